@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, creates the demo database when missing
+# and opens the program on it.
+set -euo pipefail
+RAIZ="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$RAIZ/scripts/dependencias.sh"
+"$RAIZ/scripts/compilar.sh"
+BUILD_DIR="${BUILD_DIR:-$RAIZ/build}"
+export LX_CARPETA_PROGRAMA="${LX_CARPETA_PROGRAMA:-$HOME/.local/share/LX_TRANSP}"
+mkdir -p "$LX_CARPETA_PROGRAMA"
+if [ -x "$BUILD_DIR/src/db/crear_base" ] && [ ! -f "$LX_CARPETA_PROGRAMA/demo.db" ]; then
+  "$BUILD_DIR/src/db/crear_base" --demo "$LX_CARPETA_PROGRAMA/demo.db"
+fi
+exec "$BUILD_DIR/src/LX_TRANSP" "@Server=SQLITE; @DbName=demo.db; @Usuario=demo; @Password=; @UsuarioLogeado=demo;" "$@"

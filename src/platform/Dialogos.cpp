@@ -1,0 +1,149 @@
+#include "platform/Dialogos.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+DialogosQt gDialogosQt;
+Dialogos* gDialogos = nullptr;
+
+struct BotonVB {
+    int respuesta;
+    const char* texto;
+};
+
+std::vector<BotonVB> botonesDe(int estilo) {
+    switch (estilo & 7) {
+    case Estilo::OKCancel: return {{Respuesta::OK, "Aceptar"}, {Respuesta::Cancel, "Cancelar"}};
+    case Estilo::AbortRetryIgnore:
+        return {{Respuesta::Abort, "Anular"}, {Respuesta::Retry, "Reintentar"}, {Respuesta::Ignore, "Omitir"}};
+    case Estilo::YesNoCancel:
+        return {{Respuesta::Yes, "Sí"}, {Respuesta::No, "No"}, {Respuesta::Cancel, "Cancelar"}};
+    case Estilo::YesNo: return {{Respuesta::Yes, "Sí"}, {Respuesta::No, "No"}};
+    case Estilo::RetryCancel: return {{Respuesta::Retry, "Reintentar"}, {Respuesta::Cancel, "Cancelar"}};
+    default: return {{Respuesta::OK, "Aceptar"}};
+    }
+}
+
+// The answer of the Esc key / close button: Cancel when there is one,
+// OK for OK-only, otherwise none (the box stays).
+int respuestaEscape(int estilo) {
+    switch (estilo & 7) {
+    case Estilo::OKOnly: return Respuesta::OK;
+    case Estilo::OKCancel:
+    case Estilo::YesNoCancel:
+    case Estilo::RetryCancel: return Respuesta::Cancel;
+    default: return 0;
+    }
+}
+} // namespace
+
+Dialogos& dialogos() { return gDialogos ? *gDialogos : gDialogosQt; }
+void estableceDialogos(Dialogos* d) { gDialogos = d; }
+
+int DialogosQt::MsgBox(const QString& texto, int estilo, const QString& titulo) {
+    QMessageBox caja(QApplication::activeWindow());
+    caja.setText(texto);
+    caja.setWindowTitle(titulo.isEmpty() ? QApplication::applicationName() : titulo);
+    switch (estilo & 0x70) {
+    case Estilo::Critical: caja.setIcon(QMessageBox::Critical); break;
+    case Estilo::Question: caja.setIcon(QMessageBox::Question); break;
+    case Estilo::Exclamation: caja.setIcon(QMessageBox::Warning); break;
+    case Estilo::Information: caja.setIcon(QMessageBox::Information); break;
+    default: caja.setIcon(QMessageBox::NoIcon); break;
+    }
+    const auto botones = botonesDe(estilo);
+    std::vector<std::pair<QAbstractButton*, int>> mapa;
+    for (const auto& b : botones) {
+        auto* boton = caja.addButton(QString::fromUtf8(b.texto), QMessageBox::AcceptRole);
+        mapa.emplace_back(boton, b.respuesta);
+    }
+    size_t porDefecto = (estilo & Estilo::DefaultButton3) ? 2 : (estilo & Estilo::DefaultButton2) ? 1 : 0;
+    if (porDefecto < mapa.size()) caja.setDefaultButton(static_cast<QPushButton*>(mapa[porDefecto].first));
+    const int escape = respuestaEscape(estilo);
+    for (const auto& [boton, resp] : mapa)
+        if (resp == escape) caja.setEscapeButton(boton);
+    caja.exec();
+    for (const auto& [boton, resp] : mapa)
+        if (caja.clickedButton() == boton) return resp;
+    return escape ? escape : mapa.front().second;
+}
+
+QString DialogosQt::InputBox(const QString& texto, const QString& titulo, const QString& valorInicial) {
+    bool ok = false;
+    QString valor = QInputDialog::getText(QApplication::activeWindow(),
+                                          titulo.isEmpty() ? QApplication::applicationName() : titulo,
+                                          texto, QLineEdit::Normal, valorInicial, &ok);
+    return ok ? valor : QString();
+}
+
+std::optional<QString> DialogosQt::ElegirArchivo(const PedidoArchivo& pedido) {
+    // "description|pattern|description|pattern" -> "description (pattern);;..."
+    const QStringList partes = pedido.filtro.split('|');
+    QStringList filtros;
+    for (int i = 0; i + 1 < partes.size(); i += 2)
+        filtros << QStringLiteral("%1 (%2)").arg(partes[i], QString(partes[i + 1]).replace(';', ' '));
+    if (filtros.isEmpty()) filtros << QStringLiteral("Todos (*)");
+    QString elegido = filtros.value(pedido.indiceFiltro - 1, filtros.front());
+    QString archivo = pedido.guardar
+        ? QFileDialog::getSaveFileName(QApplication::activeWindow(), pedido.titulo, pedido.carpetaInicial,
+                                       filtros.join(";;"), &elegido)
+        : QFileDialog::getOpenFileName(QApplication::activeWindow(), pedido.titulo, pedido.carpetaInicial,
+                                       filtros.join(";;"), &elegido);
+    if (archivo.isEmpty()) return std::nullopt;
+    return archivo;
+}
+
+int DialogosGuion::respuestaPorDefecto(int estilo) {
+    const auto botones = botonesDe(estilo);
+    size_t i = (estilo & Estilo::DefaultButton3) ? 2 : (estilo & Estilo::DefaultButton2) ? 1 : 0;
+    return i < botones.size() ? botones[i].respuesta : botones.front().respuesta;
+}
+
+int DialogosGuion::MsgBox(const QString& texto, int estilo, const QString& titulo) {
+    int r;
+    if (!respuestas.empty()) {
+        r = respuestas.front();
+        respuestas.pop_front();
+    } else {
+        r = respuestaPorDefecto(estilo);
+    }
+    mostrados.push_back({Mostrado::Mensaje, texto, titulo, estilo, r});
+    return r;
+}
+
+QString DialogosGuion::InputBox(const QString& texto, const QString& titulo, const QString&) {
+    QString r;
+    if (!entradas.empty()) {
+        r = entradas.front();
+        entradas.pop_front();
+    }
+    mostrados.push_back({Mostrado::Entrada, texto, titulo, 0, 0});
+    return r;
+}
+
+std::optional<QString> DialogosGuion::ElegirArchivo(const PedidoArchivo& pedido) {
+    std::optional<QString> r;
+    if (!archivos.empty()) {
+        r = archivos.front();
+        archivos.pop_front();
+    }
+    pedidosArchivo.push_back(pedido);
+    mostrados.push_back({Mostrado::Archivo, pedido.filtro, pedido.titulo, 0, r ? 1 : 0});
+    return r;
+}
+
+int DialogosGuion::cantidadMensajes() const {
+    int n = 0;
+    for (const auto& m : mostrados) n += m.tipo == Mostrado::Mensaje;
+    return n;
+}
+
+const DialogosGuion::Mostrado* DialogosGuion::ultimoMensaje() const {
+    for (auto it = mostrados.rbegin(); it != mostrados.rend(); ++it)
+        if (it->tipo == Mostrado::Mensaje) return &*it;
+    return nullptr;
+}

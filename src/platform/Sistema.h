@@ -1,0 +1,110 @@
+#pragma once
+// The machine the program runs on: clock, environment and regional settings.
+//
+// Each is a small interface with a shared object (the real machine unless a
+// test installed a double). The doubles below are plain values a test sets.
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+class Reloj {
+public:
+    virtual ~Reloj() = default;
+    virtual QDateTime ahora() const = 0;
+};
+
+class Ambiente {
+public:
+    virtual ~Ambiente() = default;
+    // Environment variable; nullopt when it is not defined.
+    virtual std::optional<QString> variable(const QString& nombre) const = 0;
+    virtual QString nombreEquipo() const = 0;
+    virtual QString usuario() const = 0;
+    // The system temporary folder (no trailing separator).
+    virtual QString carpetaTemporalSistema() const = 0;
+};
+
+enum class OrdenFecha { DiaMesAnio, MesDiaAnio, AnioMesDia };
+
+class Regional {
+public:
+    virtual ~Regional() = default;
+    virtual QChar separadorDecimal() const = 0;
+    virtual QChar separadorMiles() const = 0;
+    // Currency digits of the user's locale; nullopt when it cannot be told.
+    virtual std::optional<int> digitosMoneda() const = 0;
+    virtual OrdenFecha ordenFecha() const = 0;
+    virtual QChar separadorFecha() const = 0;
+};
+
+Reloj& reloj();
+Ambiente& ambiente();
+Regional& regional();
+void estableceReloj(Reloj* r);        // nullptr: the real one
+void estableceAmbiente(Ambiente* a);  // nullptr: the real one
+void estableceRegional(Regional* r);  // nullptr: the real one
+
+// Real implementations.
+class RelojSistema : public Reloj {
+public:
+    QDateTime ahora() const override;
+};
+
+class AmbienteSistema : public Ambiente {
+public:
+    std::optional<QString> variable(const QString& nombre) const override;
+    QString nombreEquipo() const override;
+    QString usuario() const override;
+    QString carpetaTemporalSistema() const override;
+};
+
+// Reads the process locale (LC_NUMERIC / LC_MONETARY / LC_TIME through QLocale).
+class RegionalSistema : public Regional {
+public:
+    QChar separadorDecimal() const override;
+    QChar separadorMiles() const override;
+    std::optional<int> digitosMoneda() const override;
+    OrdenFecha ordenFecha() const override;
+    QChar separadorFecha() const override;
+};
+
+// Doubles for tests.
+class RelojFijo : public Reloj {
+public:
+    explicit RelojFijo(QDateTime t = QDateTime(QDate(2026, 12, 14), QTime(10, 30, 15))) : momento(t) {}
+    QDateTime ahora() const override { return momento; }
+    QDateTime momento;
+};
+
+class AmbienteFijo : public Ambiente {
+public:
+    QMap<QString, QString> variables;
+    QString equipo = QStringLiteral("puesto1");
+    QString nombreUsuario = QStringLiteral("operador");
+    QString temporal = QStringLiteral("/tmp");
+    std::optional<QString> variable(const QString& nombre) const override {
+        auto it = variables.find(nombre);
+        if (it == variables.end()) return std::nullopt;
+        return *it;
+    }
+    QString nombreEquipo() const override { return equipo; }
+    QString usuario() const override { return nombreUsuario; }
+    QString carpetaTemporalSistema() const override { return temporal; }
+};
+
+// Defaults to the es-AR conventions: "," decimal, "." thousands, 2 digits, d/m/y.
+class RegionalFijo : public Regional {
+public:
+    QChar decimal = ',';
+    QChar miles = '.';
+    std::optional<int> digitos = 2;
+    OrdenFecha orden = OrdenFecha::DiaMesAnio;
+    QChar sepFecha = '/';
+    QChar separadorDecimal() const override { return decimal; }
+    QChar separadorMiles() const override { return miles; }
+    std::optional<int> digitosMoneda() const override { return digitos; }
+    OrdenFecha ordenFecha() const override { return orden; }
+    QChar separadorFecha() const override { return sepFecha; }
+};

@@ -1,0 +1,39 @@
+#pragma once
+// Fixture pieces shared by the tests: a private program folder and
+// scripted doubles of the operator dialogs, clock, environment and locale.
+
+#include "platform/Dialogos.h"
+#include "platform/Sistema.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Source tree root (for fixtures under tests/ and the schema under db/).
+QString carpetaFuentes();
+
+// Installs every double for the life of the object and points the program
+// folder at a fresh temporary folder.
+class EntornoPrueba {
+public:
+    EntornoPrueba();
+    ~EntornoPrueba();
+    EntornoPrueba(const EntornoPrueba&) = delete;
+    EntornoPrueba& operator=(const EntornoPrueba&) = delete;
+
+    QString carpeta() const;            // program folder, ends in "/"
+    QString archivo(const QString& nombre) const { return carpeta() + nombre; }
+    void escribe(const QString& nombre, const QByteArray& contenido) const;
+
+    QTemporaryDir dir;
+    DialogosGuion dialogos;
+    RelojFijo reloj;
+    AmbienteFijo ambiente;
+    RegionalFijo regional;
+};
+
+// A GoogleTest fixture holding an EntornoPrueba.
+class PruebaConEntorno : public ::testing::Test {
+protected:
+    EntornoPrueba entorno;
+};

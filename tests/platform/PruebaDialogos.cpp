@@ -1,0 +1,33 @@
+#include "common/Entorno.h"
+#include "platform/Dialogos.h"
+
+#include <gtest/gtest.h>
+
+TEST(Dialogos, GuionRespondeEnOrdenYRegistra) {
+    GuionDialogos g;
+    g->respuestas = {Respuesta::Retry, Respuesta::No};
+    EXPECT_EQ(dialogos().MsgBox("uno", Estilo::AbortRetryIgnore + Estilo::Critical, "t1"), Respuesta::Retry);
+    EXPECT_EQ(dialogos().MsgBox("dos", Estilo::YesNo, "t2"), Respuesta::No);
+    ASSERT_EQ(g->cantidadMensajes(), 2);
+    EXPECT_EQ(g->ultimoMensaje()->texto, "dos");
+    EXPECT_EQ(g->mostrados[0].estilo, 18);
+}
+
+TEST(Dialogos, SinGuionTomaElBotonPorDefecto) {
+    struct Caso { int estilo; int esperado; };
+    for (auto c : {Caso{0, Respuesta::OK}, Caso{18, Respuesta::Abort}, Caso{20, Respuesta::Yes},
+                   Caso{34, Respuesta::Abort}, Caso{Estilo::YesNo + Estilo::DefaultButton2, Respuesta::No},
+                   Caso{Estilo::RetryCancel, Respuesta::Retry}}) {
+        EXPECT_EQ(DialogosGuion::respuestaPorDefecto(c.estilo), c.esperado) << c.estilo;
+    }
+}
+
+TEST(Dialogos, EntradaYArchivoCanceladosPorDefecto) {
+    GuionDialogos g;
+    EXPECT_EQ(dialogos().InputBox("?"), QString());
+    EXPECT_FALSE(dialogos().ElegirArchivo({}).has_value());
+    g->entradas = {"abc"};
+    g->archivos = {QString("/x/y.txt")};
+    EXPECT_EQ(dialogos().InputBox("?"), "abc");
+    EXPECT_EQ(dialogos().ElegirArchivo({}).value(), "/x/y.txt");
+}
