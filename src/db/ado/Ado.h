@@ -1,0 +1,266 @@
+#pragma once
+// Data-access objects of the database class: connection, recordset, field
+// and the connection's error list, with the behaviour the program relies on
+// (client-side recordsets, fields by name without regard to case, Null kept
+// apart from an empty text, numeric type codes, AddNew/Update).
+//
+// Two backends sit behind them (Backend.h): SQLite, the embedded default,
+// and ODBC through unixODBC (SQL Server, Oracle, Access).
+//
+// Values are QVariant: an invalid QVariant (QVariant()) is Null; texts are
+// QString, integers qlonglong, other numbers double, dates QDateTime,
+// booleans bool, binary QByteArray.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace ado {
+
+// Column type codes, with the numbers the program tests.
+namespace Tipo {
+constexpr int Empty = 0;
+constexpr int SmallInt = 2;
+constexpr int Integer = 3;
+constexpr int Single = 4;
+constexpr int Double = 5;
+constexpr int Currency = 6;
+constexpr int Date = 7;
+constexpr int BSTR = 8;
+constexpr int Boolean = 11;
+constexpr int Variant = 12;
+constexpr int Decimal = 14;
+constexpr int TinyInt = 16;
+constexpr int BigInt = 20;
+constexpr int GUID = 72;
+constexpr int Binary = 128;
+constexpr int Char = 129;
+constexpr int WChar = 130;
+constexpr int Numeric = 131;
+constexpr int DBDate = 133;
+constexpr int DBTime = 134;
+constexpr int DBTimeStamp = 135;
+constexpr int VarChar = 200;
+constexpr int LongVarChar = 201;
+constexpr int VarWChar = 202;
+constexpr int LongVarWChar = 203;
+constexpr int VarBinary = 204;
+constexpr int LongVarBinary = 205;
+}
+
+// Object states.
+namespace Estado {
+constexpr int Closed = 0;
+constexpr int Open = 1;
+}
+
+// Error numbers raised by these objects (the provider numbers a caller tests).
+namespace Err {
+constexpr long ConexionYaAbierta = 3705;     // operation not allowed while the object is open
+constexpr long ConexionCerrada = 3704;       // operation not allowed while the object is closed
+constexpr long BOFoEOF = 3021;               // no current record
+constexpr long ItemNoEncontrado = 3265;      // field not found by that name or ordinal
+constexpr long FalloGeneral = -2147467259;   // generic provider failure (E_FAIL)
+constexpr long ErrorProveedor = -2147217900; // statement failed (syntax, constraint, missing object...)
+constexpr long TiempoAgotado = -2147217871;  // statement time-out
+constexpr long SinConexion = -2147467259;
+}
+
+// One record of the connection's error list.
+struct ErrorProveedor {
+    long Number = 0;
+    QString Description;
+    QString SQLState;
+    long NativeError = 0;   // e.g. 2627 duplicate key, 547 constraint, 208 missing object, 8152 too long
+    QString Source;
+};
+
+class Errors {
+public:
+    int Count() const { return static_cast<int>(lista_.size()); }
+    const ErrorProveedor& Item(int i) const { return lista_.at(static_cast<size_t>(i)); }
+    const ErrorProveedor& operator()(int i) const { return Item(i); }
+    void Clear() { lista_.clear(); }
+    void Agrega(ErrorProveedor e) { lista_.push_back(std::move(e)); }
+private:
+    std::vector<ErrorProveedor> lista_;
+};
+
+// Thrown by every failing operation; the same records are left in the
+// connection's error list (Errors).
+class ErrorAdo : public std::exception {
+public:
+    ErrorAdo(long numero, QString descripcion, QString origen = QStringLiteral("ADODB"))
+        : Number(numero), Description(std::move(descripcion)), Source(std::move(origen)),
+          texto_(Description.toStdString()) {}
+    const char* what() const noexcept override { return texto_.c_str(); }
+    long Number;
+    QString Description;
+    QString Source;
+private:
+    std::string texto_;
+};
+
+// What a backend reports of one column of a result.
+struct InfoColumna {
+    QString Name;
+    QString TablaBase;       // base table, when the column comes straight from one
+    QString ColumnaBase;     // its name there
+    int Type = Tipo::VarChar;
+    long DefinedSize = 0;
+    int Precision = 0;
+    int NumericScale = 0;
+    bool EsClave = false;
+    bool AutoIncremento = false;
+    bool AdmiteNulo = true;
+};
+
+class Connection;
+
+class Field {
+public:
+    const QString& Name() const { return info_.Name; }
+    int Type() const { return info_.Type; }
+    long DefinedSize() const { return info_.DefinedSize; }
+    int Precision() const { return info_.Precision; }
+    int NumericScale() const { return info_.NumericScale; }
+    long ActualSize() const;
+    QVariant Value() const;
+    bool IsNull() const { return !Value().isValid() || Value().isNull(); }
+    // Writable while the recordset edits a row (AddNew, or a change to the current row).
+    void setValue(const QVariant& v);
+    const InfoColumna& Info() const { return info_; }
+
+private:
+    friend class Recordset;
+    InfoColumna info_;
+    class Recordset* rs_ = nullptr;
+    int indice_ = 0;
+};
+
+namespace Cursor {
+constexpr int ForwardOnly = 0;
+constexpr int Keyset = 1;
+constexpr int Dynamic = 2;
+constexpr int Static = 3;
+}
+namespace Bloqueo {
+constexpr int ReadOnly = 1;
+constexpr int Pessimistic = 2;
+constexpr int Optimistic = 3;
+constexpr int BatchOptimistic = 4;
+}
+
+// A recordset reads its whole result when it opens (client-side).
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // Runs `sql` on `cnn`. Throws ErrorAdo (the records also go to cnn.Errors()).
+    void Open(const QString& sql, Connection& cnn, int cursorType = Cursor::ForwardOnly,
+              int lockType = Bloqueo::ReadOnly, long options = -1);
+    void Close();
+    int State() const;
+
+    bool BOF() const;
+    bool EOF_() const;       // EOF is a macro of <cstdio>
+    long RecordCount() const;
+    long AbsolutePosition() const;   // 1-based, <= 0 when on BOF/EOF
+    void MoveFirst();
+    void MoveNext();
+    void MovePrevious();
+    void MoveLast();
+    void Move(long n);
+
+    int FieldCount() const;
+    Field& Fields(int indice);
+    Field& Fields(const QString& nombre);     // without regard to case; throws 3265
+    Field* BuscaCampo(const QString& nombre); // nullptr when missing
+    QVariant operator[](const QString& nombre) { return Fields(nombre).Value(); }
+
+    // Adds or changes rows of a SELECT over one table; written as INSERT or
+    // UPDATE of that table by its key when Update() is called.
+    void AddNew();
+    void Update();
+    void CancelUpdate();
+    bool Editando() const;
+
+    const QString& Source() const;
+    Connection* ActiveConnection() const;
+
+private:
+    friend class Field;
+    struct Datos;
+    std::unique_ptr<Datos> d_;
+};
+
+class Backend;
+
+// The connection. Connection strings use the program's forms:
+//   "PROVIDER=SQLOLEDB;Server=<server>;Database =<db>;UId=<user>;Pwd=<pwd>;..."
+//   "Provider=OraOLEDB.Oracle.1;Data Source=<db>;User Id=<user>;Password=<pwd>;"
+//   "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =<file>;User Id=..;Password=..;"
+// A server "SQLITE" (any case) selects the embedded SQLite backend; the
+// database is then the database file (relative paths from the program folder).
+// Keys are matched without regard to case and blanks around "=".
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Throws ErrorAdo; provider errors also go to Errors(). 3705 when already open.
+    void Open(const QString& connectionString = {}, const QString& usuario = {},
+              const QString& password = {}, long options = -1);
+    // 3704 when already closed.
+    void Close();
+    int State() const;
+
+    // Runs a statement (or a batch); returns its result when it has one.
+    // Throws ErrorAdo.
+    void Execute(const QString& sql, long* registrosAfectados = nullptr, long options = -1);
+
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool EnTransaccion() const;
+
+    Errors& errors();
+    const Errors& errors() const;
+
+    QString ConnectionString() const;          // as given (never logged)
+    void setConnectionString(const QString& s);
+    long CommandTimeout = 30;                  // seconds; 0 = no limit
+    long ConnectionTimeout = 15;
+    long IsolationLevel = 4096;                // 256 = read uncommitted, 4096 = read committed
+    int CursorLocation = 3;
+    QString DefaultDatabase() const;
+    void setDefaultDatabase(const QString& db);
+    QString Provider() const;
+
+    // "SQLITE", "SQLSERVER", "ORACLE" or "ACCESS": the dialect of the open backend.
+    QString Dialecto() const;
+    // Identity of the last inserted row on this connection (@@IDENTITY).
+    QVariant UltimaIdentidad() const;
+
+    // Schema reads (catalog of SQLite, SQLTables / SQLColumns of ODBC).
+    QStringList Tablas() const;                                  // tables and views
+    std::vector<InfoColumna> Columnas(const QString& tabla) const; // empty when the table is missing
+
+    // The backend in use (tests install a fake one before Open).
+    Backend* backend() const;
+    void estableceBackend(std::unique_ptr<Backend> b);
+
+private:
+    friend class Recordset;
+    struct Datos;
+    std::unique_ptr<Datos> d_;
+};
+
+} // namespace ado

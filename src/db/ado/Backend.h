@@ -1,0 +1,77 @@
+#pragma once
+// The driver seam under the data-access objects: one small interface, two
+// real backends (SQLite through the sqlite3 library, ODBC through unixODBC)
+// and, in the tests, fakes that record statements or fail on demand.
+
+#include "db/ado/Ado.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace ado {
+
+// What a connection string asks for, once read.
+struct ParametrosConexion {
+    QString proveedor;    // as given: "SQLOLEDB", "OraOLEDB.Oracle.1", "Microsoft.Jet.OLEDB.4.0"...
+    QString servidor;     // "SQLITE" selects the embedded backend
+    QString baseDatos;    // database name / data source / file
+    QString usuario;
+    QString password;
+    QMap<QString, QString> otros;  // every other key (upper case) -> value
+    long timeoutConexion = 15;
+};
+
+// Reads a connection string (keys without regard to case; blanks around keys trimmed).
+ParametrosConexion leeCadenaConexion(const QString& cadena);
+
+// The result of one statement.
+struct Resultado {
+    std::vector<InfoColumna> columnas;
+    std::vector<std::vector<QVariant>> filas;
+    long registrosAfectados = -1;
+    bool tieneFilas() const { return !columnas.empty(); }
+};
+
+// Thrown by a backend: the provider records of the failure.
+class ErrorBackend : public std::exception {
+public:
+    explicit ErrorBackend(std::vector<ErrorProveedor> e) : errores(std::move(e)),
+        texto_(errores.empty() ? std::string("error") : errores.front().Description.toStdString()) {}
+    const char* what() const noexcept override { return texto_.c_str(); }
+    std::vector<ErrorProveedor> errores;
+private:
+    std::string texto_;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual void abre(const ParametrosConexion& p) = 0;    // throws ErrorBackend
+    virtual void cierra() = 0;
+    virtual bool abierto() const = 0;
+
+    // Runs one statement or a batch written for SQL Server; the backend
+    // adapts it to its own dialect. Throws ErrorBackend.
+    virtual Resultado ejecuta(const QString& sql, long timeoutSegundos) = 0;
+
+    virtual void iniciaTransaccion() = 0;
+    virtual void confirmaTransaccion() = 0;
+    virtual void revierteTransaccion() = 0;
+    virtual void nivelAislamiento(long nivel) = 0;
+    virtual void baseDatosPorDefecto(const QString& db) = 0;
+
+    virtual QString dialecto() const = 0;   // "SQLITE", "SQLSERVER", "ORACLE", "ACCESS"
+    virtual QVariant ultimaIdentidad() = 0;
+
+    virtual QStringList tablas() = 0;
+    virtual std::vector<InfoColumna> columnas(const QString& tabla) = 0;
+};
+
+// Backend for the parameters: SQLite when the server is "SQLITE", ODBC otherwise.
+std::unique_ptr<Backend> creaBackend(const ParametrosConexion& p);
+
+} // namespace ado
