@@ -19,6 +19,7 @@ EntornoPrueba::EntornoPrueba() {
     estableceReloj(&reloj);
     estableceAmbiente(&ambiente);
     estableceRegional(&regional);
+    estableceSalida(&salida);
     Rutas::estableceCarpetaPrograma(dir.path() + QStringLiteral("/programa/"));
 }
 
@@ -27,6 +28,7 @@ EntornoPrueba::~EntornoPrueba() {
     estableceReloj(nullptr);
     estableceAmbiente(nullptr);
     estableceRegional(nullptr);
+    estableceSalida(nullptr);
     Rutas::estableceCarpetaPrograma({});
 }
 

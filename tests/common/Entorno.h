@@ -3,6 +3,7 @@
 // scripted doubles of the operator dialogs, clock, environment and locale.
 
 #include "platform/Dialogos.h"
+#include "platform/Salida.h"
 #include "platform/Sistema.h"
 
 #include <QString>
@@ -30,6 +31,7 @@ public:
     RelojFijo reloj;
     AmbienteFijo ambiente;
     RegionalFijo regional;
+    SalidaPrueba salida;
 };
 
 // A GoogleTest fixture holding an EntornoPrueba.
