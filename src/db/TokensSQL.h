@@ -1,0 +1,30 @@
+#pragma once
+// Tokenizer of SQL Server statement text. Every character of the input ends
+// up in exactly one token, so une(tokeniza(s)) == s for any text, including
+// broken text (an unterminated quote or comment runs to the end).
+
+#include <QString>
+#include <vector>
+
+namespace sql {
+
+struct Token {
+    enum class Tipo {
+        Espacio,        // run of blanks, tabs and line breaks
+        Palabra,        // keyword or plain name (also #temp names)
+        Numero,         // 12, 1.5, .5, 1e-3, 0x1F
+        Texto,          // 'quoted text' with '' inside; N'...' keeps its N
+        Identificador,  // [bracketed] with ]] inside, or "double quoted" with "" inside
+        Comentario,     // -- to the end of the line (break not included), or /* ... */ (nests)
+        Simbolo,        // operators and punctuation; <> <= >= != !< !> are one token
+        Variable        // @name or @@name
+    };
+    Tipo tipo;
+    QString texto;
+    int inicio;  // position of the first character in the input
+};
+
+std::vector<Token> tokeniza(const QString& sql);
+QString une(const std::vector<Token>& tokens);
+
+}  // namespace sql
