@@ -1,15 +1,286 @@
 #include "db/ReescrituraOracle.h"
 
+#include "db/TokensSQL.h"
+#include "platform/Error.h"
+#include "platform/Sistema.h"
+
+#include <QDate>
+#include <optional>
+
 namespace oracle {
+namespace {
 
-bool nombraOracle(const QString& cadenaConexion) { return cadenaConexion.contains(u"ORACLE", Qt::CaseInsensitive); }
+constexpr auto CI = Qt::CaseInsensitive;
 
-QString ORACLE_Dicc(const QString& valor, const QString&) { return valor; }
+// Where the quoted texts of a statement lie, so that searches can skip them.
+class Literales {
+public:
+    explicit Literales(const QString& s) {
+        for (const auto& t : sql::tokeniza(s))
+            if (t.tipo == sql::Token::Tipo::Texto) rangos_.push_back({t.inicio, t.inicio + int(t.texto.size())});
+    }
+    // A match [ini, fin) may hold whole quoted texts but not part of one.
+    bool corta(int ini, int fin) const {
+        for (const auto& [a, b] : rangos_)
+            if (ini < b && a < fin && !(ini <= a && b <= fin)) return true;
+        return false;
+    }
 
-QString AdaptaSQLOracle(const QString& sql, const QString&) { return sql; }
+private:
+    std::vector<std::pair<int, int>> rangos_;
+};
 
-QString FiltraSentenciaOracle(QString& texto) { return texto; }
+int busca(const QString& s, const Literales& lit, QStringView patron, int desde = 0) {
+    if (patron.isEmpty()) return -1;
+    for (int p = s.indexOf(patron, desde, CI); p >= 0; p = s.indexOf(patron, p + 1, CI))
+        if (!lit.corta(p, p + int(patron.size()))) return p;
+    return -1;
+}
 
-LoteOracle PartirLoteOracle(const QString& texto) { return {{}, texto}; }
+int busca(const QString& s, QStringView patron, int desde = 0) { return busca(s, Literales(s), patron, desde); }
+
+bool contiene(const QString& s, QStringView patron) { return busca(s, patron) >= 0; }
+
+// Every occurrence, left to right, ignoring case; quoted texts untouched.
+QString reemplaza(const QString& s, QStringView patron, QStringView nuevo) {
+    const Literales lit(s);
+    QString r;
+    int desde = 0;
+    for (int p = busca(s, lit, patron); p >= 0; p = busca(s, lit, patron, desde)) {
+        r += QStringView(s).mid(desde, p - desde);
+        r += nuevo;
+        desde = p + int(patron.size());
+    }
+    if (desde == 0) return s;
+    r += QStringView(s).mid(desde);
+    return r;
+}
+
+int cuentaPalabras(const QString& s) {
+    int n = 0;
+    bool enPalabra = false;
+    for (QChar c : s) {
+        const bool blanco = c.isSpace();
+        if (!blanco && !enPalabra) ++n;
+        enPalabra = !blanco;
+    }
+    return n;
+}
+
+// The lone word LEN (any case) is the Oracle function name.
+QString palabraSola(const QString& valor) {
+    return valor.toUpper() == u"LEN" ? QStringLiteral("LENGTH") : valor;
+}
+
+// ---- date literals -------------------------------------------------------
+
+bool todoDigitos(QStringView s) {
+    if (s.isEmpty()) return false;
+    for (QChar c : s)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+// h:mm, h:mm:ss or h:mm:ss.fff
+bool esHora(const QString& s) {
+    const auto partes = s.split(u':');
+    if (partes.size() < 2 || partes.size() > 3) return false;
+    QString segundos = partes.size() == 3 ? partes[2] : QStringLiteral("0");
+    const int punto = segundos.indexOf(u'.');
+    if (punto >= 0) {
+        if (!todoDigitos(QStringView(segundos).mid(punto + 1))) return false;
+        segundos.truncate(punto);
+    }
+    for (const auto& p : {partes[0], partes[1], segundos})
+        if (!todoDigitos(p) || p.size() > 2) return false;
+    return partes[0].toInt() < 24 && partes[1].toInt() < 60 && segundos.toInt() < 60;
+}
+
+// A quoted text that reads as a date: day, month and year written with
+// digits and one separator ("/", "-" or "."), in the order of the user's
+// regional settings, or year first when it has four digits; a time of day
+// may follow after a blank.
+std::optional<QDate> leeFecha(const QString& literal) {
+    const QString t = literal.trimmed();
+    const int blanco = t.indexOf(u' ');
+    const QString fecha = blanco < 0 ? t : t.left(blanco);
+    if (blanco >= 0 && !esHora(t.mid(blanco + 1).trimmed())) return std::nullopt;
+    QChar sep;
+    for (QChar c : fecha)
+        if (c < u'0' || c > u'9') { sep = c; break; }
+    if (sep != u'/' && sep != u'-' && sep != u'.') return std::nullopt;
+    const auto partes = fecha.split(sep);
+    if (partes.size() != 3) return std::nullopt;
+    for (const auto& p : partes)
+        if (!todoDigitos(p) || p.size() > 4) return std::nullopt;
+    int ia = 2, im = 1, id = 0;
+    const OrdenFecha orden = partes[0].size() == 4 ? OrdenFecha::AnioMesDia : regional().ordenFecha();
+    if (orden == OrdenFecha::MesDiaAnio) { im = 0; id = 1; }
+    if (orden == OrdenFecha::AnioMesDia) { ia = 0; im = 1; id = 2; }
+    if (partes[id].size() > 2 || partes[im].size() > 2) return std::nullopt;
+    if (partes[ia].size() != 2 && partes[ia].size() != 4) return std::nullopt;
+    int anio = partes[ia].toInt();
+    if (partes[ia].size() == 2) anio += anio < 30 ? 2000 : 1900;
+    const QDate d(anio, partes[im].toInt(), partes[id].toInt());
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+// ---- the steps of ORACLE_Dicc ----------------------------------------------
+
+QString topeARownum(const QString& valor) {
+    if (!contiene(valor, u"top ")) return valor;
+    const Literales lit(valor);
+    const int p = busca(valor, lit, u"top");
+    const QString cabeza = valor.left(p);
+    const QString resto = valor.mid(p + 3).trimmed();
+    const int b = resto.indexOf(u' ');
+    const QString n = b < 0 ? resto : resto.left(b);
+    QString cuerpo = b < 0 ? QString() : resto.mid(b + 1);
+    QString grupo, orden;
+    if (const int g = busca(valor, lit, u" GROUP BY "); g >= 0)
+        grupo = valor.mid(g);
+    else if (const int o = busca(valor, lit, u"ORDER BY "); o >= 0)
+        orden = valor.mid(o);
+    const QString limite =
+        (busca(valor, lit, u" WHERE ") >= 0 ? QStringLiteral(" AND ROWNUM <= ") : QStringLiteral(" WHERE ROWNUM <= ")) + n;
+    cuerpo = reemplaza(cuerpo, grupo.trimmed(), u" ");
+    cuerpo = reemplaza(cuerpo, orden.trimmed(), u" ");
+    return cabeza + u' ' + cuerpo + u' ' + limite + u' ' + grupo + u' ' + orden;
+}
+
+QString fechasATodate(const QString& texto) {
+    auto tokens = sql::tokeniza(texto);
+    for (auto& t : tokens) {
+        if (t.tipo != sql::Token::Tipo::Texto) continue;
+        if (t.texto.count(u'\'') % 2 != 0)
+            throw ErrorSistema(NumeroError::ArgumentoInvalido,
+                               QStringLiteral("Llamada a procedimiento o argumento no válido: texto sin cerrar en la sentencia"),
+                               QStringLiteral("ORACLE_Dicc"));
+        if (!t.texto.startsWith(u'\'')) continue;  // N'...' is a national text, never a date
+        if (const auto d = leeFecha(t.texto.mid(1, t.texto.size() - 2)))
+            t.texto = QStringLiteral("TO_DATE('") + d->toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("','DD/MM/YYYY')");
+    }
+    QString r = sql::une(tokens);
+    // A date that already stood inside TO_DATE got wrapped twice.
+    for (;;) {
+        const QString n = reemplaza(r, u"TO_DATE(TO_DATE(", u"TO_DATE(");
+        if (n == r) break;
+        r = reemplaza(n, u"'DD/MM/YYYY'),'DD/MM/YYYY')", u"'DD/MM/YYYY')");
+    }
+    return r;
+}
+
+// Comparisons with the empty text after the first WHERE.
+QString vaciosANulo(QString r) {
+    for (QStringView patron : {u"= ''", u"=''"}) {
+        const int w = busca(r, u"WHERE ");
+        if (w < 0) return r;
+        r = r.left(w) + reemplaza(r.mid(w), patron, u" IS NULL ");
+    }
+    return r;
+}
+
+// CONVERT(NVARCHAR, x, 103) has become TO_CHAR( x, 103): the style becomes
+// the Oracle date format.
+QString estilo103(QString r) {
+    for (int pos = busca(r, u"103"); pos >= 0; pos = busca(r, u"103", pos + 3)) {
+        const int par = r.lastIndexOf(u'(', pos);
+        if (par >= 7 && QStringView(r).mid(par - 7, 8).compare(u"TO_CHAR(", CI) == 0)
+            r.replace(pos, 3, QStringLiteral("'DD/MM/YYYY'"));
+    }
+    return r;
+}
+
+}  // namespace
+
+bool nombraOracle(const QString& cadenaConexion) { return cadenaConexion.contains(u"ORACLE", CI); }
+
+QString ORACLE_Dicc(const QString& valor, const QString& cadenaConexion) {
+    if (!nombraOracle(cadenaConexion)) return valor;
+    if (cuentaPalabras(valor) <= 1) return palabraSola(valor);
+    QString r = topeARownum(valor);
+    for (QStringView len : {u" LEN(", u" LEN (", u" LEN  (", u" LEN   (", u" LEN    ("})
+        r = reemplaza(r, len, u" LENGTH(");
+    r = reemplaza(r, u"[", u"");
+    r = reemplaza(r, u"]", u"");
+    r = fechasATodate(r);
+    r = reemplaza(r, u"Charindex", u"InStr");
+    r = reemplaza(r, u"CONVERT(NVARCHAR,", u"TO_CHAR(");
+    r = reemplaza(r, u"CONVERT(INT,", u"TO_NUMBER(");
+    r = vaciosANulo(r);
+    r = estilo103(r);
+    r = reemplaza(r, u"SUBSTRING(", u"SUBSTR(");
+    r = reemplaza(r, u"ISNULL(", u"NVL(");
+    return r;
+}
+
+QString AdaptaSQLOracle(const QString& sql, const QString& cadenaConexion) {
+    if (!nombraOracle(cadenaConexion)) return sql;
+    if (cuentaPalabras(sql) <= 1) return palabraSola(sql);
+    if (!contiene(sql, u"top ")) return sql;
+    const int p = busca(sql, u"top");
+    const QString resto = sql.mid(p + 3);
+    const int asterisco = busca(resto, u"*");
+    if (asterisco < 0) return sql;  // only TOP n followed by "*" is handled
+    return sql.left(p) + QStringLiteral(" * ") + resto.mid(asterisco + 1) + QStringLiteral(" WHERE ROWNUM <= ") +
+           resto.left(asterisco);
+}
+
+QString FiltraSentenciaOracle(QString& texto) {
+    if (contiene(texto, u"SET NOCOUNT") || contiene(texto, u"IF NOT EXIST")) texto.clear();
+    return texto;
+}
+
+LoteOracle PartirLoteOracle(const QString& texto) {
+    static const QStringView cambios[][2] = {
+        {u"SET NOCOUNT ON", u""},
+        {u"SET NOCOUNT OFF", u""},
+        {u" GO ", u" "},
+        {u"\r\nGO ", u" "},
+        {u"\r\nGO ", u" "},
+        {u"\r\nGO\r\n", u" "},
+        {u"\r", u" "},
+        {u"BEGIN TRANSACTION", u"SET TRANSACTION"},
+        {u"BEGIN TRANS", u"SET TRANSACTION"},
+        {u"COMMIT TRANSACTION", u"COMMIT"},
+        {u"COMMIT TRANS", u"COMMIT"},
+        {u"ROLLBACK TRANSACTION", u"ROLLBACK"},
+        {u"ROLLBACK TRANS", u"ROLLBACK"},
+    };
+    static const QStringView claves[] = {u"INSERT ", u"DELETE ", u"UPDATE ", u"CREATE ", u"DROP ", u"ALTER ",
+                                         u"SET TRANSACTION", u"COMMIT", u"ROLLBACK", u"IF NOT EXIST", u"IF EXIST",
+                                         u"GRANT "};
+    QString t = texto;
+    for (const auto& [viejo, nuevo] : cambios) t = reemplaza(t, viejo, nuevo);
+
+    const Literales lit(t);
+    auto proximaClave = [&](int desde) {
+        int menor = -1;
+        for (QStringView c : claves)
+            if (const int p = busca(t, lit, c, desde); p >= 0 && (menor < 0 || p < menor)) menor = p;
+        return menor;
+    };
+    LoteOracle lote;
+    int inicio = proximaClave(0);
+    if (inicio < 0) {
+        lote.resto = t;
+        return lote;
+    }
+    while (inicio >= 0) {
+        const int fin = proximaClave(inicio + 1);
+        const QString pieza = (fin < 0 ? t.mid(inicio) : t.mid(inicio, fin - inicio)).trimmed();
+        if (pieza.compare(u"SET TRANSACTION", CI) == 0)
+            lote.pasos.push_back({PasoLote::Tipo::Comienza, {}});
+        else if (pieza.compare(u"COMMIT", CI) == 0)
+            lote.pasos.push_back({PasoLote::Tipo::Confirma, {}});
+        else if (pieza.compare(u"ROLLBACK", CI) == 0)
+            lote.pasos.push_back({PasoLote::Tipo::Deshace, {}});
+        else
+            lote.pasos.push_back({PasoLote::Tipo::Ejecuta, pieza});
+        inicio = fin;
+    }
+    return lote;
+}
 
 }  // namespace oracle
