@@ -5,7 +5,6 @@
 #include "platform/Sistema.h"
 
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStringDecoder>
