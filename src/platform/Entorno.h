@@ -40,7 +40,8 @@ public:
                        int modo = 1) const;
 };
 
-// The shared object, made on first use.
+// The shared object, made on first use. (Inside the test fixture
+// PruebaConEntorno, whose member is also named `entorno`, write ::entorno().)
 Entorno& entorno();
 
 // What actually opens documents. The default one uses QDesktopServices and
