@@ -1,0 +1,83 @@
+#include "platform/reportes/PruebaExportaComun.h"
+
+#include "common/Entorno.h"
+#include "platform/reportes/Salidas.h"
+
+#include <QTextDocument>
+
+using namespace prueba_salidas;
+
+namespace {
+
+// The first of `piezas` not found after the previous one, or "" when all are there in order.
+QString faltaEnOrden(const QString& texto, const QStringList& piezas) {
+    qsizetype desde = 0;
+    for (const QString& p : piezas) {
+        const qsizetype i = texto.indexOf(p, desde);
+        if (i < 0) return p;
+        desde = i + p.size();
+    }
+    return {};
+}
+
+class PruebaRtf : public PruebaConEntorno {};
+
+} // namespace
+
+TEST_F(PruebaRtf, TextosDeLasPaginasEnOrdenDeLectura) {
+    const DocumentoReporte doc = documentoChoferes();
+    const QString ruta = entorno.archivo(QStringLiteral("choferes.rtf"));
+    reportes::escribeRtf(doc, ruta);
+
+    const QByteArray bytes = leeArchivo(ruta);
+    EXPECT_TRUE(bytes.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        << "non-ASCII byte written raw";
+    EXPECT_EQ(bytes.count("\\page"), 1);
+
+    // unrtf's text output is loose about layout; the texts have to come in
+    // reading order: heading, captions, the rows left to right, footer, page after page.
+    QStringList piezas;
+    int fila = 0;
+    for (int p = 0; p < 2; ++p) {
+        piezas << QStringLiteral("Reporte de Choferes") << QStringLiteral("Fecha: 14/12/2026")
+               << QStringLiteral("Página %1 de 2").arg(p + 1) << doc.columnas;
+        for (int k = 0; k < (p == 0 ? 3 : 2); ++k, ++fila)
+            for (const QString& celda : doc.filas[fila])
+                if (!celda.isEmpty()) piezas << celda;
+        piezas << QStringLiteral("Chofer:1 - 5");
+    }
+    // unrtf's text mode shows neither characters outside Windows-1252 nor the
+    // code page's 0x80-0x9F range; those are read back in the next test.
+    piezas.replace(piezas.indexOf(QStringLiteral("Straße {llave} \\ €")), QStringLiteral("Straße {llave} \\ "));
+    piezas.replace(piezas.indexOf(QStringLiteral("Zoë 漢字")), QStringLiteral("Zoë "));
+    EXPECT_EQ(faltaEnOrden(textoRtf(ruta), piezas), QString());
+}
+
+TEST_F(PruebaRtf, CaracteresEspecialesSeLeenIguales) {
+    const QStringList textos = {
+        QStringLiteral("Ñandú ÁÉÍÓÚ ü ß"),           // Latin-1 part of the code page
+        QStringLiteral("€ … Œ Ÿ ‰ “comillas”"),      // 0x80-0x9F part of the code page
+        QStringLiteral("漢字 Ω ₿"),                    // outside the code page
+        QStringLiteral("😀"),                          // outside the basic plane
+        QStringLiteral("{llaves} y \\barra\\"),
+    };
+    const QString ruta = entorno.archivo(QStringLiteral("textos.rtf"));
+    reportes::escribeRtf(documentoDeTextos(textos), ruta);
+
+    QTextDocument html;
+    html.setHtml(textoRtf(ruta, QStringLiteral("--html")));
+    const QString leido = html.toPlainText();
+    for (const QString& t : textos) EXPECT_TRUE(leido.contains(t)) << t.toStdString() << "\n" << leido.toStdString();
+    EXPECT_EQ(faltaEnOrden(leido, textos), QString());
+}
+
+TEST_F(PruebaRtf, ApaisadoLlevaElPapelDeCostado) {
+    DocumentoReporte doc = documentoDeTextos({QStringLiteral("x")});
+    doc.apaisado = true;
+    const QString ruta = entorno.archivo(QStringLiteral("apaisado.rtf"));
+    reportes::escribeRtf(doc, ruta);
+    const QByteArray bytes = leeArchivo(ruta);
+    EXPECT_TRUE(bytes.contains("\\paperw16840\\paperh11900")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("\\landscape"));
+}
