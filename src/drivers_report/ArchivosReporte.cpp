@@ -1,9 +1,11 @@
 #include "drivers_report/ArchivosReporte.h"
 
 #include "platform/Dialogos.h"
+#include "platform/Entorno.h"
 #include "platform/Error.h"
 #include "platform/Rutas.h"
 #include "platform/Sistema.h"
+#include "platform/Utiles.h"
 #include "platform/reportes/Salidas.h"
 
 #include <QFile>
@@ -13,20 +15,17 @@
 
 namespace {
 
-// The temporary folder: TMP when TEMP is set, else the system's one.
+// The temporary folder: TMP when TEMP is set, else the library's one.
 QString carpetaTemporal() {
     QString carpeta;
     if (const auto temp = ambiente().variable(QStringLiteral("TEMP")); temp && !temp->isEmpty())
         carpeta = ambiente().variable(QStringLiteral("TMP")).value_or(QString());
     carpeta = carpeta.trimmed();
-    if (carpeta.isEmpty()) carpeta = ambiente().carpetaTemporalSistema();
+    if (carpeta.isEmpty()) carpeta = entorno().CarpetaTemporal();
     // The program's files go in its private folder there; should that fail,
     // in the temporary folder itself.
-    QString privada = Rutas::carpetaTemporalPrivada(carpeta);
-    if (!privada.isEmpty()) return privada;
-    carpeta = Rutas::normaliza(carpeta);
-    if (!carpeta.endsWith(QLatin1Char('/'))) carpeta += QLatin1Char('/');
-    return carpeta;
+    const QString privada = Rutas::carpetaTemporalPrivada(carpeta);
+    return privada.isEmpty() ? utiles().AgregaBarra(carpeta) : privada;
 }
 
 bool formatoConocido(int formato) {
