@@ -1,6 +1,7 @@
 #include "platform/reportes/TBarRep.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QStyle>
 #include <QToolButton>
 
@@ -23,25 +24,28 @@ TBarRep::TBarRep(QWidget* padre) : QWidget(padre) {
     fila->setContentsMargins(4, 2, 4, 2);
     fila->setSpacing(2);
     agregaBoton(QStringLiteral("PANTALLA"), tr("Pantalla"), tr("Vista previa del reporte (F2)"),
-                QStyle::SP_FileDialogContentsView);
+                QStringLiteral("document-print-preview"), QStyle::SP_FileDialogContentsView);
     agregaBoton(QStringLiteral("IMPRESORA"), tr("Impresora"), tr("Imprimir el reporte (F3)"),
-                QStyle::SP_DialogSaveButton);
+                QStringLiteral("document-print"), QStyle::SP_DialogSaveButton);
     agregaBoton(QStringLiteral("MENSAJE"), tr("Mensaje"), tr("Enviar el reporte por e-mail o WhatsApp (F4)"),
-                QStyle::SP_ArrowRight);
+                QStringLiteral("mail-send"), QStyle::SP_ArrowRight);
     consultar_ = agregaBoton(QStringLiteral("CONSULTAR"), tr("Consultar"), tr("Consultar el campo (F5)"),
-                             QStyle::SP_FileDialogDetailedView);
+                             QStringLiteral("edit-find"), QStyle::SP_FileDialogDetailedView);
     fila->addStretch(1);
-    agregaBoton(QStringLiteral("CERRAR"), tr("Cerrar"), tr("Cerrar (Esc)"), QStyle::SP_DialogCloseButton);
+    agregaBoton(QStringLiteral("CERRAR"), tr("Cerrar"), tr("Cerrar (Esc)"), QStringLiteral("window-close"),
+                QStyle::SP_DialogCloseButton);
     consultar_->setEnabled(false);
     StyleBar(1);
 }
 
-QToolButton* TBarRep::agregaBoton(const QString& comando, const QString& texto, const QString& ayuda, int icono) {
+// Icons from the desktop theme when it has them, else Qt's own.
+QToolButton* TBarRep::agregaBoton(const QString& comando, const QString& texto, const QString& ayuda,
+                                  const QString& iconoTema, int iconoQt) {
     auto* b = new QToolButton(this);
     b->setObjectName(comando);
     b->setText(texto);
     b->setToolTip(ayuda);
-    b->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icono)));
+    b->setIcon(QIcon::fromTheme(iconoTema, style()->standardIcon(static_cast<QStyle::StandardPixmap>(iconoQt))));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setFocusPolicy(Qt::NoFocus);   // the focus stays in the window's fields
     connect(b, &QToolButton::clicked, this, [this, comando] { emit ComandoBarra(comando); });

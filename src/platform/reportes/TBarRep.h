@@ -42,7 +42,8 @@ signals:
     void ComandoBarra(const QString& comando);
 
 private:
-    QToolButton* agregaBoton(const QString& comando, const QString& texto, const QString& ayuda, int icono);
+    QToolButton* agregaBoton(const QString& comando, const QString& texto, const QString& ayuda,
+                             const QString& iconoTema, int iconoQt);
     QList<QToolButton*> botones_;
     QToolButton* consultar_ = nullptr;
     int estilo_ = 1;
