@@ -3,6 +3,7 @@
 #include "db/TokensSQL.h"
 #include "platform/Error.h"
 #include "platform/Sistema.h"
+#include "platform/Utiles.h"
 
 #include <QDate>
 #include <optional>
@@ -54,17 +55,6 @@ QString reemplaza(const QString& s, QStringView patron, QStringView nuevo) {
     if (desde == 0) return s;
     r += QStringView(s).mid(desde);
     return r;
-}
-
-int cuentaPalabras(const QString& s) {
-    int n = 0;
-    bool enPalabra = false;
-    for (QChar c : s) {
-        const bool blanco = c.isSpace();
-        if (!blanco && !enPalabra) ++n;
-        enPalabra = !blanco;
-    }
-    return n;
 }
 
 // The lone word LEN (any case) is the Oracle function name.
@@ -198,7 +188,7 @@ bool nombraOracle(const QString& cadenaConexion) { return cadenaConexion.contain
 
 QString ORACLE_Dicc(const QString& valor, const QString& cadenaConexion) {
     if (!nombraOracle(cadenaConexion)) return valor;
-    if (cuentaPalabras(valor) <= 1) return palabraSola(valor);
+    if (utiles().CuentaPalabras(valor) <= 1) return palabraSola(valor);
     QString r = topeARownum(valor);
     for (QStringView len : {u" LEN(", u" LEN (", u" LEN  (", u" LEN   (", u" LEN    ("})
         r = reemplaza(r, len, u" LENGTH(");
@@ -217,7 +207,7 @@ QString ORACLE_Dicc(const QString& valor, const QString& cadenaConexion) {
 
 QString AdaptaSQLOracle(const QString& sql, const QString& cadenaConexion) {
     if (!nombraOracle(cadenaConexion)) return sql;
-    if (cuentaPalabras(sql) <= 1) return palabraSola(sql);
+    if (utiles().CuentaPalabras(sql) <= 1) return palabraSola(sql);
     if (!contiene(sql, u"top ")) return sql;
     const int p = busca(sql, u"top");
     const QString resto = sql.mid(p + 3);
