@@ -6,6 +6,8 @@
 #include "platform/Utiles.h"
 
 #include <QDate>
+#include <algorithm>
+#include <array>
 #include <optional>
 
 namespace oracle {
@@ -22,8 +24,11 @@ public:
     }
     // A match [ini, fin) may hold whole quoted texts but not part of one.
     bool corta(int ini, int fin) const {
-        for (const auto& [a, b] : rangos_)
-            if (ini < b && a < fin && !(ini <= a && b <= fin)) return true;
+        // The ranges are in order and apart: look only at those that reach the match.
+        auto it = std::upper_bound(rangos_.begin(), rangos_.end(), ini,
+                                   [](int x, const std::pair<int, int>& r) { return x < r.second; });
+        for (; it != rangos_.end() && it->first < fin; ++it)
+            if (!(ini <= it->first && it->second <= fin)) return true;
         return false;
     }
 
@@ -245,10 +250,17 @@ LoteOracle PartirLoteOracle(const QString& texto) {
     for (const auto& [viejo, nuevo] : cambios) t = reemplaza(t, viejo, nuevo);
 
     const Literales lit(t);
+    // Next place of each keyword, kept between calls so that a long script
+    // is not searched again from every piece (-1: no more of it).
+    constexpr int kDesconocida = -2;
+    std::array<int, std::size(claves)> proxima;
+    proxima.fill(kDesconocida);
     auto proximaClave = [&](int desde) {
         int menor = -1;
-        for (QStringView c : claves)
-            if (const int p = busca(t, lit, c, desde); p >= 0 && (menor < 0 || p < menor)) menor = p;
+        for (size_t k = 0; k < std::size(claves); ++k) {
+            if (proxima[k] != -1 && proxima[k] < desde) proxima[k] = busca(t, lit, claves[k], desde);
+            if (proxima[k] >= 0 && (menor < 0 || proxima[k] < menor)) menor = proxima[k];
+        }
         return menor;
     };
     LoteOracle lote;
