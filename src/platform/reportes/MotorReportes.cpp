@@ -1,0 +1,165 @@
+#include "platform/reportes/MotorReportes.h"
+
+#include "platform/Rutas.h"
+#include "platform/reportes/MotorErrores.h"
+#include "platform/reportes/Render.h"
+#include "platform/reportes/Salidas.h"
+#include "platform/reportes/VistaPrevia.h"
+
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace reportes {
+
+namespace {
+
+bool esTipoArchivo(int t) {
+    return t == TipoArchivo::Reporte || t == TipoArchivo::Pdf || t == TipoArchivo::Html || t == TipoArchivo::Rtf ||
+           t == TipoArchivo::Xls;
+}
+
+void muestraVistaPrevia(const DocumentoReporte& doc) {
+    // Nothing can answer a modal window on the headless platform.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+    VistaPrevia ventana(doc);
+    ventana.exec();
+}
+
+std::unique_ptr<QPrinter> abreImpresora(const PedidoImpresora& pedido) {
+    const QString nombre = eligeImpresora(pedido.nombre, QPrinterInfo::availablePrinterNames(),
+                                          QPrinterInfo::defaultPrinterName());
+    auto impresora = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(nombre), QPrinter::HighResolution);
+    impresora->setCopyCount(pedido.copias);
+    return impresora;
+}
+
+// Clears the options of one print when the print ends, however it ends.
+struct AlTerminar {
+    std::function<void()> f;
+    ~AlTerminar() { f(); }
+};
+
+} // namespace
+
+QString eligeImpresora(const QString& nombre, const QStringList& instaladas, const QString& predeterminada) {
+    if (instaladas.isEmpty())
+        lanzaErrorReporte(NumeroErrorReporte::SinImpresora,
+                          QStringLiteral("No hay ninguna impresora instalada: no se puede imprimir el reporte."));
+    const QString n = nombre.trimmed();
+    if (!n.isEmpty())
+        for (const QString& i : instaladas)
+            if (i.compare(n, Qt::CaseInsensitive) == 0) return i;
+    if (!predeterminada.isEmpty() && instaladas.contains(predeterminada)) return predeterminada;
+    return instaladas.front();
+}
+
+MotorReportes& MotorReportes::instancia() {
+    static MotorReportes motor;
+    return motor;
+}
+
+MotorReportes::MotorReportes() = default;
+MotorReportes::~MotorReportes() = default;
+
+void MotorReportes::EstablecePropiedad(const QString& nombre, const QVariant& valor) {
+    const QString n = nombre.trimmed();
+    auto entero = [&](const QString& que) {
+        bool ok = false;
+        const int v = valor.toString().trimmed().toInt(&ok);
+        if (!ok)
+            lanzaErrorReporte(NumeroErrorReporte::DestinoInvalido,
+                              QStringLiteral("%1 debe ser un número y se recibió \"%2\".").arg(que, valor.toString()));
+        return v;
+    };
+    if (n.compare(QLatin1String("PrintFileName"), Qt::CaseInsensitive) == 0) {
+        archivo_ = Rutas::normaliza(valor.toString().trimmed());
+    } else if (n.compare(QLatin1String("PrintFileType"), Qt::CaseInsensitive) == 0) {
+        tipoArchivo_ = entero(QStringLiteral("PrintFileType"));
+    } else if (n.compare(QLatin1String("PrintCopies"), Qt::CaseInsensitive) == 0) {
+        const int c = entero(QStringLiteral("PrintCopies"));
+        if (c < 1) lanzaErrorReporte(NumeroErrorReporte::DestinoInvalido, QStringLiteral("PrintCopies debe ser 1 o más."));
+        impresora_.copias = c;
+    } else {
+        lanzaErrorReporte(NumeroErrorReporte::PropiedadDesconocida,
+                          QStringLiteral("El motor de reportes no tiene la propiedad \"%1\".").arg(nombre));
+    }
+}
+
+void MotorReportes::EstableceFormulas(const QStringList& formulas, int cantidad) {
+    formulas_ = cantidad > 0 && cantidad < formulas.size() ? formulas.mid(0, cantidad) : formulas;
+}
+
+void MotorReportes::limpiaOpciones() {
+    archivo_.clear();
+    tipoArchivo_.reset();
+    impresora_ = PedidoImpresora{};
+    opcionActiva_ = false;
+}
+
+void MotorReportes::FinalizaImpresion(int codigo) {
+    (void)codigo;
+    limpiaOpciones();
+    formulas_.clear();
+}
+
+void MotorReportes::ImprimeReporte(const QString& reporte, const QStringList& camposOrden, const QString& seleccion,
+                                   const QString& conexion, const QString& formula1, const QString& formula2,
+                                   const QString& formula3, const QString& formula4, const QString& formula5,
+                                   const QString& subreporte1, const QString& subreporte2,
+                                   const QString& subreporte3) {
+    AlTerminar limpia{[this] { limpiaOpciones(); }};
+    // Every sub-report reads through the report's own connection: the
+    // connect string and the sub-report names need nothing more here.
+    (void)conexion;
+    (void)subreporte1;
+    (void)subreporte2;
+    (void)subreporte3;
+
+    if (destino_ < DestinoPantalla() || destino_ > DestinoCorreo())
+        lanzaErrorReporte(NumeroErrorReporte::DestinoInvalido,
+                          QStringLiteral("Destino de impresión desconocido: %1.").arg(destino_));
+    if (destino_ == DestinoCorreo())
+        lanzaErrorReporte(NumeroErrorReporte::DestinoInvalido,
+                          QStringLiteral("El motor de reportes no envía correo: imprima el reporte a un archivo "
+                                         "y envíelo desde la ventana de envío."));
+    if (destino_ == DestinoArchivo()) {
+        if (archivo_.isEmpty())
+            lanzaErrorReporte(NumeroErrorReporte::DestinoInvalido,
+                              QStringLiteral("No se indicó el archivo donde imprimir el reporte %1 (PrintFileName).").arg(reporte));
+        if (!tipoArchivo_ || !esTipoArchivo(*tipoArchivo_))
+            lanzaErrorReporte(NumeroErrorReporte::DestinoInvalido,
+                              QStringLiteral("Tipo de archivo no admitido para el reporte %1: %2 (PrintFileType).")
+                                  .arg(reporte, tipoArchivo_ ? QString::number(*tipoArchivo_) : QStringLiteral("ninguno")));
+    }
+    if (!origen_)
+        lanzaErrorReporte(NumeroErrorReporte::SinOrigenDatos,
+                          QStringLiteral("No hay conexión con la base de datos para imprimir el reporte %1.").arg(reporte));
+
+    PedidoReporte pedido;
+    pedido.reporte = reporte;
+    pedido.carpeta = carpeta_;
+    pedido.camposOrden = camposOrden;
+    pedido.seleccion = seleccion;
+    pedido.formulasGenerales = formulas_;
+    pedido.formulas = QStringList{formula1, formula2, formula3, formula4, formula5};
+    ultimo_ = std::make_unique<DocumentoReporte>(generaReporte(pedido, *origen_));
+    entrega(*ultimo_);
+}
+
+void MotorReportes::entrega(const DocumentoReporte& doc) {
+    if (destino_ == DestinoPantalla()) {
+        (vistaPrevia_ ? vistaPrevia_ : muestraVistaPrevia)(doc);
+    } else if (destino_ == DestinoImpresora()) {
+        auto impresora = (fabrica_ ? fabrica_ : abreImpresora)(impresora_);
+        if (!impresora)
+            lanzaErrorReporte(NumeroErrorReporte::SinImpresora, QStringLiteral("No se pudo abrir la impresora."));
+        imprime(doc, *impresora);
+    } else if (*tipoArchivo_ == TipoArchivo::Pdf) {
+        escribePdf(doc, archivo_);
+    } else {
+        exporta(doc, *tipoArchivo_, archivo_);
+    }
+}
+
+} // namespace reportes

@@ -1,0 +1,108 @@
+#include "platform/reportes/OrigenDatos.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QStringView>
+
+namespace reportes {
+
+namespace {
+
+QStringView sinBlancosFinales(QStringView t) {
+    while (!t.isEmpty() && t.back() == u' ') t.chop(1);
+    return t;
+}
+
+int signo(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
+
+bool esEntero(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<double> numeroDeTexto(const QString& t) {
+    bool ok = false;
+    const double d = QLocale::c().toDouble(t.trimmed(), &ok);
+    if (!ok) return std::nullopt;
+    return d;
+}
+
+QDateTime comoFechaHora(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+    return v.toDateTime();
+}
+
+int comparaTextos(const QString& a, const QString& b) {
+    const int c = sinBlancosFinales(a).compare(sinBlancosFinales(b), Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+} // namespace
+
+QString textoSinBlancosFinales(const QString& texto) {
+    return sinBlancosFinales(texto).toString();
+}
+
+bool esNumero(const QVariant& v) {
+    if (esEntero(v)) return true;
+    const int id = v.metaType().id();
+    return id == QMetaType::Double || id == QMetaType::Float;
+}
+
+bool esFecha(const QVariant& v) {
+    const int id = v.metaType().id();
+    return id == QMetaType::QDate || id == QMetaType::QDateTime;
+}
+
+QDateTime leeFechaTexto(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.size() < 10) return {};
+    if (t.size() == 10) {
+        QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+        if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+        return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    }
+    QString iso = t;
+    if (iso.size() > 10 && iso[10] == u' ') iso[10] = u'T';
+    QDateTime r = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!r.isValid()) r = QDateTime::fromString(iso, Qt::ISODate);
+    return r;
+}
+
+std::optional<int> comparaValores(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return std::nullopt;
+    const bool na = esNumero(a), nb = esNumero(b);
+    if (na && nb) {
+        if (esEntero(a) && esEntero(b)) {
+            const qint64 x = a.toLongLong(), y = b.toLongLong();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        return signo(a.toDouble() - b.toDouble());
+    }
+    if (na || nb) {
+        const QVariant& texto = na ? b : a;
+        if (!esFecha(texto)) {
+            if (auto d = numeroDeTexto(texto.toString())) {
+                const double x = na ? a.toDouble() : *d;
+                const double y = na ? *d : b.toDouble();
+                return signo(x - y);
+            }
+        }
+        return comparaTextos(a.toString(), b.toString());
+    }
+    const bool fa = esFecha(a), fb = esFecha(b);
+    if (fa || fb) {
+        const QDateTime x = fa ? comoFechaHora(a) : leeFechaTexto(a.toString());
+        const QDateTime y = fb ? comoFechaHora(b) : leeFechaTexto(b.toString());
+        if (x.isValid() && y.isValid()) return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return comparaTextos(a.toString(), b.toString());
+}
+
+} // namespace reportes

@@ -1,0 +1,58 @@
+#pragma once
+// Where the report engine reads its data from, and how the values it reads
+// compare.
+//
+// The engine asks only two things of a data source: the columns of a table
+// (to check a definition when it loads) and the rows of one SELECT. The
+// SELECT is built by the engine from the definition's tables, joins and
+// columns alone, every name checked against columnasDe and written in
+// brackets in the database's own spelling; no text of a caller (selection
+// formula, formula values, sort fields) is ever part of it. Selection and
+// sorting are done in memory over the rows read.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+namespace reportes {
+
+// The rows of one query: column names, then the values in that order.
+// A Null value is a null QVariant (QVariant::isNull()).
+struct TablaDatos {
+    QStringList columnas;
+    std::vector<std::vector<QVariant>> filas;
+};
+
+class OrigenDatosReporte {
+public:
+    virtual ~OrigenDatosReporte() = default;
+    // The columns of a table or view, in the database's spelling; empty when
+    // the table does not exist. The table name is matched without regard to case.
+    virtual std::vector<QString> columnasDe(const QString& tabla) = 0;
+    // Runs one SELECT (SQL Server form, identifiers in brackets). Throws
+    // ErrorSistema on failure.
+    virtual TablaDatos consulta(const QString& sql) = 0;
+};
+
+// Text of a value as the database would compare it: trailing blanks removed.
+QString textoSinBlancosFinales(const QString& texto);
+
+// Compares two values as the database does: numbers by value (a text that
+// reads as a number compares with a number by value), dates by time (a text
+// that reads as a date compares with a date by time), texts without regard
+// to case or trailing blanks. nullopt when either value is Null.
+std::optional<int> comparaValores(const QVariant& a, const QVariant& b);
+
+// True for the numeric and boolean value types.
+bool esNumero(const QVariant& v);
+// True for the date and date-time value types.
+bool esFecha(const QVariant& v);
+
+// A text read as a date: "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss[.zzz]",
+// "yyyy-MM-ddThh:mm:ss" or "dd/MM/yyyy". Invalid when it is none of them.
+QDateTime leeFechaTexto(const QString& texto);
+
+} // namespace reportes

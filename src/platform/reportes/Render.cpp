@@ -1,0 +1,376 @@
+#include "platform/reportes/Render.h"
+
+#include "platform/Sistema.h"
+#include "platform/reportes/Formula.h"
+#include "platform/reportes/MotorErrores.h"
+#include "platform/reportes/RenderDatos.h"
+#include "platform/reportes/RenderFormato.h"
+
+#include <QHash>
+#include <QLocale>
+#include <algorithm>
+#include <map>
+
+namespace reportes {
+
+namespace {
+
+double altoBanda(const BandaDef& b) {
+    if (b.alto > 0) return b.alto;
+    double m = 0;
+    for (const ElementoDef& e : b.elementos) m = std::max({m, e.rect.top(), e.rect.bottom()});
+    return m;
+}
+
+// The rows of a sub-report, found by the value of its link field. Values
+// match as the database compares them (comparaValores): texts without
+// regard to case or trailing blanks, a number with a text that reads as it.
+class IndiceVinculo {
+public:
+    void agrega(const QVariant& v, int posicion) {
+        if (v.isNull()) return;
+        if (esNumero(v)) {
+            numeros_[v.toDouble()].push_back(posicion);
+            return;
+        }
+        const QString t = v.toString();
+        textos_[textoSinBlancosFinales(t).toCaseFolded()].push_back(posicion);
+        bool ok = false;
+        const double d = QLocale::c().toDouble(t.trimmed(), &ok);
+        if (ok) textosNumericos_[d].push_back(posicion);
+    }
+
+    std::vector<int> busca(const QVariant& v) const {
+        std::vector<int> r;
+        if (v.isNull()) return r;
+        auto une = [&r](const auto& mapa, const auto& clave) {
+            const auto it = mapa.find(clave);
+            if (it != mapa.end()) r.insert(r.end(), it->second.begin(), it->second.end());
+        };
+        if (esNumero(v)) {
+            une(numeros_, v.toDouble());
+            une(textosNumericos_, v.toDouble());
+        } else {
+            const QString t = v.toString();
+            une(textos_, textoSinBlancosFinales(t).toCaseFolded());
+            bool ok = false;
+            const double d = QLocale::c().toDouble(t.trimmed(), &ok);
+            if (ok) une(numeros_, d);
+        }
+        std::sort(r.begin(), r.end());
+        r.erase(std::unique(r.begin(), r.end()), r.end());
+        return r;
+    }
+
+private:
+    std::map<double, std::vector<int>> numeros_, textosNumericos_;
+    std::map<QString, std::vector<int>> textos_;
+};
+
+struct DatosSubreporte {
+    DatosReporte datos;
+    int columnaPadre = -1;   // link field in the main report's rows; -1: not linked
+    IndiceVinculo indice;
+    QMap<QString, QString> formulas;
+};
+
+// One report body being laid out: the main report or one sub-report.
+struct Flujo {
+    const Definicion* def = nullptr;
+    const DatosReporte* datos = nullptr;
+    double dx = 0;
+    bool principal = true;
+    int registros = 0;
+    std::vector<int> columnasGrupo;
+    const QMap<QString, QString>* formulas = nullptr;
+};
+
+class Maquetador {
+public:
+    Maquetador(const Definicion& def, const DatosReporte& datos, QMap<QString, QString> formulas,
+               std::map<const ElementoDef*, DatosSubreporte>& subs, QDateTime momento)
+        : def_(def), datos_(datos), formulas_(std::move(formulas)), subs_(subs), momento_(std::move(momento)) {}
+
+    DocumentoReporte genera() {
+        doc_.nombre = def_.nombre;
+        doc_.titulo = def_.titulo;
+        doc_.tamanoPagina = def_.tamanoPagina;
+        doc_.apaisado = def_.apaisado;
+        doc_.formulas = formulas_;
+        preparaTabla();
+
+        principal_.def = &def_;
+        principal_.datos = &datos_;
+        principal_.formulas = &formulas_;
+        principal_.registros = int(datos_.filas.size());
+        for (const RefCampo& g : def_.grupos()) principal_.columnasGrupo.push_back(datos_.columna(g));
+
+        double pie = 0;
+        for (const BandaDef* b : def_.bandasDe(TipoBanda::PiePagina)) pie += altoBanda(*b);
+        limite_ = def_.tamanoPagina.height() - def_.margenes.bottom() - pie;
+
+        filaPagina_ = datos_.filas.empty() ? -1 : datos_.filas.front();
+        abrePagina();
+        cuerpo(principal_, datos_.filas);
+        cierraPagina();
+        for (const Pendiente& p : pendientes_)
+            doc_.paginas[size_t(p.pagina)].elementos[p.elemento].texto =
+                textoEspecial(p.especial, p.formato, p.pagina + 1, int(doc_.paginas.size()), 0);
+        return std::move(doc_);
+    }
+
+private:
+    struct Pendiente {
+        int pagina;
+        size_t elemento;
+        Especial especial;
+        QString formato;
+    };
+
+    static bool esDato(const ElementoDef& e) {
+        using T = ElementoDef::Tipo;
+        return e.tipo == T::Campo || e.tipo == T::Formula || e.tipo == T::Especial;
+    }
+
+    // The table of detail rows: one column per data element of the detail bands.
+    void preparaTabla() {
+        for (const BandaDef* b : def_.bandasDe(TipoBanda::Detalle)) {
+            std::vector<const ElementoDef*> datos;
+            for (const ElementoDef& e : b->elementos)
+                if (esDato(e)) datos.push_back(&e);
+            std::stable_sort(datos.begin(), datos.end(),
+                             [](const ElementoDef* a, const ElementoDef* b) { return a->rect.x() < b->rect.x(); });
+            for (const ElementoDef* e : datos) {
+                columnaDe_[e] = int(doc_.columnas.size());
+                doc_.columnas << e->titulo;
+            }
+        }
+    }
+
+    void abrePagina() {
+        doc_.paginas.emplace_back();
+        y_ = def_.margenes.top();
+        conCuerpo_ = false;
+        if (doc_.paginas.size() == 1)
+            for (const BandaDef* b : def_.bandasDe(TipoBanda::EncabezadoReporte))
+                coloca(*b, principal_, filaPagina_, true);
+        for (const BandaDef* b : def_.bandasDe(TipoBanda::EncabezadoPagina)) coloca(*b, principal_, filaPagina_, false);
+        for (const BandaDef* b : def_.bandasDe(TipoBanda::Titulos)) coloca(*b, principal_, filaPagina_, false);
+    }
+
+    void cierraPagina() {
+        y_ = limite_;
+        for (const BandaDef* b : def_.bandasDe(TipoBanda::PiePagina)) coloca(*b, principal_, filaPagina_, false);
+    }
+
+    // Lays out the bands of one body: headers, groups, detail, footers.
+    void cuerpo(const Flujo& f, const std::vector<int>& filas) {
+        const Definicion& d = *f.def;
+        if (!f.principal) {
+            const int primera = filas.empty() ? -1 : filas.front();
+            for (const BandaDef* b : d.bandasDe(TipoBanda::EncabezadoReporte)) coloca(*b, f, primera, true);
+            for (const BandaDef* b : d.bandasDe(TipoBanda::Titulos)) coloca(*b, f, primera, true);
+        }
+        const std::vector<RefCampo> grupos = d.grupos();
+        auto bandasGrupo = [&](TipoBanda t, size_t nivel) {
+            std::vector<const BandaDef*> r;
+            for (const BandaDef* b : d.bandasDe(t))
+                if (b->grupo.tabla.compare(grupos[nivel].tabla, Qt::CaseInsensitive) == 0 &&
+                    b->grupo.columna.compare(grupos[nivel].columna, Qt::CaseInsensitive) == 0)
+                    r.push_back(b);
+            return r;
+        };
+        const auto detalle = d.bandasDe(TipoBanda::Detalle);
+        for (size_t k = 0; k < filas.size(); ++k) {
+            const int fila = filas[k];
+            size_t desde = 0;
+            if (k > 0) {
+                desde = grupos.size();
+                for (size_t g = 0; g < grupos.size(); ++g) {
+                    const QVariant& a = f.datos->valor(filas[k - 1], f.columnasGrupo[g]);
+                    const QVariant& b = f.datos->valor(fila, f.columnasGrupo[g]);
+                    const bool iguales = (a.isNull() && b.isNull()) || comparaValores(a, b).value_or(1) == 0;
+                    if (!iguales) {
+                        desde = g;
+                        break;
+                    }
+                }
+                for (size_t g = grupos.size(); g > desde; --g)
+                    for (const BandaDef* b : bandasGrupo(TipoBanda::PieGrupo, g - 1)) coloca(*b, f, filas[k - 1], true);
+            }
+            if (f.principal) filaPagina_ = fila;
+            for (size_t g = desde; g < grupos.size(); ++g)
+                for (const BandaDef* b : bandasGrupo(TipoBanda::EncabezadoGrupo, g)) coloca(*b, f, fila, true);
+            if (f.principal) doc_.filas.emplace_back();
+            for (const BandaDef* b : detalle) coloca(*b, f, fila, true, f.principal ? int(doc_.filas.size()) - 1 : -1);
+        }
+        const int ultima = filas.empty() ? -1 : filas.back();
+        if (!filas.empty())
+            for (size_t g = grupos.size(); g > 0; --g)
+                for (const BandaDef* b : bandasGrupo(TipoBanda::PieGrupo, g - 1)) coloca(*b, f, ultima, true);
+        for (const BandaDef* b : d.bandasDe(TipoBanda::PieReporte)) coloca(*b, f, ultima, true);
+    }
+
+    void coloca(const BandaDef& b, const Flujo& f, int fila, bool cuerpo, int filaTabla = -1) {
+        const double alto = altoBanda(b);
+        if (cuerpo && conCuerpo_ && y_ + alto > limite_ + 1e-6) {
+            cierraPagina();
+            abrePagina();
+        }
+        if (cuerpo) conCuerpo_ = true;
+        const QString banda = nombreBanda(b.tipo);
+        const QPointF origen(def_.margenes.left() + f.dx, y_);
+        const int pagina = int(doc_.paginas.size()) - 1;
+        auto& elementos = doc_.paginas.back().elementos;
+        for (const ElementoDef& e : b.elementos) {
+            if (e.tipo == ElementoDef::Tipo::Subreporte) continue;
+            ElementoPagina p;
+            p.rect = e.rect.translated(origen);
+            p.fuente = e.fuente;
+            p.alineacion = e.alineacion;
+            p.colorTexto = e.color;
+            p.grosor = e.grosor;
+            p.relleno = e.relleno;
+            p.colorRelleno = e.colorRelleno;
+            p.banda = banda;
+            p.fila = filaTabla;
+            switch (e.tipo) {
+            case ElementoDef::Tipo::Linea: p.tipo = ElementoPagina::Tipo::Linea; break;
+            case ElementoDef::Tipo::Caja: p.tipo = ElementoPagina::Tipo::Caja; break;
+            case ElementoDef::Tipo::Imagen: p.tipo = ElementoPagina::Tipo::Imagen; p.imagen = e.imagen; break;
+            default: p.tipo = ElementoPagina::Tipo::Texto; p.texto = texto(e, f, fila, pagina, elementos.size()); break;
+            }
+            if (filaTabla >= 0) {
+                const auto it = columnaDe_.find(&e);
+                if (it != columnaDe_.end()) {
+                    p.columna = it->second;
+                    QStringList& t = doc_.filas[size_t(filaTabla)];
+                    while (t.size() <= p.columna) t << QString();
+                    t[p.columna] = p.texto;
+                }
+            }
+            elementos.push_back(std::move(p));
+        }
+        y_ += alto;
+        for (const ElementoDef& e : b.elementos)
+            if (e.tipo == ElementoDef::Tipo::Subreporte) subreporte(e, f, fila);
+    }
+
+    QString texto(const ElementoDef& e, const Flujo& f, int fila, int pagina, size_t indice) {
+        switch (e.tipo) {
+        case ElementoDef::Tipo::Texto: return e.texto;
+        case ElementoDef::Tipo::Formula: return f.formulas->value(e.texto);
+        case ElementoDef::Tipo::Campo:
+            return formateaValor(f.datos->valor(fila, f.datos->columna(e.campo)), e.formato, f.def->formatoNumero,
+                                 f.def->formatoFecha);
+        case ElementoDef::Tipo::Especial:
+            if (e.especial == Especial::TotalPaginas || e.especial == Especial::PaginaDeTotal) {
+                pendientes_.push_back({pagina, indice, e.especial, e.formato});
+                return {};
+            }
+            return textoEspecial(e.especial, e.formato.isEmpty() && e.especial == Especial::FechaImpresion
+                                                  ? f.def->formatoFecha : e.formato,
+                                 pagina + 1, 0, f.registros);
+        default: return {};
+        }
+    }
+
+    QString textoEspecial(Especial s, const QString& formato, int pagina, int total, int registros) const {
+        switch (s) {
+        case Especial::Pagina: return QString::number(pagina);
+        case Especial::TotalPaginas: return QString::number(total);
+        case Especial::PaginaDeTotal: return QStringLiteral("Página %1 de %2").arg(pagina).arg(total);
+        case Especial::FechaImpresion:
+            return QLocale::c().toString(momento_.date(), formato.isEmpty() ? QStringLiteral("dd/MM/yy") : formato);
+        case Especial::HoraImpresion:
+            return QLocale::c().toString(momento_.time(), formato.isEmpty() ? QStringLiteral("hh:mm") : formato);
+        case Especial::CantidadRegistros: return QString::number(registros);
+        }
+        return {};
+    }
+
+    void subreporte(const ElementoDef& e, const Flujo& padre, int fila) {
+        const auto it = subs_.find(&e);
+        if (it == subs_.end() || !e.subreporte) return;
+        DatosSubreporte& s = it->second;
+        std::vector<int> filas;
+        if (s.columnaPadre < 0) {
+            filas = s.datos.filas;
+        } else {
+            for (int p : s.indice.busca(padre.datos->valor(fila, s.columnaPadre))) filas.push_back(s.datos.filas[size_t(p)]);
+        }
+        if (filas.empty()) return;
+        Flujo f;
+        f.def = e.subreporte.get();
+        f.datos = &s.datos;
+        f.dx = padre.dx + e.rect.x();
+        f.principal = false;
+        f.registros = int(filas.size());
+        f.formulas = &s.formulas;
+        for (const RefCampo& g : f.def->grupos()) f.columnasGrupo.push_back(s.datos.columna(g));
+        cuerpo(f, filas);
+    }
+
+    const Definicion& def_;
+    const DatosReporte& datos_;
+    QMap<QString, QString> formulas_;
+    std::map<const ElementoDef*, DatosSubreporte>& subs_;
+    QDateTime momento_;
+
+    DocumentoReporte doc_;
+    Flujo principal_;
+    std::map<const ElementoDef*, int> columnaDe_;
+    std::vector<Pendiente> pendientes_;
+    double y_ = 0;
+    double limite_ = 0;
+    bool conCuerpo_ = false;
+    int filaPagina_ = -1;
+};
+
+std::vector<CampoOrden> camposOrden(const QStringList& textos) {
+    std::vector<CampoOrden> r;
+    for (const QString& t : textos)
+        if (auto c = leeCampoOrden(t)) r.push_back(*c);
+    return r;
+}
+
+} // namespace
+
+DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedido, OrigenDatosReporte& origen) {
+    const FormulaSeleccion seleccion = FormulaSeleccion::analiza(pedido.seleccion);
+    const std::vector<CampoOrden> orden = camposOrden(pedido.camposOrden);
+    const QMap<QString, QString> formulas = valoresFormulas(def, pedido.formulasGenerales, pedido.formulas);
+    const DatosReporte datos = leeDatos(def, seleccion, orden, origen);
+
+    std::map<const ElementoDef*, DatosSubreporte> subs;
+    for (const BandaDef& b : def.bandas)
+        for (const ElementoDef& e : b.elementos) {
+            if (e.tipo != ElementoDef::Tipo::Subreporte || !e.subreporte) continue;
+            DatosSubreporte s;
+            s.datos = leeDatos(*e.subreporte, FormulaSeleccion(), {}, origen);
+            s.formulas = valoresFormulas(*e.subreporte, pedido.formulasGenerales, pedido.formulas);
+            if (!e.campo.tabla.isEmpty()) {
+                s.columnaPadre = datos.columna(e.campo);
+                const int col = s.datos.columna(e.campoVinculo);
+                for (size_t p = 0; p < s.datos.filas.size(); ++p) s.indice.agrega(s.datos.valor(s.datos.filas[p], col), int(p));
+            }
+            subs.emplace(&e, std::move(s));
+        }
+
+    Maquetador m(def, datos, formulas, subs, reloj().ahora());
+    return m.genera();
+}
+
+DocumentoReporte generaReporte(const PedidoReporte& pedido, OrigenDatosReporte& origen) {
+    if (pedido.reporte.trimmed().isEmpty())
+        lanzaErrorReporte(NumeroErrorReporte::DestinoInvalido, QStringLiteral("No se indicó el reporte a imprimir."));
+    const QString ruta = buscaArchivoReporte(pedido.reporte, pedido.carpeta);
+    if (ruta.isEmpty())
+        throw ErrorSistema(NumeroError::ArchivoNoEncontrado,
+                           QStringLiteral("No se encontró el reporte: %1").arg(pedido.reporte), origenErrores());
+    const auto def = cargaDefinicion(ruta);
+    validaDefinicion(*def, origen);
+    return generaReporte(*def, pedido, origen);
+}
+
+} // namespace reportes

@@ -1,0 +1,49 @@
+#pragma once
+// Producing a rendered report (DocumentoReporte) from a definition and its
+// data.
+//
+// Layout: every page starts with the page header bands and the column
+// headings (Titulos); the first page has the report header before them.
+// Detail rows follow, with group headers and footers around each group;
+// a band that does not fit above the page footer goes to a new page (a
+// band taller than a whole page is placed anyway). The report footer
+// follows the last row; every page ends with its page footer bands at the
+// bottom margin. A sub-report prints below the band that holds it, shifted
+// by its x, with its own report header, headings, groups, detail and
+// report footer, once for each row of the main report (only its rows whose
+// link field equals the main row's); its page bands are not used.
+//
+// Fields outside the detail band show the row the band is printed for: a
+// group header its group's first row, a group footer its last, the report
+// header the first row, the report footer the last, page bands the row
+// being printed.
+
+#include "platform/reportes/Definicion.h"
+#include "platform/reportes/Documento.h"
+#include "platform/reportes/OrigenDatos.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace reportes {
+
+// What one print asks for.
+struct PedidoReporte {
+    QString reporte;                 // name or path of the report
+    QString carpeta;                 // folder where names without folder are looked for first
+    QStringList camposOrden;         // "+{t.c}" / "-{t.c}"; empty entries ignored
+    QString seleccion;               // selection formula
+    QStringList formulasGenerales;   // formula texts set for the run
+    QStringList formulas;            // formula texts of this print (they win)
+};
+
+// Finds, loads and checks the definition, reads and selects the rows and
+// lays them out. Print date and time come from reloj(). Raises ErrorSistema.
+DocumentoReporte generaReporte(const PedidoReporte& pedido, OrigenDatosReporte& origen);
+
+// The same, from a loaded definition.
+DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedido, OrigenDatosReporte& origen);
+
+} // namespace reportes

@@ -1,0 +1,27 @@
+#pragma once
+// How the engine writes values on the page.
+//
+// Number formats: a pattern of "0" (a digit always written), "#" (a digit
+// written when needed), "," (thousands grouping) and "." (the decimals),
+// with any text before or after it kept: "0", "0.00", "#,##0.00",
+// "$ #,##0.00". The separators written are the regional ones (regional()).
+// Date formats: the letters dd, d, MM, M, yyyy, yy, hh, h, mm, ss (and any
+// other text kept), as in "dd/MM/yy" or "dd/MM/yyyy hh:mm".
+
+#include <QString>
+#include <QVariant>
+
+namespace reportes {
+
+// `formato` is the element's own format (may be empty); the defaults are the
+// report's. Texts keep their text without trailing blanks, unless the
+// element gives a format and the text reads as a number or a date.
+QString formateaValor(const QVariant& v, const QString& formato, const QString& formatoNumero,
+                      const QString& formatoFecha);
+
+QString formateaNumero(double d, const QString& patron);
+// A number with no format: integers as they are, other values with the
+// regional decimal separator and no trailing zeros.
+QString numeroSinFormato(const QVariant& v);
+
+} // namespace reportes

@@ -1,0 +1,185 @@
+#include "platform/reportes/VistaPrevia.h"
+
+#include "platform/Dialogos.h"
+#include "platform/Error.h"
+#include "platform/reportes/Salidas.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace reportes {
+
+// The sheet that shows one page at the window's zoom.
+class HojaVistaPrevia : public QWidget {
+public:
+    HojaVistaPrevia(const DocumentoReporte& doc, QWidget* padre) : QWidget(padre), doc_(doc) {
+        setAutoFillBackground(false);
+    }
+
+    void muestra(int pagina, double zoom) {
+        pagina_ = pagina;
+        zoom_ = zoom;
+        const QSizeF t = doc_.tamanoPagina * escala();
+        setFixedSize(t.toSize());
+        update();
+    }
+
+    double escala() const { return zoom_ * logicalDpiX() / 72.0; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        pintaPagina(p, doc_, pagina_, escala());
+    }
+
+private:
+    const DocumentoReporte& doc_;
+    int pagina_ = 0;
+    double zoom_ = 1.0;
+};
+
+namespace {
+struct OpcionZoom {
+    const char* texto;
+    double zoom;   // 0: fit the page width
+};
+constexpr OpcionZoom kZoomes[] = {{"50%", 0.5}, {"75%", 0.75}, {"100%", 1.0}, {"125%", 1.25},
+                                  {"150%", 1.5}, {"200%", 2.0}, {"Ancho de página", 0}};
+}
+
+VistaPrevia::VistaPrevia(DocumentoReporte doc, QWidget* padre) : QDialog(padre), doc_(std::move(doc)) {
+    setWindowTitle(doc_.titulo.isEmpty() ? doc_.nombre : doc_.titulo);
+    setModal(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+
+    auto* barra = new QHBoxLayout;
+    auto boton = [&](const QString& texto, auto accion) {
+        auto* b = new QPushButton(texto, this);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, accion);
+        barra->addWidget(b);
+        return b;
+    };
+    boton(QStringLiteral("|<"), [this] { muestraPagina(0); })->setToolTip(QStringLiteral("Primera página"));
+    boton(QStringLiteral("<"), [this] { muestraPagina(pagina_ - 1); })->setToolTip(QStringLiteral("Página anterior"));
+    etiqueta_ = new QLabel(this);
+    barra->addWidget(etiqueta_);
+    boton(QStringLiteral(">"), [this] { muestraPagina(pagina_ + 1); })->setToolTip(QStringLiteral("Página siguiente"));
+    boton(QStringLiteral(">|"), [this] { muestraPagina(cantidadPaginas() - 1); })->setToolTip(QStringLiteral("Última página"));
+    zoomes_ = new QComboBox(this);
+    for (const OpcionZoom& z : kZoomes) zoomes_->addItem(QString::fromUtf8(z.texto), z.zoom);
+    zoomes_->setCurrentIndex(2);
+    connect(zoomes_, &QComboBox::activated, this, [this](int i) {
+        const double z = zoomes_->itemData(i).toDouble();
+        if (z > 0) estableceZoom(z);
+        else ajustaAlAncho();
+    });
+    barra->addWidget(zoomes_);
+    barra->addStretch();
+    boton(QStringLiteral("Imprimir..."), [this] { imprimir(); });
+    boton(QStringLiteral("Guardar como..."), [this] { guardaComo(); });
+    boton(QStringLiteral("Cerrar"), [this] { accept(); });
+
+    hoja_ = new HojaVistaPrevia(doc_, this);
+    area_ = new QScrollArea(this);
+    area_->setWidget(hoja_);
+    area_->setAlignment(Qt::AlignHCenter);
+    area_->setBackgroundRole(QPalette::Dark);
+
+    auto* capas = new QVBoxLayout(this);
+    capas->addLayout(barra);
+    capas->addWidget(area_, 1);
+    resize(900, 700);
+    actualiza();
+}
+
+VistaPrevia::~VistaPrevia() = default;
+
+QString VistaPrevia::textoPagina() const {
+    return QStringLiteral("Página %1 de %2").arg(cantidadPaginas() ? pagina_ + 1 : 0).arg(cantidadPaginas());
+}
+
+void VistaPrevia::muestraPagina(int pagina) {
+    pagina_ = std::clamp(pagina, 0, std::max(0, cantidadPaginas() - 1));
+    actualiza();
+}
+
+void VistaPrevia::estableceZoom(double zoom) {
+    zoom_ = std::clamp(zoom, 0.25, 4.0);
+    actualiza();
+}
+
+void VistaPrevia::ajustaAlAncho() {
+    const double ancho = area_->viewport()->width() - 4;
+    const double pagina = doc_.tamanoPagina.width() * hoja_->logicalDpiX() / 72.0;
+    if (ancho > 0 && pagina > 0) estableceZoom(ancho / pagina);
+}
+
+void VistaPrevia::actualiza() {
+    hoja_->muestra(pagina_, zoom_);
+    etiqueta_->setText(textoPagina());
+}
+
+void VistaPrevia::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_PageDown: muestraPagina(pagina_ + 1); return;
+    case Qt::Key_PageUp: muestraPagina(pagina_ - 1); return;
+    case Qt::Key_Home: if (e->modifiers() & Qt::ControlModifier) { muestraPagina(0); return; } break;
+    case Qt::Key_End: if (e->modifiers() & Qt::ControlModifier) { muestraPagina(cantidadPaginas() - 1); return; } break;
+    default: break;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void VistaPrevia::guardaComo() {
+    PedidoArchivo pedido;
+    pedido.titulo = QStringLiteral("Guardar el reporte como");
+    pedido.filtro = QStringLiteral("PDF|*.pdf|HTML|*.htm;*.html|RTF|*.rtf|Excel|*.xls|Reporte|*.rpt");
+    pedido.guardar = true;
+    const auto elegido = dialogos().ElegirArchivo(pedido);
+    if (!elegido || elegido->trimmed().isEmpty()) return;
+    QString ruta = elegido->trimmed();
+    const QString ext = QFileInfo(ruta).suffix().toLower();
+    int tipo = TipoArchivo::Pdf;
+    if (ext == QLatin1String("htm") || ext == QLatin1String("html")) tipo = TipoArchivo::Html;
+    else if (ext == QLatin1String("rtf")) tipo = TipoArchivo::Rtf;
+    else if (ext == QLatin1String("xls")) tipo = TipoArchivo::Xls;
+    else if (ext == QLatin1String("rpt")) tipo = TipoArchivo::Reporte;
+    else if (ext != QLatin1String("pdf")) ruta += QLatin1String(".pdf");
+    try {
+        if (tipo == TipoArchivo::Pdf) escribePdf(doc_, ruta);
+        else exporta(doc_, tipo, ruta);
+    } catch (const ErrorSistema& e) {
+        dialogos().MsgBox(e.Description, Estilo::Critical, QStringLiteral("Aviso al operador"));
+    }
+}
+
+void VistaPrevia::imprimir() {
+    std::unique_ptr<QPrinter> impresora;
+    if (elegirImpresora) {
+        impresora = elegirImpresora();
+    } else {
+        impresora = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        QPrintDialog dialogo(impresora.get(), this);
+        if (dialogo.exec() != QDialog::Accepted) impresora.reset();
+    }
+    if (!impresora) return;
+    try {
+        imprime(doc_, *impresora);
+    } catch (const ErrorSistema& e) {
+        dialogos().MsgBox(e.Description, Estilo::Critical, QStringLiteral("Aviso al operador"));
+    }
+}
+
+} // namespace reportes

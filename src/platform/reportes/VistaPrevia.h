@@ -1,0 +1,61 @@
+#pragma once
+// The report preview window: the pages of a rendered report, one at a
+// time, with page moves, zoom, print and save-as. Shown modal by the
+// engine (MotorReportes) for the preview destination.
+
+#include "platform/reportes/Documento.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QScrollArea;
+
+namespace reportes {
+
+class HojaVistaPrevia;
+
+class VistaPrevia : public QDialog {
+    Q_OBJECT
+public:
+    explicit VistaPrevia(DocumentoReporte doc, QWidget* padre = nullptr);
+    ~VistaPrevia() override;
+
+    int paginaActual() const { return pagina_; }       // 0-based
+    int cantidadPaginas() const { return int(doc_.paginas.size()); }
+    double zoom() const { return zoom_; }               // 1.0 = real size
+    QString textoPagina() const;                        // "Página N de M"
+
+    void muestraPagina(int pagina);                     // kept inside the document
+    void estableceZoom(double zoom);                    // 0.25 to 4
+    void ajustaAlAncho();
+
+    // Asks for a file (operator dialog) and writes the report there in the
+    // format its extension names (.pdf, .htm/.html, .rtf, .xls, .rpt; PDF
+    // when it names none). Failures are shown to the operator.
+    void guardaComo();
+
+    // Prints every page on the printer `elegirImpresora` gives (the default
+    // asks with the print dialog); nothing when it gives none.
+    void imprimir();
+    std::function<std::unique_ptr<QPrinter>()> elegirImpresora;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void actualiza();
+
+    DocumentoReporte doc_;
+    int pagina_ = 0;
+    double zoom_ = 1.0;
+    HojaVistaPrevia* hoja_ = nullptr;
+    QScrollArea* area_ = nullptr;
+    QLabel* etiqueta_ = nullptr;
+    QComboBox* zoomes_ = nullptr;
+};
+
+} // namespace reportes

@@ -1,0 +1,159 @@
+// Selection formulas and sort fields as the callers write them, evaluated
+// over rows read from a database.
+
+#include "common/Entorno.h"
+#include "platform/reportes/MotorErrores.h"
+#include "platform/reportes/Render.h"
+#include "platform/reportes/Seleccion.h"
+#include "platform/reportes/OrigenSqlitePrueba.h"
+
+#include <gtest/gtest.h>
+
+using namespace reportes;
+
+namespace {
+
+class PruebaSeleccion : public PruebaConEntorno {
+protected:
+    void SetUp() override {
+        origen.ejecuta(QStringLiteral(
+            "CREATE TABLE ma_choferes (CODIGO CHAR(4), APELLIDO VARCHAR(50), VEHICULO VARCHAR(7), "
+            "  [NUMERO LEGAJO] INTEGER);"
+            "INSERT INTO ma_choferes VALUES ('0001', 'Pérez     ', 'AB123CD', 57);"
+            "INSERT INTO ma_choferes VALUES ('0002', 'gomez', 'AA000AA', 12);"
+            "INSERT INTO ma_choferes VALUES ('0003', 'O''Brien', NULL, 300);"
+            "INSERT INTO ma_choferes VALUES ('0005', 'MARTINEZ', 'AB123CD', NULL);"
+            "INSERT INTO ma_choferes VALUES ('0010', NULL, 'ZZ999ZZ', 57);"
+            "INSERT INTO ma_choferes VALUES ('0012', 'Zapata  ', 'ab123cd ', 9);"));
+        entorno.escribe(QStringLiteral("CHOFERES.RPT"),
+                        "TABLA ma_choferes\n"
+                        "ORDEN +{ma_choferes.codigo}\n"
+                        "BANDA Detalle alto=12\n"
+                        "CAMPO 0 0 40 12 {ma_choferes.codigo}\n");
+    }
+
+    // The codes of the rows the selection takes, in print order, joined by ",".
+    QString codigos(const QString& seleccion, const QStringList& orden = {}) {
+        PedidoReporte p;
+        p.reporte = QStringLiteral("choferes");
+        p.seleccion = seleccion;
+        p.camposOrden = orden;
+        const DocumentoReporte doc = generaReporte(p, origen);
+        QStringList r;
+        for (const QStringList& f : doc.filas) r << f.value(0);
+        return r.join(u',');
+    }
+
+    OrigenSqlite origen;
+};
+
+TEST_F(PruebaSeleccion, SeleccionaExactamenteLasFilasEsperadas) {
+    const struct {
+        const char* formula;
+        const char* esperado;
+    } casos[] = {
+        {"", "0001,0002,0003,0005,0010,0012"},
+        {"   ", "0001,0002,0003,0005,0010,0012"},
+        // The drivers window: two blanks after each joiner, no blank after ">=" for the surname.
+        {" {ma_choferes.codigo} >= '0002' AND  {ma_choferes.codigo} <= '0005'", "0002,0003,0005"},
+        {" {ma_choferes.codigo} <= '0007'", "0001,0002,0003,0005"},
+        {" {ma_choferes.apellido} >='A' and  {ma_choferes.apellido} <= 'P'", "0002,0003,0005"},
+        {" {ma_choferes.Vehiculo} >= 'AB123CD' AND  {ma_choferes.Vehiculo} <= 'AB123CD'", "0001,0005,0012"},
+        // Doubled apostrophes, letter case and trailing blanks of the data.
+        {"{ma_choferes.apellido} = 'o''brien'", "0003"},
+        {"{MA_CHOFERES.APELLIDO} = 'PÉREZ'", "0001"},
+        {"{ma_choferes.apellido} = 'zapata'", "0012"},
+        // Null compares false, also under NOT.
+        {"{ma_choferes.Vehiculo} <> 'AB123CD'", "0002,0010"},
+        {"NOT ({ma_choferes.Vehiculo} = 'AB123CD')", "0002,0010"},
+        {"not {ma_choferes.apellido} < 'N'", "0001,0003,0012"},
+        {"{ma_choferes.apellido} = 'gomez' OR {ma_choferes.codigo} = '0010'", "0002,0010"},
+        {"{ma_choferes.apellido} = 'gomez' or {ma_choferes.apellido} = 'nadie' AND {ma_choferes.codigo} = '0002'", "0002"},
+        // Document printing: parentheses, lower-case table names, unquoted numbers,
+        // a column name with a blank, a number written as a text.
+        {"({ma_choferes.codigo} = '0001') and ({ma_choferes.Vehiculo} = 'AB123CD' )", "0001"},
+        {"{MA_CHOFERES.NUMERO LEGAJO} = 57", "0001,0010"},
+        {"{ma_choferes.numero legajo} >= 10 AND {ma_choferes.numero legajo} < 100", "0001,0002,0010"},
+        {"{ma_choferes.NUMERO LEGAJO} = '57'", "0001,0010"},
+        {"{ma_choferes.codigo} = 1", "0001"},
+        {"{ma_choferes.codigo}= '0012' AND {ma_choferes.numero legajo} > -1.5", "0012"},
+        // A field against a field.
+        {"{ma_choferes.apellido} = {ma_choferes.apellido}", "0001,0002,0003,0005,0012"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(codigos(QString::fromUtf8(c.formula)), QString::fromLatin1(c.esperado)) << c.formula;
+}
+
+TEST_F(PruebaSeleccion, ElTextoDeLaFormulaNuncaLlegaAlSql) {
+    EXPECT_EQ(codigos(QStringLiteral("{ma_choferes.apellido} = 'x''; DROP TABLE ma_choferes; --'")), QString());
+    EXPECT_EQ(codigos(QStringLiteral("{ma_choferes.codigo} = '0001'")), QStringLiteral("0001"));
+    for (const QString& sql : origen.consultas) {
+        EXPECT_FALSE(sql.contains(QLatin1String("DROP"))) << sql.toStdString();
+        EXPECT_FALSE(sql.contains(QLatin1String("0001"))) << sql.toStdString();
+        EXPECT_FALSE(sql.contains(QLatin1String("WHERE"))) << sql.toStdString();
+    }
+}
+
+TEST_F(PruebaSeleccion, FormulaMalEscritaDiceLaPosicion) {
+    const struct {
+        const char* formula;
+        int posicion;
+    } casos[] = {
+        {"{ma_choferes.codigo} = ", 24},                         // nothing after the operator
+        {"{ma_choferes.codigo} >= '0001", 25},                   // text not closed
+        {"{ma_choferes.codigo '0001'", 1},                       // field not closed
+        {"{codigo} = '1'", 1},                                   // field without table
+        {"{ma_choferes.codigo} == '1'", 23},                     // two operators
+        {"{ma_choferes.codigo} ~ '1'", 22},                      // unknown operator
+        {"({ma_choferes.codigo} = '1'", 28},                     // parenthesis not closed
+        {"{ma_choferes.codigo} = '1' AND", 31},                  // nothing after AND
+        {"{ma_choferes.codigo} = '1' XOR {t.c} = '2'", 28},      // unknown joiner
+        {"{ma_choferes.codigo} = 1.2.3", 24},                    // bad number
+        {"'a' = 'b' )", 11},                                     // stray parenthesis
+    };
+    for (const auto& c : casos) {
+        try {
+            FormulaSeleccion::analiza(QString::fromUtf8(c.formula));
+            ADD_FAILURE() << "sin error: " << c.formula;
+        } catch (const ErrorSistema& e) {
+            EXPECT_EQ(e.Number, NumeroErrorReporte::FormulaInvalida);
+            EXPECT_TRUE(e.Description.contains(QStringLiteral("posición %1:").arg(c.posicion)))
+                << c.formula << " -> " << e.Description.toStdString();
+        }
+    }
+}
+
+TEST_F(PruebaSeleccion, CampoDesconocidoDiceCualYDonde) {
+    const struct {
+        const char* formula;
+        const char* texto;
+    } casos[] = {
+        {"{ma_choferes.codigo} = '1' AND {ma_choferes.codigox} = '2'", "posición 32: el campo {ma_choferes.codigox}"},
+        {"{ma_vehiculos.patente} = 'x'", "posición 1: el campo {ma_vehiculos.patente}"},
+    };
+    for (const auto& c : casos) {
+        try {
+            codigos(QString::fromUtf8(c.formula));
+            ADD_FAILURE() << "sin error: " << c.formula;
+        } catch (const ErrorSistema& e) {
+            EXPECT_EQ(e.Number, NumeroErrorReporte::CampoDesconocido);
+            EXPECT_TRUE(e.Description.contains(QString::fromUtf8(c.texto))) << e.Description.toStdString();
+        }
+    }
+}
+
+TEST_F(PruebaSeleccion, CamposDeOrden) {
+    EXPECT_EQ(codigos({}, {QStringLiteral("-{ma_choferes.codigo}")}), QStringLiteral("0012,0010,0005,0003,0002,0001"));
+    // Nulls first; texts without regard to case or trailing blanks.
+    EXPECT_EQ(codigos({}, {QStringLiteral("+{ma_choferes.apellido}")}), QStringLiteral("0010,0002,0005,0003,0001,0012"));
+    EXPECT_EQ(codigos({}, {QStringLiteral(" + { ma_choferes.numero legajo } "), QStringLiteral("-{ma_choferes.codigo}")}),
+              QStringLiteral("0005,0012,0002,0010,0001,0003"));
+    // One empty entry: the report's default sort.
+    EXPECT_EQ(codigos(QStringLiteral("{ma_choferes.codigo} < '0004'"), {QString()}), QStringLiteral("0001,0002,0003"));
+
+    EXPECT_THROW(codigos({}, {QStringLiteral("+ma_choferes.codigo")}), ErrorSistema);
+    EXPECT_THROW(codigos({}, {QStringLiteral("*{ma_choferes.codigo}")}), ErrorSistema);
+    EXPECT_THROW(codigos({}, {QStringLiteral("+{ma_choferes.nada}")}), ErrorSistema);
+}
+
+} // namespace
