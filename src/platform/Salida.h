@@ -4,6 +4,7 @@
 // tests can observe it: the test double throws FinPrograma instead of ending
 // the process, so nothing after the call runs.
 
+#include <cstdlib>
 #include <stdexcept>
 
 struct FinPrograma : std::runtime_error {
@@ -22,7 +23,10 @@ Salida& salida();
 void estableceSalida(Salida* s);   // nullptr: the real one
 
 // Ends the program (never returns).
-[[noreturn]] inline void TerminaPrograma(int codigo = 0) { salida().termina(codigo); }
+[[noreturn]] inline void TerminaPrograma(int codigo = 0) {
+    salida().termina(codigo);
+    std::abort();  // not reached: every Salida ends or throws
+}
 
 // Test double: throws FinPrograma and counts the calls.
 class SalidaPrueba : public Salida {
