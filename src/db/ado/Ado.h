@@ -33,6 +33,7 @@ constexpr int Boolean = 11;
 constexpr int Variant = 12;
 constexpr int Decimal = 14;
 constexpr int TinyInt = 16;
+constexpr int UnsignedTinyInt = 17;
 constexpr int BigInt = 20;
 constexpr int GUID = 72;
 constexpr int Binary = 128;
@@ -66,6 +67,14 @@ constexpr long FalloGeneral = -2147467259;   // generic provider failure (E_FAIL
 constexpr long ErrorProveedor = -2147217900; // statement failed (syntax, constraint, missing object...)
 constexpr long TiempoAgotado = -2147217871;  // statement time-out
 constexpr long SinConexion = -2147467259;
+constexpr long ViolacionIntegridad = -2147217873; // duplicate key, foreign key, check (provider)
+constexpr long TablaInexistente = -2147217865;    // missing table or view (provider)
+constexpr long ConexionInvalida = 3709;       // the connection cannot be used for this operation
+constexpr long OperacionNoPermitida = 3219;   // e.g. closing a recordset in the middle of an edit
+constexpr long NoActualizable = 3251;         // the recordset does not allow changes
+constexpr long FilaNoEncontrada = -2147217864; // the row to update is no longer there
+constexpr long ValorNoValido = -2147217887;   // a value that the column cannot take
+constexpr long SinTransaccion = -2147168242;  // commit/rollback without a transaction
 }
 
 // One record of the connection's error list.
@@ -195,6 +204,7 @@ public:
 
 private:
     friend class Field;
+    friend class Connection;
     struct Datos;
     std::unique_ptr<Datos> d_;
 };
@@ -225,6 +235,10 @@ public:
     // Runs a statement (or a batch); returns its result when it has one.
     // Throws ErrorAdo.
     void Execute(const QString& sql, long* registrosAfectados = nullptr, long options = -1);
+    // The same, leaving `resultado` open on the statement's rows (closed when
+    // the statement returns none).
+    void Execute(const QString& sql, Recordset& resultado, long* registrosAfectados = nullptr,
+                 long options = -1);
 
     void BeginTrans();
     void CommitTrans();
@@ -260,6 +274,7 @@ public:
 private:
     friend class Recordset;
     struct Datos;
+    void terminaTransaccion(bool confirma);
     std::unique_ptr<Datos> d_;
 };
 

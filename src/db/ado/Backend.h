@@ -69,7 +69,19 @@ public:
 
     virtual QStringList tablas() = 0;
     virtual std::vector<InfoColumna> columnas(const QString& tabla) = 0;
+
+    // Runs one statement with "?" markers and their values (the recordset's
+    // INSERT / UPDATE). The default writes the values as literals of the
+    // dialect; the real backends bind them.
+    virtual Resultado ejecutaConValores(const QString& sql, const std::vector<QVariant>& valores,
+                                        long timeoutSegundos);
+    // A transaction is open on the backend (also one begun inside a batch).
+    virtual bool enTransaccion() const { return false; }
 };
+
+// `valor` written as an SQL literal for `dialecto` (texts quoted with their
+// apostrophes doubled, numbers with ".", dates as ISO text, Null as NULL).
+QString literalSQL(const QVariant& valor, const QString& dialecto);
 
 // Backend for the parameters: SQLite when the server is "SQLITE", ODBC otherwise.
 std::unique_ptr<Backend> creaBackend(const ParametrosConexion& p);

@@ -1,0 +1,638 @@
+#include "db/ado/Ado.h"
+
+#include "db/ado/Backend.h"
+#include "db/ado/TiposColumna.h"
+#include "db/TokensSQL.h"
+#include "platform/Sistema.h"
+
+#include <QHash>
+
+namespace ado {
+namespace {
+
+const QString kOrigenAdo = QStringLiteral("ADODB");
+constexpr long kSinTexto = -2147217908;  // no command text
+
+[[noreturn]] void lanza(long numero, const QString& texto) { throw ErrorAdo(numero, texto, kOrigenAdo); }
+
+[[noreturn]] void cerrado() {
+    lanza(Err::ConexionCerrada, QStringLiteral("No se permite la operación si el objeto está cerrado."));
+}
+[[noreturn]] void abierto() {
+    lanza(Err::ConexionYaAbierta, QStringLiteral("No se permite la operación si el objeto está abierto."));
+}
+[[noreturn]] void sinRegistro() {
+    lanza(Err::BOFoEOF, QStringLiteral("BOF o EOF es True, o el registro actual se eliminó. La operación "
+                                       "solicitada requiere un registro actual."));
+}
+[[noreturn]] void sinElemento(const QString& nombre) {
+    lanza(Err::ItemNoEncontrado, QStringLiteral("No se encontró el elemento '%1' en la colección que corresponde "
+                                                "al nombre o al ordinal solicitado.")
+                                     .arg(nombre));
+}
+
+FormaRegional formaRegional() {
+    FormaRegional f;
+    const Regional& r = regional();
+    f.decimal = r.separadorDecimal();
+    f.miles = r.separadorMiles();
+    switch (r.ordenFecha()) {
+    case OrdenFecha::MesDiaAnio: f.orden = fechas::Orden::MesDiaAnio; break;
+    case OrdenFecha::AnioMesDia: f.orden = fechas::Orden::AnioMesDia; break;
+    default: f.orden = fechas::Orden::DiaMesAnio; break;
+    }
+    return f;
+}
+
+// A name written into a statement: as it is when it is a plain word, else quoted.
+QString nombreSQL(const QString& n, const QString& dialecto) {
+    const bool simple = !n.isEmpty() && (n[0].isLetter() || n[0] == u'_') &&
+                        std::all_of(n.begin(), n.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
+    if (simple) return n;
+    if (dialecto == u"ORACLE") return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return u'[' + QString(n).replace(u']', QStringLiteral("]]")) + u']';
+}
+
+// The single table of "SELECT ... FROM T [alias] [WHERE ...]"; empty when
+// the statement reads more than one table.
+QString tablaDeSelect(const QString& sql) {
+    using sql::Token;
+    const auto t = sql::tokeniza(sql);
+    auto significativo = [](const Token& k) { return k.tipo != Token::Tipo::Espacio && k.tipo != Token::Tipo::Comentario; };
+    int d = 0;
+    QString tabla;
+    bool enFrom = false, despuesDeTabla = false;
+    for (const Token& k : t) {
+        if (!significativo(k)) continue;
+        if (k.texto == u"(") { ++d; continue; }
+        if (k.texto == u")") { --d; continue; }
+        if (d != 0) continue;
+        const QString w = k.texto.toUpper();
+        if (!enFrom) {
+            if (k.tipo == Token::Tipo::Palabra && w == u"FROM") enFrom = true;
+            continue;
+        }
+        if (w == u"WHERE" || w == u"ORDER" || w == u"GROUP" || w == u"HAVING" || w == u"UNION" || w == u";") break;
+        if (w == u"," || w == u"JOIN") return {};
+        if (!despuesDeTabla && (k.tipo == Token::Tipo::Palabra || k.tipo == Token::Tipo::Identificador)) {
+            tabla = k.texto;
+            despuesDeTabla = true;
+        } else if (despuesDeTabla && k.texto == u"." && tabla.size()) {
+            despuesDeTabla = false;  // an owner prefix: the table comes next
+        }
+    }
+    if (tabla.startsWith(u'[') || tabla.startsWith(u'"')) tabla = tabla.mid(1, tabla.size() - 2);
+    return tabla;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Connection
+
+struct Connection::Datos {
+    std::unique_ptr<Backend> backend;
+    bool instalado = false;
+    bool abierta = false;
+    Errors errores;
+    QString cadena;
+    QString proveedor;
+    QString baseDatos;
+    QString baseDefecto;
+    long aislamientoAplicado = -1;
+    int transacciones = 0;
+
+    // The provider records go to the error list; the first one is thrown.
+    ErrorAdo registra(const ErrorBackend& e) {
+        errores.Clear();
+        for (const ErrorProveedor& r : e.errores) errores.Agrega(r);
+        if (e.errores.empty()) return ErrorAdo(Err::FalloGeneral, QString::fromUtf8(e.what()));
+        const ErrorProveedor& p = e.errores.front();
+        return ErrorAdo(p.Number, p.Description, p.Source.isEmpty() ? kOrigenAdo : p.Source);
+    }
+};
+
+Connection::Connection() : d_(std::make_unique<Datos>()) {}
+Connection::~Connection() {
+    if (d_->abierta && d_->backend) {
+        try {
+            d_->backend->cierra();
+        } catch (...) {
+        }
+    }
+}
+
+void Connection::Open(const QString& connectionString, const QString& usuario, const QString& password, long) {
+    if (d_->abierta) abierto();
+    if (!connectionString.isEmpty()) d_->cadena = connectionString;
+    ParametrosConexion p = leeCadenaConexion(d_->cadena);
+    if (!usuario.isEmpty()) p.usuario = usuario;
+    if (!password.isEmpty()) p.password = password;
+    if (ConnectionTimeout != 15) p.timeoutConexion = ConnectionTimeout;
+    d_->proveedor = p.proveedor;
+    d_->baseDatos = p.baseDatos;
+    d_->errores.Clear();
+    if (!d_->instalado) d_->backend = creaBackend(p);
+    try {
+        d_->backend->abre(p);
+        d_->abierta = true;
+        d_->transacciones = 0;
+        d_->aislamientoAplicado = IsolationLevel;
+        if (IsolationLevel != 4096) d_->backend->nivelAislamiento(IsolationLevel);
+        if (!d_->baseDefecto.isEmpty()) d_->backend->baseDatosPorDefecto(d_->baseDefecto);
+    } catch (const ErrorBackend& e) {
+        throw d_->registra(e);
+    }
+}
+
+void Connection::Close() {
+    if (!d_->abierta) cerrado();
+    d_->abierta = false;
+    d_->transacciones = 0;
+    try {
+        // A transaction left open is rolled back as the connection ends.
+        if (d_->backend->enTransaccion()) d_->backend->revierteTransaccion();
+    } catch (const ErrorBackend&) {
+    }
+    d_->backend->cierra();
+}
+
+int Connection::State() const { return d_->abierta ? Estado::Open : Estado::Closed; }
+
+namespace {
+void aplicaAislamiento(Connection& c, Backend& b, long& aplicado) {
+    if (c.IsolationLevel == aplicado) return;
+    b.nivelAislamiento(c.IsolationLevel);
+    aplicado = c.IsolationLevel;
+}
+} // namespace
+
+void Connection::Execute(const QString& sql, long* registrosAfectados, long) {
+    if (!d_->abierta) cerrado();
+    d_->errores.Clear();
+    try {
+        aplicaAislamiento(*this, *d_->backend, d_->aislamientoAplicado);
+        const Resultado r = d_->backend->ejecuta(sql, CommandTimeout);
+        if (registrosAfectados) *registrosAfectados = r.registrosAfectados;
+    } catch (const ErrorBackend& e) {
+        throw d_->registra(e);
+    }
+}
+
+void Connection::BeginTrans() {
+    if (!d_->abierta) cerrado();
+    d_->errores.Clear();
+    try {
+        d_->backend->iniciaTransaccion();
+        ++d_->transacciones;
+    } catch (const ErrorBackend& e) {
+        throw d_->registra(e);
+    }
+}
+
+// Ends the connection's transaction: commits (`confirma`) or rolls back.
+void Connection::terminaTransaccion(bool confirma) {
+    Datos& d = *d_;
+    if (!d.abierta) cerrado();
+    if (d.transacciones == 0 && !d.backend->enTransaccion())
+        lanza(Err::SinTransaccion, QStringLiteral("No hay ninguna transacción activa."));
+    d.errores.Clear();
+    try {
+        if (confirma) {
+            d.backend->confirmaTransaccion();
+            d.transacciones = std::max(0, d.transacciones - 1);
+        } else {
+            d.transacciones = 0;
+            d.backend->revierteTransaccion();
+        }
+    } catch (const ErrorBackend& e) {
+        throw d.registra(e);
+    }
+}
+
+void Connection::CommitTrans() { terminaTransaccion(true); }
+
+void Connection::RollbackTrans() { terminaTransaccion(false); }
+
+bool Connection::EnTransaccion() const {
+    return d_->abierta && (d_->transacciones > 0 || d_->backend->enTransaccion());
+}
+
+Errors& Connection::errors() { return d_->errores; }
+const Errors& Connection::errors() const { return d_->errores; }
+
+QString Connection::ConnectionString() const { return d_->cadena; }
+
+void Connection::setConnectionString(const QString& s) {
+    if (d_->abierta) abierto();
+    d_->cadena = s;
+}
+
+QString Connection::DefaultDatabase() const { return d_->baseDefecto.isEmpty() ? d_->baseDatos : d_->baseDefecto; }
+
+void Connection::setDefaultDatabase(const QString& db) {
+    d_->baseDefecto = db;
+    if (!d_->abierta) return;
+    d_->errores.Clear();
+    try {
+        d_->backend->baseDatosPorDefecto(db);
+    } catch (const ErrorBackend& e) {
+        throw d_->registra(e);
+    }
+}
+
+QString Connection::Provider() const {
+    return d_->proveedor.isEmpty() ? leeCadenaConexion(d_->cadena).proveedor : d_->proveedor;
+}
+
+QString Connection::Dialecto() const { return d_->abierta ? d_->backend->dialecto() : QString(); }
+
+QVariant Connection::UltimaIdentidad() const {
+    if (!d_->abierta) cerrado();
+    try {
+        return d_->backend->ultimaIdentidad();
+    } catch (const ErrorBackend& e) {
+        throw d_->registra(e);
+    }
+}
+
+QStringList Connection::Tablas() const {
+    if (!d_->abierta) cerrado();
+    try {
+        return d_->backend->tablas();
+    } catch (const ErrorBackend& e) {
+        throw d_->registra(e);
+    }
+}
+
+std::vector<InfoColumna> Connection::Columnas(const QString& tabla) const {
+    if (!d_->abierta) cerrado();
+    try {
+        return d_->backend->columnas(tabla);
+    } catch (const ErrorBackend& e) {
+        throw d_->registra(e);
+    }
+}
+
+Backend* Connection::backend() const { return d_->backend.get(); }
+
+void Connection::estableceBackend(std::unique_ptr<Backend> b) {
+    if (d_->abierta) abierto();
+    d_->instalado = b != nullptr;
+    d_->backend = std::move(b);
+}
+
+// ---------------------------------------------------------------- Recordset
+
+struct Recordset::Datos {
+    enum class Modo { Ninguno, Agregando, Editando };
+
+    Connection* cnn = nullptr;
+    QString fuente;
+    int cursor = Cursor::ForwardOnly;
+    int bloqueo = Bloqueo::ReadOnly;
+    bool abierto = false;
+    long afectados = -1;
+    std::vector<Field> campos;
+    QHash<QString, int> porNombre;  // lower case -> first field of that name
+    std::vector<std::vector<QVariant>> filas;
+    long pos = -1;                  // -1 BOF, filas.size() EOF
+    Modo modo = Modo::Ninguno;
+    std::vector<QVariant> buffer;
+    std::vector<bool> cambiados;
+
+    long total() const { return long(filas.size()); }
+    bool bof() const { return filas.empty() || pos < 0; }
+    bool eof() const { return filas.empty() || pos >= total(); }
+    void exigeAbierto() const {
+        if (!abierto) cerrado();
+    }
+    void exigeActualizable() const {
+        if (bloqueo == Bloqueo::ReadOnly)
+            lanza(Err::NoActualizable, QStringLiteral("El recordset actual no admite actualizaciones."));
+    }
+};
+
+void Connection::Execute(const QString& sql, Recordset& resultado, long* registrosAfectados, long options) {
+    if (resultado.State() != Estado::Closed) resultado.Close();
+    resultado.Open(sql, *this, Cursor::ForwardOnly, Bloqueo::ReadOnly, options);
+    if (registrosAfectados) *registrosAfectados = resultado.d_->afectados;
+}
+
+Recordset::Recordset() : d_(std::make_unique<Datos>()) {}
+Recordset::~Recordset() = default;
+
+void Recordset::Open(const QString& sql, Connection& cnn, int cursorType, int lockType, long) {
+    if (d_->abierto) abierto();
+    if (cnn.State() != Estado::Open)
+        lanza(Err::ConexionInvalida, QStringLiteral("La conexión no se puede usar para realizar esta operación. "
+                                                    "Está cerrada o no es válida en este contexto."));
+    if (sql.trimmed().isEmpty()) lanza(kSinTexto, QStringLiteral("No se indicó el texto del comando."));
+    Connection::Datos& c = *cnn.d_;
+    c.errores.Clear();
+    Resultado r;
+    try {
+        aplicaAislamiento(cnn, *c.backend, c.aislamientoAplicado);
+        r = c.backend->ejecuta(sql, cnn.CommandTimeout);
+    } catch (const ErrorBackend& e) {
+        throw c.registra(e);
+    }
+    Datos& d = *d_;
+    d.cnn = &cnn;
+    d.fuente = sql;
+    d.cursor = cursorType;
+    d.bloqueo = lockType;
+    d.afectados = r.registrosAfectados;
+    d.modo = Datos::Modo::Ninguno;
+    d.campos.clear();
+    d.porNombre.clear();
+    // A statement without rows leaves the recordset closed.
+    if (!r.tieneFilas()) return;
+    d.campos.resize(r.columnas.size());
+    for (size_t i = 0; i < r.columnas.size(); ++i) {
+        Field& f = d.campos[i];
+        f.info_ = std::move(r.columnas[i]);
+        f.rs_ = this;
+        f.indice_ = int(i);
+        const QString clave = f.info_.Name.toLower();
+        if (!d.porNombre.contains(clave)) d.porNombre.insert(clave, int(i));
+    }
+    d.filas = std::move(r.filas);
+    d.pos = d.filas.empty() ? -1 : 0;
+    d.abierto = true;
+}
+
+void Recordset::Close() {
+    d_->exigeAbierto();
+    if (d_->modo != Datos::Modo::Ninguno)
+        lanza(Err::OperacionNoPermitida, QStringLiteral("No se permite la operación en este contexto."));
+    d_->abierto = false;
+    d_->campos.clear();
+    d_->porNombre.clear();
+    d_->filas.clear();
+    d_->pos = -1;
+}
+
+int Recordset::State() const { return d_->abierto ? Estado::Open : Estado::Closed; }
+
+bool Recordset::BOF() const {
+    d_->exigeAbierto();
+    return d_->bof();
+}
+
+bool Recordset::EOF_() const {
+    d_->exigeAbierto();
+    return d_->eof();
+}
+
+long Recordset::RecordCount() const {
+    d_->exigeAbierto();
+    return d_->total();
+}
+
+long Recordset::AbsolutePosition() const {
+    d_->exigeAbierto();
+    if (d_->filas.empty()) return -1;
+    if (d_->pos < 0) return -2;
+    if (d_->pos >= d_->total()) return -3;
+    return d_->pos + 1;
+}
+
+void Recordset::MoveFirst() {
+    d_->exigeAbierto();
+    if (d_->modo != Datos::Modo::Ninguno) Update();
+    if (d_->filas.empty()) sinRegistro();
+    d_->pos = 0;
+}
+
+void Recordset::MoveLast() {
+    d_->exigeAbierto();
+    if (d_->modo != Datos::Modo::Ninguno) Update();
+    if (d_->filas.empty()) sinRegistro();
+    d_->pos = d_->total() - 1;
+}
+
+void Recordset::MoveNext() {
+    d_->exigeAbierto();
+    if (d_->modo != Datos::Modo::Ninguno) Update();
+    if (d_->eof()) sinRegistro();
+    ++d_->pos;
+}
+
+void Recordset::MovePrevious() {
+    d_->exigeAbierto();
+    if (d_->modo != Datos::Modo::Ninguno) Update();
+    if (d_->bof()) sinRegistro();
+    --d_->pos;
+}
+
+void Recordset::Move(long n) {
+    d_->exigeAbierto();
+    if (d_->modo != Datos::Modo::Ninguno) Update();
+    if (n == 0) {
+        if (d_->bof() || d_->eof()) sinRegistro();
+        return;
+    }
+    if (d_->filas.empty() || (n < 0 && d_->bof()) || (n > 0 && d_->eof())) sinRegistro();
+    d_->pos = std::clamp<long>(d_->pos + n, -1, d_->total());
+}
+
+int Recordset::FieldCount() const { return int(d_->campos.size()); }
+
+Field& Recordset::Fields(int indice) {
+    d_->exigeAbierto();
+    if (indice < 0 || indice >= FieldCount()) sinElemento(QString::number(indice));
+    return d_->campos[size_t(indice)];
+}
+
+Field* Recordset::BuscaCampo(const QString& nombre) {
+    if (!d_->abierto) return nullptr;
+    auto it = d_->porNombre.constFind(nombre.trimmed().toLower());
+    return it == d_->porNombre.constEnd() ? nullptr : &d_->campos[size_t(*it)];
+}
+
+Field& Recordset::Fields(const QString& nombre) {
+    d_->exigeAbierto();
+    Field* f = BuscaCampo(nombre);
+    if (!f) sinElemento(nombre);
+    return *f;
+}
+
+void Recordset::AddNew() {
+    d_->exigeAbierto();
+    d_->exigeActualizable();
+    if (d_->modo != Datos::Modo::Ninguno) Update();
+    d_->buffer.assign(d_->campos.size(), QVariant());
+    d_->cambiados.assign(d_->campos.size(), false);
+    d_->modo = Datos::Modo::Agregando;
+}
+
+void Recordset::CancelUpdate() {
+    d_->exigeAbierto();
+    d_->modo = Datos::Modo::Ninguno;
+    d_->buffer.clear();
+    d_->cambiados.clear();
+}
+
+bool Recordset::Editando() const { return d_->modo != Datos::Modo::Ninguno; }
+
+void Recordset::Update() {
+    Datos& d = *d_;
+    d.exigeAbierto();
+    if (d.modo == Datos::Modo::Ninguno) return;
+    d.exigeActualizable();
+    Connection::Datos& c = *d.cnn->d_;
+    if (!c.abierta) cerrado();
+    const QString dialecto = c.backend->dialecto();
+
+    // The table to write: the one every column comes from, or the one of "FROM T".
+    QString tabla;
+    for (const Field& f : d.campos) {
+        if (f.info_.TablaBase.isEmpty()) continue;
+        if (tabla.isEmpty()) tabla = f.info_.TablaBase;
+        else if (tabla.compare(f.info_.TablaBase, Qt::CaseInsensitive) != 0) { tabla.clear(); break; }
+    }
+    if (tabla.isEmpty()) tabla = tablaDeSelect(d.fuente);
+    if (tabla.isEmpty())
+        lanza(Err::FalloGeneral, QStringLiteral("No hay suficiente información de la tabla base para actualizar."));
+    auto columna = [](const Field& f) { return f.info_.ColumnaBase.isEmpty() ? f.info_.Name : f.info_.ColumnaBase; };
+
+    QStringList nombres;
+    std::vector<QVariant> valores;
+    QString sql;
+    if (d.modo == Datos::Modo::Agregando) {
+        QStringList marcas;
+        for (size_t i = 0; i < d.campos.size(); ++i) {
+            if (!d.cambiados[i]) continue;
+            nombres << nombreSQL(columna(d.campos[i]), dialecto);
+            marcas << QStringLiteral("?");
+            valores.push_back(d.buffer[i]);
+        }
+        sql = nombres.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(nombreSQL(tabla, dialecto))
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(nombreSQL(tabla, dialecto), nombres.join(QStringLiteral(", ")),
+                                           marcas.join(QStringLiteral(", ")));
+    } else {
+        for (size_t i = 0; i < d.campos.size(); ++i) {
+            if (!d.cambiados[i]) continue;
+            nombres << nombreSQL(columna(d.campos[i]), dialecto) + QStringLiteral(" = ?");
+            valores.push_back(d.buffer[i]);
+        }
+        if (nombres.isEmpty()) {
+            CancelUpdate();
+            return;
+        }
+        // The row is found by its key, with the values it had when read.
+        std::vector<size_t> claves;
+        for (size_t i = 0; i < d.campos.size(); ++i)
+            if (d.campos[i].info_.EsClave) claves.push_back(i);
+        if (claves.empty()) {
+            std::vector<InfoColumna> cols;
+            try {
+                cols = c.backend->columnas(tabla);
+            } catch (const ErrorBackend& e) {
+                throw c.registra(e);
+            }
+            bool faltaAlguna = false, hayClave = false;
+            for (const InfoColumna& ic : cols) {
+                if (!ic.EsClave) continue;
+                hayClave = true;
+                bool esta = false;
+                for (size_t i = 0; i < d.campos.size(); ++i)
+                    if (columna(d.campos[i]).compare(ic.Name, Qt::CaseInsensitive) == 0) {
+                        claves.push_back(i);
+                        esta = true;
+                        break;
+                    }
+                faltaAlguna |= !esta;
+            }
+            if (!hayClave || faltaAlguna) claves.clear();
+        }
+        if (claves.empty())
+            lanza(Err::FalloGeneral, QStringLiteral("No se puede actualizar la fila: la tabla '%1' no tiene una "
+                                                    "clave primaria entre las columnas leídas.")
+                                         .arg(tabla));
+        QStringList condiciones;
+        const auto& original = d.filas[size_t(d.pos)];
+        for (size_t i : claves) {
+            const QString n = nombreSQL(columna(d.campos[i]), dialecto);
+            if (!original[i].isValid() || original[i].isNull()) {
+                condiciones << n + QStringLiteral(" IS NULL");
+            } else {
+                condiciones << n + QStringLiteral(" = ?");
+                valores.push_back(original[i]);
+            }
+        }
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                  .arg(nombreSQL(tabla, dialecto), nombres.join(QStringLiteral(", ")),
+                       condiciones.join(QStringLiteral(" AND ")));
+    }
+
+    c.errores.Clear();
+    Resultado r;
+    try {
+        r = c.backend->ejecutaConValores(sql, valores, d.cnn->CommandTimeout);
+    } catch (const ErrorBackend& e) {
+        throw c.registra(e);  // the edit stays pending: CancelUpdate drops it
+    }
+    if (d.modo == Datos::Modo::Agregando) {
+        for (size_t i = 0; i < d.campos.size(); ++i)
+            if (d.campos[i].info_.AutoIncremento && !d.cambiados[i]) {
+                try {
+                    d.buffer[i] = c.backend->ultimaIdentidad();
+                } catch (const ErrorBackend&) {
+                }
+            }
+        d.filas.push_back(std::move(d.buffer));
+        d.pos = d.total() - 1;
+    } else {
+        if (r.registrosAfectados == 0)
+            lanza(Err::FilaNoEncontrada, QStringLiteral("No se encuentra la fila para actualizar. Algunos valores "
+                                                        "pueden haber cambiado desde la última lectura."));
+        d.filas[size_t(d.pos)] = std::move(d.buffer);
+    }
+    d.modo = Datos::Modo::Ninguno;
+    d.buffer.clear();
+    d.cambiados.clear();
+}
+
+const QString& Recordset::Source() const { return d_->fuente; }
+
+Connection* Recordset::ActiveConnection() const { return d_->abierto ? d_->cnn : nullptr; }
+
+// ---------------------------------------------------------------- Field
+
+QVariant Field::Value() const {
+    const Recordset::Datos& d = *rs_->d_;
+    d.exigeAbierto();
+    if (d.modo != Recordset::Datos::Modo::Ninguno) return d.buffer[size_t(indice_)];
+    if (d.bof() || d.eof()) sinRegistro();
+    return d.filas[size_t(d.pos)][size_t(indice_)];
+}
+
+long Field::ActualSize() const {
+    const QVariant v = Value();
+    if (!v.isValid() || v.isNull()) return 0;
+    if (v.typeId() == QMetaType::QString) return long(v.toString().size());
+    if (v.typeId() == QMetaType::QByteArray) return long(v.toByteArray().size());
+    return info_.DefinedSize;
+}
+
+void Field::setValue(const QVariant& v) {
+    Recordset::Datos& d = *rs_->d_;
+    d.exigeAbierto();
+    d.exigeActualizable();
+    if (d.modo == Recordset::Datos::Modo::Ninguno) {
+        if (d.bof() || d.eof()) sinRegistro();
+        d.buffer = d.filas[size_t(d.pos)];
+        d.cambiados.assign(d.campos.size(), false);
+        d.modo = Recordset::Datos::Modo::Editando;
+    }
+    const auto valor = valorParaColumna(v, info_, formaRegional());
+    if (!valor)
+        lanza(Err::ValorNoValido,
+              QStringLiteral("El valor '%1' no es válido para la columna '%2'.").arg(v.toString(), info_.Name));
+    d.buffer[size_t(indice_)] = *valor;
+    d.cambiados[size_t(indice_)] = true;
+}
+
+} // namespace ado

@@ -1,0 +1,486 @@
+#include "db/ado/BackendSQLite.h"
+
+#include "db/ado/AdaptaSQLite.h"
+#include "db/ado/ErroresSQL.h"
+#include "db/ado/FechasSQL.h"
+#include "db/ado/FuncionesSQLite.h"
+#include "db/ado/TiposColumna.h"
+#include "platform/Rutas.h"
+#include "platform/Sistema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace ado {
+namespace {
+
+const QString kOrigen = QStringLiteral("ado.SQLite");
+
+QDateTime ahoraPrograma() { return reloj().ahora(); }
+
+// Folders of the databases opened by this process, in the order of opening.
+QStringList& carpetasAbiertas() {
+    static QStringList c;
+    return c;
+}
+QMutex& candado() {
+    static QMutex m;
+    return m;
+}
+
+QString comillas(const QString& nombre) { return u'"' + QString(nombre).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+// A table name as callers give it: "dbo.T", "[T]", " T ".
+QString nombreTabla(const QString& tabla) {
+    QString t = tabla.trimmed();
+    const qsizetype punto = t.lastIndexOf(u'.');
+    if (punto >= 0) t = t.mid(punto + 1);
+    if (t.startsWith(u'[') && t.endsWith(u']')) t = t.mid(1, t.size() - 2);
+    if (t.startsWith(u'"') && t.endsWith(u'"')) t = t.mid(1, t.size() - 2);
+    return t;
+}
+
+enum class Lector { Texto, Entero, Decimal, Fecha, Logico, Binario, Nativo };
+
+Lector lectorDe(const InfoColumna& c, bool conocido) {
+    if (!conocido) return Lector::Nativo;
+    if (esTipoTexto(c.Type) || c.Type == Tipo::GUID) return Lector::Texto;
+    if (esTipoEntero(c.Type)) return Lector::Entero;
+    if (esTipoDecimal(c.Type)) return Lector::Decimal;
+    if (esTipoFecha(c.Type)) return Lector::Fecha;
+    if (c.Type == Tipo::Boolean) return Lector::Logico;
+    if (esTipoBinario(c.Type)) return Lector::Binario;
+    return Lector::Nativo;
+}
+
+inline QString textoColumna(sqlite3_stmt* st, int i) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return QString::fromUtf8(t, sqlite3_column_bytes(st, i));
+}
+
+QVariant nativo(sqlite3_stmt* st, int i, int tipo) {
+    switch (tipo) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
+    default: return QVariant(textoColumna(st, i));
+    }
+}
+
+QVariant lee(sqlite3_stmt* st, int i, Lector lector) {
+    const int tipo = sqlite3_column_type(st, i);
+    if (tipo == SQLITE_NULL) return QVariant();
+    switch (lector) {
+    case Lector::Texto:
+        if (tipo == SQLITE_FLOAT) return QString::number(sqlite3_column_double(st, i), 'g', 15);
+        return textoColumna(st, i);
+    case Lector::Entero:
+        if (tipo == SQLITE_INTEGER) return qlonglong(sqlite3_column_int64(st, i));
+        if (tipo == SQLITE_FLOAT) return qlonglong(std::llround(sqlite3_column_double(st, i)));
+        break;
+    case Lector::Decimal:
+        if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return sqlite3_column_double(st, i);
+        break;
+    case Lector::Fecha:
+        if (tipo == SQLITE_TEXT) {
+            const QString t = textoColumna(st, i);
+            if (auto f = fechas::leeISO(t)) return *f;
+            return t;
+        }
+        break;
+    case Lector::Logico:
+        if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return sqlite3_column_double(st, i) != 0;
+        if (tipo == SQLITE_TEXT) {
+            const QString t = textoColumna(st, i).trimmed().toLower();
+            if (t == u"true" || t == u"1" || t == u"-1") return true;
+            if (t == u"false" || t == u"0") return false;
+        }
+        break;
+    case Lector::Binario:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+    case Lector::Nativo: break;
+    }
+    return nativo(st, i, tipo);
+}
+
+void enlaza(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: sqlite3_bind_int64(st, i, v.toLongLong()); break;
+    case QMetaType::Double:
+    case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
+        const QDateTime f = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+        const QByteArray b = fechas::escribeISO(f).toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray b = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+BackendSQLite::BackendSQLite(bool creaArchivo) : creaArchivo_(creaArchivo) {}
+
+BackendSQLite::~BackendSQLite() { cierra(); }
+
+QString BackendSQLite::rutaArchivo(const QString& baseDatos) {
+    const QString n = Rutas::normaliza(baseDatos.trimmed());
+    const bool sinExtension = QFileInfo(n).suffix().isEmpty();
+    auto busca = [&](const QString& carpeta, const QString& nombre) -> QString {
+        if (QString r = Rutas::buscaSinMayusculas(carpeta, nombre); !r.isEmpty()) return r;
+        if (sinExtension) return Rutas::buscaSinMayusculas(carpeta, nombre + QStringLiteral(".db"));
+        return {};
+    };
+    if (QDir::isAbsolutePath(n)) {
+        if (QFileInfo::exists(n)) return n;
+        const QFileInfo fi(n);
+        const QString r = busca(fi.absolutePath(), fi.fileName());
+        return r.isEmpty() ? n : r;
+    }
+    QStringList carpetas{Rutas::carpetaPrograma()};
+    {
+        QMutexLocker l(&candado());
+        carpetas += carpetasAbiertas();
+    }
+    for (const QString& c : carpetas)
+        if (QString r = busca(c, n); !r.isEmpty()) return QFileInfo(r).absoluteFilePath();
+    return Rutas::carpetaPrograma() + n;
+}
+
+void BackendSQLite::falla(int rc, const QString& mensaje) const {
+    QString m = mensaje;
+    if (m.isEmpty() && db_) m = QString::fromUtf8(sqlite3_errmsg(db_));
+    if (m.isEmpty()) m = QString::fromUtf8(sqlite3_errstr(rc));
+    throw ErrorBackend(erroresSentencia(traduceErrorSQLite(rc, m, kOrigen)));
+}
+
+void BackendSQLite::exigeAbierto() const {
+    if (!db_)
+        throw ErrorBackend({errorProveedor(Err::SinConexion, 0, QStringLiteral("08003"),
+                                           QStringLiteral("La conexión con la base de datos no está abierta."),
+                                           kOrigen)});
+}
+
+void BackendSQLite::abre(const ParametrosConexion& p) {
+    cierra();
+    if (p.baseDatos.trimmed().isEmpty())
+        throw ErrorBackend({errorProveedor(Err::FalloGeneral, Nativo::NoAbreBase, QStringLiteral("08001"),
+                                           QStringLiteral("No se indicó el archivo de la base de datos."), kOrigen)});
+    const QString ruta = rutaArchivo(p.baseDatos);
+    if (!creaArchivo_ && !QFileInfo(ruta).isFile())
+        throw ErrorBackend({errorProveedor(
+            Err::FalloGeneral, Nativo::NoAbreBase, QStringLiteral("08001"),
+            QStringLiteral("No se puede abrir la base de datos '%1': el archivo no existe.").arg(p.baseDatos.trimmed()),
+            kOrigen)});
+    const int banderas = SQLITE_OPEN_READWRITE | (creaArchivo_ ? SQLITE_OPEN_CREATE : 0);
+    const QByteArray r = ruta.toUtf8();
+    int rc = sqlite3_open_v2(r.constData(), &db_, banderas, nullptr);
+    try {
+        if (rc != SQLITE_OK) falla(rc);
+        sqlite3_extended_result_codes(db_, 1);
+        rc = registraFuncionesSQLite(db_, ahoraPrograma);
+        if (rc != SQLITE_OK) falla(rc);
+        sqlite3_progress_handler(db_, 1000, &BackendSQLite::progreso, this);
+        sqlite3_busy_timeout(db_, int(std::max<long>(p.timeoutConexion, 1) * 1000));
+        // Reading the catalog tells a database from any other file.
+        ejecutaSimple("PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;");
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
+    }
+    archivo_ = QFileInfo(ruta).absoluteFilePath();
+    nivel_ = 0;
+    columnasTexto_.olvida();
+    QMutexLocker l(&candado());
+    const QString carpeta = QFileInfo(archivo_).absolutePath();
+    if (!carpetasAbiertas().contains(carpeta)) carpetasAbiertas().append(carpeta);
+}
+
+void BackendSQLite::cierra() {
+    if (!db_) return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    nivel_ = 0;
+}
+
+bool BackendSQLite::abierto() const { return db_ != nullptr; }
+
+int BackendSQLite::progreso(void* yo) {
+    auto* b = static_cast<BackendSQLite*>(yo);
+    if (b->limite_ && std::chrono::steady_clock::now() > *b->limite_) {
+        b->interrumpido_ = true;
+        return 1;
+    }
+    return 0;
+}
+
+void BackendSQLite::ejecutaSimple(const char* sql) {
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const QString m = error ? QString::fromUtf8(error) : QString();
+        sqlite3_free(error);
+        falla(rc, m);
+    }
+}
+
+void BackendSQLite::ejecutaScript(const QString& sql) {
+    exigeAbierto();
+    ejecutaSimple(sql.toUtf8().constData());
+    columnasTexto_.olvida();
+}
+
+Resultado BackendSQLite::ejecuta(const QString& sql, long timeoutSegundos) {
+    exigeAbierto();
+    Resultado r;
+    bool conFilas = false;
+    long afectados = -1;
+    adapta::recorreLote(
+        sql, *this, [this](const QString& n) { return columnasTexto_.esTexto(*this, n); },
+        [&](const QString& s) { corre(s, nullptr, timeoutSegundos, r, conFilas, afectados); });
+    r.registrosAfectados = afectados;
+    return r;
+}
+
+Resultado BackendSQLite::ejecutaConValores(const QString& sql, const std::vector<QVariant>& valores,
+                                           long timeoutSegundos) {
+    exigeAbierto();
+    Resultado r;
+    bool conFilas = false;
+    long afectados = -1;
+    corre(adapta::adaptaSentencia(sql), &valores, timeoutSegundos, r, conFilas, afectados);
+    r.registrosAfectados = afectados;
+    return r;
+}
+
+void BackendSQLite::corre(const QString& sql, const std::vector<QVariant>* valores, long timeout, Resultado& r,
+                          bool& conFilas, long& afectados) {
+    if (timeout != esperaActual_) {
+        sqlite3_busy_timeout(db_, timeout > 0 ? int(std::min<long>(timeout, 2000000) * 1000) : 0x7fffffff);
+        esperaActual_ = timeout;
+    }
+    const QByteArray u = sql.toUtf8();
+    const char* cola = u.constData();
+    const char* fin = cola + u.size();
+    while (cola < fin) {
+        sqlite3_stmt* st = nullptr;
+        const char* resto = nullptr;
+        int rc = sqlite3_prepare_v2(db_, cola, int(fin - cola), &st, &resto);
+        if (rc != SQLITE_OK) falla(rc);
+        const QString texto = QString::fromUtf8(cola, int(resto - cola));
+        cola = resto;
+        if (!st) continue;
+        struct Final {
+            sqlite3_stmt* s;
+            ~Final() { sqlite3_finalize(s); }
+        } final{st};
+        if (valores)
+            for (size_t i = 0; i < valores->size(); ++i) enlaza(st, int(i) + 1, (*valores)[i]);
+        interrumpido_ = false;
+        limite_.reset();
+        if (timeout > 0) limite_ = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
+        const bool soloLectura = sqlite3_stmt_readonly(st);
+        try {
+            if (sqlite3_column_count(st) > 0 && !conFilas) {
+                leeFilas(st, r);
+                conFilas = true;
+            } else {
+                while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+                if (rc != SQLITE_DONE) falla(rc);
+            }
+        } catch (...) {
+            limite_.reset();
+            if (nivel_ > 0 && sqlite3_get_autocommit(db_)) nivel_ = 0;  // SQLite rolled it back
+            throw;
+        }
+        limite_.reset();
+        if (!soloLectura) afectados = std::max<long>(afectados, 0) + sqlite3_changes(db_);
+        if (const QString tabla = adapta::tablaDefinida(texto); !tabla.isEmpty()) {
+            columnasTexto_.olvida();
+            controlaLargos(tabla);
+        }
+    }
+}
+
+void BackendSQLite::leeFilas(sqlite3_stmt* st, Resultado& r) {
+    const int n = sqlite3_column_count(st);
+    std::vector<Lector> lectores;
+    std::vector<size_t> deducir;
+    r.columnas.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        InfoColumna& c = r.columnas[size_t(i)];
+        c.Name = QString::fromUtf8(sqlite3_column_name(st, i));
+        const char* declarado = sqlite3_column_decltype(st, i);
+        const bool conocido = declarado && aplicaTipoDeclarado(QString::fromUtf8(declarado), c);
+        const char* tabla = sqlite3_column_table_name(st, i);
+        const char* origen = sqlite3_column_origin_name(st, i);
+        if (tabla && origen) {
+            c.TablaBase = QString::fromUtf8(tabla);
+            c.ColumnaBase = QString::fromUtf8(origen);
+            const char *tipo = nullptr, *colacion = nullptr;
+            int noNulo = 0, clave = 0, autoinc = 0;
+            if (sqlite3_table_column_metadata(db_, sqlite3_column_database_name(st, i), tabla, origen, &tipo,
+                                              &colacion, &noNulo, &clave, &autoinc) == SQLITE_OK) {
+                c.EsClave = clave != 0;
+                c.AdmiteNulo = noNulo == 0;
+                c.AutoIncremento = autoinc != 0 || (clave && tipo && qstricmp(tipo, "INTEGER") == 0);
+            }
+        }
+        lectores.push_back(lectorDe(c, conocido));
+        if (!conocido) deducir.push_back(size_t(i));
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<QVariant> fila;
+        fila.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) fila.push_back(lee(st, i, lectores[size_t(i)]));
+        r.filas.push_back(std::move(fila));
+    }
+    if (rc != SQLITE_DONE) falla(interrumpido_ ? SQLITE_INTERRUPT : rc);
+    for (size_t c : deducir) deduceTipoColumna(r, c);
+}
+
+void BackendSQLite::iniciaTransaccion() {
+    exigeAbierto();
+    if (nivel_ == 0) ejecutaSimple("BEGIN");
+    ++nivel_;
+}
+
+void BackendSQLite::confirmaTransaccion() {
+    exigeAbierto();
+    if (nivel_ == 0 || sqlite3_get_autocommit(db_)) {
+        nivel_ = 0;
+        throw errorSinTransaccion(true, kOrigen);
+    }
+    if (--nivel_ == 0) ejecutaSimple("COMMIT");
+}
+
+void BackendSQLite::revierteTransaccion() {
+    exigeAbierto();
+    if (nivel_ == 0 || sqlite3_get_autocommit(db_)) {
+        nivel_ = 0;
+        throw errorSinTransaccion(false, kOrigen);
+    }
+    nivel_ = 0;
+    ejecutaSimple("ROLLBACK");
+}
+
+bool BackendSQLite::enTransaccion() const { return db_ && nivel_ > 0 && !sqlite3_get_autocommit(db_); }
+
+void BackendSQLite::nivelAislamiento(long nivel) {
+    exigeAbierto();
+    ejecutaSimple(nivel == 256 ? "PRAGMA read_uncommitted = 1" : "PRAGMA read_uncommitted = 0");
+}
+
+void BackendSQLite::baseDatosPorDefecto(const QString&) {}
+
+QString BackendSQLite::dialecto() const { return QStringLiteral("SQLITE"); }
+
+QVariant BackendSQLite::ultimaIdentidad() {
+    exigeAbierto();
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(db_);
+    return id == 0 ? QVariant() : QVariant(qlonglong(id));
+}
+
+QStringList BackendSQLite::tablas() {
+    exigeAbierto();
+    Resultado r;
+    bool conFilas = false;
+    long afectados = -1;
+    corre(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') "
+                         "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"),
+          nullptr, 0, r, conFilas, afectados);
+    QStringList t;
+    for (const auto& f : r.filas) t << f[0].toString();
+    return t;
+}
+
+std::vector<InfoColumna> BackendSQLite::columnas(const QString& tablaPedida) {
+    exigeAbierto();
+    const QString tabla = nombreTabla(tablaPedida);
+    Resultado r;
+    bool conFilas = false;
+    long afectados = -1;
+    const std::vector<QVariant> valores{tabla};
+    corre(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)"), &valores, 0, r, conFilas,
+          afectados);
+    int claves = 0;
+    for (const auto& f : r.filas) claves += f[3].toLongLong() > 0 ? 1 : 0;
+    std::vector<InfoColumna> cols;
+    for (const auto& f : r.filas) {
+        InfoColumna c;
+        c.Name = f[0].toString();
+        c.TablaBase = tabla;
+        c.ColumnaBase = c.Name;
+        const QString tipo = f[1].toString();
+        if (!aplicaTipoDeclarado(tipo, c)) c.DefinedSize = 0;
+        c.EsClave = f[3].toLongLong() > 0;
+        c.AdmiteNulo = f[2].toLongLong() == 0;
+        c.AutoIncremento = c.EsClave && claves == 1 && tipo.trimmed().compare(u"INTEGER", Qt::CaseInsensitive) == 0;
+        cols.push_back(c);
+    }
+    return cols;
+}
+
+void BackendSQLite::controlaLargos(const QString& tablaPedida) {
+    exigeAbierto();
+    QStringList tablasAControlar;
+    if (tablaPedida.isEmpty()) {
+        Resultado r;
+        bool conFilas = false;
+        long afectados = -1;
+        corre(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                             "AND substr(name, 1, 7) <> 'sqlite_'"),
+              nullptr, 0, r, conFilas, afectados);
+        for (const auto& f : r.filas) tablasAControlar << f[0].toString();
+    } else {
+        tablasAControlar << nombreTabla(tablaPedida);
+    }
+    for (const QString& t : tablasAControlar) {
+        QStringList condiciones, nombres;
+        for (const InfoColumna& c : columnas(t)) {
+            const long largo = largoMaximo(c);
+            if (largo <= 0) continue;
+            condiciones << QStringLiteral("length(rtrim(NEW.%1, ' ')) > %2").arg(comillas(c.Name)).arg(largo);
+            nombres << comillas(c.Name);
+        }
+        const QString base = QStringLiteral("ado_largo_") + t;
+        QString script = QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;")
+                             .arg(comillas(base + QStringLiteral("_i")), comillas(base + QStringLiteral("_u")));
+        if (!condiciones.isEmpty()) {
+            const QString cuando = condiciones.join(QStringLiteral(" OR "));
+            const QString accion = QStringLiteral(" BEGIN SELECT RAISE(ABORT, '%1'); END;").arg(QLatin1String(kMsgTruncado));
+            script += QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN %3%4")
+                          .arg(comillas(base + QStringLiteral("_i")), comillas(t), cuando, accion);
+            script += QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN %4%5")
+                          .arg(comillas(base + QStringLiteral("_u")), nombres.join(u','), comillas(t), cuando, accion);
+        }
+        ejecutaSimple(script.toUtf8().constData());
+    }
+}
+
+} // namespace ado

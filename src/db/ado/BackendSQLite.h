@@ -1,0 +1,82 @@
+#pragma once
+// The embedded backend: one SQLite database file.
+//
+// Statements written for SQL Server are split and adapted (AdaptaSQLite.h);
+// the connection carries the collation SQLSERVER and the functions of
+// FuncionesSQLite.h. Dates are stored as "YYYY-MM-DD HH:MM:SS" texts.
+// Texts longer than their column's declared width (VARCHAR(n), CHAR(n),
+// NVARCHAR(n)) are refused with SQL Server's error 8152 by triggers this
+// backend keeps on every table (rebuilt after each CREATE / ALTER TABLE).
+//
+// The file is found from the connection's database: an absolute path, or a
+// name relative to the program folder (then to the folders of the databases
+// this process opened before, so that a statistics database beside the
+// main one is found); ".db" is added to a name without extension that is
+// not found as given. A missing file is an error unless the backend was made
+// to create it (the schema tool).
+
+#include "db/ado/AdaptaSQLite.h"
+#include "db/ado/Backend.h"
+
+#include <chrono>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ado {
+
+class BackendSQLite : public Backend {
+public:
+    explicit BackendSQLite(bool creaArchivo = false);
+    ~BackendSQLite() override;
+
+    void abre(const ParametrosConexion& p) override;
+    void cierra() override;
+    bool abierto() const override;
+    Resultado ejecuta(const QString& sql, long timeoutSegundos) override;
+    Resultado ejecutaConValores(const QString& sql, const std::vector<QVariant>& valores,
+                                long timeoutSegundos) override;
+    void iniciaTransaccion() override;
+    void confirmaTransaccion() override;
+    void revierteTransaccion() override;
+    void nivelAislamiento(long nivel) override;
+    void baseDatosPorDefecto(const QString& db) override;
+    QString dialecto() const override;
+    QVariant ultimaIdentidad() override;
+    QStringList tablas() override;
+    std::vector<InfoColumna> columnas(const QString& tabla) override;
+    bool enTransaccion() const override;
+
+    // Runs SQLite's own SQL as written, several statements separated by ";"
+    // (the schema files). Throws ErrorBackend.
+    void ejecutaScript(const QString& sql);
+    // Rebuilds the length triggers of one table (every table when empty).
+    void controlaLargos(const QString& tabla = {});
+
+    QString archivo() const { return archivo_; }
+    sqlite3* manejador() const { return db_; }
+
+    // The file a connection's database names (see above).
+    static QString rutaArchivo(const QString& baseDatos);
+
+private:
+    [[noreturn]] void falla(int rc, const QString& mensaje = {}) const;
+    void exigeAbierto() const;
+    void corre(const QString& sql, const std::vector<QVariant>* valores, long timeout, Resultado& r,
+               bool& conFilas, long& afectados);
+    void leeFilas(sqlite3_stmt* st, Resultado& r);
+    void ejecutaSimple(const char* sql);
+    static int progreso(void* yo);
+
+    bool creaArchivo_;
+    sqlite3* db_ = nullptr;
+    QString archivo_;
+    int nivel_ = 0;
+    bool interrumpido_ = false;
+    std::optional<std::chrono::steady_clock::time_point> limite_;
+    long esperaActual_ = -1;
+    adapta::ColumnasTexto columnasTexto_;
+};
+
+} // namespace ado

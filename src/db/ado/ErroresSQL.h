@@ -1,0 +1,60 @@
+#pragma once
+// Provider errors with SQL Server's numbers, whatever the database: the
+// program tests NativeError 2627 (duplicate key), 547 (constraint), 208
+// (missing table), 207 (missing column), 102 (syntax) and 8152 (text too
+// long for its column), and the error numbers of the data-access objects.
+
+#include "db/ado/Ado.h"
+#include "db/ado/Backend.h"
+
+#include <QString>
+#include <vector>
+
+namespace ado {
+
+// The message with which SQLite refuses a text longer than its column (the
+// length triggers of BackendSQLite raise it).
+inline constexpr const char* kMsgTruncado = "String or binary data would be truncated.";
+
+// Native numbers of SQL Server used by the backends.
+namespace Nativo {
+constexpr long ClaveDuplicada = 2627;
+constexpr long Restriccion = 547;
+constexpr long ObjetoInexistente = 208;
+constexpr long ColumnaInexistente = 207;
+constexpr long Sintaxis = 102;
+constexpr long Truncado = 8152;
+constexpr long ObjetoExistente = 2714;
+constexpr long FuncionInexistente = 195;
+constexpr long ConversionFecha = 241;
+constexpr long ConversionEntero = 245;
+constexpr long ConversionNumerico = 8114;
+constexpr long SentenciaTerminada = 3621;
+constexpr long BloqueoAgotado = 1222;
+constexpr long NoAbreBase = 4060;
+constexpr long SoloLectura = 3906;
+constexpr long CommitSinBegin = 3902;
+constexpr long RollbackSinBegin = 3903;
+}
+
+// One provider record.
+ErrorProveedor errorProveedor(long numero, long nativo, const QString& sqlState, const QString& descripcion,
+                              const QString& origen);
+
+// The records of a failed statement: the error, followed, for a statement
+// that the server ends (duplicate key, constraint, truncation), by its
+// "The statement has been terminated." record, as SQL Server reports them.
+std::vector<ErrorProveedor> erroresSentencia(ErrorProveedor e);
+
+// COMMIT (`confirma`) or ROLLBACK TRANSACTION without a transaction.
+ErrorBackend errorSinTransaccion(bool confirma, const QString& origen);
+
+// A SQLite failure (extended result code and message) as SQL Server's error.
+ErrorProveedor traduceErrorSQLite(int codigoExtendido, const QString& mensaje, const QString& origen);
+
+// An ODBC diagnostic record as SQL Server's error; `dialecto` "SQLITE" reads
+// the message of the SQLite driver as traduceErrorSQLite does.
+ErrorProveedor traduceErrorODBC(const QString& sqlState, long nativo, const QString& mensaje,
+                                const QString& dialecto, const QString& origen);
+
+} // namespace ado

@@ -1,0 +1,216 @@
+#include "db/ado/FechasSQL.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace ado::fechas {
+namespace {
+
+bool digito(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Reads `n` digits at `i`; -1 when they are not all digits.
+int numero(QStringView s, qsizetype i, int n) {
+    if (i + n > s.size()) return -1;
+    int v = 0;
+    for (int k = 0; k < n; ++k) {
+        const QChar c = s[i + k];
+        if (!digito(c)) return -1;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    return v;
+}
+
+std::optional<QDateTime> arma(int a, int m, int d, int h = 0, int mi = 0, int se = 0, int ms = 0) {
+    const QDate fecha(a, m, d);
+    const QTime hora(h, mi, se, ms);
+    if (!fecha.isValid() || !hora.isValid()) return std::nullopt;
+    return QDateTime(fecha, hora);
+}
+
+// "hh:mm[:ss[.fff|:fff]] [AM|PM]" (also "hh:mmAM"); empty text is midnight.
+bool leeHora(QStringView s, int& h, int& mi, int& se, int& ms) {
+    h = mi = se = ms = 0;
+    QString t = s.trimmed().toString().toUpper();
+    if (t.isEmpty()) return true;
+    int ajuste = -1;  // -1 none, 0 AM, 12 PM
+    if (t.endsWith(u"AM") || t.endsWith(u"PM")) {
+        ajuste = t.endsWith(u"PM") ? 12 : 0;
+        t.chop(2);
+        t = t.trimmed();
+    }
+    const QStringList partes = t.split(u':');
+    if (partes.size() < 2 || partes.size() > 4) return false;
+    bool ok = true;
+    auto entero = [&ok](const QString& p) {
+        bool bien = false;
+        const int v = p.toInt(&bien);
+        if (!bien || p.isEmpty()) ok = false;
+        return v;
+    };
+    h = entero(partes[0]);
+    mi = entero(partes[1]);
+    if (partes.size() >= 3) {
+        QString seg = partes[2];
+        const qsizetype punto = seg.indexOf(u'.');
+        if (punto >= 0) {
+            QString frac = seg.mid(punto + 1).left(3);
+            while (frac.size() < 3) frac += u'0';
+            ms = entero(frac);
+            seg.truncate(punto);
+        }
+        se = entero(seg);
+    }
+    if (partes.size() == 4) ms = entero(partes[3]);
+    if (!ok) return false;
+    if (ajuste >= 0) {
+        if (h < 1 || h > 12) return false;
+        h = h % 12 + ajuste;
+    }
+    return h < 24 && mi < 60 && se < 60 && ms < 1000;
+}
+
+int anioCompleto(int a, int digitos) {
+    if (digitos > 2) return a;
+    return a < 50 ? 2000 + a : 1900 + a;
+}
+
+QString dos(int v) { return QString::number(v).rightJustified(2, u'0'); }
+QString cuatro(int v) { return QString::number(v).rightJustified(4, u'0'); }
+
+} // namespace
+
+QString escribeISO(const QDateTime& f) {
+    const QDate d = f.date();
+    const QTime t = f.time();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
+                  t.minute(), t.second());
+    return QString::fromLatin1(buf);
+}
+
+std::optional<QDateTime> leeISO(QStringView s) {
+    // Fast path for the stored form.
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return std::nullopt;
+    const int a = numero(s, 0, 4), m = numero(s, 5, 2), d = numero(s, 8, 2);
+    if (a < 0 || m < 0 || d < 0) return std::nullopt;
+    if (s.size() == 10) return arma(a, m, d);
+    if (s[10] != u' ' && s[10] != u'T') return std::nullopt;
+    if (s.size() == 19 && s[13] == u':' && s[16] == u':') {
+        const int h = numero(s, 11, 2), mi = numero(s, 14, 2), se = numero(s, 17, 2);
+        if (h < 0 || mi < 0 || se < 0) return std::nullopt;
+        return arma(a, m, d, h, mi, se);
+    }
+    int h, mi, se, ms;
+    if (!leeHora(s.mid(11), h, mi, se, ms)) return std::nullopt;
+    return arma(a, m, d, h, mi, se, ms);
+}
+
+std::optional<QDateTime> leeConOrden(QStringView s, Orden orden) {
+    const QString t = s.trimmed().toString();
+    const qsizetype blanco = t.indexOf(u' ');
+    const QString parteFecha = blanco < 0 ? t : t.left(blanco);
+    const QStringView parteHora = blanco < 0 ? QStringView() : QStringView(t).mid(blanco + 1);
+    QChar sep;
+    for (QChar c : parteFecha)
+        if (c == u'/' || c == u'-' || c == u'.') { sep = c; break; }
+    if (sep.isNull()) return std::nullopt;
+    const QStringList p = parteFecha.split(sep);
+    if (p.size() != 3) return std::nullopt;
+    for (const QString& x : p)
+        if (x.isEmpty() || x.size() > 4 || !std::all_of(x.begin(), x.end(), digito)) return std::nullopt;
+    int d, m, a, digitosAnio;
+    switch (orden) {
+    case Orden::DiaMesAnio: d = p[0].toInt(); m = p[1].toInt(); a = p[2].toInt(); digitosAnio = int(p[2].size()); break;
+    case Orden::MesDiaAnio: m = p[0].toInt(); d = p[1].toInt(); a = p[2].toInt(); digitosAnio = int(p[2].size()); break;
+    default: a = p[0].toInt(); m = p[1].toInt(); d = p[2].toInt(); digitosAnio = int(p[0].size()); break;
+    }
+    if (digitosAnio != 2 && digitosAnio != 4) return std::nullopt;
+    int h, mi, se, ms;
+    if (!leeHora(parteHora, h, mi, se, ms)) return std::nullopt;
+    return arma(anioCompleto(a, digitosAnio), m, d, h, mi, se, ms);
+}
+
+namespace {
+// "yyyymmdd" or "yymmdd", with an optional time after a blank.
+std::optional<QDateTime> leeCompacta(QStringView s) {
+    const QString t = s.trimmed().toString();
+    const qsizetype blanco = t.indexOf(u' ');
+    const QString f = blanco < 0 ? t : t.left(blanco);
+    if ((f.size() != 8 && f.size() != 6) || !std::all_of(f.begin(), f.end(), digito)) return std::nullopt;
+    int h, mi, se, ms;
+    if (!leeHora(blanco < 0 ? QStringView() : QStringView(t).mid(blanco + 1), h, mi, se, ms)) return std::nullopt;
+    const int ancho = f.size() == 8 ? 4 : 2;
+    const int a = anioCompleto(f.left(ancho).toInt(), ancho);
+    return arma(a, f.mid(ancho, 2).toInt(), f.mid(ancho + 2, 2).toInt(), h, mi, se, ms);
+}
+} // namespace
+
+std::optional<QDateTime> leeConEstilo(QStringView s, int estilo) {
+    const QStringView t = s.trimmed();
+    switch (estilo) {
+    case 1: case 101: case 10: case 110:
+        return leeConOrden(t, Orden::MesDiaAnio);
+    case 3: case 103: case 4: case 104: case 5: case 105:
+        return leeConOrden(t, Orden::DiaMesAnio);
+    case 2: case 102: case 11: case 111:
+        return leeConOrden(t, Orden::AnioMesDia);
+    case 12: case 112:
+        return leeCompacta(t);
+    case 8: case 108: case 14: case 114: {
+        int h, mi, se, ms;
+        if (!leeHora(t, h, mi, se, ms)) return std::nullopt;
+        return arma(1900, 1, 1, h, mi, se, ms);
+    }
+    default:
+        if (auto f = leeISO(t)) return f;
+        if (auto f = leeCompacta(t)) return f;
+        return leeConOrden(t, Orden::DiaMesAnio);
+    }
+}
+
+std::optional<QString> escribeConEstilo(const QDateTime& f, int estilo) {
+    const QDate d = f.date();
+    const QTime h = f.time();
+    const bool largo = estilo >= 100;
+    const QString anio = largo ? cuatro(d.year()) : dos(d.year() % 100);
+    const QString dd = dos(d.day()), mm = dos(d.month());
+    const QString hms = dos(h.hour()) + u':' + dos(h.minute()) + u':' + dos(h.second());
+    const QString ms = QString::number(h.msec()).rightJustified(3, u'0');
+    switch (estilo) {
+    case 0: case 100: {
+        static const char* meses[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        const int h12 = h.hour() % 12 == 0 ? 12 : h.hour() % 12;
+        return QString::fromLatin1(meses[d.month() - 1]) + u' ' + QString::number(d.day()).rightJustified(2) +
+               u' ' + cuatro(d.year()) + u' ' + QString::number(h12).rightJustified(2) + u':' +
+               dos(h.minute()) + QString::fromLatin1(h.hour() < 12 ? "AM" : "PM");
+    }
+    case 1: case 101: return mm + u'/' + dd + u'/' + anio;
+    case 2: case 102: return anio + u'.' + mm + u'.' + dd;
+    case 3: case 103: return dd + u'/' + mm + u'/' + anio;
+    case 4: case 104: return dd + u'.' + mm + u'.' + anio;
+    case 5: case 105: return dd + u'-' + mm + u'-' + anio;
+    case 8: case 108: return hms;
+    case 10: case 110: return mm + u'-' + dd + u'-' + anio;
+    case 11: case 111: return anio + u'/' + mm + u'/' + dd;
+    case 12: case 112: return anio + mm + dd;
+    case 14: case 114: return hms + u':' + ms;
+    case 20: case 120: return cuatro(d.year()) + u'-' + mm + u'-' + dd + u' ' + hms;
+    case 21: case 25: case 121: return cuatro(d.year()) + u'-' + mm + u'-' + dd + u' ' + hms + u'.' + ms;
+    case 23: return cuatro(d.year()) + u'-' + mm + u'-' + dd;
+    case 126: case 127:
+        return cuatro(d.year()) + u'-' + mm + u'-' + dd + u'T' + hms + (h.msec() ? u'.' + ms : QString());
+    default: return std::nullopt;
+    }
+}
+
+QDateTime desdeNumero(double dias) {
+    const double entero = std::floor(dias);
+    const QDate d = QDate(1900, 1, 1).addDays(static_cast<qint64>(entero));
+    const qint64 ms = std::llround((dias - entero) * 86400000.0);
+    return QDateTime(d, QTime(0, 0)).addMSecs(ms);
+}
+
+} // namespace ado::fechas

@@ -1,0 +1,41 @@
+#pragma once
+// Dates as the database layer writes and reads them.
+//
+// On SQLite a date is stored as the text "YYYY-MM-DD HH:MM:SS". The SQL the
+// program sends is written for SQL Server, so texts in its styles (CONVERT
+// style numbers: 103 = dd/mm/yyyy, 112 = yyyymmdd, 108 = hh:mm:ss...) are
+// read and written here too. Self-contained (Qt Core only): the SQLite
+// extension module builds it as well.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace ado::fechas {
+
+// "YYYY-MM-DD HH:MM:SS" (seconds always, no fraction).
+QString escribeISO(const QDateTime& f);
+
+// ISO text: "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]" (or "T" between).
+std::optional<QDateTime> leeISO(QStringView s);
+
+// Order of day, month and year in a text date.
+enum class Orden { DiaMesAnio, MesDiaAnio, AnioMesDia };
+
+// A date in the operator's form: day, month and year in `orden`, separated
+// by "/", "-" or "."; a year of two digits is 1950-2049; an optional time
+// "hh:mm[:ss[.fff]]" with an optional AM/PM follows after a blank.
+std::optional<QDateTime> leeConOrden(QStringView s, Orden orden);
+
+// A text in a CONVERT style (-1: no style given, as the server reads a text
+// without one: ISO, "yyyymmdd", else day/month/year).
+std::optional<QDateTime> leeConEstilo(QStringView s, int estilo);
+
+// A date written in a CONVERT style; nullopt for a style that is not a date style.
+std::optional<QString> escribeConEstilo(const QDateTime& f, int estilo);
+
+// Days since 1900-01-01 (the server's number for a date) and back.
+QDateTime desdeNumero(double dias);
+
+} // namespace ado::fechas

@@ -1,0 +1,33 @@
+#pragma once
+// Helpers of the database tests: database files built from the schema, and
+// connection strings for the embedded SQLite backend and for the SQLite
+// ODBC driver (registered in a private odbcinst.ini, never the system's).
+
+#include "db/ado/Ado.h"
+
+#include <QString>
+#include <string>
+
+class EntornoPrueba;
+
+// Creates `nombre` in the test's program folder from db/schema (and
+// db/demo); returns its path.
+QString creaBasePrueba(const EntornoPrueba& entorno, bool conDemo = true,
+                       const QString& nombre = QStringLiteral("prueba.db"));
+
+// The program's connection string for a SQLite file (server "SQLITE").
+QString cadenaSQLite(const QString& archivo);
+
+// Name of the SQLite ODBC driver registered for the tests; empty when the
+// driver library is not installed. ODBCSYSINI / ODBCINI point at a private
+// folder for the whole test process.
+QString driverSQLiteODBC();
+
+// A connection string that reaches `archivo` through the SQLite ODBC driver.
+QString cadenaODBCSQLite(const QString& archivo);
+
+// Runs `sql` on `cnn` and returns the first field of the first row.
+QVariant valorDe(ado::Connection& cnn, const QString& sql);
+
+// A value as text for comparisons: "NULL", dates as "YYYY-MM-DD HH:MM:SS".
+std::string textoValor(const QVariant& v);

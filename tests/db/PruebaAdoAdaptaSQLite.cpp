@@ -1,0 +1,158 @@
+// SQL Server statements adapted to SQLite: a table of input -> output.
+
+#include "db/TokensSQL.h"
+#include "db/ado/AdaptaSQLite.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+using ado::adapta::Pieza;
+
+namespace {
+
+// Runs of blanks outside quoted texts count as one blank.
+QString compacta(const QString& s) {
+    auto t = sql::tokeniza(s.trimmed());
+    for (auto& k : t)
+        if (k.tipo == sql::Token::Tipo::Espacio) k.texto = QStringLiteral(" ");
+    return sql::une(t);
+}
+
+bool columnaTexto(const QString& n) {
+    static const QSet<QString> textos = {QStringLiteral("apellido"), QStringLiteral("nombre"),
+                                         QStringLiteral("codigo")};
+    return textos.contains(n.toLower());
+}
+
+struct Caso {
+    const char* entrada;
+    const char* salida;
+};
+
+class Adaptacion : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(Adaptacion, DaElTextoDeSQLite) {
+    const Caso& c = GetParam();
+    EXPECT_EQ(compacta(ado::adapta::adaptaSentencia(QString::fromUtf8(c.entrada), columnaTexto)).toStdString(),
+              compacta(QString::fromUtf8(c.salida)).toStdString())
+        << c.entrada;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FormasDeSQLServer, Adaptacion,
+    ::testing::Values(
+        // Table hints, in any spacing and case; a CTE is not a hint.
+        Caso{"SELECT * FROM T with(nolock) WHERE a = 1", "SELECT * FROM T WHERE a = 1"},
+        Caso{"SELECT * FROM T WITH ( NOLOCK , INDEX(ix_a)) INNER JOIN U (nolock) ON T.a = U.a",
+             "SELECT * FROM T INNER JOIN U ON T.a = U.a"},
+        Caso{"WITH x AS (SELECT 1 AS a) SELECT a FROM x", "WITH x AS (SELECT 1 AS a) SELECT a FROM x"},
+        // Owner prefixes; alias.column stays.
+        Caso{"SELECT c.codigo FROM dbo.MA_CHOFERES c, GESTION.dbo.MA_VEHICULOS v, GESTION..TA_USUARIOS u "
+             "WHERE c.Vehiculo = v.codigo",
+             "SELECT c.codigo FROM MA_CHOFERES c, MA_VEHICULOS v, TA_USUARIOS u WHERE c.Vehiculo = v.codigo"},
+        // Brackets and N'' texts; nothing inside a text is touched.
+        Caso{"SELECT [NUMERO ASIENTO], [a]]b] FROM [MA X]", "SELECT \"NUMERO ASIENTO\", \"a]b\" FROM \"MA X\""},
+        Caso{"INSERT INTO T (a) VALUES (N'Peña')", "INSERT INTO T (a) VALUES ('Peña')"},
+        Caso{"SELECT 'with(nolock) dbo.X [y] TOP 1 a + b  DELETE T' AS t",
+             "SELECT 'with(nolock) dbo.X [y] TOP 1 a + b  DELETE T' AS t"},
+        // TOP.
+        Caso{"SELECT TOP 1  * FROM T  WHERE a = 1 ORDER BY b", "SELECT * FROM T WHERE a = 1 ORDER BY b LIMIT 1"},
+        Caso{"SELECT DISTINCT TOP (5) a FROM T", "SELECT DISTINCT a FROM T LIMIT 5"},
+        Caso{"SELECT     TOP 100 PERCENT IdFamilia, Descripcion, (SELECT     TOP 1 idfamilia FROM v_ta_familias a  "
+             " Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < Len(LTrim(RTrim(b.IdFamilia)))) "
+             " ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY IdFamilia",
+             "SELECT IdFamilia, Descripcion, (SELECT idfamilia FROM v_ta_familias a Where a.IdFamilia < b.IdFamilia "
+             "And (Len(LTrim(RTrim(a.IdFamilia))) < Len(LTrim(RTrim(b.IdFamilia)))) ORDER BY idfamilia DESC "
+             "LIMIT 1) AS \"relative\" FROM V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY IdFamilia"},
+        Caso{"SELECT TOP 2 a FROM T UNION SELECT b FROM U", "SELECT * FROM (SELECT a FROM T LIMIT 2) UNION SELECT b FROM U"},
+        Caso{"SELECT TOP 10 PERCENT a FROM T", "SELECT TOP 10 PERCENT a FROM T"},
+        // The program's key check.
+        Caso{"SELECT TOP 1 * FROM MA_CHOFERES with(nolock)  WHERE lTRIM(rTRIM(CODIGO)) = '7'",
+             "SELECT * FROM MA_CHOFERES WHERE lTRIM(rTRIM(CODIGO)) COLLATE SQLSERVER = '7' LIMIT 1"},
+        // DELETE without FROM.
+        Caso{"DELETE MA_X WHERE a = 1", "DELETE FROM MA_X WHERE a = 1"},
+        Caso{"delete dbo.MA_X", "delete FROM MA_X"},
+        Caso{"DELETE FROM MA_X WHERE a = 1", "DELETE FROM MA_X WHERE a = 1"},
+        // Identity, ISNULL, CONVERT, DATEADD, DATEDIFF.
+        Caso{"SELECT @@IDENTITY AS id", "SELECT last_insert_rowid() AS id"},
+        Caso{"SELECT ISNULL(a, 0) FROM T", "SELECT IFNULL(a, 0) FROM T"},
+        Caso{"SELECT CONVERT(VARCHAR(10), fecha, 103) AS f FROM T",
+             "SELECT CONVERT('VARCHAR(10)', fecha, 103) COLLATE SQLSERVER AS f FROM T"},
+        Caso{"SELECT * FROM T WHERE fecha >= CONVERT(DATETIME, '01/02/2024', 103)",
+             "SELECT * FROM T WHERE fecha >= CONVERT('DATETIME', '01/02/2024', 103)"},
+        Caso{"SELECT CONVERT(NUMERIC(18, 2), x) FROM T", "SELECT CONVERT('NUMERIC(18, 2)', x) FROM T"},
+        Caso{"SELECT DATEADD(dd, 1, GETDATE()), DATEDIFF(month, a, b) FROM T",
+             "SELECT DATEADD('dd', 1, GETDATE()), DATEDIFF('month', a, b) FROM T"},
+        // "+" between texts.
+        Caso{"SELECT apellido + ', ' + nombre AS n FROM ma_choferes",
+             "SELECT apellido || ', ' || nombre AS n FROM ma_choferes"},
+        Caso{"SELECT LTRIM(codigo) + '-' + CONVERT(VARCHAR(10), x) FROM T",
+             "SELECT LTRIM(codigo) COLLATE SQLSERVER || '-' || CONVERT('VARCHAR(10)', x) COLLATE SQLSERVER FROM T"},
+        Caso{"SELECT a + 1, b + c FROM T", "SELECT a + 1, b + c FROM T"},
+        Caso{"SELECT apellido + nombre, codigo + 1 FROM T", "SELECT apellido || nombre, codigo + 1 FROM T"},
+        Caso{"SELECT (apellido + ' ') + nombre FROM T", "SELECT (apellido || ' ') || nombre FROM T"},
+        Caso{"SELECT ISNULL(apellido, '') + nombre FROM T",
+             "SELECT IFNULL(apellido, '') COLLATE SQLSERVER || nombre FROM T"},
+        Caso{"SELECT CASE WHEN a = 1 THEN 'x' ELSE 'y' END + 'z', CASE WHEN nombre = 'x' THEN 1 ELSE 0 END + 1 FROM T",
+             "SELECT CASE WHEN a = 1 THEN 'x' ELSE 'y' END || 'z', CASE WHEN nombre = 'x' THEN 1 ELSE 0 END + 1 FROM T"},
+        // Definitions: collation for text columns, DEFAULT without parentheses.
+        Caso{"ALTER TABLE dbo.MA_X ADD OBS varchar(50) Null  CONSTRAINT DF_MA_X_OBS DEFAULT ('')",
+             "ALTER TABLE MA_X ADD OBS varchar(50) COLLATE SQLSERVER Null CONSTRAINT DF_MA_X_OBS DEFAULT ''"},
+        Caso{"CREATE TABLE T (a VARCHAR(4) NOT NULL PRIMARY KEY, b INT, c CHAR(2) COLLATE NOCASE, "
+             "CONSTRAINT x UNIQUE (b))",
+             "CREATE TABLE T (a VARCHAR(4) COLLATE SQLSERVER NOT NULL PRIMARY KEY, b INT, c CHAR(2) COLLATE NOCASE, "
+             "CONSTRAINT x UNIQUE (b))"}));
+
+struct CasoLote {
+    const char* lote;
+    std::vector<std::pair<Pieza::Clase, const char*>> piezas;
+};
+
+class Lotes : public ::testing::TestWithParam<CasoLote> {};
+
+TEST_P(Lotes, SeSeparanEnSentenciasYPalabrasDeTransaccion) {
+    const CasoLote& c = GetParam();
+    const auto piezas = ado::adapta::separaLote(QString::fromUtf8(c.lote));
+    ASSERT_EQ(piezas.size(), c.piezas.size()) << c.lote;
+    for (size_t i = 0; i < piezas.size(); ++i) {
+        EXPECT_EQ(piezas[i].clase, c.piezas[i].first) << c.lote << " #" << i;
+        EXPECT_EQ(compacta(piezas[i].texto).toStdString(), compacta(QString::fromUtf8(c.piezas[i].second)).toStdString())
+            << c.lote << " #" << i;
+    }
+}
+
+constexpr auto S = Pieza::Clase::Sentencia;
+constexpr auto I = Pieza::Clase::Inicia;
+constexpr auto C = Pieza::Clase::Confirma;
+constexpr auto R = Pieza::Clase::Revierte;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lotes, Lotes,
+    ::testing::Values(
+        // The script runner's batch: CR only.
+        CasoLote{"BEGIN TRANSACTION \r\r\rINSERT INTO A (x) VALUES ('1')\rINSERT INTO B (y) VALUES ('2')\r",
+                 {{I, ""}, {S, "INSERT INTO A (x) VALUES ('1')"}, {S, "INSERT INTO B (y) VALUES ('2')"}}},
+        // A statement over several lines (CRLF, LF) stays whole.
+        CasoLote{"UPDATE T\r\nSET a = 1\r\nWHERE b = 2\nDELETE T WHERE c = 3",
+                 {{S, "UPDATE T SET a = 1 WHERE b = 2"}, {S, "DELETE T WHERE c = 3"}}},
+        CasoLote{"INSERT INTO T (a)\nSELECT a FROM U\nUNION\nSELECT b FROM V",
+                 {{S, "INSERT INTO T (a) SELECT a FROM U UNION SELECT b FROM V"}}},
+        CasoLote{"INSERT INTO T VALUES (1)\nSELECT * FROM T", {{S, "INSERT INTO T VALUES (1)"}, {S, "SELECT * FROM T"}}},
+        CasoLote{"SELECT a FROM T WHERE b IN (\nSELECT b FROM U)", {{S, "SELECT a FROM T WHERE b IN ( SELECT b FROM U)"}}},
+        // Session options and GO are dropped; transaction words with or without a name.
+        CasoLote{"SET NOCOUNT ON\nGO\nCOMMIT TRANSACTION\nROLLBACK TRAN t1", {{C, ""}, {R, ""}}},
+        CasoLote{"BEGIN TRANSACTION INSERT INTO T VALUES (1) COMMIT",
+                 {{I, ""}, {S, "INSERT INTO T VALUES (1)"}, {C, ""}}},
+        // A line break inside a text or a comment splits nothing.
+        CasoLote{"INSERT INTO T VALUES ('a\nDELETE b') -- x\n/* \nUPDATE */", {{S, "INSERT INTO T VALUES ('a\nDELETE b') -- x\n/* \nUPDATE */"}}},
+        CasoLote{"ROLLBACK TRANSACTION", {{R, ""}}}));
+
+TEST(TablaDefinida, NombraLaTablaDeUnaDefinicion) {
+    using ado::adapta::tablaDefinida;
+    EXPECT_EQ(tablaDefinida(QStringLiteral("CREATE TABLE IF NOT EXISTS \"Ma X\" (a INT)")).toStdString(), "Ma X");
+    EXPECT_EQ(tablaDefinida(QStringLiteral("ALTER TABLE dbo.MA_X ADD b INT")).toStdString(), "MA_X");
+    EXPECT_EQ(tablaDefinida(QStringLiteral("CREATE INDEX ix ON T (a)")).toStdString(), "");
+    EXPECT_EQ(tablaDefinida(QStringLiteral("SELECT * FROM T")).toStdString(), "");
+}
+
+} // namespace
