@@ -46,6 +46,7 @@ int comparaTextos(const QString& a, const QString& b) {
 } // namespace
 
 QString textoSinBlancosFinales(const QString& texto) {
+    if (!texto.endsWith(u' ')) return texto;
     return sinBlancosFinales(texto).toString();
 }
 

@@ -148,7 +148,10 @@ private:
     }
 
     void abrePagina() {
+        // Pages of a report look alike: room for as many elements as the last one had.
+        const size_t previos = doc_.paginas.empty() ? 64 : doc_.paginas.back().elementos.size();
         doc_.paginas.emplace_back();
+        doc_.paginas.back().elementos.reserve(previos + previos / 8);
         y_ = def_.margenes.top();
         conCuerpo_ = false;
         if (doc_.paginas.size() == 1)
@@ -201,7 +204,7 @@ private:
             if (f.principal) filaPagina_ = fila;
             for (size_t g = desde; g < grupos.size(); ++g)
                 for (const BandaDef* b : bandasGrupo(TipoBanda::EncabezadoGrupo, g)) coloca(*b, f, fila, true);
-            if (f.principal) doc_.filas.emplace_back();
+            if (f.principal) doc_.filas.emplace_back(doc_.columnas.size());
             for (const BandaDef* b : detalle) coloca(*b, f, fila, true, f.principal ? int(doc_.filas.size()) - 1 : -1);
         }
         const int ultima = filas.empty() ? -1 : filas.back();
@@ -211,8 +214,30 @@ private:
         for (const BandaDef* b : d.bandasDe(TipoBanda::PieReporte)) coloca(*b, f, ultima, true);
     }
 
+    // What a band needs at every print, worked out on its first: the data
+    // column of each field and the table column of each detail element.
+    struct BandaPreparada {
+        double alto = 0;
+        std::vector<int> columnaDato;
+        std::vector<int> columnaTabla;
+    };
+
+    const BandaPreparada& prepara(const BandaDef& b, const Flujo& f) {
+        auto it = preparadas_.find(&b);
+        if (it != preparadas_.end()) return it->second;
+        BandaPreparada p;
+        p.alto = altoBanda(b);
+        for (const ElementoDef& e : b.elementos) {
+            p.columnaDato.push_back(e.tipo == ElementoDef::Tipo::Campo ? f.datos->columna(e.campo) : -1);
+            const auto c = columnaDe_.find(&e);
+            p.columnaTabla.push_back(c == columnaDe_.end() ? -1 : c->second);
+        }
+        return preparadas_.emplace(&b, std::move(p)).first->second;
+    }
+
     void coloca(const BandaDef& b, const Flujo& f, int fila, bool cuerpo, int filaTabla = -1) {
-        const double alto = altoBanda(b);
+        const BandaPreparada& preparada = prepara(b, f);
+        const double alto = preparada.alto;
         if (cuerpo && conCuerpo_ && y_ + alto > limite_ + 1e-6) {
             cierraPagina();
             abrePagina();
@@ -222,9 +247,10 @@ private:
         const QPointF origen(def_.margenes.left() + f.dx, y_);
         const int pagina = int(doc_.paginas.size()) - 1;
         auto& elementos = doc_.paginas.back().elementos;
-        for (const ElementoDef& e : b.elementos) {
+        for (size_t i = 0; i < b.elementos.size(); ++i) {
+            const ElementoDef& e = b.elementos[i];
             if (e.tipo == ElementoDef::Tipo::Subreporte) continue;
-            ElementoPagina p;
+            ElementoPagina& p = elementos.emplace_back();
             p.rect = e.rect.translated(origen);
             p.fuente = e.fuente;
             p.alineacion = e.alineacion;
@@ -238,31 +264,27 @@ private:
             case ElementoDef::Tipo::Linea: p.tipo = ElementoPagina::Tipo::Linea; break;
             case ElementoDef::Tipo::Caja: p.tipo = ElementoPagina::Tipo::Caja; break;
             case ElementoDef::Tipo::Imagen: p.tipo = ElementoPagina::Tipo::Imagen; p.imagen = e.imagen; break;
-            default: p.tipo = ElementoPagina::Tipo::Texto; p.texto = texto(e, f, fila, pagina, elementos.size()); break;
+            default:
+                p.tipo = ElementoPagina::Tipo::Texto;
+                p.texto = texto(e, f, fila, preparada.columnaDato[i], pagina, elementos.size() - 1);
+                break;
             }
-            if (filaTabla >= 0) {
-                const auto it = columnaDe_.find(&e);
-                if (it != columnaDe_.end()) {
-                    p.columna = it->second;
-                    QStringList& t = doc_.filas[size_t(filaTabla)];
-                    while (t.size() <= p.columna) t << QString();
-                    t[p.columna] = p.texto;
-                }
+            if (filaTabla >= 0 && preparada.columnaTabla[i] >= 0) {
+                p.columna = preparada.columnaTabla[i];
+                doc_.filas[size_t(filaTabla)][p.columna] = p.texto;
             }
-            elementos.push_back(std::move(p));
         }
         y_ += alto;
         for (const ElementoDef& e : b.elementos)
             if (e.tipo == ElementoDef::Tipo::Subreporte) subreporte(e, f, fila);
     }
 
-    QString texto(const ElementoDef& e, const Flujo& f, int fila, int pagina, size_t indice) {
+    QString texto(const ElementoDef& e, const Flujo& f, int fila, int columna, int pagina, size_t indice) {
         switch (e.tipo) {
         case ElementoDef::Tipo::Texto: return e.texto;
         case ElementoDef::Tipo::Formula: return f.formulas->value(e.texto);
         case ElementoDef::Tipo::Campo:
-            return formateaValor(f.datos->valor(fila, f.datos->columna(e.campo)), e.formato, f.def->formatoNumero,
-                                 f.def->formatoFecha);
+            return formateaValor(f.datos->valor(fila, columna), e.formato, f.def->formatoNumero, f.def->formatoFecha);
         case ElementoDef::Tipo::Especial:
             if (e.especial == Especial::TotalPaginas || e.especial == Especial::PaginaDeTotal) {
                 pendientes_.push_back({pagina, indice, e.especial, e.formato});
@@ -320,6 +342,7 @@ private:
     DocumentoReporte doc_;
     Flujo principal_;
     std::map<const ElementoDef*, int> columnaDe_;
+    std::map<const BandaDef*, BandaPreparada> preparadas_;
     std::vector<Pendiente> pendientes_;
     double y_ = 0;
     double limite_ = 0;

@@ -4,6 +4,7 @@
 #include "common/Entorno.h"
 #include "platform/reportes/MotorErrores.h"
 #include "platform/reportes/MotorReportes.h"
+#include "platform/reportes/Salidas.h"
 #include "platform/reportes/OrigenSqlitePrueba.h"
 
 #include <QFile>
@@ -96,6 +97,23 @@ TEST_F(PruebaMotor, ArchivoPdfYOpcionesQueNoPasanALaImpresionSiguiente) {
     QFile f(ruta);
     f.open(QIODevice::ReadOnly);
     EXPECT_EQ(f.readAll(), antes);
+}
+
+TEST_F(PruebaMotor, LosDemasTiposDeArchivoPasanPorLaExportacion) {
+    motor.DestinoActual(motor.DestinoArchivo());
+    const QString html = entorno.archivo(QStringLiteral("salida.htm"));
+    motor.EstablecePropiedad(QStringLiteral("PrintFileName"), html);
+    motor.EstablecePropiedad(QStringLiteral("PrintFileType"), QStringLiteral("22"));
+    imprime();
+    QFile f(html);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral("Apellido 5")));
+
+    const QString guardado = entorno.archivo(QStringLiteral("salida.RPT"));
+    motor.EstablecePropiedad(QStringLiteral("PrintFileName"), guardado);
+    motor.EstablecePropiedad(QStringLiteral("PrintFileType"), 7);
+    imprime(QStringLiteral("{ma_choferes.codigo} = '0002'"));
+    EXPECT_EQ(leeReporte(guardado).filas, motor.UltimoDocumento()->filas);
 }
 
 TEST_F(PruebaMotor, ImpresoraOpcionesDeUnaImpresionYFormulasDeLaCorrida) {

@@ -1,0 +1,59 @@
+// The drivers list shipped with the program, against the suite's schema
+// and demo data, printed as the drivers window asks for it.
+
+#include "common/Entorno.h"
+#include "platform/Rutas.h"
+#include "platform/reportes/MotorReportes.h"
+#include "platform/reportes/OrigenSqlitePrueba.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace reportes;
+
+namespace {
+
+QString leeSql(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    // The suite's collation is the database backend's; plain SQLite does without it here.
+    return QString::fromUtf8(f.readAll()).remove(QStringLiteral("COLLATE SQLSERVER"));
+}
+
+class PruebaLxTranspes : public PruebaConEntorno {};
+
+TEST_F(PruebaLxTranspes, ListadoDeChoferesDelPrograma) {
+    auto origen = std::make_shared<OrigenSqlite>();
+    origen->ejecuta(leeSql(carpetaFuentes() + QStringLiteral("/db/schema/010_base.sql")));
+    origen->ejecuta(leeSql(carpetaFuentes() + QStringLiteral("/db/demo/010_demo.sql")));
+    Rutas::estableceCarpetaInstalada(carpetaFuentes() + QStringLiteral("/data"));
+
+    MotorReportes motor;
+    motor.EstableceOrigenDatos(origen);
+    const QString ruta = entorno.archivo(QStringLiteral("choferes.pdf"));
+    motor.DestinoActual(motor.DestinoArchivo());
+    motor.EstablecePropiedad(QStringLiteral("PrintFileName"), ruta);
+    motor.EstablecePropiedad(QStringLiteral("PrintFileType"), 31);
+    motor.EstableceFormulas({QStringLiteral("parametros= 'Chofer:1 - 7'"), {}, {}, {}, {}}, 5);
+    motor.ImprimeReporte(QStringLiteral("LX_TRANSPES"), {QString()},
+                         QStringLiteral(" {ma_choferes.codigo} >= '   1' AND  {ma_choferes.codigo} <= '   7' AND "
+                                        " {ma_choferes.apellido} >='A' and  {ma_choferes.apellido} <= 'Z'"),
+                         QStringLiteral("DSN=x; UID=y; PWD=z"), QStringLiteral("NombreEmpresa = 'Transportes del Sur'"),
+                         QStringLiteral("Telefono = '291 455 0000'"), QStringLiteral("Direccion = 'Alem 123  '"),
+                         QStringLiteral("Localidad = 'Bahía Blanca'"));
+    Rutas::estableceCarpetaInstalada({});
+
+    const DocumentoReporte* doc = motor.UltimoDocumento();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->filas.size(), 6u);
+    EXPECT_EQ(doc->filas[0].value(1), QStringLiteral("Fernández"));
+    EXPECT_EQ(doc->filas[0].value(5), QStringLiteral("AB123CD"));
+    EXPECT_EQ(doc->filas[5].value(1), QStringLiteral("O'Brien"));
+    EXPECT_EQ(doc->filas[5].value(6), QStringLiteral("01/02/2021"));
+    const QString texto = textoPdf(ruta);
+    for (const char* t : {"Transportes del Sur", "Bahía Blanca", "Listado de Choferes", "Chofer:1 - 7", "Fernández",
+                          "NOP678", "Cantidad de choferes:", "Página 1 de 1", "14/12/2026"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+}
+
+} // namespace
