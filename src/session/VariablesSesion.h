@@ -29,6 +29,8 @@ extern std::int32_t gColorFondo;
 extern std::int32_t gColorLetra;
 // Command time-out of the main connection, in seconds.
 extern std::int16_t gTimeOut;
+// The application's help file (program folder, "htmlhelp/omraveltix.chm").
+extern QString gArchivoAyuda;
 
 // Loaded settings.
 extern QString gTablaConfiguracion;     // name of the settings table
@@ -36,6 +38,10 @@ extern QString gCantidadDecimales;      // text of "CantidadDecimales"
 extern bool gConfidencialidad;          // "SS_CONFIDENCIALIDAD" is "SI"
 extern bool gMaderera;                  // "MADERERA" is not "NO"
 extern bool gUtilizarFechaDia;          // "UTILIZARFECHADIA" is "SI"
+// Programs exempt from the restricted depot and families views (texts of
+// the settings read by the restricted-user synonyms).
+extern QString gExentosDeposito;
+extern QString gExentosFamilias;
 
 // Puts every value above back to its start value (tests, a new session).
 void ReiniciaVariablesSesion();
