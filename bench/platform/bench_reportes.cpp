@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
     PedidoReporte pedido;
     pedido.reporte = QStringLiteral("LX_PRUEBA");
     pedido.formulas = {QStringLiteral("parametros= 'Chofer:0001 - 9999'"), QStringLiteral("NombreEmpresa = 'Transportes Sur'")};
+    const auto def = cargaDefinicion(Rutas::archivoPrograma(QStringLiteral("LX_PRUEBA.rpt")));
+    const double tDatos = segundos([&] { leeDatos(*def, FormulaSeleccion(), {}, origen); });
     DocumentoReporte doc;
     const double tRender = segundos([&] { doc = generaReporte(pedido, origen); });
     // Alternated, so that a busy moment of the machine does not weigh on one side only.
@@ -104,11 +106,9 @@ int main(int argc, char** argv) {
     }
     const long memoria = memoriaPicoKb();
 
-    const auto def = cargaDefinicion(Rutas::archivoPrograma(QStringLiteral("LX_PRUEBA.rpt")));
-    const double tDatos = segundos([&] { leeDatos(*def, FormulaSeleccion(), {}, origen); });
     std::printf("rows %d, pages %zu\n", filas, doc.paginas.size());
     std::printf("render: %.3f s (reading, selecting and sorting the rows %.3f s, layout %.3f s)\n", tRender, tDatos,
-                tRender - tDatos);
+                std::max(0.0, tRender - tDatos));
     std::printf("PDF: render %.3f s + write %.3f s = %.3f s; bare QPainter/QPdfWriter loop %.3f s; ratio %.2f (target <= 1.3)\n",
                 tRender, tPdf, tRender + tPdf, tDesnudo, (tRender + tPdf) / tDesnudo);
     std::printf("  sizes: engine %lld bytes, bare %lld bytes\n",

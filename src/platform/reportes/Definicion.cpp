@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QSet>
 #include <QStringDecoder>
+#include <cmath>
 
 namespace reportes {
 
@@ -31,6 +32,8 @@ QString nombreBanda(TipoBanda t) {
 namespace {
 
 QString claveCampo(const RefCampo& c) { return (c.tabla + QLatin1Char('.') + c.columna).toLower(); }
+
+constexpr double kMedidaMaxima = 14400;   // 200 inches, the largest PDF page
 
 bool esGrupo(TipoBanda t) { return t == TipoBanda::EncabezadoGrupo || t == TipoBanda::PieGrupo; }
 
@@ -144,7 +147,9 @@ private:
         bool ok = false;
         double d = 0;
         if (t && t->tipo == Token::Tipo::Palabra) d = QLocale::c().toDouble(t->texto, &ok);
-        if (!ok) fallaEn(QStringLiteral("se esperaba un número (%1)").arg(que));
+        // Measures are points on a page: anything beyond a few metres is a typing error.
+        if (!ok || !std::isfinite(d) || std::fabs(d) > kMedidaMaxima)
+            fallaEn(QStringLiteral("se esperaba un número (%1)").arg(que));
         ++pos_;
         return d;
     }

@@ -63,27 +63,39 @@ private:
         return int(f_.nodos_.size()) - 1;
     }
 
-    // A chain of operands joined by one keyword (OR of ANDs, AND of NOTs).
+    // A chain of operands joined by one keyword (OR of ANDs, AND of NOTs),
+    // kept as one node so that a long chain does not nest.
     int cadena(const QString& palabra, Nodo::Tipo tipo, int (AnalizadorSeleccion::*operando)()) {
-        int izq = (this->*operando)();
-        while (tomaPalabra(palabra)) {
-            Nodo n;
-            n.tipo = tipo;
-            n.izquierdo = izq;
-            n.derecho = (this->*operando)();
-            izq = agrega(std::move(n));
-        }
-        return izq;
+        const int primero = (this->*operando)();
+        if (!tomaPalabra(palabra)) return primero;
+        Nodo n;
+        n.tipo = tipo;
+        n.hijos.push_back(primero);
+        do n.hijos.push_back((this->*operando)());
+        while (tomaPalabra(palabra));
+        return agrega(std::move(n));
     }
+
+    // Parentheses and NOT nest the parser and the evaluation: a formula
+    // nested deeper than any real one is refused instead of exhausting the stack.
+    struct Anidado {
+        explicit Anidado(AnalizadorSeleccion& a) : a_(a) {
+            if (++a_.profundidad_ > kProfundidadMaxima) a_.falla(QStringLiteral("la fórmula está anidada demasiado"));
+        }
+        ~Anidado() { --a_.profundidad_; }
+        AnalizadorSeleccion& a_;
+    };
+    static constexpr int kProfundidadMaxima = 200;
 
     int expresionO() { return cadena(QStringLiteral("OR"), Nodo::Tipo::O, &AnalizadorSeleccion::expresionY); }
     int expresionY() { return cadena(QStringLiteral("AND"), Nodo::Tipo::Y, &AnalizadorSeleccion::negacion); }
 
     int negacion() {
+        const Anidado nivel(*this);
         if (tomaPalabra(QStringLiteral("NOT"))) {
             Nodo n;
             n.tipo = Nodo::Tipo::No;
-            n.izquierdo = negacion();
+            n.hijos.push_back(negacion());
             return agrega(std::move(n));
         }
         salta();
@@ -185,6 +197,7 @@ private:
 
     QString t_;
     qsizetype i_ = 0;
+    int profundidad_ = 0;
     FormulaSeleccion f_;
 };
 
@@ -197,22 +210,21 @@ FormulaSeleccion::Logico FormulaSeleccion::evalua(int n, const std::vector<QVari
     const Nodo& nodo = nodos_[size_t(n)];
     switch (nodo.tipo) {
     case Nodo::Tipo::No: {
-        const Logico v = evalua(nodo.izquierdo, fila, columnas);
+        const Logico v = evalua(nodo.hijos.front(), fila, columnas);
         return v == Logico::Nulo ? v : (v == Logico::Verdadero ? Logico::Falso : Logico::Verdadero);
     }
-    case Nodo::Tipo::Y: {
-        const Logico a = evalua(nodo.izquierdo, fila, columnas);
-        if (a == Logico::Falso) return a;
-        const Logico b = evalua(nodo.derecho, fila, columnas);
-        if (b == Logico::Falso) return b;
-        return (a == Logico::Nulo || b == Logico::Nulo) ? Logico::Nulo : Logico::Verdadero;
-    }
+    case Nodo::Tipo::Y:
     case Nodo::Tipo::O: {
-        const Logico a = evalua(nodo.izquierdo, fila, columnas);
-        if (a == Logico::Verdadero) return a;
-        const Logico b = evalua(nodo.derecho, fila, columnas);
-        if (b == Logico::Verdadero) return b;
-        return (a == Logico::Nulo || b == Logico::Nulo) ? Logico::Nulo : Logico::Falso;
+        // AND: false decides, OR: true decides; otherwise unknown when any was unknown.
+        const Logico decide = nodo.tipo == Nodo::Tipo::Y ? Logico::Falso : Logico::Verdadero;
+        bool nulo = false;
+        for (int h : nodo.hijos) {
+            const Logico v = evalua(h, fila, columnas);
+            if (v == decide) return v;
+            nulo = nulo || v == Logico::Nulo;
+        }
+        if (nulo) return Logico::Nulo;
+        return decide == Logico::Falso ? Logico::Verdadero : Logico::Falso;
     }
     case Nodo::Tipo::Comparacion:
         break;

@@ -60,7 +60,7 @@ private:
     };
     struct Nodo {
         enum class Tipo { O, Y, No, Comparacion } tipo = Tipo::Comparacion;
-        int izquierdo = -1, derecho = -1;   // child nodes (No: izquierdo only)
+        std::vector<int> hijos;   // O, Y: the operands of the chain; No: the one it negates
         Op op = Op::Igual;
         Operando a, b;
     };

@@ -141,6 +141,8 @@ TEST_F(PruebaDefinicion, DefinicionMalEscritaDiceLaLinea) {
         {"TABLA t\nBANDA Detalle\nTEXTO 0 0 1 1 \"a\" color=rojo\n", "línea 3: color mal escrito \"rojo\""},
         {"TABLA t\nBANDA Detalle\nESPECIAL 0 0 1 1 Hoy\n", "línea 3: campo especial desconocido \"Hoy\""},
         {"TABLA t\nBANDA Detalle alto=-3\n", "línea 2: el alto de la banda no puede ser negativo"},
+        {"TABLA t\nBANDA Detalle alto=nan\n", "línea 2: se esperaba un número (alto de la banda)"},
+        {"TABLA t\nPAGINA 1e30 100\n", "línea 2: se esperaba un número (ancho de la página)"},
         {"TABLA t\n\n\nBANDA EncabezadoGrupo {t.c}\n", "línea 4: el grupo {t.c} necesita su EncabezadoGrupo y su PieGrupo"},
         {"TABLA t\nTABLA u\n", "línea 2: el reporte ya tiene su TABLA principal"},
         {"TABLA t]; DROP\n", "línea 1: nombre de tabla no válido"},

@@ -123,6 +123,22 @@ TEST_F(PruebaSeleccion, FormulaMalEscritaDiceLaPosicion) {
     }
 }
 
+TEST_F(PruebaSeleccion, CadenasLargasSiAnidamientoSinFinNo) {
+    QStringList terminos;
+    for (int i = 0; i < 20000; ++i) terminos << QStringLiteral("{ma_choferes.codigo} = '%1'").arg(i, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(codigos(terminos.join(QStringLiteral(" OR "))), QStringLiteral("0001,0002,0003,0005,0010,0012"));
+    EXPECT_EQ(codigos(QStringLiteral("((((({ma_choferes.codigo} = '0002')))))")), QStringLiteral("0002"));
+    for (const QString& f : {QString(5000, u'(') + QStringLiteral("'a' = 'a'") + QString(5000, u')'),
+                             QStringLiteral("NOT ").repeated(5000) + QStringLiteral("'a' = 'a'")}) {
+        try {
+            FormulaSeleccion::analiza(f);
+            ADD_FAILURE();
+        } catch (const ErrorSistema& e) {
+            EXPECT_TRUE(e.Description.contains(QStringLiteral("anidada demasiado"))) << e.Description.left(200).toStdString();
+        }
+    }
+}
+
 TEST_F(PruebaSeleccion, CampoDesconocidoDiceCualYDonde) {
     const struct {
         const char* formula;
