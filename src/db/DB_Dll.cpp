@@ -1,0 +1,718 @@
+#include "db/DB_Dll.h"
+
+#include "db/DialogoAcceso.h"
+#include "db/ProcesaError.h"
+#include "db/ReescrituraOracle.h"
+#include "db/TextoDB.h"
+#include "platform/DialogoArchivo.h"
+#include "platform/Dialogos.h"
+#include "platform/Rutas.h"
+#include "platform/Salida.h"
+#include "platform/Sistema.h"
+#include "platform/Utiles.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <cmath>
+
+using texto_db::contiene;
+using texto_db::recorta;
+
+namespace {
+
+const QString kCR = QStringLiteral("\r");
+const QString kCRLF = QStringLiteral("\r\n");
+
+// Error numbers the class tests.
+constexpr long kYaAbierta = 3705;
+constexpr long kYaCerrada = 3704;
+constexpr long kEditando = 3219;
+constexpr long kConexionInvalida = 3709;
+constexpr long kFalloGeneral = -2147467259;        // 80004005
+constexpr long kErrorEnConsulta = -2147217900;     // 80040E14
+constexpr long kInfraccionIntegridad = -2147217873; // 80040E2F
+constexpr long kConsultaCancelada = -2147217865;   // 80040E37
+constexpr long kAvisoSinResultado = 265929;
+constexpr int kNativoTruncado = 8152;
+
+int codigoTipo(const QVariant& q, bool* ok) {
+    const qlonglong n = q.toLongLong(ok);
+    return *ok ? static_cast<int>(n) : -1;
+}
+
+bool tipoEn(const QVariant& q, std::initializer_list<int> codigos) {
+    bool ok = false;
+    const int t = codigoTipo(q, &ok);
+    if (!ok) return false;
+    for (int c : codigos)
+        if (c == t) return true;
+    return false;
+}
+
+// A date written between "#" signs may hold digits, separators and blanks
+// only; anything else could change the statement.
+bool pareceFecha(const QString& s) {
+    for (QChar c : s)
+        if (!(c.isDigit() || c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.') ||
+              c == QLatin1Char(':') || c == QLatin1Char(' ')))
+            return false;
+    return true;
+}
+
+QString entreApostrofes(const QString& s) {
+    QString d = s;
+    d.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + d + QLatin1Char('\'');
+}
+
+QString sinMarcas(const QString& sql) { return texto_db::reemplaza(sql, QStringLiteral("@Admin_"), {}); }
+
+// Closes a connection, ignoring that it was closed already.
+void cierraSinError(ado::Connection& c) {
+    try {
+        c.Close();
+    } catch (const FinPrograma&) {
+        throw;
+    } catch (...) {
+    }
+}
+
+struct Instancias {
+    std::unique_ptr<DB_Dll> datos, estadisticas, consultas, auxiliar;
+};
+Instancias& instancias() {
+    static Instancias i;
+    return i;
+}
+DB_Dll& instancia(std::unique_ptr<DB_Dll>& p) {
+    if (!p) p = std::make_unique<DB_Dll>();
+    return *p;
+}
+
+} // namespace
+
+struct DB_Dll::Datos {
+    Utiles util;
+    std::unique_ptr<DialogoArchivo> dlg;
+    std::unique_ptr<ado::Connection> cnn;
+    std::unique_ptr<ado::Recordset> lrcs;
+};
+
+DB_Dll::DB_Dll() : d_(std::make_unique<Datos>()) {}
+DB_Dll::~DB_Dll() = default;
+
+DialogoArchivo& DB_Dll::CmdDlg() {
+    if (!d_->dlg) d_->dlg = std::make_unique<DialogoArchivo>();
+    return *d_->dlg;
+}
+
+ado::Connection& DB_Dll::gCnn() {
+    if (!d_->cnn) d_->cnn = std::make_unique<ado::Connection>();
+    return *d_->cnn;
+}
+
+ado::Recordset& DB_Dll::glrcs() {
+    if (!d_->lrcs) d_->lrcs = std::make_unique<ado::Recordset>();
+    return *d_->lrcs;
+}
+
+// ---------------------------------------------------------------------------
+// Connections
+
+QString DB_Dll::cadenaServidor() const {
+    if (gServidor.contains(QLatin1Char('#')))
+        return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + gDBName + QStringLiteral(";User Id=") +
+               gUsuario + QStringLiteral(";Password=") + gUserPassWord + QStringLiteral(";");
+    return QStringLiteral("PROVIDER=") + pSQLOLEDB() + QStringLiteral(";") + QStringLiteral("Server=") + gServidor +
+           QStringLiteral(";") + QStringLiteral("Database =") + gDBName + QStringLiteral(";") +
+           QStringLiteral("UId=") + gUsuario + QStringLiteral(";") + QStringLiteral("Pwd=") + gUserPassWord +
+           QStringLiteral(";") + gExtended;
+}
+
+QString DB_Dll::cadenaLocal(const QString& CadenaID, const QString& CadenaPWD) const {
+    return QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";") + QStringLiteral("Data Source =") + gDBName +
+           QStringLiteral(";") + CadenaID + QStringLiteral("=") + gUsuario + QStringLiteral(";") + CadenaPWD +
+           QStringLiteral("=") + gUserPassWord + QStringLiteral(";") + gExtended;
+}
+
+bool DB_Dll::pasoDialogo() {
+    DatosAcceso datos;
+    datos.DbName = gDBName;
+    datos.Servidor = gServidor;
+    datos.UserId = gUsuario;
+    datos.UserPassword = gUserPassWord;
+    datos.Plataforma = 0;
+    if (dialogoAcceso().Muestra(datos)) {
+        gOpenFlag = true;
+        gDBName = datos.DbName;
+        gServidor = datos.Servidor;
+        gUsuario = datos.UserId;
+        gUserPassWord = datos.UserPassword;
+        if (datos.Plataforma > 0) {
+            gProveedor = QStringLiteral("OraOLEDB.Oracle.1");
+            if (!gServidor.contains(QLatin1Char('#'))) gServidor = QLatin1Char('#') + gServidor;
+        } else {
+            gProveedor = pSQLOLEDB();
+        }
+    } else {
+        gOpenFlag = false;
+    }
+    return gOpenFlag;
+}
+
+namespace {
+QString textoErrorConexion(const ado::ErrorProveedor& e) {
+    DB_Dll& principal = gBaseDatos();
+    return QStringLiteral(" Estado de Sql: ") + e.SQLState + kCR + QStringLiteral("Numero de Error: ") +
+           QString::number(e.Number) + kCR + QStringLiteral("Descripcion: ") + e.Description + kCR +
+           QStringLiteral("Codigo Nativo: ") + QString::number(e.NativeError) + kCR + kCRLF +
+           QStringLiteral("Nombre de Proceso: ") + texto_db::nombrePrograma() + kCR + kCRLF + kCRLF +
+           QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + kCRLF +
+           QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la "
+                          "instancia, por ejemplo : ") +
+           principal.gServidor + QStringLiteral("\\OMRAVEL") + kCRLF +
+           QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + principal.gUsuario +
+           QStringLiteral(" existe") + kCRLF + kCRLF + kCRLF + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
+}
+} // namespace
+
+void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString& ConnString, bool ValidaAdmin,
+                             bool MuestraError) {
+    bool reintentoAbierta = false;
+    const std::vector<std::function<bool()>> pasos = {
+        [&] {
+            gOpenFlag = true;
+            return true;
+        },
+        [&] {
+            if (gProveedor.isEmpty()) gProveedor = pSQLOLEDB();
+            return true;
+        },
+        [&] {
+            gConnString = recorta(ConnString).isEmpty() ? cadenaServidor() : ConnString;
+            return true;
+        },
+        [&] {
+            if (PideParametrosSQL) {
+                if (!pasoDialogo()) return false;
+                gConnString = cadenaServidor();
+            }
+            return true;
+        },
+        [&] {
+            gCnn().CursorLocation = static_cast<int>(lCursor);
+            return true;
+        },
+        [&] {
+            gCnn().Open(gConnString, {}, {}, -1);
+            return true;
+        },
+        [&] {
+            if (!ValidaAdmin) {
+                gEsAdmin = true;
+                return false;
+            }
+            return !recorta(gDBName).isEmpty();
+        },
+        [&] {
+            gCnn().setDefaultDatabase(gDBName);
+            return true;
+        },
+        [&] {
+            if (gBaseDatos().ExisteTablaDB(QStringLiteral("TA_USUARIOS"))) {
+                if (!MuestraError) {
+                    gEsAdmin = true;
+                } else {
+                    const QVariant adm = DatosTabla(QStringLiteral("ta_usuarios"), gUsuario,
+                                                    QStringLiteral("Administrador"), QStringLiteral("nombre"), 8, {},
+                                                    true, false);
+                    gEsAdmin = d_->util.ValorNumerico(d_->util.NoNulo(adm)) == 1;
+                }
+            }
+            return true;
+        },
+    };
+
+    const auto trata = [&](const ErrorSistema& e) -> TrasError {
+        if (!MuestraError) {
+            if (e.Number == kYaAbierta && !reintentoAbierta) {
+                reintentoAbierta = true;
+                cierraSinError(gCnn());
+                return TrasError::Reintentar;
+            }
+            gOpenFlag = false;
+            return TrasError::Salir;
+        }
+        if (gCnn().errors().Count() > 0) {
+            const ado::ErrorProveedor primero = gCnn().errors().Item(0);
+            const int r = dialogos().MsgBox(textoErrorConexion(primero), Estilo::YesNo + Estilo::Critical,
+                                            QStringLiteral(" Error de Conexion a Base de Datos"));
+            if (r == Respuesta::Yes) {
+                gCnn().errors().Clear();
+                dialogoAcceso().Oculta();
+                if (!pasoDialogo()) return TrasError::Salir;
+                gConnString = cadenaServidor();
+                return TrasError::Reintentar;
+            }
+            gOpenFlag = false;
+            return TrasError::Salir;
+        }
+        if (e.Number == kYaAbierta && !reintentoAbierta) {
+            reintentoAbierta = true;
+            cierraSinError(gCnn());
+            return TrasError::Reintentar;
+        }
+        dialogos().MsgBox(e.Description, Estilo::OKOnly, QCoreApplication::applicationName());
+        // Open only when the connection really is.
+        gOpenFlag = gCnn().State() == ado::Estado::Open;
+        return TrasError::Salir;
+    };
+    EjecutaPasos(pasos, trata);
+}
+
+void DB_Dll::ReintentaConectar() {
+    ado::Connection& c = gCnn();
+    // The short time-out serves the reconnection only; the connection keeps
+    // its own time-out and isolation level afterwards.
+    const long tiempo = c.CommandTimeout;
+    const long aislamiento = c.IsolationLevel;
+    struct Restaura {
+        ado::Connection& c;
+        long tiempo;
+        ~Restaura() { c.CommandTimeout = tiempo; }
+    } restaura{c, tiempo};
+
+    const std::vector<std::function<bool()>> pasos = {
+        [&] {
+            gOpenFlag = false;
+            return true;
+        },
+        [&] {
+            c.CommandTimeout = 5;
+            return true;
+        },
+        [&] {
+            c.Close();
+            return true;
+        },
+        [&] {
+            c.IsolationLevel = aislamiento;
+            c.Open(c.ConnectionString(), gUsuario, gUserPassWord, -1);
+            return true;
+        },
+        [&] {
+            gOpenFlag = true;
+            return true;
+        },
+    };
+    EjecutaPasos(pasos, [&](const ErrorSistema& e) {
+        if (e.Number == kYaCerrada) return TrasError::Siguiente;
+        gOpenFlag = false;
+        if (e.Number == kFalloGeneral) return TrasError::Salir;
+        return trasRespuesta(TratamientoErrores(e, BotonesError, QStringLiteral("ReintentaConectar")));
+    });
+}
+
+bool DB_Dll::pasoArchivo() {
+    DialogoArchivo& dlg = CmdDlg();
+    dlg.TituloDialogo(QStringLiteral("Buscar Base de Datos"));
+    dlg.FiltroArchivos(QStringLiteral("Base de Datos de Microsoft Access |*.MDB"));
+    dlg.MuestraAbrir();
+    gDBName = dlg.ArchivoElegido();
+    return !dlg.DialogoCancelado();
+}
+
+void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD) {
+    // Database-password fragment obtained in this call.
+    QString fragmento;
+    bool claveGuardadaProbada = false;
+    const bool usaClaveGuardada =
+        gIgnoraPassWord.isValid() && !gIgnoraPassWord.isNull() && gIgnoraPassWord.toBool();
+    for (;;) {
+        if (recorta(gDBName).isEmpty() && !pasoArchivo()) return;
+        const QString cadena = (ConnString.isEmpty() ? cadenaLocal(CadenaID, CadenaPWD) : ConnString) + fragmento;
+        ErrorSistema fallo(0, {});
+        try {
+            gCnn().Open(cadena, {}, {}, -1);
+            gConnString = cadena;
+            return;
+        } catch (const FinPrograma&) {
+            throw;
+        } catch (...) {
+            fallo = errorCapturado();
+        }
+        const auto avisa = [&] {
+            dialogos().MsgBox(QString::number(fallo.Number) + QStringLiteral("  ") + fallo.Description,
+                              Estilo::OKOnly + Estilo::Critical, {});
+        };
+        if (gCnn().errors().Count() == 0) return avisa();
+        const QString estado = gCnn().errors().Item(0).SQLState;
+        if (estado == QLatin1String("3024") || estado == QLatin1String("3051") || estado == QLatin1String("3044")) {
+            if (!pasoArchivo()) return;
+            continue;
+        }
+        if (estado != QLatin1String("3031")) return avisa();
+        if (usaClaveGuardada) {
+            // The stored password is offered once; rejected again, the
+            // operator is told.
+            if (claveGuardadaProbada) return avisa();
+            claveGuardadaProbada = true;
+            fragmento = QStringLiteral("Jet OLEDB:Database Password=") + gUserPassWord + QStringLiteral(";");
+        } else {
+            // Asked again after each rejection; an empty answer gives up.
+            const QString clave =
+                dialogos().InputBox(QStringLiteral("ingrese el password:"), QStringLiteral("Password Access"));
+            if (clave.isEmpty()) return;
+            fragmento = QStringLiteral(" Jet OLEDB:Database Password=") + clave + QStringLiteral(";");
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Row lookups
+
+QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
+                            const QString& Campo, int Tipodato, const QString& Condicion, bool UsaTrim,
+                            bool IgnoraError) {
+    QVariant resultado;
+    QString sql;
+    ado::Recordset rs;
+    const std::vector<std::function<bool()>> pasos = {
+        [&] {
+            const QString cola = recorta(Condicion).isEmpty() ? Condicion : QStringLiteral(" AND ") + Condicion;
+            sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla;
+            switch (Tipodato) {
+            case 8:
+                if (UsaTrim)
+                    sql += QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") +
+                           entreApostrofes(recorta(ValorBuscado)) + QStringLiteral(" ") + cola;
+                else
+                    sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" =") +
+                           entreApostrofes(ValorBuscado) + QStringLiteral(" ") + cola;
+                break;
+            case 7:
+                if (!pareceFecha(recorta(ValorBuscado)))
+                    throw ErrorSistema(NumeroError::TipoNoCoincide,
+                                       QStringLiteral("La fecha buscada no es valida: ") + ValorBuscado);
+                sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = #") +
+                       recorta(ValorBuscado) + QStringLiteral("# ") + cola;
+                break;
+            case 3:
+            case 5:
+            case 4:
+                sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") +
+                       texto_db::numeroSQL(d_->util.NumeroInicial(ValorBuscado)) + cola;
+                break;
+            default:
+                sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") + ValorBuscado + cola;
+            }
+            return true;
+        },
+        [&] {
+            AbrirRecordset(sql, rs, &gCnn(), 0, 1, -1, true);
+            return true;
+        },
+        [&] {
+            if (!gOpenFlag) {
+                resultado = QVariant();
+                return false;
+            }
+            resultado = rs.EOF_() ? QString() : d_->util.NoNulo(rs.Fields(CampoDevuelto).Value());
+            if (resultado.isNull()) resultado = QString(QLatin1String(""));
+            return true;
+        },
+        [&] {
+            CierraRecordset(rs);
+            return true;
+        },
+    };
+    EjecutaPasos(pasos, [&](const ErrorSistema& e) {
+        if (IgnoraError) {
+            resultado = QString(QLatin1String(""));
+            return TrasError::Salir;
+        }
+        return trasRespuesta(dialogos().MsgBox(e.Description, BotonesError, QStringLiteral("Aviso al Operador")));
+    });
+    return resultado;
+}
+
+// ---------------------------------------------------------------------------
+// Column types and SQL literals
+
+bool DB_Dll::adodate(const QVariant& Qtype) { return tipoEn(Qtype, {7, 64, 133, 134, 135, 137}); }
+
+bool DB_Dll::ADOText(const QVariant& Qtype) { return tipoEn(Qtype, {8, 129, 130, 200, 201, 202, 203}); }
+
+bool DB_Dll::ADONumeric(const QVariant& Qtype) {
+    return tipoEn(Qtype, {2, 3, 4, 5, 14, 16, 17, 18, 19, 20, 21, 131});
+}
+
+bool DB_Dll::ADOCurrency(const QVariant& Qtype) { return tipoEn(Qtype, {6}); }
+
+bool DB_Dll::ADOBoolean(const QVariant& Qtype) { return tipoEn(Qtype, {11}); }
+
+QString DB_Dll::ADOComilla(const QVariant& Qtype) {
+    return adodate(Qtype) || ADOText(Qtype) ? QStringLiteral("'") : QString(QLatin1String(""));
+}
+
+QString DB_Dll::SQLValue(const QVariant& Valor, const QString& Tipo) const {
+    const bool nulo = !Valor.isValid() || Valor.isNull();
+    if (Tipo == QLatin1String("@")) return nulo ? QStringLiteral("0") : texto_db::numeroSQL(d_->util.ValorNumerico(Valor));
+    if (nulo) return QStringLiteral("NULL");
+    if (Tipo == QLatin1String("'")) return entreApostrofes(d_->util.NoNulo(Valor));
+    return d_->util.NoNulo(Valor);
+}
+
+// ---------------------------------------------------------------------------
+// Statements and recordsets
+
+void DB_Dll::CierraRecordset(ado::Recordset& LrcsTemp) {
+    EjecutaPasos({[&] {
+                     if (LrcsTemp.State() != ado::Estado::Closed) LrcsTemp.Close();
+                     return true;
+                 }},
+                 [&](const ErrorSistema& e) {
+                     if (e.Number == kEditando) {
+                         try {
+                             LrcsTemp.CancelUpdate();
+                         } catch (const FinPrograma&) {
+                             throw;
+                         } catch (...) {
+                         }
+                         try {
+                             if (LrcsTemp.State() != ado::Estado::Closed) LrcsTemp.Close();
+                         } catch (const FinPrograma&) {
+                             throw;
+                         } catch (...) {
+                         }
+                         return TrasError::Salir;
+                     }
+                     return trasRespuesta(TratamientoErrores(e, BotonesError, QStringLiteral("CierraRecordset")));
+                 });
+}
+
+namespace {
+// Owner markers and synonyms of a statement handed to the executors: only
+// schema scripts (DROP and CREATE, no DELETE, no marker) get the synonyms.
+QString marcasDeSentencia(DB_Dll& db, const QString& sql) {
+    const bool drop = contiene(sql, QStringLiteral("DROP"));
+    const bool create = contiene(sql, QStringLiteral("CREATE"));
+    if (!(drop && create)) return sinMarcas(sql);
+    const bool marca = contiene(sql, QStringLiteral("@ADMIN_"));
+    if (!contiene(sql, QStringLiteral("DELETE"))) return marca ? sinMarcas(sql) : db.SS_TSinonimos(sql);
+    return marca ? sinMarcas(sql) : sql;
+}
+
+// A truncation warning left by a statement is dropped from the error list,
+// unless the statement belongs to a transaction script (whose runner reads
+// the list).
+void limpiaTruncado(ado::Connection& c, const QString& sql, bool soloUnoODos) {
+    const int n = c.errors().Count();
+    const bool cuenta = soloUnoODos ? (n == 1 || n == 2) : n > 0;
+    if (cuenta && !contiene(sql, QStringLiteral("TRANS")) && c.errors().Item(0).NativeError == kNativoTruncado)
+        c.errors().Clear();
+}
+} // namespace
+
+void DB_Dll::ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs, bool informa) {
+    // The error list the housekeeping reads: the main object's for the quiet
+    // executor, this object's for the one that reports.
+    ado::Connection& lista = informa ? gCnn() : gBaseDatos().gCnn();
+    try {
+        sql = marcasDeSentencia(*this, sql);
+        if (contiene(gCnn().ConnectionString(), QStringLiteral("ORACLE"))) {
+            EjecutaLoteOracle(sql, afectados);
+        } else {
+            long n = afectados ? *afectados : 0;
+            if (Lrcs)
+                gCnn().Execute(sql, *Lrcs, &n, -1);
+            else
+                gCnn().Execute(sql, &n, -1);
+            if (afectados) *afectados = n;
+        }
+        limpiaTruncado(lista, sql, true);
+    } catch (const FinPrograma&) {
+        throw;
+    } catch (...) {
+        const ErrorSistema e = errorCapturado();
+        limpiaTruncado(lista, sql, false);
+        if (!informa) return;
+        if (e.Number == kFalloGeneral || e.Number == kInfraccionIntegridad || e.Number == kConsultaCancelada ||
+            e.Number == kErrorEnConsulta || contiene(sql, QStringLiteral("TRANS")))
+            return;
+        dialogos().MsgBox(e.Description, Estilo::OKOnly + Estilo::Critical, QStringLiteral("Aviso al operador!!!"));
+    }
+}
+
+void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected, ado::Recordset* Lrcs) {
+    ejecutaConsulta(SentenciaSQL, RecordsAffected, Lrcs, false);
+}
+
+void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected, ado::Recordset* Lrcs) {
+    ejecutaConsulta(SentenciaSQL, RecordsAffected, Lrcs, true);
+}
+
+void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva,
+                            long CursorType, long LockType, long Options, bool ConvOracle) {
+    int intento = 1;
+    QString fuente;
+    const std::vector<std::function<bool()>> pasos = {
+        [&] {
+            CierraRecordset(Lrcs);
+            return true;
+        },
+        [&] {
+            SentenciaSQL = SS_TSinonimos(SentenciaSQL);
+            return true;
+        },
+        [&] {
+            const qsizetype p = gCnn().ConnectionString().indexOf(QLatin1String("ORACLE"), 0, Qt::CaseInsensitive);
+            fuente = (p > 0 && ConvOracle) ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL;
+            return true;
+        },
+        [&] {
+            Lrcs.Open(fuente, Conexionactiva ? *Conexionactiva : gCnn(), static_cast<int>(CursorType),
+                      static_cast<int>(LockType), Options);
+            return true;
+        },
+    };
+    const auto preguntaConexionPerdida = [&] {
+        const DB_Dll& principal = gBaseDatos();
+        const QString texto = kCRLF + kCRLF + kCRLF + QStringLiteral("Se perdio la conexion con la base de datos ") +
+                              principal.gDBName + kCRLF + QStringLiteral(" Servidor ") + principal.gServidor +
+                              kCRLF + kCRLF + QStringLiteral("Elija SI para reintentar conectarse") + kCRLF +
+                              QStringLiteral("Elija NO para cerrar la aplicacion") + kCRLF + kCRLF + kCRLF;
+        return dialogos().MsgBox(texto, Estilo::YesNo + Estilo::Critical, QStringLiteral("AVISO AL OPERADOR"));
+    };
+    EjecutaPasos(pasos, [&](const ErrorSistema& e) {
+        if ((e.Number == kFalloGeneral || e.Number == kConexionInvalida) && gCnn().errors().Count() > 0) {
+            ReintentaConectar();
+            if (!gOpenFlag) {
+                for (;;) {
+                    ReintentaConectar();
+                    if (gOpenFlag) break;
+                    if (preguntaConexionPerdida() != Respuesta::Yes) TerminaPrograma();
+                }
+            }
+            if (++intento < 3) return TrasError::Reintentar;
+        }
+        return trasRespuesta(TratamientoErrores(e, BotonesError, QStringLiteral("AbrirRecordset")));
+    });
+}
+
+// ---------------------------------------------------------------------------
+// SQL rewriting
+
+QString DB_Dll::ORACLE_Dicc(const QString& Valor) { return oracle::ORACLE_Dicc(Valor, gConnString); }
+
+QString DB_Dll::FiltraSentenciaOracle(QString& texto) { return oracle::FiltraSentenciaOracle(texto); }
+
+void DB_Dll::EjecutaLoteOracle(QString& texto, long* RecordsAffected) {
+    const oracle::LoteOracle lote = oracle::PartirLoteOracle(texto);
+    texto = lote.resto;
+    ado::Connection& c = gCnn();
+    for (const oracle::PasoLote& paso : lote.pasos) {
+        switch (paso.tipo) {
+        case oracle::PasoLote::Tipo::Comienza: c.BeginTrans(); break;
+        case oracle::PasoLote::Tipo::Confirma: c.CommitTrans(); break;
+        case oracle::PasoLote::Tipo::Deshace: c.RollbackTrans(); break;
+        case oracle::PasoLote::Tipo::Ejecuta: {
+            QString pieza = ORACLE_Dicc(paso.sentencia);
+            pieza = FiltraSentenciaOracle(pieza);
+            if (recorta(pieza).isEmpty()) break;
+            long n = -1;
+            c.Execute(pieza, &n, -1);
+            if (RecordsAffected && n > 0) *RecordsAffected += n;
+            break;
+        }
+        }
+    }
+    if (c.errors().Count() == 1 && c.errors().Item(0).Number == kAvisoSinResultado) c.errors().Clear();
+}
+
+// ---------------------------------------------------------------------------
+// Schema
+
+bool DB_Dll::ExisteTablaDB(const QString& Tabla) {
+    bool encontrada = false;
+    QStringList tablas;
+    EjecutaPasos(
+        {[&] {
+             tablas = gCnn().Tablas();
+             return true;
+         },
+         [&] {
+             const QString buscada = recorta(Tabla);
+             for (const QString& t : tablas)
+                 if (recorta(t).compare(buscada, Qt::CaseInsensitive) == 0) {
+                     encontrada = true;
+                     return false;
+                 }
+             return true;
+         }},
+        [&](const ErrorSistema& e) {
+            return trasRespuesta(gBaseDatos().TratamientoErrores(e, BotonesError, QStringLiteral("VerificaCampos")));
+        });
+    return encontrada;
+}
+
+// ---------------------------------------------------------------------------
+// Restricted synonyms
+
+FuenteSinonimos& fuenteSinonimos() {
+    static FuenteSinonimos f;
+    return f;
+}
+
+QString DB_Dll::SS_TSinonimos(const QString& SQL) {
+    const FuenteSinonimos& f = fuenteSinonimos();
+    const bool confidencialidad = f.confidencialidad ? f.confidencialidad() : false;
+    const sinonimos::ExencionesSinonimos exenciones = f.exenciones ? f.exenciones() : sinonimos::ExencionesSinonimos{};
+    return sinonimos::SS_TSinonimos(SQL, gEsAdmin, confidencialidad, QCoreApplication::applicationFilePath(),
+                                    exenciones);
+}
+
+// ---------------------------------------------------------------------------
+// Error dialog
+
+int DB_Dll::TratamientoErrores(const ErrorSistema& CodErr, int Botones, const QString& Rutina) {
+    if (CodErr.Number == 0) return 0;
+    const QString texto = registro_errores::mensaje(CodErr);
+    int respuesta = 0;
+    try {
+        respuesta = dialogos().MsgBox(texto, Botones,
+                                      registro_errores::titulo(CodErr, Rutina, QStringLiteral(" Aviso al operador!!! - 5 ")));
+    } catch (const FinPrograma&) {
+        throw;
+    } catch (...) {
+    }
+    try {
+        QString archivo = gLogErr;
+        if (archivo.isEmpty()) {
+            archivo = Rutas::buscaSinMayusculas(Rutas::carpetaPrograma(), QStringLiteral("KVERR.LOG"));
+            if (archivo.isEmpty()) archivo = Rutas::carpetaPrograma() + QStringLiteral("KVERR.LOG");
+        }
+        registro_errores::agregaLinea(archivo, registro_errores::linea(reloj().ahora(), Rutina, texto, respuesta));
+    } catch (const FinPrograma&) {
+        throw;
+    } catch (...) {
+    }
+    return respuesta;
+}
+
+// ---------------------------------------------------------------------------
+// Instances
+
+DB_Dll& gBaseDatos() { return instancia(instancias().datos); }
+DB_Dll& gBaseEstadisticas() { return instancia(instancias().estadisticas); }
+DB_Dll& gBaseConsultas() { return instancia(instancias().consultas); }
+DB_Dll& gBaseAuxiliar() { return instancia(instancias().auxiliar); }
+
+void reiniciaBasesDatos() {
+    Instancias& i = instancias();
+    i.datos.reset();
+    i.estadisticas.reset();
+    i.consultas.reset();
+    i.auxiliar.reset();
+}

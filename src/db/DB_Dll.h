@@ -1,0 +1,192 @@
+#pragma once
+// The database class: the one path of the program to its databases.
+//
+// Every window, report, lookup and print-line builder reaches the database
+// through one of the four process-wide objects below. An object opens its
+// connection `gCnn` on SQL Server, Oracle or an Access file (or the embedded
+// SQLite file when the server is "SQLITE"), opens and closes recordsets,
+// runs statements, and reports failures through its own error dialog
+// `TratamientoErrores` (log KVERR.LOG in the program folder).
+//
+// The SQL handed to it is written for SQL Server. Before a statement reaches
+// the database the owner marker "@Admin_" is removed and, for users who are
+// not administrators, the confidential tables are replaced by their
+// restricted synonyms; on an Oracle connection the statement is translated.
+// Statement texts are taken by reference and come back rewritten.
+
+#include "db/ado/Ado.h"
+#include "db/Sinonimos.h"
+#include "platform/Error.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class DialogoArchivo;
+
+class DB_Dll {
+public:
+    DB_Dll();
+    ~DB_Dll();
+    DB_Dll(const DB_Dll&) = delete;
+    DB_Dll& operator=(const DB_Dll&) = delete;
+
+    // ---- Public variables -------------------------------------------------
+
+    // File chooser of OpenLocalADODB (created on first use).
+    DialogoArchivo& CmdDlg();
+    // True while the connection counts as open.
+    bool gOpenFlag = false;
+    // OpenLocalADODB: True = use gUserPassWord as the Access database
+    // password instead of asking for it (Null or empty count as False).
+    QVariant gIgnoraPassWord;
+    // The connection (created on first use).
+    ado::Connection& gCnn();
+    // Kept for the class's users; no operation uses it.
+    ado::Recordset& glrcs();
+    QVariant gCursorLocation;
+    // Provider name: "SQLOLEDB", or "OraOLEDB.Oracle.1" after choosing
+    // ORACLE in the connection dialog; the provider of OpenLocalADODB.
+    QString gProveedor;
+    QString gDsn;
+    // Database server; a "#" anywhere in it marks an Oracle data source.
+    QString gServidor;
+    // Database name (Oracle: the data source; Access: the file path).
+    QString gDBName;
+    QString gUsuario;
+    // The connected user is an administrator (the synonym rewriting reads it).
+    bool gEsAdmin = false;
+    QString gUserPassWord;
+    // Connection string of the last attempt of OpenServerADODB or of the last
+    // successful OpenLocalADODB. Holds the password: never log or show it.
+    QString gConnString;
+    // Extra connection-string properties appended to the SQL Server and
+    // Access strings.
+    QString gExtended;
+    // Error-log file path of TratamientoErrores (empty: the program folder's
+    // KVERR.LOG).
+    QString gLogErr;
+    bool ParametrosSQL = false;
+    qint16 gKVTimeOut = 0;
+
+    // ---- Connections ------------------------------------------------------
+
+    // Opens gCnn on SQL Server or Oracle. With PideParametrosSQL the
+    // connection dialog asks for the values first. The outcome is gOpenFlag.
+    void OpenServerADODB(bool PideParametrosSQL = false, long lCursor = 3, const QString& ConnString = {},
+                         bool ValidaAdmin = true, bool MuestraError = true);
+    // Reopens a lost connection with its own connection string.
+    void ReintentaConectar();
+    // Opens gCnn on an Access database file (asks for the file when gDBName
+    // is empty, and for the database password when the file has one).
+    void OpenLocalADODB(const QString& ConnString = {}, const QString& CadenaID = QStringLiteral("User Id"),
+                        const QString& CadenaPWD = QStringLiteral("Password"));
+
+    // ---- Row lookups ------------------------------------------------------
+
+    // Column `CampoDevuelto` of the first row of `Tabla` whose `Campo` holds
+    // `ValorBuscado` (text of type 8, date 7, number 3/5/4, else as written),
+    // with the extra condition `Condicion`. "" when no row matches; an empty
+    // value (invalid QVariant) when the connection is not open.
+    QVariant DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
+                        const QString& Campo = QStringLiteral("Codigo"), int Tipodato = 8,
+                        const QString& Condicion = {}, bool UsaTrim = true, bool IgnoraError = false);
+
+    // ---- Column types and SQL literals ------------------------------------
+
+    static bool adodate(const QVariant& Qtype);
+    static QString ADOComilla(const QVariant& Qtype);
+    static bool ADOText(const QVariant& Qtype);
+    static bool ADONumeric(const QVariant& Qtype);
+    static bool ADOCurrency(const QVariant& Qtype);
+    static bool ADOBoolean(const QVariant& Qtype);
+
+    // ---- Statements and recordsets ----------------------------------------
+
+    // Closes a recordset (cancelling a pending edit first).
+    void CierraRecordset(ado::Recordset& LrcsTemp);
+    // Runs a statement; never reports a failure (the caller sees it in the
+    // connection's error list or in the unchanged outputs). With `Lrcs` the
+    // statement's rows come back in it.
+    void EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected = nullptr, ado::Recordset* Lrcs = nullptr);
+    // The same, but a failure is shown to the operator.
+    void EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected = nullptr, ado::Recordset* Lrcs = nullptr);
+    // Opens `Lrcs` on a SELECT text (on `Conexionactiva`, or on gCnn when
+    // none is given); re-establishes a lost connection, asking the operator
+    // whether to keep trying or to end the program.
+    void AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva = nullptr,
+                        long CursorType = 0, long LockType = 1, long Options = -1, bool ConvOracle = true);
+
+    // ---- SQL rewriting ----------------------------------------------------
+
+    // One statement translated for Oracle (unchanged unless gConnString
+    // names Oracle).
+    QString ORACLE_Dicc(const QString& Valor);
+
+    // ---- Provider names ---------------------------------------------------
+
+    static QString pJETOLEDB40() { return QStringLiteral("Microsoft.Jet.OLEDB.4.0"); }
+    static QString pJETOLEDB35() { return QStringLiteral("Microsoft.Jet.OLEDB.3.51"); }
+    static QString pSQLOLEDB() { return QStringLiteral("SQLOLEDB"); }
+
+    // A value written as SQL literal: Tipo "@" a number ("." decimal point;
+    // Null gives 0), "'" a quoted text with its apostrophes doubled (Null
+    // gives NULL), anything else the value as it is (Null gives NULL).
+    QString SQLValue(const QVariant& Valor, const QString& Tipo = QStringLiteral("'")) const;
+
+    // ---- Schema -----------------------------------------------------------
+
+    // A table (or view) of that name exists; names trimmed, case ignored.
+    bool ExisteTablaDB(const QString& Tabla);
+
+    // ---- Restricted synonyms ----------------------------------------------
+
+    // The statement with the owner markers removed and, for a user who is
+    // not an administrator, the confidential tables named by their synonyms.
+    QString SS_TSinonimos(const QString& SQL);
+
+    // ---- Error dialog -----------------------------------------------------
+
+    QVariant ArchivoErrores() const { return gLogErr; }
+    void setArchivoErrores(const QVariant& archivo) { gLogErr = archivo.toString(); }
+    // The class's error dialog: shows the error with `Botones`, appends one
+    // line to its log and returns the answer (4 retry, 5 continue, else
+    // leave; 0 without a dialog when the error number is 0).
+    int TratamientoErrores(const ErrorSistema& CodErr, int Botones = 18, const QString& Rutina = {});
+
+    // ---- Helpers for the other parts of the class -------------------------
+
+    // Connection strings built from the variables.
+    QString cadenaServidor() const;                                   // SQL Server or Oracle
+    QString cadenaLocal(const QString& CadenaID, const QString& CadenaPWD) const;  // Access
+
+private:
+    void EjecutaLoteOracle(QString& texto, long* RecordsAffected);
+    QString FiltraSentenciaOracle(QString& texto);
+
+    bool pasoDialogo();
+    bool pasoArchivo();
+    void ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs, bool informa);
+
+    struct Datos;
+    std::unique_ptr<Datos> d_;
+};
+
+// The four process-wide objects, created on first use: the main database,
+// the statistics database, and two that this program never opens.
+DB_Dll& gBaseDatos();
+DB_Dll& gBaseEstadisticas();
+DB_Dll& gBaseConsultas();
+DB_Dll& gBaseAuxiliar();
+// Discards the four objects (tests start each case with fresh ones).
+void reiniciaBasesDatos();
+
+// Session values the synonym rewriting reads. Start-up points them at the
+// session (the flag of the setting "SS_CONFIDENCIALIDAD" and the exemption
+// lists of the settings); until then: no confidentiality, no exemptions.
+struct FuenteSinonimos {
+    std::function<bool()> confidencialidad;
+    std::function<sinonimos::ExencionesSinonimos()> exenciones;
+};
+FuenteSinonimos& fuenteSinonimos();

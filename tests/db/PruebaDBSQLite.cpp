@@ -1,0 +1,151 @@
+// The database class on real SQLite files: start-up connection with the
+// administrator test, recordsets, lookups, statements, and an edit left
+// pending when a recordset is closed.
+#include "common/Entorno.h"
+#include "db/DB_Dll.h"
+#include "db/ado/Esquema.h"
+#include "db/dobles/DialogoAccesoGuion.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DBSQLite : public PruebaConEntorno {
+protected:
+    DBSQLite() {
+        reiniciaBasesDatos();
+        archivo = entorno.archivo(QStringLiteral("demo.db"));
+        ado::creaBaseDatos(archivo, true);
+    }
+    ~DBSQLite() override { reiniciaBasesDatos(); }
+
+    DB_Dll& conecta(const QString& usuario) {
+        DB_Dll& db = gBaseDatos();
+        db.gServidor = QStringLiteral("sqlite");
+        db.gDBName = archivo;
+        db.gUsuario = usuario;
+        db.gUserPassWord.clear();
+        db.OpenServerADODB(false, 3, {}, true, true);
+        return db;
+    }
+
+    QString archivo;
+    dobles::DialogoAccesoGuion acceso;
+};
+
+TEST_F(DBSQLite, ConectaYSabeSiEsAdministrador) {
+    EXPECT_TRUE(conecta(QStringLiteral("demo")).gEsAdmin);
+    EXPECT_TRUE(gBaseDatos().gOpenFlag);
+    EXPECT_EQ(gBaseDatos().gConnString,
+              QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite;Database =") + archivo + QStringLiteral(";UId=demo;Pwd=;"));
+    reiniciaBasesDatos();
+    EXPECT_FALSE(conecta(QStringLiteral("operador")).gEsAdmin);
+    reiniciaBasesDatos();
+    EXPECT_FALSE(conecta(QStringLiteral("nadie")).gEsAdmin);
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
+TEST_F(DBSQLite, ArchivoInexistenteRespondidoNo) {
+    archivo = entorno.archivo(QStringLiteral("no-esta.db"));
+    entorno.dialogos.respuestas = {Respuesta::No};
+    DB_Dll& db = conecta(QStringLiteral("demo"));
+    EXPECT_FALSE(db.gOpenFlag);
+    ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1);
+    EXPECT_EQ(entorno.dialogos.ultimoMensaje()->titulo, QStringLiteral(" Error de Conexion a Base de Datos"));
+    EXPECT_TRUE(entorno.dialogos.ultimoMensaje()->texto.startsWith(QStringLiteral(" Estado de Sql: 08001\rNumero de Error: -2147467259\r")));
+}
+
+TEST_F(DBSQLite, LecturasDeChoferes) {
+    DB_Dll& db = conecta(QStringLiteral("operador"));
+    // Codes are stored right-aligned ("   7"): with trimming both sides
+    // match, without it only the stored text does.
+    EXPECT_EQ(db.DatosTabla(QStringLiteral("MA_CHOFERES"), QStringLiteral(" 7 "), QStringLiteral("Apellido")).toString(),
+              QStringLiteral("O'Brien"));
+    EXPECT_EQ(db.DatosTabla(QStringLiteral("MA_CHOFERES"), QStringLiteral("7"), QStringLiteral("Apellido"),
+                            QStringLiteral("Codigo"), 8, {}, false).toString(),
+              QString());
+    EXPECT_EQ(db.DatosTabla(QStringLiteral("MA_CHOFERES"), QStringLiteral("   7"), QStringLiteral("Apellido"),
+                            QStringLiteral("Codigo"), 8, QStringLiteral("Activo = 1"), false).toString(),
+              QStringLiteral("O'Brien"));
+    EXPECT_EQ(db.DatosTabla(QStringLiteral("MA_CHOFERES"), QStringLiteral(" O'Brien "), QStringLiteral("nombre"),
+                            QStringLiteral("apellido")).toString(),
+              QStringLiteral("Patricio"));
+
+    QString sql = QStringLiteral("SELECT codigo, apellido FROM @Admin_MA_CHOFERES with(nolock) WHERE Activo = 1 ORDER BY codigo");
+    ado::Recordset rs;
+    db.AbrirRecordset(sql, rs);
+    EXPECT_EQ(sql, QStringLiteral("SELECT codigo, apellido FROM MA_CHOFERES with(nolock) WHERE Activo = 1 ORDER BY codigo"));
+    ASSERT_EQ(rs.State(), ado::Estado::Open);
+    int filas = 0;
+    for (; !rs.EOF_(); rs.MoveNext()) ++filas;
+    EXPECT_EQ(filas, 8);
+    db.CierraRecordset(rs);
+    EXPECT_EQ(rs.State(), ado::Estado::Closed);
+    db.CierraRecordset(rs);   // already closed: nothing
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
+TEST_F(DBSQLite, SentenciasYFallos) {
+    DB_Dll& db = conecta(QStringLiteral("demo"));
+    QString sql = QStringLiteral("UPDATE ma_choferes SET telefono = ") + db.SQLValue(QStringLiteral("0291 'casa'")) +
+                  QStringLiteral(" WHERE Activo = 1");
+    long afectados = 0;
+    db.EjecutaConsultaRSQL(sql, &afectados);
+    EXPECT_EQ(afectados, 8);
+    EXPECT_EQ(db.DatosTabla(QStringLiteral("MA_CHOFERES"), QStringLiteral("1"), QStringLiteral("telefono")).toString(),
+              QStringLiteral("0291 'casa'"));
+
+    // A statement the database rejects: silent in both executors, the
+    // caller's count untouched, the reason left in the error list.
+    for (bool informa : {false, true}) {
+        sql = QStringLiteral("UPDATE NO_EXISTE SET A = 1");
+        afectados = 99;
+        informa ? db.EjecutaConsultaRSQL(sql, &afectados) : db.EjecutaConsultaSQL(sql, &afectados);
+        EXPECT_EQ(afectados, 99);
+        EXPECT_GT(db.gCnn().errors().Count(), 0);
+    }
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+
+    // On a closed connection the reporting executor shows the reason.
+    db.gCnn().Close();
+    sql = QStringLiteral("UPDATE ma_choferes SET Activo = 1");
+    db.EjecutaConsultaRSQL(sql);
+    ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1);
+    EXPECT_EQ(entorno.dialogos.ultimoMensaje()->titulo, QStringLiteral("Aviso al operador!!!"));
+}
+
+TEST_F(DBSQLite, CerrarConUnaAltaPendienteLaDescarta) {
+    DB_Dll& db = conecta(QStringLiteral("demo"));
+    QString sql = QStringLiteral("SELECT * FROM ma_choferes WHERE 1 = 0");
+    ado::Recordset rs;
+    db.AbrirRecordset(sql, rs, nullptr, ado::Cursor::Dynamic, ado::Bloqueo::Optimistic);
+    ASSERT_EQ(rs.State(), ado::Estado::Open);
+    rs.AddNew();
+    rs.Fields(QStringLiteral("codigo")).setValue(QStringLiteral("  99"));
+    rs.Fields(QStringLiteral("apellido")).setValue(QStringLiteral("Nuevo"));
+    db.CierraRecordset(rs);
+    EXPECT_EQ(rs.State(), ado::Estado::Closed);
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+    EXPECT_EQ(db.DatosTabla(QStringLiteral("MA_CHOFERES"), QStringLiteral("99"), QStringLiteral("apellido")).toString(),
+              QString());
+}
+
+TEST_F(DBSQLite, ErrorDeAperturaVaAlDialogoDeLaClase) {
+    DB_Dll& db = conecta(QStringLiteral("demo"));
+    QString sql = QStringLiteral("SELECT * FROM NO_EXISTE");
+    ado::Recordset rs;
+    entorno.dialogos.respuestas = {Respuesta::Retry, Respuesta::Abort};
+    db.AbrirRecordset(sql, rs);
+    EXPECT_EQ(rs.State(), ado::Estado::Closed);
+    ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 2);   // shown again on Retry
+    EXPECT_TRUE(entorno.dialogos.ultimoMensaje()->titulo.endsWith(QStringLiteral(" - AbrirRecordset Aviso al operador!!! - 5 ")));
+    EXPECT_TRUE(entorno.dialogos.ultimoMensaje()->texto.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (")));
+    QFile log(entorno.archivo(QStringLiteral("KVERR.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lineas = log.readAll().split('\n');
+    ASSERT_EQ(lineas.size(), 3);   // two lines and the end
+    EXPECT_TRUE(lineas[0].endsWith("Reintentar\r"));
+    EXPECT_TRUE(lineas[1].endsWith("Abortar\r"));
+}
+
+} // namespace
