@@ -357,7 +357,6 @@ TEST_P(Ado, LosErroresLlenanLaListaConLosNumerosDeSQLServer) {
 }
 
 TEST_P(Ado, UnaSentenciaLargaSeCortaAlAgotarseElTiempo) {
-    if (GetParam() == Via::ODBC) GTEST_SKIP() << "el driver ODBC de SQLite no corta por tiempo";
     cnn.CommandTimeout = 1;
     const ErrorAdo e = falla(QStringLiteral(
         "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT COUNT(*) FROM n"));

@@ -9,7 +9,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
+#include <condition_variable>
 #include <list>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -205,7 +209,8 @@ private:
                 return leeTexto(i);
             }
             if (ind == SQL_NULL_DATA) return QVariant();
-            return QDateTime(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second, int(f.fraction / 1000000)));
+            return fechas::local(QDate(f.year, f.month, f.day),
+                                 QTime(f.hour, f.minute, f.second, int(f.fraction / 1000000)));
         }
         case Lector::Binario: {
             QByteArray b;
@@ -308,6 +313,33 @@ private:
     std::list<QString> textos_;
 };
 
+// Cancels a statement that runs longer than its time-out, for drivers that
+// do not honour SQL_ATTR_QUERY_TIMEOUT (the SQLite driver).
+class Vigia {
+public:
+    Vigia(SQLHSTMT h, long segundos)
+        : hilo_([this, h, segundos] {
+              std::unique_lock<std::mutex> l(m_);
+              if (!cv_.wait_for(l, std::chrono::seconds(segundos), [this] { return fin_; })) SQLCancel(h);
+          }) {}
+    ~Vigia() {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            fin_ = true;
+        }
+        cv_.notify_all();
+        hilo_.join();
+    }
+    Vigia(const Vigia&) = delete;
+    Vigia& operator=(const Vigia&) = delete;
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool fin_ = false;
+    std::thread hilo_;
+};
+
 QString valorAjuste(const char* clave, const QString& porOmision) {
     return QSettings().value(QLatin1String(clave), porOmision).toString();
 }
@@ -330,6 +362,8 @@ struct BackendODBC::Datos {
                bool& conFilas, long& afectados) {
         Sentencia st(dbc, dialecto);
         if (timeout > 0) SQLSetStmtAttrW(st.h(), SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeout)), 0);
+        std::optional<Vigia> vigia;
+        if (timeout > 0 && dialecto == u"SQLITE") vigia.emplace(st.h(), timeout);
         if (valores) st.enlaza(*valores);
         QString texto = sql;
         SQLRETURN rc = SQLExecDirectW(st.h(), const_cast<SQLWCHAR*>(w(texto)), SQL_NTS);

@@ -87,9 +87,9 @@ QVariant lee(sqlite3_stmt* st, int i, Lector lector) {
         break;
     case Lector::Fecha:
         if (tipo == SQLITE_TEXT) {
-            const QString t = textoColumna(st, i);
-            if (auto f = fechas::leeISO(t)) return *f;
-            return t;
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            if (auto f = fechas::leeISO(t, sqlite3_column_bytes(st, i))) return *f;
+            return textoColumna(st, i);  // a text that is no date is kept as it is
         }
         break;
     case Lector::Logico:
@@ -195,7 +195,8 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
             Err::FalloGeneral, Nativo::NoAbreBase, QStringLiteral("08001"),
             QStringLiteral("No se puede abrir la base de datos '%1': el archivo no existe.").arg(p.baseDatos.trimmed()),
             kOrigen)});
-    const int banderas = SQLITE_OPEN_READWRITE | (creaArchivo_ ? SQLITE_OPEN_CREATE : 0);
+    // One connection serves one thread: no locking on each call.
+    const int banderas = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (creaArchivo_ ? SQLITE_OPEN_CREATE : 0);
     const QByteArray r = ruta.toUtf8();
     int rc = sqlite3_open_v2(r.constData(), &db_, banderas, nullptr);
     try {

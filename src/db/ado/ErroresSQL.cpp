@@ -130,7 +130,7 @@ ErrorProveedor traduceErrorODBC(const QString& sqlState, long nativo, const QStr
         else if (contiene(mensaje, "database is locked")) codigo = SQLITE_BUSY;
         else if (contiene(mensaje, "interrupted")) codigo = SQLITE_INTERRUPT;
         ErrorProveedor e = traduceErrorSQLite(codigo, mensaje, origen);
-        if (e.NativeError == 0) e.SQLState = estado;
+        if (e.NativeError == 0 && e.Number != Err::TiempoAgotado) e.SQLState = estado;
         return e;
     }
     // SQL Server's drivers give its own native numbers; other drivers, by SQLSTATE.

@@ -1,9 +1,11 @@
 #include "db/ado/FechasSQL.h"
 
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace ado::fechas {
 namespace {
@@ -26,7 +28,7 @@ std::optional<QDateTime> arma(int a, int m, int d, int h = 0, int mi = 0, int se
     const QDate fecha(a, m, d);
     const QTime hora(h, mi, se, ms);
     if (!fecha.isValid() || !hora.isValid()) return std::nullopt;
-    return QDateTime(fecha, hora);
+    return local(fecha, hora);
 }
 
 // "hh:mm[:ss[.fff|:fff]] [AM|PM]" (also "hh:mmAM"); empty text is midnight.
@@ -81,6 +83,27 @@ QString cuatro(int v) { return QString::number(v).rightJustified(4, u'0'); }
 
 } // namespace
 
+QDateTime local(const QDate& fecha, const QTime& hora) {
+    // One look-up of the time zone per day read: the offset of a day whose
+    // offset does not change (no daylight-saving switch on it).
+    constexpr int kCambia = std::numeric_limits<int>::min();
+    thread_local QHash<qint64, int> desplazamientos;
+    const qint64 dia = fecha.toJulianDay();
+    auto it = desplazamientos.constFind(dia);
+    int desplazamiento;
+    if (it != desplazamientos.constEnd()) {
+        desplazamiento = *it;
+    } else {
+        if (desplazamientos.size() > 100000) desplazamientos.clear();
+        const int alEmpezar = QDateTime(fecha, QTime(0, 0)).offsetFromUtc();
+        const int alTerminar = QDateTime(fecha, QTime(23, 59, 59)).offsetFromUtc();
+        desplazamiento = alEmpezar == alTerminar ? alEmpezar : kCambia;
+        desplazamientos.insert(dia, desplazamiento);
+    }
+    if (desplazamiento == kCambia) return QDateTime(fecha, hora);
+    return QDateTime(fecha, hora, Qt::OffsetFromUTC, desplazamiento);
+}
+
 QString escribeISO(const QDateTime& f) {
     const QDate d = f.date();
     const QTime t = f.time();
@@ -105,6 +128,25 @@ std::optional<QDateTime> leeISO(QStringView s) {
     int h, mi, se, ms;
     if (!leeHora(s.mid(11), h, mi, se, ms)) return std::nullopt;
     return arma(a, m, d, h, mi, se, ms);
+}
+
+std::optional<QDateTime> leeISO(const char* s, int largo) {
+    // The stored form "YYYY-MM-DD HH:MM:SS" is read straight from the bytes.
+    auto n = [s](int i, int cifras) {
+        int v = 0;
+        for (int k = 0; k < cifras; ++k) {
+            const char c = s[i + k];
+            if (c < '0' || c > '9') return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    if (largo == 19 && s[4] == '-' && s[7] == '-' && s[10] == ' ' && s[13] == ':' && s[16] == ':') {
+        const int a = n(0, 4), m = n(5, 2), d = n(8, 2), h = n(11, 2), mi = n(14, 2), se = n(17, 2);
+        if (a >= 0 && m >= 0 && d >= 0 && h >= 0 && mi >= 0 && se >= 0) return arma(a, m, d, h, mi, se);
+        return std::nullopt;
+    }
+    return leeISO(QString::fromUtf8(s, largo));
 }
 
 std::optional<QDateTime> leeConOrden(QStringView s, Orden orden) {

@@ -14,11 +14,20 @@
 
 namespace ado::fechas {
 
+// A date and time of the local clock. The value carries the local offset of
+// that day (a fixed-offset QDateTime, far cheaper to make than a local-time
+// one; a local-time one on a day of a daylight-saving switch): the same
+// instant, and the same date and time fields, as QDateTime(fecha, hora).
+// Every date read from the database is made so.
+QDateTime local(const QDate& fecha, const QTime& hora);
+
 // "YYYY-MM-DD HH:MM:SS" (seconds always, no fraction).
 QString escribeISO(const QDateTime& f);
 
 // ISO text: "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]" (or "T" between).
 std::optional<QDateTime> leeISO(QStringView s);
+// The same from UTF-8 bytes as the database hands them over.
+std::optional<QDateTime> leeISO(const char* s, int largo);
 
 // Order of day, month and year in a text date.
 enum class Orden { DiaMesAnio, MesDiaAnio, AnioMesDia };
