@@ -1,0 +1,48 @@
+#pragma once
+// Text pieces of the lookup statements: the row limit of a lookup, the
+// check of table and column names taken from the query catalog, the table
+// a statement reads from, and the statement of a search on the server.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace consultas {
+
+// Rows a statement built from a bare table name returns: the whole number
+// the text of the setting "TopConsArt" begins with, rounded; 1000 when that
+// number is below 1 (missing, blank, "0", not a number).
+qint64 LimiteFilas(const QString& textoTopConsArt);
+
+// True for a name that can stand as a table or column name in a statement:
+// one or more parts joined by ".", each a plain name (letters, digits, "_",
+// "@", "#", "$", not beginning with a digit or "$") or a name between
+// brackets without "]" inside. Anything else (blanks, operators, quotes,
+// comment marks) is refused.
+bool EsIdentificador(const QString& nombre);
+
+// The word that follows the first "from" of a statement (any case): the
+// text from the character after "from" up to the first blank that comes at
+// least one character later (or the end), trimmed. Empty when there is no
+// "from".
+QString NombreTablaDe(const QString& sql);
+
+// The operator's text as a LIKE pattern. The characters that LIKE treats as
+// wildcards ("%", "_", "[") match themselves; the operator's own wildcards
+// are the blank (with `cualquierParte`: the text may be found anywhere and
+// each blank stands for any run of characters) or "*" (otherwise: the text
+// is the beginning of the value). Apostrophes are doubled, so the pattern
+// goes between apostrophes as it is.
+QString PatronBusqueda(const QString& texto, bool cualquierParte);
+
+// A search on the server in the column `campo` for the operator's `texto`:
+// the condition is added to the statement already searched, before its
+// ORDER BY / GROUP BY tail.
+struct BusquedaServidor {
+    QString sql;        // the new statement
+    QString sqlActual;  // the same (the statement of the current search)
+    QString colaSQL;    // the ORDER BY / GROUP BY tail kept apart
+};
+BusquedaServidor ArmaBusquedaServidor(const QString& sql, const QString& sqlActual, const QString& campo,
+                                      const QString& texto, bool cualquierParte);
+
+} // namespace consultas

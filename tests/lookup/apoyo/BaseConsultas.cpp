@@ -1,0 +1,115 @@
+#include "lookup/apoyo/BaseConsultas.h"
+
+#include "db/DB_Dll.h"
+#include "db/ado/Esquema.h"
+#include "session/VariablesSesion.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeWidget>
+
+PruebaConsultas::PruebaConsultas() {
+    reiniciaBasesDatos();
+    reiniciaConsulta();
+    ReiniciaVariablesSesion();
+    base = entorno.archivo(QStringLiteral("prueba.db"));
+    ado::creaBaseDatos(base, true);
+    DB_Dll& db = gBaseDatos();
+    db.gServidor = QStringLiteral("SQLITE");
+    db.gDBName = base;
+    db.gUsuario = QStringLiteral("demo");
+    db.OpenServerADODB(false, 3, QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =%1;UId=demo;Pwd=;").arg(base),
+                       false, true);
+    if (!db.gOpenFlag) throw std::runtime_error("the test database did not open");
+    gConsulta().gUsarMascarasConsultas = true;
+    gConsulta().gRutaMascaraConsultas = rutaCatalogo();
+    CreaMascaraConsultas();
+}
+
+PruebaConsultas::~PruebaConsultas() {
+    Lib_FrmCons3::estableceLanzador({});
+    Lib_FrmCons3::estableceAnchoPantalla(0);
+    Lib_ClsCons3::estableceVentanaArbol({});
+    reiniciaConsulta();
+    reiniciaBasesDatos();
+}
+
+void PruebaConsultas::ejecuta(const QString& sql) { gBaseDatos().gCnn().Execute(sql); }
+
+QVariant PruebaConsultas::valor(const QString& sql) {
+    ado::Recordset rs;
+    rs.Open(sql, gBaseDatos().gCnn());
+    const QVariant v = rs.EOF_() ? QVariant() : rs.Fields(0).Value();
+    rs.Close();
+    return v;
+}
+
+int PruebaConsultas::filas(QString sql) {
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(sql, rs);
+    if (rs.State() == ado::Estado::Closed) return -1;
+    int n = 0;
+    for (; !rs.EOF_(); rs.MoveNext()) ++n;
+    rs.Close();
+    return n;
+}
+
+void PruebaConsultas::ajuste(const QString& clave, const QVariant& v) {
+    ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(clave.toUpper()));
+    if (v.isValid())
+        ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('%1', '%2')")
+                    .arg(clave.toUpper(), v.toString()));
+}
+
+void PruebaConsultas::escribeCatalogo(const std::vector<RegMascaraConsulta>& registros) {
+    QByteArray bytes;
+    for (const auto& r : registros) bytes += mascaras::ArmaRegistro(r);
+    entorno.escribe(QStringLiteral("consultas.kvx"), bytes);
+}
+
+VentanaPrueba::VentanaPrueba(const QString& sql, std::function<void(Lib_FrmCons3&)> prepara)
+    : v(std::make_unique<Lib_FrmCons3>()) {
+    v->SQL = sql;
+    v->OrdenarPorLwv = !sql.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive);
+    if (prepara) prepara(*v);
+    v->Form_Load();
+    v->show();
+    QApplication::processEvents();
+}
+
+VentanaPrueba::~VentanaPrueba() {
+    if (v) v->Form_Unload();
+}
+
+QStringList VentanaPrueba::columna(int c) const {
+    QStringList r;
+    for (int i = 0; i < v->ListView1->topLevelItemCount(); ++i) r << Lib_FrmCons3::TextoColumna(v->ListView1->topLevelItem(i), c);
+    return r;
+}
+
+void alMostrarLista(std::function<void(Lib_FrmCons3&)> accion) {
+    auto* espera = new QTimer;
+    espera->setInterval(5);
+    auto reloj = std::make_shared<QElapsedTimer>();
+    reloj->start();
+    QObject::connect(espera, &QTimer::timeout, [espera, accion, reloj] {
+        Lib_FrmCons3* v = gConsulta().VentanaLista();
+        if (v && v->isVisible()) {
+            espera->stop();
+            espera->deleteLater();
+            QPointer<Lib_FrmCons3> ventana(v);
+            accion(*v);
+            // Whatever the action left open is cancelled a little later.
+            QTimer::singleShot(3000, [ventana] {
+                if (ventana && ventana->isVisible()) ventana->CmdCancelar_Click();
+            });
+        } else if (reloj->elapsed() > 5000) {
+            espera->stop();
+            espera->deleteLater();
+        }
+    });
+    espera->start();
+}

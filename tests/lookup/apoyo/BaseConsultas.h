@@ -1,0 +1,50 @@
+#pragma once
+// Fixture of the lookup tests: a demo database built from db/schema and
+// db/demo, opened as the main database, the query catalog in the program
+// folder, and a fresh lookup object for every test.
+
+#include "common/Entorno.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "lookup/MascarasConsultas.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class PruebaConsultas : public PruebaConEntorno {
+protected:
+    PruebaConsultas();
+    ~PruebaConsultas() override;
+
+    // Runs a statement on the main connection (test data).
+    void ejecuta(const QString& sql);
+    // First field of the first row of a statement (Null when no row).
+    QVariant valor(const QString& sql);
+    // Rows a statement returns through the database class.
+    int filas(QString sql);
+    // Writes a setting of the settings table (an empty QVariant deletes it).
+    void ajuste(const QString& clave, const QVariant& valor);
+    // Writes the catalog file with these records.
+    void escribeCatalogo(const std::vector<RegMascaraConsulta>& registros);
+    QString rutaCatalogo() const { return entorno.archivo(QStringLiteral("consultas.kvx")); }
+
+    QString base;
+};
+
+// A list window filled as the lookup class fills it, loaded and shown (not
+// modal), so that tests can type into it.
+struct VentanaPrueba {
+    explicit VentanaPrueba(const QString& sql, std::function<void(Lib_FrmCons3&)> prepara = {});
+    ~VentanaPrueba();
+    Lib_FrmCons3* operator->() { return v.get(); }
+    Lib_FrmCons3& operator*() { return *v; }
+    // Texts of column c (1-based) of every row, in list order.
+    QStringList columna(int c) const;
+    std::unique_ptr<Lib_FrmCons3> v;
+};
+
+// Runs `accion` on the modal list window as soon as a lookup shows it;
+// a lookup that is still open after a few seconds is cancelled so that no
+// test ever hangs.
+void alMostrarLista(std::function<void(Lib_FrmCons3&)> accion);
