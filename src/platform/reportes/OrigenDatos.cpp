@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QStringView>
+#include <cmath>
 
 namespace reportes {
 
@@ -26,13 +27,6 @@ bool esEntero(const QVariant& v) {
     }
 }
 
-std::optional<double> numeroDeTexto(const QString& t) {
-    bool ok = false;
-    const double d = QLocale::c().toDouble(t.trimmed(), &ok);
-    if (!ok) return std::nullopt;
-    return d;
-}
-
 QDateTime comoFechaHora(const QVariant& v) {
     if (v.metaType().id() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
     return v.toDateTime();
@@ -44,6 +38,13 @@ int comparaTextos(const QString& a, const QString& b) {
 }
 
 } // namespace
+
+std::optional<double> leeNumeroTexto(const QString& texto) {
+    bool ok = false;
+    const double d = QLocale::c().toDouble(texto.trimmed(), &ok);
+    if (!ok || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
 
 QString textoSinBlancosFinales(const QString& texto) {
     if (!texto.endsWith(u' ')) return texto;
@@ -89,7 +90,7 @@ std::optional<int> comparaValores(const QVariant& a, const QVariant& b) {
     if (na || nb) {
         const QVariant& texto = na ? b : a;
         if (!esFecha(texto)) {
-            if (auto d = numeroDeTexto(texto.toString())) {
+            if (auto d = leeNumeroTexto(texto.toString())) {
                 const double x = na ? a.toDouble() : *d;
                 const double y = na ? *d : b.toDouble();
                 return signo(x - y);

@@ -46,6 +46,10 @@ QString textoSinBlancosFinales(const QString& texto);
 // to case or trailing blanks. nullopt when either value is Null.
 std::optional<int> comparaValores(const QVariant& a, const QVariant& b);
 
+// A text read as a number the way the database converts it (blanks around
+// it allowed, "." decimals); nullopt when it is not a finite number.
+std::optional<double> leeNumeroTexto(const QString& texto);
+
 // True for the numeric and boolean value types.
 bool esNumero(const QVariant& v);
 // True for the date and date-time value types.

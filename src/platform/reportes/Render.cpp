@@ -35,9 +35,7 @@ public:
         }
         const QString t = v.toString();
         textos_[textoSinBlancosFinales(t).toCaseFolded()].push_back(posicion);
-        bool ok = false;
-        const double d = QLocale::c().toDouble(t.trimmed(), &ok);
-        if (ok) textosNumericos_[d].push_back(posicion);
+        if (const auto d = leeNumeroTexto(t)) textosNumericos_[*d].push_back(posicion);
     }
 
     std::vector<int> busca(const QVariant& v) const {
@@ -53,9 +51,7 @@ public:
         } else {
             const QString t = v.toString();
             une(textos_, textoSinBlancosFinales(t).toCaseFolded());
-            bool ok = false;
-            const double d = QLocale::c().toDouble(t.trimmed(), &ok);
-            if (ok) une(numeros_, d);
+            if (const auto d = leeNumeroTexto(t)) une(numeros_, *d);
         }
         std::sort(r.begin(), r.end());
         r.erase(std::unique(r.begin(), r.end()), r.end());
@@ -163,7 +159,8 @@ private:
 
     void cierraPagina() {
         y_ = limite_;
-        for (const BandaDef* b : def_.bandasDe(TipoBanda::PiePagina)) coloca(*b, principal_, filaPagina_, false);
+        const int fila = ultimaColocada_ >= 0 ? ultimaColocada_ : filaPagina_;
+        for (const BandaDef* b : def_.bandasDe(TipoBanda::PiePagina)) coloca(*b, principal_, fila, false);
     }
 
     // Lays out the bands of one body: headers, groups, detail, footers.
@@ -206,6 +203,7 @@ private:
                 for (const BandaDef* b : bandasGrupo(TipoBanda::EncabezadoGrupo, g)) coloca(*b, f, fila, true);
             if (f.principal) doc_.filas.emplace_back(doc_.columnas.size());
             for (const BandaDef* b : detalle) coloca(*b, f, fila, true, f.principal ? int(doc_.filas.size()) - 1 : -1);
+            if (f.principal) ultimaColocada_ = fila;
         }
         const int ultima = filas.empty() ? -1 : filas.back();
         if (!filas.empty())
@@ -347,7 +345,8 @@ private:
     double y_ = 0;
     double limite_ = 0;
     bool conCuerpo_ = false;
-    int filaPagina_ = -1;
+    int filaPagina_ = -1;       // the main row being printed (page header)
+    int ultimaColocada_ = -1;   // the last main row placed (page footer)
 };
 
 std::vector<CampoOrden> camposOrden(const QStringList& textos) {

@@ -15,8 +15,8 @@
 //
 // Fields outside the detail band show the row the band is printed for: a
 // group header its group's first row, a group footer its last, the report
-// header the first row, the report footer the last, page bands the row
-// being printed.
+// header the first row, the report footer the last, the page header the
+// row being printed, the page footer the last row of its page.
 
 #include "platform/reportes/Definicion.h"
 #include "platform/reportes/Documento.h"

@@ -127,9 +127,13 @@ DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
     std::vector<int> columnasSeleccion;
     for (const RefCampo& c : seleccion.campos()) columnasSeleccion.push_back(d.columna(c));
     d.filas.reserve(d.tabla.filas.size());
-    for (size_t i = 0; i < d.tabla.filas.size(); ++i)
-        if (d.tabla.filas[i].size() == campos.size() && seleccion.selecciona(d.tabla.filas[i], columnasSeleccion))
-            d.filas.push_back(int(i));
+    for (size_t i = 0; i < d.tabla.filas.size(); ++i) {
+        if (d.tabla.filas[i].size() != size_t(d.tabla.columnas.size()))
+            lanzaErrorReporte(NumeroErrorReporte::Salida,
+                              QStringLiteral("Reporte %1: la fila %2 de la consulta tiene %3 valores y se esperaban %4.")
+                                  .arg(def.nombre).arg(i + 1).arg(d.tabla.filas[i].size()).arg(d.tabla.columnas.size()));
+        if (seleccion.selecciona(d.tabla.filas[i], columnasSeleccion)) d.filas.push_back(int(i));
+    }
 
     std::vector<CampoOrden> criterios;
     for (const RefCampo& g : def.grupos()) criterios.push_back({g, false});

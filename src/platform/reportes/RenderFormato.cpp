@@ -90,9 +90,7 @@ QString formateaValor(const QVariant& v, const QString& formato, const QString& 
             const QDateTime d = leeFechaTexto(texto);
             if (d.isValid()) return QLocale::c().toString(d, formato);
         } else if (esPatronNumero(formato)) {
-            bool ok = false;
-            const double d = QLocale::c().toDouble(texto.trimmed(), &ok);
-            if (ok) return formateaNumero(d, formato);
+            if (const auto d = leeNumeroTexto(texto)) return formateaNumero(*d, formato);
         }
     }
     return textoSinBlancosFinales(texto);

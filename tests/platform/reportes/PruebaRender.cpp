@@ -20,9 +20,10 @@ QStringList textos(const DocumentoReporte& doc, size_t pagina) {
     return r;
 }
 
-const ElementoPagina* busca(const DocumentoReporte& doc, size_t pagina, const QString& texto) {
+const ElementoPagina* busca(const DocumentoReporte& doc, size_t pagina, const QString& texto,
+                            const QString& banda = {}) {
     for (const ElementoPagina& e : doc.paginas.at(pagina).elementos)
-        if (e.texto == texto) return &e;
+        if (e.texto == texto && (banda.isEmpty() || e.banda == banda)) return &e;
     return nullptr;
 }
 
@@ -70,7 +71,8 @@ const QByteArray kListado =
     "ORDEN +{ma_choferes.codigo}\n"
     "BANDA EncabezadoPagina alto=20\n"
     "  TEXTO 0 0 100 20 \"Choferes\"\n"
-    "  FORMULA 100 0 80 20 parametros\n"
+    "  FORMULA 100 0 70 20 parametros\n"
+    "  CAMPO 170 0 10 20 {ma_choferes.codigo}\n"
     "BANDA Titulos alto=10\n"
     "  TEXTO 0 0 40 10 \"Código\"\n"
     "  LINEA 0 10 180 10\n"
@@ -78,7 +80,8 @@ const QByteArray kListado =
     "  CAMPO 0 0 40 20 {ma_choferes.codigo} titulo=\"Código\"\n"
     "  CAMPO 40 0 80 20 {ma_choferes.apellido} titulo=\"Apellido\"\n"
     "BANDA PiePagina alto=20\n"
-    "  ESPECIAL 0 0 180 20 PaginaDeTotal\n"
+    "  ESPECIAL 0 0 150 20 PaginaDeTotal\n"
+    "  CAMPO 150 0 30 20 {ma_choferes.codigo}\n"
     "BANDA PieReporte alto=20\n"
     "  ESPECIAL 0 0 30 20 CantidadRegistros\n"
     "  ESPECIAL 30 0 60 20 FechaImpresion\n"
@@ -93,22 +96,23 @@ TEST_F(PruebaRender, DosPaginasConSuEncabezadoYSuPie) {
     EXPECT_EQ(doc.formulas.value(QStringLiteral("parametros")), QStringLiteral("Chofer:1 - 8"));
 
     EXPECT_EQ(textos(doc, 0), (QStringList{
-        "EncabezadoPagina:Choferes", "EncabezadoPagina:Chofer:1 - 8", "Titulos:Código",
+        "EncabezadoPagina:Choferes", "EncabezadoPagina:Chofer:1 - 8", "EncabezadoPagina:0001", "Titulos:Código",
         "Detalle:0001", "Detalle:Acosta", "Detalle:0002", "Detalle:Benitez", "Detalle:0003", "Detalle:Castro",
         "Detalle:0004", "Detalle:Diaz", "Detalle:0005", "Detalle:Escobar", "Detalle:0006", "Detalle:Funes",
-        "PiePagina:Página 1 de 2"}));
+        "PiePagina:Página 1 de 2", "PiePagina:0006"}));
     EXPECT_EQ(textos(doc, 1), (QStringList{
-        "EncabezadoPagina:Choferes", "EncabezadoPagina:Chofer:1 - 8", "Titulos:Código",
+        "EncabezadoPagina:Choferes", "EncabezadoPagina:Chofer:1 - 8", "EncabezadoPagina:0007", "Titulos:Código",
         "Detalle:0007", "Detalle:Gomez", "Detalle:0008", "Detalle:Herrera",
-        "PieReporte:8", "PieReporte:14/12/26", "PieReporte:10:30", "PiePagina:Página 2 de 2"}));
+        "PieReporte:8", "PieReporte:14/12/26", "PieReporte:10:30", "PiePagina:Página 2 de 2",
+        "PiePagina:0008"}));
 
     // Positions: margins, bands one below the other, the page footer at the bottom.
     EXPECT_EQ(busca(doc, 0, QStringLiteral("Choferes"))->rect, QRectF(10, 10, 100, 20));
-    EXPECT_EQ(busca(doc, 0, QStringLiteral("0001"))->rect, QRectF(10, 40, 40, 20));
+    EXPECT_EQ(busca(doc, 0, QStringLiteral("0001"), QStringLiteral("Detalle"))->rect, QRectF(10, 40, 40, 20));
     EXPECT_EQ(busca(doc, 0, QStringLiteral("Funes"))->rect, QRectF(50, 140, 80, 20));
-    EXPECT_EQ(busca(doc, 1, QStringLiteral("0007"))->rect.top(), 40);
+    EXPECT_EQ(busca(doc, 1, QStringLiteral("0007"), QStringLiteral("Detalle"))->rect.top(), 40);
     EXPECT_EQ(busca(doc, 1, QStringLiteral("8"))->rect.top(), 80);
-    EXPECT_EQ(busca(doc, 1, QStringLiteral("Página 2 de 2"))->rect, QRectF(10, 170, 180, 20));
+    EXPECT_EQ(busca(doc, 1, QStringLiteral("Página 2 de 2"))->rect, QRectF(10, 170, 150, 20));
 
     // The detail rows as a table, each element pointing at its cell.
     EXPECT_EQ(doc.columnas, (QStringList{"Código", "Apellido"}));
@@ -123,9 +127,9 @@ TEST_F(PruebaRender, DosPaginasConSuEncabezadoYSuPie) {
 TEST_F(PruebaRender, SinFilasHayUnaPaginaConSusBandas) {
     const DocumentoReporte doc = genera(kListado, QStringLiteral("{ma_choferes.codigo} = 'nada'"));
     ASSERT_EQ(doc.paginas.size(), 1u);
-    EXPECT_EQ(textos(doc, 0), (QStringList{"EncabezadoPagina:Choferes", "EncabezadoPagina:", "Titulos:Código",
-                                           "PieReporte:0", "PieReporte:14/12/26", "PieReporte:10:30",
-                                           "PiePagina:Página 1 de 1"}));
+    EXPECT_EQ(textos(doc, 0), (QStringList{"EncabezadoPagina:Choferes", "EncabezadoPagina:", "EncabezadoPagina:",
+                                           "Titulos:Código", "PieReporte:0", "PieReporte:14/12/26", "PieReporte:10:30",
+                                           "PiePagina:Página 1 de 1", "PiePagina:"}));
     EXPECT_TRUE(doc.filas.empty());
     EXPECT_EQ(doc.columnas.size(), 2);
 }

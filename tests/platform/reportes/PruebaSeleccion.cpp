@@ -84,6 +84,31 @@ TEST_F(PruebaSeleccion, SeleccionaExactamenteLasFilasEsperadas) {
         EXPECT_EQ(codigos(QString::fromUtf8(c.formula)), QString::fromLatin1(c.esperado)) << c.formula;
 }
 
+TEST(PruebaValores, ComparanComoLaBase) {
+    const QDateTime marzo(QDate(2024, 3, 1), QTime(0, 0));
+    const struct {
+        QVariant a, b;
+        std::optional<int> esperado;
+    } casos[] = {
+        {QStringLiteral("abc   "), QStringLiteral("ABC"), 0},
+        {QStringLiteral("  abc"), QStringLiteral("abc"), -1},       // leading blanks count
+        {QStringLiteral("2"), QStringLiteral("10"), 1},             // two texts: as texts
+        {qint64(2), qint64(10), -1},
+        {QStringLiteral("0001"), qint64(1), 0},                     // a text and a number: by value
+        {2.5, QStringLiteral(" 2.50 "), 0},
+        {QStringLiteral("nan"), 5.0, 1},                            // not a number: compared as texts
+        {QStringLiteral("ABC"), qint64(7), 1},
+        {QDate(2024, 3, 1), QStringLiteral("2024-03-01"), 0},
+        {marzo, QStringLiteral("01/03/2024"), 0},
+        {QStringLiteral("2024-03-01 10:00:00"), marzo, 1},
+        {true, qint64(1), 0},
+        {QVariant(), QStringLiteral("x"), std::nullopt},
+        {QStringLiteral("x"), QVariant(QMetaType(QMetaType::QString)), std::nullopt},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(comparaValores(c.a, c.b), c.esperado) << c.a.toString().toStdString() << " / " << c.b.toString().toStdString();
+}
+
 TEST_F(PruebaSeleccion, ElTextoDeLaFormulaNuncaLlegaAlSql) {
     EXPECT_EQ(codigos(QStringLiteral("{ma_choferes.apellido} = 'x''; DROP TABLE ma_choferes; --'")), QString());
     EXPECT_EQ(codigos(QStringLiteral("{ma_choferes.codigo} = '0001'")), QStringLiteral("0001"));
