@@ -201,8 +201,10 @@ private:
             if (f.principal) filaPagina_ = fila;
             for (size_t g = desde; g < grupos.size(); ++g)
                 for (const BandaDef* b : bandasGrupo(TipoBanda::EncabezadoGrupo, g)) coloca(*b, f, fila, true);
-            if (f.principal) doc_.filas.emplace_back(doc_.columnas.size());
-            for (const BandaDef* b : detalle) coloca(*b, f, fila, true, f.principal ? int(doc_.filas.size()) - 1 : -1);
+            // A row of the detail table for every printed detail of the main report.
+            const bool enTabla = f.principal && !detalle.empty();
+            if (enTabla) doc_.filas.emplace_back(doc_.columnas.size());
+            for (const BandaDef* b : detalle) coloca(*b, f, fila, true, enTabla ? int(doc_.filas.size()) - 1 : -1);
             if (f.principal) ultimaColocada_ = fila;
         }
         const int ultima = filas.empty() ? -1 : filas.back();

@@ -165,6 +165,13 @@ TEST_F(PruebaRender, GruposEncabezadoDeReporteYFormatos) {
         "EncabezadoGrupo:Salta", "Detalle:0006", "Detalle:1,00", "Detalle:", "PieGrupo:Salta", "PieGrupo:1"}));
 }
 
+TEST_F(PruebaRender, SinDetalleNoHayTabla) {
+    const DocumentoReporte doc = genera("TABLA ma_choferes\nBANDA PieReporte\n  ESPECIAL 0 0 40 12 CantidadRegistros\n");
+    EXPECT_EQ(textos(doc, 0), QStringList{"PieReporte:8"});
+    EXPECT_TRUE(doc.filas.empty());
+    EXPECT_TRUE(doc.columnas.isEmpty());
+}
+
 TEST_F(PruebaRender, UnaBandaMasAltaQueLaPaginaNoSeRepiteSinFin) {
     const DocumentoReporte doc = genera("PAGINA 100 100\nMARGENES 0 0 0 0\nTABLA ma_choferes\n"
                                         "BANDA Detalle alto=150\n  CAMPO 0 0 40 12 {ma_choferes.codigo}\n",
