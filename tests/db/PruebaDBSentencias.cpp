@@ -173,6 +173,23 @@ TEST_F(DBSentencias, AbrirRecordsetTraduceParaOracleSinTocarLaSentenciaDelLlamad
     }
 }
 
+TEST_F(DBSentencias, CadenaQueEmpiezaConOracle) {
+    // The batch runner takes it for Oracle; the recordset opener does not.
+    DB_Dll& db = gBaseDatos();
+    db.gCnn().Close();
+    db.OpenServerADODB(false, 3, QStringLiteral("ORACLE;Provider=OraOLEDB.Oracle.1;Data Source=XE;User Id=u;Password=p;"),
+                       false, true);
+    ASSERT_TRUE(db.gOpenFlag);
+    fallaCuando([](const QString&) { return std::nullopt; });
+    QString sql = QStringLiteral("SELECT ISNULL(A,0) FROM [T]");
+    ado::Recordset rs;
+    db.AbrirRecordset(sql, rs);
+    EXPECT_EQ(falso->sentencias.back(), QStringLiteral("SELECT ISNULL(A,0) FROM [T]"));
+    sql = QStringLiteral("BEGIN TRANSACTION INSERT INTO T (A) VALUES (1) COMMIT TRANSACTION");
+    db.EjecutaConsultaSQL(sql);
+    EXPECT_EQ(falso->transacciones, (std::vector<QString>{"BEGIN", "COMMIT"}));
+}
+
 // ---- Lost connection -------------------------------------------------------
 
 class DBConexionPerdida : public DBSentencias {
