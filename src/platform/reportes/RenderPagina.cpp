@@ -30,7 +30,9 @@ QPageLayout disposicionPagina(const DocumentoReporte& doc) {
     const QSizeF t = doc.tamanoPagina;
     const bool apaisada = t.width() > t.height();
     const QSizeF vertical = apaisada ? t.transposed() : t;
-    return QPageLayout(QPageSize(vertical, QPageSize::Point, QString(), QPageSize::ExactMatch),
+    // A size within a point or two of a standard paper is that paper (A4, Letter...), which
+    // printers take more readily than a custom size.
+    return QPageLayout(QPageSize(vertical, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
                        apaisada ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                        QPageLayout::Point);
 }

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace reportes;
@@ -82,7 +83,12 @@ TEST_F(PruebaPdf, PaginaApaisada) {
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {ruta});
     ASSERT_TRUE(info.waitForFinished(30000));
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("842 x 595 pts")));
+    // A4 across: "Page size: 841.89 x 595.276 pts (A4)".
+    const QString salida = QString::fromUtf8(info.readAllStandardOutput());
+    const auto m = QRegularExpression(QStringLiteral("Page size: *([0-9.]+) x ([0-9.]+) pts")).match(salida);
+    ASSERT_TRUE(m.hasMatch()) << salida.toStdString();
+    EXPECT_NEAR(m.captured(1).toDouble(), 842, 1);
+    EXPECT_NEAR(m.captured(2).toDouble(), 595, 1);
     EXPECT_TRUE(textoPdf(ruta).contains(QStringLiteral("Núñez")));
 }
 
