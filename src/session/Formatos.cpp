@@ -1,5 +1,7 @@
 #include "session/Formatos.h"
 
+#include "db/DB_Dll.h"
+#include "db/ProcesaError.h"
 #include "platform/Error.h"
 #include "platform/Rutas.h"
 #include "platform/Sistema.h"
@@ -8,12 +10,15 @@
 #include "session/VariablesSesion.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -171,6 +176,75 @@ QString FormatoHoras(double Minutos, std::int32_t& Horas, std::int32_t& MinutosH
     if (entero != 0) r += QString::number(entero);
     r += QLatin1Char('.') + QStringLiteral("%1").arg(centesimas % 100, 2, 10, QLatin1Char('0'));
     return r;
+}
+
+QDateTime LeeFecha(const QString& texto) {
+    static const QRegularExpression patron(QStringLiteral(
+        R"(^\s*(\d{1,4})[/.-](\d{1,2})[/.-](\d{1,4})(?:[ T]+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
+    const QRegularExpressionMatch m = patron.match(texto);
+    if (!m.hasMatch()) return {};
+    int a = m.captured(1).toInt();
+    int b = m.captured(2).toInt();
+    int c = m.captured(3).toInt();
+    int dia = 0;
+    int mes = 0;
+    int anio = 0;
+    if (m.captured(1).size() == 4) {   // yyyy-mm-dd
+        anio = a;
+        mes = b;
+        dia = c;
+    } else {
+        switch (regional().ordenFecha()) {
+        case OrdenFecha::MesDiaAnio: mes = a; dia = b; anio = c; break;
+        case OrdenFecha::AnioMesDia: anio = a; mes = b; dia = c; break;
+        case OrdenFecha::DiaMesAnio: dia = a; mes = b; anio = c; break;
+        }
+        if (m.captured(regional().ordenFecha() == OrdenFecha::AnioMesDia ? 1 : 3).size() <= 2)
+            anio += anio >= 30 ? 1900 : 2000;
+    }
+    const QDate fecha(anio, mes, dia);
+    const QTime hora = m.captured(4).isEmpty()
+                           ? QTime(0, 0)
+                           : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!fecha.isValid() || !hora.isValid()) return {};
+    return QDateTime(fecha, hora);
+}
+
+void ConsultaSinAvisos(DB_Dll& base, QString sql, const std::function<void(ado::Recordset&)>& lectura) {
+    ado::Recordset rs;
+    const std::vector<std::function<bool()>> pasos = {
+        [&] {
+            base.AbrirRecordset(sql, rs, nullptr, ado::Cursor::ForwardOnly, ado::Bloqueo::ReadOnly, -1, true);
+            return true;
+        },
+        [&] {
+            lectura(rs);
+            return true;
+        },
+        [&] {
+            base.CierraRecordset(rs);
+            return true;
+        },
+    };
+    EjecutaPasos(pasos, [](const ErrorSistema&) { return TrasError::Siguiente; });
+}
+
+QDateTime FechaServidor() {
+    QDateTime resultado(QDate(1899, 12, 30), QTime(0, 0));
+    ConsultaSinAvisos(gBaseDatos(), QStringLiteral("select  getDate() as fecha"), [&](ado::Recordset& rs) {
+        if (!rs.EOF_()) {
+            const QVariant v = rs.Fields(QStringLiteral("fecha")).Value();
+            QDateTime f = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : LeeFecha(v.toString());
+            if (f.isValid()) f = QDateTime(f.date(), QTime(f.time().hour(), f.time().minute(), f.time().second()));
+            resultado = f;
+        } else if (gUtilizarFechaDia) {
+            const QDateTime operativa = LeeFecha(Cfg(QStringLiteral("FECHAOPERHASTA")));
+            resultado = operativa.isValid() ? operativa : reloj().ahora();
+        } else {
+            resultado = reloj().ahora();
+        }
+    });
+    return resultado;
 }
 
 bool ExisteArchivo(const QString& Ruta) {

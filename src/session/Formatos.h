@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 
 // Date format texts: "dd" day, "mm" month (minutes after "hh"), "yy"
 // two-digit year, "hh" hour of 24; "/" and ":" stand for the date and time
@@ -37,6 +38,26 @@ QString FmtMoneda(const QVariant& Importe, int Decimales, bool ConSeparadores);
 // decimals and no leading zero ("1.50", ".50"); `Horas` and `MinutosHora`
 // are not touched.
 QString FormatoHoras(double Minutos, std::int32_t& Horas, std::int32_t& MinutosHora, bool ForzarDosPuntos);
+
+// The server's date and time, exact to the second ("select  getDate()" on
+// the main database). When the query gives no row: the setting
+// "FECHAOPERHASTA" when gUtilizarFechaDia and it holds a date, else the
+// local clock. A query that cannot be run gives the zero date-time
+// (30/12/1899 00:00:00). Every failure is passed over.
+QDateTime FechaServidor();
+
+// Opens `sql` forward-only and read-only on the main connection, hands the
+// recordset to `lectura` and closes it; every failing step is passed over
+// (the database class still reports its own failures).
+class DB_Dll;
+namespace ado { class Recordset; }
+void ConsultaSinAvisos(DB_Dll& base, QString sql, const std::function<void(ado::Recordset&)>& lectura);
+
+// A text read as a date (and time) under the regional date order: day,
+// month and year separated by "/", "-" or "." (a two-digit year is 19xx
+// from 30 on, else 20xx), or "yyyy-mm-dd"; optionally followed by
+// "hh:mm[:ss]". An invalid QDateTime when the text is no date.
+QDateTime LeeFecha(const QString& texto);
 
 // True when the path (double quotes removed, "\" read as "/") names a file
 // that can be opened for reading; a folder, a missing file or an empty path

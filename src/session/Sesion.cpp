@@ -1,0 +1,225 @@
+#include "session/Sesion.h"
+
+#include "db/DB_Dll.h"
+#include "db/ProcesaError.h"
+#include "platform/ArchivoIni.h"
+#include "platform/Entorno.h"
+#include "platform/Rutas.h"
+#include "platform/Salida.h"
+#include "platform/Utiles.h"
+#include "platform/reportes/MotorReportes.h"
+#include "session/CargaConfiguracion.h"
+#include "session/ControlAcceso.h"
+#include "session/Estadisticas.h"
+#include "session/Formatos.h"
+#include "session/Instalacion.h"
+#include "session/VariablesSesion.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kLargoPuesto = 50;
+constexpr long kLecturaSinConfirmar = 256;
+
+QString seccionBaseDeDatos() {
+    return entorno().NombreEquipo().toUpper() + QLatin1Char('|') + entorno().UsuarioWindows().toUpper() +
+           QStringLiteral("BaseDeDatos");
+}
+
+// The command text of the process: its arguments after the program path.
+QString lineaDelProceso() {
+    if (!QCoreApplication::instance()) return {};
+    return QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+}
+
+// Sets the synonym rewriting on the session's settings once.
+void enlazaSinonimos() {
+    FuenteSinonimos& f = fuenteSinonimos();
+    f.confidencialidad = [] { return gConfidencialidad; };
+    f.exenciones = [] { return sinonimos::ExencionesSinonimos::desdeTextos(gExentosDeposito, gExentosFamilias); };
+}
+
+} // namespace
+
+EnlaceConsultas& enlaceConsultas() {
+    static EnlaceConsultas enlace;
+    return enlace;
+}
+
+ValoresLineaComando LeeSesionArchivoIni() {
+    const Utiles& u = utiles();
+    const ArchivoIni& ini = archivoIni();
+    const QString archivo = QLatin1String(instalacion::kArchivoIni);
+    const QString seccion = seccionBaseDeDatos();
+    const auto sinBarras = [&](const QString& s) { return u.QuitaCaracteres(s, QStringLiteral("|")); };
+    ValoresLineaComando v;
+    v.Server = sinBarras(ini.LeeValor(archivo, seccion, QStringLiteral("Servidor"), {}));
+    v.DbName = sinBarras(ini.LeeValor(archivo, seccion, QStringLiteral("DbName"), {}));
+    v.Usuario = sinBarras(u.Decodifica(
+        ini.LeeValor(archivo, seccion, QStringLiteral("Usuario"), u.Codifica(instalacion::usuarioPorDefecto()))));
+    v.Password = sinBarras(u.Decodifica(ini.LeeValor(archivo, seccion, QStringLiteral("UserPassWord"),
+                                                     u.Codifica(instalacion::passwordPorDefecto()))));
+    // As the command line would give them: values trimmed, cash box "1".
+    v.Server = v.Server.trimmed();
+    v.DbName = v.DbName.trimmed();
+    v.Usuario = v.Usuario.trimmed();
+    v.Password = v.Password.trimmed();
+    v.Caja = QStringLiteral("1");
+    return v;
+}
+
+void AbreSesion(bool UsaArchivoIni, const QString& LineaComando) {
+    QString cadena;
+    std::int32_t cursor = 3;
+    AbreSesion(UsaArchivoIni, LineaComando, cadena, cursor);
+}
+
+void AbreSesion(bool UsaArchivoIni, const QString& LineaComando, QString& ConnString, std::int32_t& lCursor) {
+    DB_Dll& base = gBaseDatos();
+    const Utiles& u = utiles();
+    QString carpeta;
+    QString texto;
+    bool desdeArchivoIni = false;
+    ValoresLineaComando valores;
+    QString servidor;
+    bool abiertaAntes = false;
+
+    const std::vector<std::function<bool()>> pasos = {
+        [&] {
+            carpeta = u.AgregaBarra(Rutas::carpetaPrograma());
+            gArchivoAyuda = carpeta + QStringLiteral("htmlhelp/omraveltix.chm");
+            enlazaSinonimos();
+            return true;
+        },
+        [&] {
+            gColorLetra = 0;
+            gColorFondo = 0xFFFFFF;
+            return true;
+        },
+        [&] {
+            texto = LineaComando.isEmpty() ? lineaDelProceso() : LineaComando;
+            return true;
+        },
+        [&] {
+            // The settings-file start-up hands its values over directly, so
+            // a value holding ";" or "=" reaches the connection whole.
+            if (texto.trimmed().isEmpty() && UsaArchivoIni) {
+                valores = LeeSesionArchivoIni();
+                desdeArchivoIni = true;
+            }
+            return true;
+        },
+        [&] {
+            gPuesto = entorno().NombreEquipo().toUpper() + QLatin1Char('|') + entorno().UsuarioWindows().toUpper();
+            if (gPuesto.trimmed().size() > kLargoPuesto) gPuesto = gPuesto.left(kLargoPuesto);
+            return true;
+        },
+        [&] {
+            const QString estilo = archivoIni().LeeValor(QLatin1String(instalacion::kArchivoIni), gPuesto,
+                                                         QStringLiteral("FlatToolbars"), QStringLiteral("1"));
+            gFlatToolbars = u.NumeroInicial(estilo);
+            return true;
+        },
+        [&] {
+            // Opened before: the command line is not read again and the
+            // connection, time-out and isolation stay as they are.
+            abiertaAntes = base.gOpenFlag;
+            return true;
+        },
+        [&] {
+            if (abiertaAntes) return true;
+            if (!desdeArchivoIni) valores = LeeLineaComando(texto);
+            gParametroAdicional = valores.ParametroAdicional;
+            gMenu = valores.Menu;
+            gUsuarioLogeado = valores.UsuarioLogeado;
+            gCaja = valores.Caja;
+            servidor = valores.Server;
+            return true;
+        },
+        [&] {
+            if (abiertaAntes || !servidor.startsWith(QLatin1Char('#'))) return true;
+            servidor = servidor.mid(1);
+            if (ConnString.isEmpty())
+                ConnString = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + valores.DbName +
+                             QStringLiteral(";User Id=") + valores.Usuario + QStringLiteral(";Password=") +
+                             valores.Password + QStringLiteral(";");
+            return true;
+        },
+        [&] {
+            if (abiertaAntes) return true;
+            base.gUsuario = valores.Usuario;
+            base.gDBName = valores.DbName;
+            base.gUserPassWord = valores.Password;
+            base.gServidor = NombreServidor(servidor);
+            return true;
+        },
+        [&] {
+            if (abiertaAntes) return true;
+            const bool pideParametros = servidor.trimmed().isEmpty() || valores.Usuario.trimmed().isEmpty();
+            base.OpenServerADODB(pideParametros, lCursor, ConnString, true, true);
+            return true;
+        },
+        [&] {
+            // Without a connection the program ends here.
+            if (!abiertaAntes && !base.gOpenFlag) TerminaPrograma();
+            return true;
+        },
+        [&] {
+            if (!abiertaAntes) AbreConexionEstadisticas();
+            return true;
+        },
+        [&] {
+            if (!abiertaAntes) gUsuarioLogeado = base.gUsuario;
+            return true;
+        },
+        [&] {
+            if (!abiertaAntes) base.gCnn().CommandTimeout = gTimeOut;
+            return true;
+        },
+        [&] {
+            if (!abiertaAntes) base.gCnn().IsolationLevel = kLecturaSinConfirmar;
+            return true;
+        },
+        [&] {
+            if (base.gDBName.isEmpty()) {
+                RegistraAcceso({});
+                return false;
+            }
+            gConexionReportes = QStringLiteral("DSN=") + base.gDBName + QStringLiteral("; UID=") + base.gUsuario +
+                                QStringLiteral("; PWD=") + base.gUserPassWord;
+            return true;
+        },
+        [&] {
+            reportes::MotorReportes::instancia().CarpetaAplicacion(carpeta);
+            return true;
+        },
+        [&] {
+            base.gCnn().setDefaultDatabase(base.gDBName);
+            return true;
+        },
+        [&] {
+            const EnlaceConsultas& consultas = enlaceConsultas();
+            const QString ruta = carpeta + QStringLiteral("consultas.kvx");
+            if (consultas.apunta) consultas.apunta(base.gConnString, true, ruta);
+            if (consultas.creaMascaraConsultas && !ExisteArchivo(ruta)) consultas.creaMascaraConsultas(ruta);
+            return true;
+        },
+        [&] {
+            LeeConfiguracion(carpeta);
+            return true;
+        },
+        [&] {
+            RegistraAcceso({});
+            return true;
+        },
+    };
+    // A failure numbered 5 skips the failing step; any other ends the
+    // opening at once, without a message.
+    EjecutaPasos(pasos, [](const ErrorSistema& e) {
+        return e.Number == NumeroError::ArgumentoInvalido ? TrasError::Siguiente : TrasError::Salir;
+    });
+}
