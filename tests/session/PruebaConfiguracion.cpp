@@ -139,3 +139,16 @@ TEST_F(Configuracion, FalloDeLecturaSegunLaRespuesta) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Configuracion, EstadisticasCerradasNoTerminanElPrograma) {
+    // The read is tried: its failure is reported, the program goes on.
+    entorno.dialogos.respuestas = {Respuesta::No, Respuesta::No, Respuesta::No};
+    EXPECT_EQ(CfgKV("TimeOut"), "");
+    EXPECT_EQ(entorno.salida.llamadas, 0);
+    GrabaCfgKV("TimeOut", 0);
+    EXPECT_EQ(entorno.salida.llamadas, 0);
+}
+
+} // namespace
