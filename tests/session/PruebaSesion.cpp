@@ -97,6 +97,21 @@ TEST_F(Sesion, AbreLaBaseDemoDesdeLaLineaDeComando) {
     EXPECT_EQ(entorno.salida.llamadas, 0);
 }
 
+TEST_F(Sesion, LosSinonimosTomanLaConfiguracionCargada) {
+    {
+        ado::Connection c;
+        c.Open("PROVIDER=SQLOLEDB;Server=SQLITE;Database =" + archivoBase + ";");
+        c.Execute("UPDATE TA_CONFIGURACION SET VALOR = 'si' WHERE CLAVE = 'SS_CONFIDENCIALIDAD'");
+        c.Execute("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('SS_EXENTOS_DEPOSITO', 'stock; ventas')");
+    }
+    AbreSesion(false, lineaDemo());
+    const FuenteSinonimos& f = fuenteSinonimos();
+    ASSERT_TRUE(f.confidencialidad && f.exenciones);
+    EXPECT_TRUE(f.confidencialidad());
+    EXPECT_EQ(f.exenciones().deposito, QStringList({"stock", "ventas"}));
+    EXPECT_TRUE(f.exenciones().familias.isEmpty());
+}
+
 TEST_F(Sesion, SegundaLlamadaNoReconectaNiReleeLaLinea) {
     AbreSesion(false, lineaDemo("@Caja=2;"));
     ASSERT_TRUE(gBaseDatos().gOpenFlag);
