@@ -5,9 +5,9 @@
 #include "session/VariablesSesion.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -77,6 +77,8 @@ VentanaPrueba::VentanaPrueba(const QString& sql, std::function<void(Lib_FrmCons3
     if (prepara) prepara(*v);
     v->Form_Load();
     v->show();
+    v->activateWindow();
+    (void)QTest::qWaitForWindowActive(v.get(), 2000);
     QApplication::processEvents();
 }
 
@@ -90,26 +92,18 @@ QStringList VentanaPrueba::columna(int c) const {
     return r;
 }
 
-void alMostrarLista(std::function<void(Lib_FrmCons3&)> accion) {
-    auto* espera = new QTimer;
-    espera->setInterval(5);
-    auto reloj = std::make_shared<QElapsedTimer>();
-    reloj->start();
-    QObject::connect(espera, &QTimer::timeout, [espera, accion, reloj] {
+AlMostrarLista::AlMostrarLista(std::function<void(Lib_FrmCons3&)> accion) : accion_(std::move(accion)) {
+    espera_.setInterval(5);
+    QObject::connect(&espera_, &QTimer::timeout, [this] {
         Lib_FrmCons3* v = gConsulta().VentanaLista();
-        if (v && v->isVisible()) {
-            espera->stop();
-            espera->deleteLater();
-            QPointer<Lib_FrmCons3> ventana(v);
-            accion(*v);
-            // Whatever the action left open is cancelled a little later.
-            QTimer::singleShot(3000, [ventana] {
-                if (ventana && ventana->isVisible()) ventana->CmdCancelar_Click();
-            });
-        } else if (reloj->elapsed() > 5000) {
-            espera->stop();
-            espera->deleteLater();
-        }
+        if (!v || !v->isVisible()) return;
+        espera_.stop();
+        mostrada_ = true;
+        QPointer<Lib_FrmCons3> ventana(v);
+        QTimer::singleShot(3000, v, [ventana] {
+            if (ventana && ventana->isVisible()) ventana->CmdCancelar_Click();
+        });
+        accion_(*v);
     });
-    espera->start();
+    espera_.start();
 }

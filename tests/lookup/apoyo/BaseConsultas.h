@@ -8,6 +8,7 @@
 #include "lookup/MascarasConsultas.h"
 
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 #include <functional>
 #include <vector>
@@ -44,7 +45,16 @@ struct VentanaPrueba {
     std::unique_ptr<Lib_FrmCons3> v;
 };
 
-// Runs `accion` on the modal list window as soon as a lookup shows it;
-// a lookup that is still open after a few seconds is cancelled so that no
-// test ever hangs.
-void alMostrarLista(std::function<void(Lib_FrmCons3&)> accion);
+// Runs `accion` on the modal list window as soon as a lookup shows it,
+// while the object lives; a window the action leaves open is cancelled a
+// few seconds later, so that no test ever hangs.
+class AlMostrarLista {
+public:
+    explicit AlMostrarLista(std::function<void(Lib_FrmCons3&)> accion);
+    bool mostrada() const { return mostrada_; }
+
+private:
+    QTimer espera_;
+    std::function<void(Lib_FrmCons3&)> accion_;
+    bool mostrada_ = false;
+};
