@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"DELETE MA_X WHERE a = 1", "DELETE FROM MA_X WHERE a = 1"},
         Caso{"delete dbo.MA_X", "delete FROM MA_X"},
         Caso{"DELETE FROM MA_X WHERE a = 1", "DELETE FROM MA_X WHERE a = 1"},
+        Caso{"CREATE TABLE H (p VARCHAR(4) REFERENCES P (c) ON DELETE CASCADE)",
+             "CREATE TABLE H (p VARCHAR(4) COLLATE SQLSERVER REFERENCES P (c) ON DELETE CASCADE)"},
         // Identity, ISNULL, CONVERT, DATEADD, DATEDIFF.
         Caso{"SELECT @@IDENTITY AS id", "SELECT last_insert_rowid() AS id"},
         Caso{"SELECT ISNULL(a, 0) FROM T", "SELECT IFNULL(a, 0) FROM T"},

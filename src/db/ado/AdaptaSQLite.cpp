@@ -265,6 +265,11 @@ void top(V& t) {
 void deleteSinFrom(V& t) {
     for (int i = 0; i < tam(t); ++i) {
         if (!esPalabra(t[i], "DELETE")) continue;
+        // ON DELETE CASCADE, AFTER DELETE ON ...: not a statement.
+        const int p = ant(t, i);
+        if (p >= 0 && (esPalabra(t[p], "ON") || esPalabra(t[p], "AFTER") || esPalabra(t[p], "BEFORE") ||
+                       esPalabra(t[p], "FOR") || esPalabra(t[p], "OF") || esSimbolo(t[p], ',')))
+            continue;
         const int j = sig(t, i);
         if (j >= tam(t) || !esNombre(t[j]) || esPalabra(t[j], "FROM") || esPalabra(t[j], "TOP")) continue;
         int k = j;  // a qualified name
@@ -412,7 +417,7 @@ private:
             if (a.nombre == u"CONVERT") {
                 const int primero = sig(t_, a.abre);
                 const QString tipo = primero < a.fin ? t_[primero].texto.toUpper() : QString();
-                deTexto = t_[primero].tipo == T::Texto &&
+                deTexto = primero < a.fin && t_[primero].tipo == T::Texto &&
                           (tipo.startsWith(u"'VARCHAR") || tipo.startsWith(u"'NVARCHAR") ||
                            tipo.startsWith(u"'CHAR") || tipo.startsWith(u"'NCHAR") || tipo.startsWith(u"'TEXT"));
             }
