@@ -1,0 +1,593 @@
+#include "session/frmAcceso.h"
+
+#include "db/DB_Dll.h"
+#include "db/ProcesaError.h"
+#include "db/TextoDB.h"
+#include "platform/Dialogos.h"
+#include "platform/Rutas.h"
+#include "platform/Salida.h"
+#include "platform/Sistema.h"
+#include "platform/Utiles.h"
+#include "session/Formatos.h"
+#include "session/MenuExes.h"
+#include "session/RegistroConexiones.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QStandardPaths>
+#include <optional>
+
+using registro_conexiones::LectorDelimitado;
+using texto_db::recorta;
+
+namespace {
+
+// Prompts of the text boxes, by the box's name.
+const QString kPromptUsuario = QStringLiteral("Ingrese el usuario");
+const QString kPromptBase = QStringLiteral("ingrese el nombre de la base de datos");
+const QString kPromptServidor = QStringLiteral("ingrese el nombre del servidor e instancia");
+
+// Server text of the embedded SQLite database.
+const QString kServidorSQLite = QStringLiteral("SQLITE");
+
+// Error numbers the registration passes over.
+bool pasadoPorAlto(long numero) {
+    return numero == 3704 || numero == -2147023840 || numero == 1056 || numero == 440 || numero == 20480;
+}
+
+// A number as the platform's Str writes it: a blank in front unless negative.
+QString numeroConSigno(long n) { return n < 0 ? QString::number(n) : u' ' + QString::number(n); }
+
+// The windows' sizes are given in twips (15 to a pixel on the usual screen).
+QRect twips(int izquierda, int arriba, int ancho, int alto) {
+    return QRect(izquierda / 15, arriba / 15, ancho / 15, alto / 15);
+}
+
+QString textoPuerto(const QVariant& puerto) {
+    if (!puerto.isValid()) return {};
+    if (puerto.typeId() == QMetaType::QString) return puerto.toString();
+    return utiles().NoNulo(puerto);
+}
+
+// The folder the desktop shows.
+QString carpetaEscritorio() {
+    if (const auto v = ambiente().variable(QStringLiteral("XDG_DESKTOP_DIR")); v && !recorta(*v).isEmpty())
+        return Rutas::normaliza(*v);
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+// A value of a desktop-entry file: backslashes, line ends and tabs escaped.
+QString valorEntrada(const QString& v) {
+    QString r;
+    for (QChar c : v) {
+        if (c == u'\\') r += QStringLiteral("\\\\");
+        else if (c == u'\n') r += QStringLiteral("\\n");
+        else if (c == u'\r') r += QStringLiteral("\\r");
+        else if (c == u'\t') r += QStringLiteral("\\t");
+        else r += c;
+    }
+    return r;
+}
+
+// A program path as the Exec key of a desktop entry takes it: in double
+// quotes, with ", `, $ and \ escaped and % doubled.
+QString argumentoExec(const QString& ruta) {
+    QString r;
+    for (QChar c : ruta) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') r += u'\\';
+        if (c == u'%') r += u'%';
+        r += c;
+    }
+    return u'"' + r + u'"';
+}
+
+DialogoAccesoQt& dialogoQt() {
+    static DialogoAccesoQt d;
+    return d;
+}
+
+} // namespace
+
+EstadoAcceso& estadoAcceso() {
+    static EstadoAcceso e;
+    return e;
+}
+
+void ReiniciaEstadoAcceso() { estadoAcceso() = EstadoAcceso{}; }
+
+// ---------------------------------------------------------------------------
+// Window
+
+frmAcceso::frmAcceso(QWidget* padre) : QDialog(padre) {
+    creaControles();
+    Form_Load();
+}
+
+frmAcceso::~frmAcceso() = default;
+
+void frmAcceso::creaControles() {
+    setObjectName(QStringLiteral("frmAcceso"));
+    setWindowTitle(QStringLiteral("Control de Acceso"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(twips(0, 0, 6780, 3360).size());
+    QPalette blanco = palette();
+    blanco.setColor(QPalette::Window, Qt::white);
+    blanco.setColor(QPalette::Button, Qt::white);
+    setPalette(blanco);
+    setAutoFillBackground(true);
+
+    QFont negrita = font();
+    negrita.setBold(true);
+
+    const auto etiqueta = [&](int i, const QString& texto, QRect lugar) {
+        Label1[i] = new QLabel(texto, this);
+        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        Label1[i]->setAlignment(Qt::AlignCenter);
+        Label1[i]->setFont(negrita);
+        Label1[i]->setGeometry(lugar);
+    };
+    const auto caja = [&](const QString& nombre, const QString& ayuda, QRect lugar) {
+        auto* c = new QLineEdit(framAcceso);
+        c->setObjectName(nombre);
+        c->setToolTip(ayuda);
+        c->setGeometry(lugar);
+        return c;
+    };
+    const auto boton = [&](const QString& nombre, const QString& texto, bool esNegrita, QRect lugar) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(nombre);
+        b->setAutoDefault(false);
+        if (esNegrita) b->setFont(negrita);
+        b->setGeometry(lugar);
+        return b;
+    };
+
+    etiqueta(0, QStringLiteral("Complete los datos de conexion"), twips(0, 120, 3375, 255));
+    framAcceso = new QFrame(this);
+    framAcceso->setObjectName(QStringLiteral("framAcceso"));
+    framAcceso->setFrameShape(QFrame::Box);
+    framAcceso->setGeometry(twips(0, 360, 3375, 2340));
+    TxtUserId = caja(QStringLiteral("TxtUserId"), QStringLiteral("Ingrese el nombre de usuario"),
+                     twips(120, 240, 3135, 345));
+    TxtUserId->setText(QStringLiteral(" "));
+    TxtUserPassword = caja(QStringLiteral("TxtUserPassword"), QStringLiteral("Ingrese la contraseña"),
+                           twips(120, 600, 3135, 345));
+    TxtUserPassword->setEchoMode(QLineEdit::Password);
+    TxtUserPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    TxtDbName = caja(QStringLiteral("TxtDbName"), kPromptBase, twips(120, 960, 3135, 345));
+    TxtServidor = caja(QStringLiteral("TxtServidor"), kPromptServidor, twips(120, 1320, 3135, 345));
+    CboPlataformaDB = new QComboBox(framAcceso);
+    CboPlataformaDB->setObjectName(QStringLiteral("CboPlataformaDB"));
+    CboPlataformaDB->addItems({QStringLiteral("SQL Server"), QStringLiteral("ORACLE"), QStringLiteral("SQLite")});
+    CboPlataformaDB->setEditable(false);
+    CboPlataformaDB->setGeometry(twips(105, 1890, 2190, 315));
+    TxtPuerto = caja(QStringLiteral("TxtPuerto"), QStringLiteral("Ingrese el Puerto "), twips(2520, 1920, 735, 330));
+    TxtPuerto->setText(QStringLiteral("1433"));
+
+    etiqueta(1, QStringLiteral("Conexiones registradas"), twips(3480, 120, 3255, 255));
+    lstBases = new QListWidget(this);
+    lstBases->setObjectName(QStringLiteral("lstBases"));
+    lstBases->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstBases->setGeometry(twips(3480, 480, 3255, 2205));
+
+    bcAceptar = boton(QStringLiteral("bcAceptar"), QStringLiteral("Aceptar"), true, twips(0, 2880, 1590, 375));
+    bcCancelar = boton(QStringLiteral("bcCancelar"), QStringLiteral("Cancelar"), true, twips(1800, 2880, 1590, 372));
+    CmdRegistrar = boton(QStringLiteral("CmdRegistrar"), QStringLiteral("Registrar"), false,
+                         twips(3600, 2880, 1095, 255));
+    CmdLineaComando = boton(QStringLiteral("CmdLineaComando"), QStringLiteral("Crear Acceso Directo"), false,
+                            twips(4800, 2880, 1950, 255));
+
+    connect(bcAceptar, &QPushButton::clicked, this, [this] { bcAceptar_Click(); });
+    connect(bcCancelar, &QPushButton::clicked, this, [this] { bcCancelar_Click(); });
+    connect(CmdRegistrar, &QPushButton::clicked, this, [this] { CmdRegistrar_Click(); });
+    connect(CmdLineaComando, &QPushButton::clicked, this, [this] { CmdLineaComando_Click(); });
+    connect(lstBases, &QListWidget::currentRowChanged, this, [this](int fila) {
+        if (fila >= 0) lstBases_Click();
+    });
+    connect(lstBases, &QListWidget::itemDoubleClicked, this, [this] { lstBases_DblClick(); });
+    for (QLineEdit* c : {TxtDbName, TxtServidor, TxtUserPassword})
+        connect(c, &QLineEdit::textChanged, this, [this, c] { MensajeInicial(c); });
+    connect(CboPlataformaDB, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i == PlataformaAcceso::SQLite) TxtServidor->setText(kServidorSQLite);
+    });
+    TxtUserId->installEventFilter(this);
+    lstBases->installEventFilter(this);
+}
+
+void frmAcceso::Form_Load() {
+    if (QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect zona = pantalla->geometry();
+        move(zona.left() + (zona.width() - width()) / 2, zona.top() + (zona.height() - height()) / 2);
+    }
+    llenarlist();
+    for (QLineEdit* c : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor}) MensajeInicial(c);
+}
+
+bool frmAcceso::Aceptar() const { return estadoAcceso().Aceptar; }
+
+void frmAcceso::PonDatos(const DatosAcceso& datos) {
+    TxtDbName->setText(datos.DbName);
+    TxtServidor->setText(datos.Servidor);
+    TxtUserId->setText(datos.UserId);
+    TxtUserPassword->setText(datos.UserPassword);
+    CboPlataformaDB->setCurrentIndex(datos.Plataforma);
+}
+
+DatosAcceso frmAcceso::Datos() const {
+    DatosAcceso d;
+    d.DbName = Valor(TxtDbName);
+    d.Servidor = Valor(TxtServidor);
+    d.UserId = Valor(TxtUserId);
+    d.UserPassword = Valor(TxtUserPassword);
+    d.Plataforma = CboPlataformaDB->currentIndex();
+    if (d.Plataforma == PlataformaAcceso::SQLite) {
+        d.Servidor = kServidorSQLite;
+        d.Plataforma = PlataformaAcceso::SQLServer;
+    }
+    return d;
+}
+
+QString frmAcceso::TextoInicial(const QLineEdit* caja) {
+    const QString nombre = caja ? caja->objectName() : QString();
+    if (nombre == QLatin1String("TxtUserId")) return kPromptUsuario;
+    if (nombre == QLatin1String("TxtDbName")) return kPromptBase;
+    if (nombre == QLatin1String("TxtServidor")) return kPromptServidor;
+    return {};
+}
+
+QString frmAcceso::Valor(const QLineEdit* caja) {
+    const QString prompt = TextoInicial(caja);
+    const QString texto = caja->text();
+    return !prompt.isEmpty() && texto == prompt ? QString() : texto;
+}
+
+void frmAcceso::MensajeInicial(QLineEdit* ObjTxt) {
+    if (!ObjTxt || enMensaje_) return;
+    const QString prompt = TextoInicial(ObjTxt);
+    if (ObjTxt->text() != prompt && !recorta(ObjTxt->text()).isEmpty()) return;
+    QScopedValueRollback<bool> guarda(enMensaje_, true);
+    ObjTxt->setText(prompt);
+    QPalette p = ObjTxt->palette();
+    p.setColor(QPalette::Text, QColor(2, 0, 0));
+    ObjTxt->setPalette(p);
+    ObjTxt->setSelection(0, static_cast<int>(recorta(ObjTxt->text()).size()));
+    ObjTxt->update();
+}
+
+// ---------------------------------------------------------------------------
+// Registered connections
+
+void frmAcceso::llenarlist() {
+    EstadoAcceso& st = estadoAcceso();
+    // One step under the loading's failure rule: true to go on with the
+    // next step, false to leave the loading.
+    const auto corre = [](const std::function<void()>& paso) {
+        for (;;) {
+            try {
+                paso();
+                return true;
+            } catch (const FinPrograma&) {
+                throw;
+            } catch (...) {
+                switch (trasRespuesta(ProcesaError(errorCapturado(), BotonesError, QStringLiteral("llenarlist")))) {
+                case TrasError::Reintentar: continue;
+                case TrasError::Siguiente: return true;
+                case TrasError::Salir: return false;
+                }
+            }
+        }
+    };
+
+    st.RutaBases = RutaBases();
+    if (!ExisteArchivo(st.RutaBases)) {
+        lstBases->clear();
+        return;
+    }
+    lstBases->clear();
+    std::optional<LectorDelimitado> lector;
+    if (!corre([&] { lector.emplace(registro_conexiones::LeeArchivoBases(st.RutaBases)); })) return;
+    while (lector && !lector->FinArchivo()) {
+        if (!corre([&] { lector->LeeRegistro(st.Campos); })) return;
+        if (!recorta(st.Campos[0]).isEmpty()) lstBases->addItem(st.Campos[0]);
+    }
+    if (lstBases->count() > 0) lstBases->setCurrentRow(0);
+}
+
+void frmAcceso::DatosBase(const QString& Nombre) {
+    EstadoAcceso& st = estadoAcceso();
+    if (!ExisteArchivo(st.RutaBases)) return;
+    try {
+        LectorDelimitado lector(registro_conexiones::LeeArchivoBases(st.RutaBases));
+        const QString buscado = recorta(Nombre);
+        while (!lector.FinArchivo()) {
+            lector.LeeRegistro(st.Campos);
+            if (recorta(st.Campos[0]) == buscado) {
+                st.ServidorEntrada = st.Campos[4];
+                st.BaseEntrada = st.Campos[1];
+                break;
+            }
+        }
+    } catch (const FinPrograma&) {
+        throw;
+    } catch (...) {
+        utiles().DialogoError(errorCapturado());
+    }
+}
+
+void frmAcceso::AsignarDatosBase() {
+    EstadoAcceso& st = estadoAcceso();
+    const QListWidgetItem* elegido = lstBases->currentItem();
+    DatosBase(recorta(elegido ? elegido->text() : QString()));
+    const qsizetype dosPuntos = st.ServidorEntrada.indexOf(u':');
+    if (dosPuntos >= 0) {
+        st.Puerto = st.ServidorEntrada.mid(dosPuntos + 1);
+        st.ServidorEntrada = recorta(st.ServidorEntrada.left(dosPuntos)).toUpper();
+    }
+    TxtServidor->setText(st.ServidorEntrada);
+    TxtUserId->setText(QString());
+    TxtUserPassword->setText(QString());
+    TxtDbName->setText(st.BaseEntrada);
+    TxtPuerto->setText(textoPuerto(st.Puerto));
+}
+
+bool frmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname, const QString& Usuario,
+                                  const QString& Password, const QString& Proveedor) {
+    DB_Dll& db = gBaseDatos();
+    try {
+        // A connection that is closed already needs no closing.
+        if (db.gOpenFlag && db.gCnn().State() == ado::Estado::Open) db.gCnn().Close();
+        const QString cadena = QStringLiteral("PROVIDER=") + Proveedor + QStringLiteral(";") +
+                               QStringLiteral("Server=") + Servidor + QStringLiteral(";") +
+                               QStringLiteral("Database =") + Dbname + QStringLiteral(";") + QStringLiteral("UId=") +
+                               Usuario + QStringLiteral(";") + QStringLiteral("Pwd=") + Password +
+                               QStringLiteral(";");
+        db.gCnn().Open(cadena, {}, {}, -1);
+        db.gCnn().Close();
+        return true;
+    } catch (const FinPrograma&) {
+        throw;
+    } catch (...) {
+        return false;
+    }
+}
+
+void frmAcceso::CmdRegistrar_Click() {
+    QScopedValueRollback<bool> enCurso(registrando_, true);
+    EstadoAcceso& st = estadoAcceso();
+    DB_Dll& db = gBaseDatos();
+    QString nombre;
+    QString claveServidor;
+    QString servidor;
+    constexpr size_t kEscribe = 11;
+    constexpr size_t kOrigenDatos = 12;
+    std::optional<size_t> salto;
+
+    // The steps in order; a step that returns false ends the registration.
+    const std::vector<std::function<bool()>> pasos = {
+        [&] {
+            claveServidor = recorta(Valor(TxtServidor).toUpper());
+            if (const qsizetype dp = claveServidor.indexOf(u':'); dp >= 0) claveServidor = claveServidor.left(dp);
+            return true;
+        },
+        [&] {
+            nombre = recorta(Valor(TxtDbName).toUpper()) + QStringLiteral(" / ") + claveServidor;
+            return true;
+        },
+        [&] {
+            st.ServidorEntrada.clear();
+            DatosBase(nombre);
+            if (recorta(st.ServidorEntrada).isEmpty()) return true;
+            dialogos().MsgBox(QStringLiteral("La conexion que intenta registrar ya existe "),
+                              Estilo::OKOnly + Estilo::Information, QStringLiteral("Atencion"));
+            return false;
+        },
+        [&] {
+            const double puerto = utiles().ValorNumerico(TxtPuerto->text());
+            st.Puerto = puerto == 0 ? QVariant(1433.0) : QVariant(puerto);
+            return true;
+        },
+        [&] {
+            for (QLineEdit* c : {TxtServidor, TxtUserId, TxtUserPassword, TxtDbName}) c->setText(recorta(c->text()));
+            return true;
+        },
+        [&] {
+            servidor = Valor(TxtServidor);
+            return true;
+        },
+        [&] {
+            // First test; when it passes the entry is written at once.
+            if (ExisteBaseDeDatos(Valor(TxtServidor), Valor(TxtDbName).toUpper(), Valor(TxtUserId),
+                                  Valor(TxtUserPassword), DB_Dll::pSQLOLEDB()))
+                salto = kEscribe;
+            return true;
+        },
+        [&] {
+            if (db.gOpenFlag) db.gCnn().Close();
+            return true;
+        },
+        [&] {
+            db.gServidor = Valor(TxtServidor);
+            db.gUsuario = Valor(TxtUserId);
+            db.gUserPassWord = Valor(TxtUserPassword);
+            db.gDBName = Valor(TxtDbName);
+            return true;
+        },
+        [&] {
+            db.OpenServerADODB(false, 3, {}, true, true);
+            return true;
+        },
+        [&] {
+            if (db.gOpenFlag) return true;
+            dialogos().MsgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + Valor(TxtServidor) +
+                                  QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
+                              Estilo::OKOnly + Estilo::Information, QStringLiteral("AVISO AL OPERADOR"));
+            return false;
+        },
+        [&] {
+            const QString base = Valor(TxtDbName);
+            RegistraConexion(nombre, base, base, base, Valor(TxtServidor));
+            return true;
+        },
+        [&] {
+            const QString odbc =
+                BuscaEjecutable(utiles().AgregaBarra(Rutas::carpetaPrograma()) + QStringLiteral("ODBC.exe"));
+            if (!odbc.isEmpty() &&
+                !QProcess::startDetached(odbc, {QStringLiteral("Server=") + servidor + QStringLiteral(";DB=") +
+                                                Valor(TxtDbName) + QStringLiteral(";")}))
+                throw ErrorSistema(NumeroError::ArgumentoInvalido,
+                                   QStringLiteral("No se pudo iniciar el programa ") + odbc, QStringLiteral("ODBC"));
+            return true;
+        },
+        [&] {
+            db.gCnn().Close();
+            return true;
+        },
+        [&] {
+            llenarlist();
+            return true;
+        },
+    };
+    size_t paso = 0;
+    while (paso < pasos.size()) {
+        try {
+            if (!pasos[paso]()) return;
+            paso = salto.value_or(paso + 1);
+            salto.reset();
+        } catch (const FinPrograma&) {
+            throw;
+        } catch (...) {
+            const ErrorSistema e = errorCapturado();
+            if (pasadoPorAlto(e.Number)) {
+                ++paso;
+                continue;
+            }
+            dialogos().MsgBox(QStringLiteral("SQL Server start failed.  ") + u'\r' + QStringLiteral("SQL-DMO error:  ") +
+                                  numeroConSigno(e.Number) + u' ' + e.Description,
+                              Estilo::OKOnly, QCoreApplication::applicationName());
+            // On with the data-source step; a failure from that step on
+            // goes on with the step after it, so nothing is run twice.
+            paso = paso < kOrigenDatos ? kOrigenDatos : paso + 1;
+        }
+    }
+}
+
+bool frmAcceso::EjecutarCmdRegDB(const QString& Archivo, QString* ErrDevuelto) {
+    QStringList partes = QProcess::splitCommand(Archivo);
+    if (partes.isEmpty())
+        throw ErrorSistema(NumeroError::ArgumentoInvalido, QStringLiteral("No se indico el comando a ejecutar"),
+                           QStringLiteral("EjecutarCmdRegDB"));
+    QString programa = partes.takeFirst();
+    if (const QString hallado = BuscaEjecutable(programa); !hallado.isEmpty()) programa = hallado;
+    QProcess proceso;
+    proceso.setStandardOutputFile(QProcess::nullDevice());
+    proceso.setStandardErrorFile(QProcess::nullDevice());
+    proceso.start(programa, partes);
+    if (!proceso.waitForStarted(-1)) {
+        if (proceso.error() == QProcess::FailedToStart)
+            throw ErrorSistema(NumeroError::ArchivoNoEncontrado,
+                               QStringLiteral("No se pudo ejecutar el programa ") + programa,
+                               QStringLiteral("EjecutarCmdRegDB"));
+        if (ErrDevuelto) *ErrDevuelto = QStringLiteral("Error al ejecutar el comando");
+        return false;
+    }
+    while (proceso.state() != QProcess::NotRunning) {
+        proceso.waitForFinished(50);
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Desktop launcher
+
+QString CreaAccesoDirecto() {
+    const QString carpeta = carpetaEscritorio();
+    const QString ruta = utiles().AgregaBarra(carpeta) + QStringLiteral("Reradov Odivuz.desktop");
+    QString contenido = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\nName=Reradov Odivuz\n") +
+                        QStringLiteral("Exec=") +
+                        valorEntrada(argumentoExec(QCoreApplication::applicationFilePath())) + u'\n';
+    const QString icono = Rutas::archivoPrograma(QStringLiteral("korvane.ico"));
+    if (QFileInfo(icono).isFile()) contenido += QStringLiteral("Icon=") + valorEntrada(icono) + u'\n';
+    contenido += QStringLiteral("Terminal=false\n");
+
+    QSaveFile f(ruta);
+    const bool escrito = !carpeta.isEmpty() && QDir().mkpath(carpeta) && f.open(QIODevice::WriteOnly) &&
+                         f.write(contenido.toUtf8()) >= 0 &&
+                         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther) &&
+                         f.commit();
+    if (!escrito)
+        throw ErrorSistema(NumeroError::PermisoDenegado,
+                           QStringLiteral("No se pudo crear el acceso directo ") + Rutas::normaliza(ruta),
+                           QStringLiteral("CmdLineaComando"));
+    return ruta;
+}
+
+// ---------------------------------------------------------------------------
+// Event handlers
+
+void frmAcceso::bcAceptar_Click() {
+    estadoAcceso().Aceptar = true;
+    done(QDialog::Accepted);
+}
+
+void frmAcceso::bcCancelar_Click() {
+    estadoAcceso().Aceptar = false;
+    done(QDialog::Rejected);
+}
+
+void frmAcceso::reject() { bcCancelar_Click(); }
+
+void frmAcceso::CmdLineaComando_Click() {
+    EjecutaPasos({[] {
+                     CreaAccesoDirecto();
+                     return true;
+                 }},
+                 [](const ErrorSistema& e) {
+                     return trasRespuesta(ProcesaError(e, BotonesError, QStringLiteral("CmdLineaComando_Click")));
+                 });
+}
+
+void frmAcceso::lstBases_Click() { AsignarDatosBase(); }
+
+void frmAcceso::lstBases_DblClick() {
+    AsignarDatosBase();
+    bcAceptar_Click();
+}
+
+bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == TxtUserId && evento->type() == QEvent::FocusIn) MensajeInicial(TxtUserId);
+    if (objeto == lstBases && evento->type() == QEvent::KeyPress) AsignarDatosBase();
+    return QDialog::eventFilter(objeto, evento);
+}
+
+// ---------------------------------------------------------------------------
+// The dialog for the database class
+
+bool DialogoAccesoQt::Muestra(DatosAcceso& datos) {
+    if (activo_) return false;
+    frmAcceso ventana;
+    QScopedValueRollback<frmAcceso*> enPantalla(activo_, &ventana);
+    ventana.PonDatos(datos);
+    ventana.exec();
+    if (!ventana.Aceptar()) return false;
+    datos = ventana.Datos();
+    return true;
+}
+
+void InstalaDialogoAcceso() { estableceDialogoAcceso(&dialogoQt()); }

@@ -1,0 +1,270 @@
+// The connection dialog: the list of registered connections, applying an
+// entry, prompts, what the database class gets back, and the desktop
+// launcher.
+#include "common/Entorno.h"
+#include "db/DB_Dll.h"
+#include "db/ado/Esquema.h"
+#include "platform/Utiles.h"
+#include "session/frmAcceso.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+class Acceso : public PruebaConEntorno {
+protected:
+    void SetUp() override {
+        ReiniciaEstadoAcceso();
+        reiniciaBasesDatos();
+    }
+    void TearDown() override {
+        estableceDialogoAcceso(nullptr);
+        reiniciaBasesDatos();
+        ReiniciaEstadoAcceso();
+    }
+    void escribeBases(const QString& texto) { entorno.escribe(QStringLiteral("BASES.TXT"), Utiles::AWindows1252(texto)); }
+
+    static QStringList elementos(const frmAcceso& f) {
+        QStringList r;
+        for (int i = 0; i < f.lstBases->count(); ++i) r << f.lstBases->item(i)->text();
+        return r;
+    }
+};
+
+// Runs `accion` on the dialog once its modal showing has begun; a dialog
+// the action leaves open is cancelled, so no test can block.
+void alMostrarse(std::function<void(frmAcceso&)> accion) {
+    QTimer::singleShot(0, [accion] {
+        auto* ventana = dynamic_cast<frmAcceso*>(QApplication::activeModalWidget());
+        if (!ventana) {
+            ADD_FAILURE() << "the dialog is not on screen";
+            return;
+        }
+        accion(*ventana);
+        if (ventana->isVisible()) {
+            ADD_FAILURE() << "the dialog was left open";
+            ventana->done(QDialog::Rejected);
+        }
+    });
+}
+
+const QString kBases = QStringLiteral(
+    "ORCL / #ORCL,orcl,orcl,*6F72636C,#ORCL\r\n"
+    "PRUEBAS / SRV01,pruebas,pruebas,*70727565626173,srv01:1433\r\n"
+    "  \"GESTIÓN, SA / SRV02\"  , \"gestión, sa\" ,x,y,  SRV02  \r\n"
+    ",sin nombre,a,b,c\r\n"
+    "\r\n"
+    "DEMO.DB / SQLITE,demo.db,demo.db,*64656D6F2E6462,sqlite:77");
+
+TEST_F(Acceso, ListaDesdeElArchivoYPrimeraEntradaAplicada) {
+    escribeBases(kBases);
+    frmAcceso f;
+    EXPECT_EQ(elementos(f), (QStringList{"ORCL / #ORCL", "PRUEBAS / SRV01", "GESTIÓN, SA / SRV02", "DEMO.DB / SQLITE"}));
+    EXPECT_EQ(f.lstBases->currentRow(), 0);
+    EXPECT_EQ(f.TxtServidor->text(), QStringLiteral("#ORCL"));
+    EXPECT_EQ(f.TxtDbName->text(), QStringLiteral("orcl"));
+    EXPECT_EQ(f.TxtPuerto->text(), QString());   // no port set in this run yet
+    EXPECT_EQ(f.TxtUserPassword->text(), QString());
+    EXPECT_EQ(f.TxtUserId->text(), QStringLiteral("Ingrese el usuario"));
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
+TEST_F(Acceso, ElegirEntradasLlenaLosCampos) {
+    escribeBases(kBases);
+    frmAcceso f;
+    f.TxtUserId->setText(QStringLiteral("ana"));
+    f.TxtUserPassword->setText(QStringLiteral("clave"));
+    struct Paso {
+        std::function<void()> elige;
+        QString servidor, base, puerto;
+    };
+    const Paso pasos[] = {
+        // a port after ":" is kept apart; the server goes upper case
+        {[&] { f.lstBases->setCurrentRow(1); }, "SRV01", "pruebas", "1433"},
+        // the keyboard moves to the next entry; no port: the last one stays
+        {[&] { QTest::keyClick(f.lstBases, Qt::Key_Down); }, "SRV02", "gestión, sa", "1433"},
+        {[&] { f.lstBases->setCurrentRow(3); }, "SQLITE", "demo.db", "77"},
+        {[&] { f.lstBases->setCurrentRow(0); }, "#ORCL", "orcl", "77"},
+    };
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(p.servidor.toStdString());
+        p.elige();
+        EXPECT_EQ(f.TxtServidor->text(), p.servidor);
+        EXPECT_EQ(f.TxtDbName->text(), p.base);
+        EXPECT_EQ(f.TxtPuerto->text(), p.puerto);
+        EXPECT_EQ(f.TxtUserId->text(), QString());
+        EXPECT_EQ(f.TxtUserPassword->text(), QString());
+    }
+    EXPECT_FALSE(f.Aceptar());
+}
+
+TEST_F(Acceso, DobleClicAplicaYAcepta) {
+    escribeBases(kBases);
+    frmAcceso f;
+    f.show();
+    const QRect lugar = f.lstBases->visualItemRect(f.lstBases->item(1));
+    QTest::mouseClick(f.lstBases->viewport(), Qt::LeftButton, {}, lugar.center());
+    QTest::mouseDClick(f.lstBases->viewport(), Qt::LeftButton, {}, lugar.center());
+    EXPECT_TRUE(f.Aceptar());
+    EXPECT_FALSE(f.isVisible());
+    const DatosAcceso d = f.Datos();
+    EXPECT_EQ(d.Servidor, QStringLiteral("SRV01"));
+    EXPECT_EQ(d.DbName, QStringLiteral("pruebas"));
+    EXPECT_EQ(d.UserId, QString());
+}
+
+TEST_F(Acceso, SinArchivoYPrompts) {
+    frmAcceso f;
+    EXPECT_EQ(f.lstBases->count(), 0);
+    DatosAcceso dados;
+    dados.Servidor = QStringLiteral("SRV9");
+    dados.DbName = QStringLiteral("base9");
+    dados.UserId = QStringLiteral("ana");
+    dados.UserPassword = QStringLiteral("x");
+    f.PonDatos(dados);
+    DatosAcceso d = f.Datos();
+    EXPECT_EQ(d.Servidor, dados.Servidor);
+    EXPECT_EQ(d.DbName, dados.DbName);
+    EXPECT_EQ(d.UserId, dados.UserId);
+    EXPECT_EQ(d.UserPassword, dados.UserPassword);
+
+    // Empty session values: the boxes show their prompts, and accepting so
+    // hands empty values, not the prompt texts.
+    f.PonDatos(DatosAcceso{});
+    EXPECT_EQ(f.TxtServidor->text(), QStringLiteral("ingrese el nombre del servidor e instancia"));
+    EXPECT_EQ(f.TxtDbName->text(), QStringLiteral("ingrese el nombre de la base de datos"));
+    EXPECT_EQ(f.TxtUserPassword->text(), QString());
+    EXPECT_EQ(f.TxtServidor->selectedText(), f.TxtServidor->text());
+    f.show();
+    f.TxtUserId->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f.TxtUserId->text(), QStringLiteral("Ingrese el usuario"));
+    d = f.Datos();
+    EXPECT_EQ(d.Servidor, QString());
+    EXPECT_EQ(d.DbName, QString());
+    EXPECT_EQ(d.UserId, QString());
+
+    // Emptying a box brings its prompt back.
+    f.TxtDbName->setText(QStringLiteral("abc"));
+    f.TxtDbName->setText(QStringLiteral("   "));
+    EXPECT_EQ(f.TxtDbName->text(), QStringLiteral("ingrese el nombre de la base de datos"));
+}
+
+TEST_F(Acceso, LoQueRecibeLaClaseDeBaseDeDatos) {
+    DialogoAccesoQt dialogo;
+    struct Caso {
+        const char* nombre;
+        std::function<void(frmAcceso&)> accion;
+        bool aceptado;
+        DatosAcceso esperado;
+    };
+    const auto datos = [](const char* s, const char* b, const char* u, const char* p, int plataforma) {
+        DatosAcceso d;
+        d.Servidor = QString::fromUtf8(s);
+        d.DbName = QString::fromUtf8(b);
+        d.UserId = QString::fromUtf8(u);
+        d.UserPassword = QString::fromUtf8(p);
+        d.Plataforma = plataforma;
+        return d;
+    };
+    const Caso casos[] = {
+        {"accepted as shown",
+         [](frmAcceso& f) { f.bcAceptar->click(); },
+         true, datos("SRV1", "EMPRESA", "ana", "x", 0)},
+        {"SQLite chosen",
+         [](frmAcceso& f) {
+             f.CboPlataformaDB->setCurrentIndex(PlataformaAcceso::SQLite);
+             EXPECT_EQ(f.TxtServidor->text(), QStringLiteral("SQLITE"));
+             f.TxtDbName->setText(QStringLiteral("demo.db"));
+             f.bcAceptar->click();
+         },
+         true, datos("SQLITE", "demo.db", "ana", "x", 0)},
+        {"ORACLE chosen",
+         [](frmAcceso& f) {
+             f.CboPlataformaDB->setCurrentIndex(PlataformaAcceso::Oracle);
+             f.bcAceptar->click();
+         },
+         true, datos("SRV1", "EMPRESA", "ana", "x", 1)},
+        {"Cancelar", [](frmAcceso& f) { f.bcCancelar->click(); }, false, {}},
+        {"Esc", [](frmAcceso& f) { QTest::keyClick(&f, Qt::Key_Escape); }, false, {}},
+        {"close button", [](frmAcceso& f) { f.close(); }, false, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        DatosAcceso d = datos("SRV1", "EMPRESA", "ana", "x", 0);
+        alMostrarse([&](frmAcceso& f) {
+            EXPECT_EQ(f.windowTitle(), QStringLiteral("Control de Acceso"));
+            EXPECT_EQ(f.TxtServidor->text(), QStringLiteral("SRV1"));
+            EXPECT_EQ(f.CboPlataformaDB->currentText(), QStringLiteral("SQL Server"));
+            c.accion(f);
+        });
+        EXPECT_EQ(dialogo.Muestra(d), c.aceptado);
+        EXPECT_EQ(estadoAcceso().Aceptar, c.aceptado);
+        if (c.aceptado) {
+            EXPECT_EQ(d.Servidor, c.esperado.Servidor);
+            EXPECT_EQ(d.DbName, c.esperado.DbName);
+            EXPECT_EQ(d.UserId, c.esperado.UserId);
+            EXPECT_EQ(d.UserPassword, c.esperado.UserPassword);
+            EXPECT_EQ(d.Plataforma, c.esperado.Plataforma);
+        }
+    }
+}
+
+// Started by hand (no server, no user), the operator opens the embedded
+// database from the dialog.
+TEST_F(Acceso, AbreLaBaseEmbebidaDesdeElDialogo) {
+    ado::creaBaseDatos(entorno.archivo(QStringLiteral("demo.db")), true);
+    InstalaDialogoAcceso();
+    alMostrarse([](frmAcceso& f) {
+        f.CboPlataformaDB->setCurrentIndex(PlataformaAcceso::SQLite);
+        f.TxtDbName->setText(QStringLiteral("demo.db"));
+        f.TxtUserId->setText(QStringLiteral("demo"));
+        f.bcAceptar->click();
+    });
+    DB_Dll& db = gBaseDatos();
+    db.OpenServerADODB(true, 3, {}, true, true);
+    EXPECT_TRUE(db.gOpenFlag);
+    EXPECT_EQ(db.gServidor, QStringLiteral("SQLITE"));
+    EXPECT_EQ(db.gDBName, QStringLiteral("demo.db"));
+    EXPECT_EQ(db.gCnn().State(), ado::Estado::Open);
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
+TEST_F(Acceso, AccesoDirectoEnElEscritorio) {
+    const QString escritorio = entorno.dir.path() + QStringLiteral("/Escritorio");
+    entorno.ambiente.variables.insert(QStringLiteral("XDG_DESKTOP_DIR"), escritorio);
+    frmAcceso f;
+    for (int vez = 0; vez < 2; ++vez) {   // the second one replaces the first
+        f.CmdLineaComando->click();
+        const QString ruta = escritorio + QStringLiteral("/Reradov Odivuz.desktop");
+        QFile archivo(ruta);
+        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+        const QStringList lineas = QString::fromUtf8(archivo.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_TRUE(lineas.contains(QStringLiteral("[Desktop Entry]")));
+        EXPECT_TRUE(lineas.contains(QStringLiteral("Type=Application")));
+        EXPECT_TRUE(lineas.contains(QStringLiteral("Name=Reradov Odivuz")));
+        // the program itself, with no command line
+        EXPECT_TRUE(lineas.contains(QStringLiteral("Exec=\"") + QCoreApplication::applicationFilePath() + u'"'));
+        EXPECT_TRUE(QFileInfo(ruta).isExecutable());
+    }
+    EXPECT_EQ(QDir(escritorio).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+
+    // A desktop folder that cannot be made: the error dialog, no crash.
+    entorno.escribe(QStringLiteral("archivo"), "x");
+    entorno.ambiente.variables.insert(QStringLiteral("XDG_DESKTOP_DIR"), entorno.archivo(QStringLiteral("archivo")));
+    f.CmdLineaComando->click();
+    ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1);
+    EXPECT_TRUE(entorno.dialogos.ultimoMensaje()->titulo.contains(QStringLiteral("CmdLineaComando_Click")));
+}
+
+} // namespace
