@@ -366,7 +366,6 @@ bool frmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname
 }
 
 void frmAcceso::CmdRegistrar_Click() {
-    QScopedValueRollback<bool> enCurso(registrando_, true);
     EstadoAcceso& st = estadoAcceso();
     DB_Dll& db = gBaseDatos();
     QString nombre;

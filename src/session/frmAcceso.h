@@ -120,8 +120,6 @@ public:
     static QString TextoInicial(const QLineEdit* caja);
     // The box's text, or "" while it shows its prompt.
     static QString Valor(const QLineEdit* caja);
-    // True while "Registrar" runs.
-    bool Registrando() const { return registrando_; }
 
     // ---- Event handlers -------------------------------------------------------
     void bcAceptar_Click();
@@ -140,7 +138,6 @@ private:
     void creaControles();
     void Form_Load();
 
-    bool registrando_ = false;
     bool enMensaje_ = false;
 };
 
