@@ -8,6 +8,7 @@
 #include "platform/Salida.h"
 #include "platform/Utiles.h"
 #include "session/Configuracion.h"
+#include "session/Sesion.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -58,6 +59,23 @@ QString sinPalabraWhere(const QString& where) {
         return t.mid(5).trimmed();
     return where;
 }
+
+// The session opening points the lookup object at the connection and writes
+// the default catalog when it is missing, through these two links.
+const bool enlazadoConSesion = [] {
+    EnlaceConsultas& enlace = enlaceConsultas();
+    enlace.apunta = [](const QString& cadenaConexion, bool usarMascaras, const QString& rutaMascaras) {
+        Lib_ClsCons3& c = gConsulta();
+        c.gConnString = cadenaConexion;
+        c.gUsarMascarasConsultas = usarMascaras;
+        c.gRutaMascaraConsultas = rutaMascaras;
+    };
+    enlace.creaMascaraConsultas = [](const QString& ruta) {
+        gConsulta().gRutaMascaraConsultas = ruta;
+        CreaMascaraConsultas();
+    };
+    return true;
+}();
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "common/Entorno.h"
 #include "lookup/Lib_ClsCons3.h"
+#include "session/Sesion.h"
 #include "platform/Error.h"
 
 #include <QDir>
@@ -91,6 +92,19 @@ TEST_F(Mascaras, UnCatalogoQueNoSePuedeCrearEsUnError) {
         EXPECT_EQ(e.Number, 75);
         EXPECT_TRUE(e.Description.contains(QStringLiteral("consultas.kvx")));
     }
+}
+
+TEST_F(Mascaras, LaAperturaDeSesionApuntaLaConsultaYEscribeElCatalogo) {
+    const EnlaceConsultas& enlace = enlaceConsultas();
+    ASSERT_TRUE(enlace.apunta && enlace.creaMascaraConsultas);
+    const QString otra = entorno.archivo(QStringLiteral("sesion/consultas.kvx"));
+    QDir().mkpath(entorno.archivo(QStringLiteral("sesion")));
+    enlace.apunta(QStringLiteral("cadena"), true, otra);
+    EXPECT_EQ(gConsulta().gConnString, QStringLiteral("cadena"));
+    EXPECT_TRUE(gConsulta().gUsarMascarasConsultas);
+    EXPECT_EQ(gConsulta().gRutaMascaraConsultas, otra);
+    enlace.creaMascaraConsultas(otra);
+    EXPECT_EQ(QFile(otra).size(), 13222);
 }
 
 } // namespace

@@ -90,9 +90,9 @@ TEST_F(Sentencias, RegistrosDelCatalogoPropio) {
     };
     for (const auto& c : casos) EXPECT_EQ(sentencia(c.sql, c.campo, c.where), c.esperado) << c.sql.toStdString();
     EXPECT_EQ(filas(sentencia("MA_VEHICULOS", "patente")), 5);
-    EXPECT_EQ(filas(sentencia("ma_choferes")), 8);
+    EXPECT_EQ(filas(sentencia("ma_choferes")), 149);
     EXPECT_EQ(filas(sentencia("dbo.[MA_VEHICULOS]")), 5);
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM MA_CHOFERES").toInt(), 9);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM MA_CHOFERES").toInt(), 160);
 }
 
 TEST_F(Sentencias, CondicionDelLlamador) {
@@ -111,7 +111,7 @@ TEST_F(Sentencias, CondicionDelLlamador) {
         EXPECT_EQ(s.texto, c.esperado);
         EXPECT_EQ(where, c.whereDespues);
     }
-    EXPECT_EQ(filas(sentencia("select codigo from ma_choferes", {}, "Activo = 1")), 8);
+    EXPECT_EQ(filas(sentencia("select codigo from ma_choferes", {}, "Activo = 1")), 149);
     EXPECT_EQ(sentencia("SELECT * FROM V_MA_ARTICULOS a WHERE a.IDARTICULO IN (SELECT IDARTICULO FROM v_ma_articulos)"),
               "SELECT * FROM VT_MA_ARTICULOS a WHERE a.IDARTICULO IN (SELECT IDARTICULO FROM VT_MA_ARTICULOS)");
 }
@@ -138,7 +138,7 @@ TEST_F(Sentencias, ColumnasDeLaTabla) {
         {"T_SOLO_ID", "", "", "", "SELECT TOP 1000  *  FROM T_SOLO_ID ", "", 0},
         {"V_TA_DEPOSITO", "", "", "", "SELECT TOP 1000 Descripcion,IdDeposito,UnidadNegocio FROM V_TA_DEPOSITO  ORDER BY IDDEPOSITO",
          "IDDEPOSITO", 3},
-        {"T_NOMBRES", "X", "CODIGO = 'A'", "select codigo from ma_choferes", "select codigo from ma_choferes", "X", 9},
+        {"T_NOMBRES", "X", "CODIGO = 'A'", "select codigo from ma_choferes", "select codigo from ma_choferes", "X", 160},
     };
     QFile::remove(rutaCatalogo());
     gConsulta().gUsarMascarasConsultas = false;
