@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -159,6 +160,8 @@ TEST_F(ListaCarga, AnchosDeLaVentana) {
         EXPECT_EQ(v->width(), int(std::lround(c.anchoVentana / 15)));
         EXPECT_EQ(v->CmbSearch[1]->x(), int(std::lround(c.a / 15)));
         EXPECT_EQ(v->CmbSearch[1]->width(), int(std::lround((c.b - 50) / 15)));
+        v->HScroll1->setValue(960);   // panning moves list and boxes together
+        EXPECT_EQ(v->picFields->x(), -64);
         v->Form_Unload();
     }
 }

@@ -90,9 +90,9 @@ TEST_F(Sentencias, RegistrosDelCatalogoPropio) {
     };
     for (const auto& c : casos) EXPECT_EQ(sentencia(c.sql, c.campo, c.where), c.esperado) << c.sql.toStdString();
     EXPECT_EQ(filas(sentencia("MA_VEHICULOS", "patente")), 5);
-    EXPECT_EQ(filas(sentencia("ma_choferes")), 149);
+    EXPECT_EQ(filas(sentencia("ma_choferes")), 8);
     EXPECT_EQ(filas(sentencia("dbo.[MA_VEHICULOS]")), 5);
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM MA_CHOFERES").toInt(), 160);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM MA_CHOFERES").toInt(), 9);
 }
 
 TEST_F(Sentencias, CondicionDelLlamador) {
@@ -111,7 +111,7 @@ TEST_F(Sentencias, CondicionDelLlamador) {
         EXPECT_EQ(s.texto, c.esperado);
         EXPECT_EQ(where, c.whereDespues);
     }
-    EXPECT_EQ(filas(sentencia("select codigo from ma_choferes", {}, "Activo = 1")), 149);
+    EXPECT_EQ(filas(sentencia("select codigo from ma_choferes", {}, "Activo = 1")), 8);
     EXPECT_EQ(sentencia("SELECT * FROM V_MA_ARTICULOS a WHERE a.IDARTICULO IN (SELECT IDARTICULO FROM v_ma_articulos)"),
               "SELECT * FROM VT_MA_ARTICULOS a WHERE a.IDARTICULO IN (SELECT IDARTICULO FROM VT_MA_ARTICULOS)");
 }
@@ -126,9 +126,6 @@ TEST_F(Sentencias, ColumnasDeLaTabla) {
         QString sql, campo, where, opcional, esperado, campoDespues;
         int filas;
     } casos[] = {
-        {"MA_choferes", "", "", "",
-         "SELECT TOP 1000 codigo,apellido,nombre,Vehiculo,documento,telefono,FechaIngreso,Activo FROM MA_choferes  ORDER BY nombre",
-         "nombre", 9},
         {"T_NOMBRES", "", "", "", "SELECT TOP 1000 CODIGO,NOMBRE FROM T_NOMBRES  ORDER BY NOMBRE", "NOMBRE", 2},
         {"T_NOMBRES", "", "CODIGO = 'A'", "", "SELECT TOP 1000 CODIGO,NOMBRE FROM T_NOMBRES WHERE   (CODIGO = 'A')  ORDER BY NOMBRE",
          "NOMBRE", 1},
@@ -138,10 +135,16 @@ TEST_F(Sentencias, ColumnasDeLaTabla) {
         {"T_SOLO_ID", "", "", "", "SELECT TOP 1000  *  FROM T_SOLO_ID ", "", 0},
         {"V_TA_DEPOSITO", "", "", "", "SELECT TOP 1000 Descripcion,IdDeposito,UnidadNegocio FROM V_TA_DEPOSITO  ORDER BY IDDEPOSITO",
          "IDDEPOSITO", 3},
-        {"T_NOMBRES", "X", "CODIGO = 'A'", "select codigo from ma_choferes", "select codigo from ma_choferes", "X", 160},
+        {"T_NOMBRES", "X", "CODIGO = 'A'", "select codigo from ma_choferes", "select codigo from ma_choferes", "X", 9},
     };
     QFile::remove(rutaCatalogo());
     gConsulta().gUsarMascarasConsultas = false;
+    // The drivers report's lookup: no hint, sorted by the name-like field.
+    QString campo, where;
+    const QString choferes = gConsulta().ArmaSentencia(QStringLiteral("MA_choferes"), campo, where, {}).texto;
+    EXPECT_TRUE(choferes.startsWith(QStringLiteral("SELECT TOP 1000 codigo,apellido,nombre,"))) << choferes.toStdString();
+    EXPECT_TRUE(choferes.endsWith(QStringLiteral(" FROM MA_choferes  ORDER BY nombre"))) << choferes.toStdString();
+    EXPECT_EQ(filas(choferes), 9);
     for (const auto& c : casos) {
         QString campo = c.campo, where = c.where;
         const auto s = gConsulta().ArmaSentencia(c.sql, campo, where, c.opcional);

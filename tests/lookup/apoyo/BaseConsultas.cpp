@@ -16,7 +16,7 @@ PruebaConsultas::PruebaConsultas() {
     reiniciaConsulta();
     ReiniciaVariablesSesion();
     base = entorno.archivo(QStringLiteral("prueba.db"));
-    ado::creaBaseDatos(base, true);
+    ado::creaBaseDatos(base, false);
     DB_Dll& db = gBaseDatos();
     db.gServidor = QStringLiteral("SQLITE");
     db.gDBName = base;
@@ -24,6 +24,20 @@ PruebaConsultas::PruebaConsultas() {
     db.OpenServerADODB(false, 3, QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =%1;UId=demo;Pwd=;").arg(base),
                        false, true);
     if (!db.gOpenFlag) throw std::runtime_error("the test database did not open");
+    // The lookups' own demo rows, and drivers and vehicles of these tests
+    // (the demo drivers of the report may change).
+    QFile demo(ado::carpetaEsquema() + QStringLiteral("demo/300_consultas.sql"));
+    if (!demo.open(QIODevice::ReadOnly)) throw std::runtime_error("no demo data of the lookups");
+    ejecuta(QString::fromUtf8(demo.readAll()));
+    ejecuta(QStringLiteral(
+        "INSERT INTO MA_VEHICULOS (codigo, patente, descripcion) VALUES ('   1', 'AB123CD', 'Camión'), "
+        "('   2', 'AC456EF', 'Camión chasis'), ('   3', 'KLM345', 'Furgón'), ('   4', 'AD789GH', 'Tractor'), "
+        "('  10', 'NOP678', 'Utilitario')"));
+    ejecuta(QStringLiteral(
+        "INSERT INTO ma_choferes (codigo, apellido, nombre, Activo) VALUES ('   1', 'Fernández', 'Juan Carlos', 1), "
+        "('   2', 'Gómez', 'María Laura', 1), ('   3', 'Pereyra', 'Raúl', 1), ('   4', 'Sosa', 'Ana', 1), "
+        "('   5', 'Díaz', 'Héctor', 1), ('   7', 'O''Brien', 'Patricio', 1), ('  12', 'Álvarez', 'Esteban', 0), "
+        "('  25', 'Ruiz', 'Silvina', 1), ('AB  ', 'Benítez', 'Carlos', 1)"));
     gConsulta().gUsarMascarasConsultas = true;
     gConsulta().gRutaMascaraConsultas = rutaCatalogo();
     CreaMascaraConsultas();

@@ -1,7 +1,8 @@
 #pragma once
-// Fixture of the lookup tests: a demo database built from db/schema and
-// db/demo, opened as the main database, the query catalog in the program
-// folder, and a fresh lookup object for every test.
+// Fixture of the lookup tests: a database built from db/schema with the
+// lookups' demo rows and a few drivers and vehicles of its own, opened as
+// the main database; the default query catalog in the program folder, and
+// a fresh lookup object for every test.
 
 #include "common/Entorno.h"
 #include "lookup/Lib_ClsCons3.h"
