@@ -10,9 +10,10 @@
 
 class EntornoPrueba;
 
-// Creates `nombre` in the test's program folder from db/schema (and
-// db/demo); returns its path.
-QString creaBasePrueba(const EntornoPrueba& entorno, bool conDemo = true,
+// Creates `nombre` in the test's program folder from db/schema and, with
+// `conDatos`, loads the tests' own rows (not the demo data, which others
+// extend): 9 drivers, 5 vehicles, 2 users, the setting NOMBRE. Returns its path.
+QString creaBasePrueba(const EntornoPrueba& entorno, bool conDatos = true,
                        const QString& nombre = QStringLiteral("prueba.db"));
 
 // The program's connection string for a SQLite file (server "SQLITE").

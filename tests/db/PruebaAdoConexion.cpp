@@ -322,7 +322,7 @@ TEST_P(Ado, LosErroresLlenanLaListaConLosNumerosDeSQLServer) {
         {"SELEC * FORM ma_choferes", Err::ErrorProveedor, Nativo::Sintaxis, 1},
         {"INSERT INTO ma_choferes (codigo, apellido) VALUES ('12345', 'Largo')", Err::ErrorProveedor,
          Nativo::Truncado, 2},
-        {"UPDATE ma_choferes SET Vehiculo = 'ABCDE' WHERE codigo = '   1'", Err::ErrorProveedor, Nativo::Truncado, 2},
+        {"UPDATE ma_choferes SET codigo = 'ABCDE' WHERE codigo = '   1'", Err::ErrorProveedor, Nativo::Truncado, 2},
     };
     for (const CasoError& c : casos) {
         const ErrorAdo e = falla(QString::fromUtf8(c.sql));
@@ -337,14 +337,14 @@ TEST_P(Ado, LosErroresLlenanLaListaConLosNumerosDeSQLServer) {
         }
     }
     // Trailing blanks beyond the width are not a longer text.
-    cnn.Execute(QStringLiteral("UPDATE ma_choferes SET Vehiculo = '   2   ' WHERE codigo = '   1'"));
+    cnn.Execute(QStringLiteral("UPDATE MA_VEHICULOS SET codigo = '   9   ' WHERE codigo = '   1'"));
     // A statement that works leaves the list empty.
     cnn.Execute(QStringLiteral("UPDATE ma_choferes SET apellido = apellido"));
     EXPECT_EQ(cnn.errors().Count(), 0);
     // Through a recordset: the update is refused and stays pending.
     Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM ma_choferes WHERE codigo = '   2'"), cnn, Cursor::Dynamic, Bloqueo::Optimistic);
-    rs.Fields(QStringLiteral("Vehiculo")).setValue(QStringLiteral("MUY LARGO"));
+    rs.Fields(QStringLiteral("codigo")).setValue(QStringLiteral("LARGO"));
     try {
         rs.Update();
         FAIL();

@@ -13,9 +13,27 @@ namespace {
 const char* kDriverSQLite = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 }
 
-QString creaBasePrueba(const EntornoPrueba& entorno, bool conDemo, const QString& nombre) {
+QString creaBasePrueba(const EntornoPrueba& entorno, bool conDatos, const QString& nombre) {
     const QString ruta = entorno.archivo(nombre);
-    ado::creaBaseDatos(ruta, conDemo);
+    ado::creaBaseDatos(ruta, false);
+    if (!conDatos) return ruta;
+    ado::Connection cnn;
+    cnn.Open(cadenaSQLite(ruta));
+    cnn.Execute(QStringLiteral(
+        "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES ('NOMBRE', 'Transportes del Sur S.A.', 'DATOS');\n"
+        "INSERT INTO TA_USUARIOS (nombre, Administrador) VALUES ('demo', 1), ('operador', 0);\n"
+        "INSERT INTO MA_VEHICULOS (codigo, patente) VALUES ('   1', 'AB123CD'), ('   2', 'AC456EF'), "
+        "('   3', 'KLM345'), ('   4', 'AD789GH'), ('  10', 'NOP678');\n"
+        "INSERT INTO ma_choferes (codigo, apellido, nombre, Vehiculo, telefono, FechaIngreso, Activo) VALUES "
+        "('   1', 'Fernández', 'Juan Carlos', '   1', '291 4111111', '2015-03-02 00:00:00', 1), "
+        "('   2', 'Gómez', 'María Laura', '   2', '291 4222222', '2017-08-14 00:00:00', 1), "
+        "('   3', 'Pereyra', 'Raúl', '   3', '291 4333333', '2018-01-10 00:00:00', 1), "
+        "('   4', 'Sosa', 'Ana', '   4', '', '2019-06-03 00:00:00', 1), "
+        "('   5', 'Díaz', 'Héctor', '   1', '291 4555555', '2020-11-23 00:00:00', 1), "
+        "('   7', 'O''Brien', 'Patricio', '  10', '291 4777777', '2021-02-01 00:00:00', 1), "
+        "('  12', 'Álvarez', 'Esteban', '   2', NULL, '2022-09-12 00:00:00', 0), "
+        "('  25', 'Ruiz', 'Silvina', '   3', '291 4252525', '2023-04-17 00:00:00', 1), "
+        "('AB  ', 'Benítez', 'Carlos', '   4', '291 4999999', '2024-07-01 00:00:00', 1)"));
     return ruta;
 }
 
