@@ -10,6 +10,7 @@
 #include "platform/Sistema.h"
 #include "platform/Utiles.h"
 #include "session/Configuracion.h"
+#include "session/MenuExes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -813,7 +814,12 @@ void Lib_FrmCons3::CmdNuevo_Click() {
         parametro.clear();
     }
     try {
-        if (lanzador()) lanzador()(entrada, parametro);
+        if (lanzador()) {
+            lanzador()(entrada, parametro);
+        } else {
+            std::int32_t tarea = 0;
+            MenuExes(entrada, parametro, tarea);
+        }
     } catch (const FinPrograma&) {
         throw;
     } catch (...) {

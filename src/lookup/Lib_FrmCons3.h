@@ -145,8 +145,7 @@ public:
 
     // ---- Hooks -------------------------------------------------------------
 
-    // The launcher of "N&uevo" (MenuExes of the session); empty: the button
-    // does nothing.
+    // Another launcher for "N&uevo" (tests); empty: MenuExes of the session.
     static void estableceLanzador(LanzadorPrograma lanzador);
     // Screen width in twips used for the window's width (0: the real screen).
     static void estableceAnchoPantalla(double twips);

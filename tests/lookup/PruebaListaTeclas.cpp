@@ -338,6 +338,14 @@ TEST_F(ListaTeclas, NuevoAbreElProgramaDeLaTabla) {
         EXPECT_EQ(parametro, c.parametro) << c.sql.toStdString();
         EXPECT_TRUE(v->isVisible());
     }
+    // Without a launcher of its own the window uses the session's, which
+    // reports a program that is not there.
+    Lib_FrmCons3::estableceLanzador({});
+    VentanaPrueba v(QStringLiteral("SELECT RAZON_SOCIAL FROM vt_clientes"));
+    v->CmdNuevo->click();
+    ASSERT_GE(entorno.dialogos.cantidadMensajes(), 1);
+    EXPECT_TRUE(entorno.dialogos.mostrados.front().titulo.contains(QStringLiteral("MenuExes")));
+    EXPECT_TRUE(v->isVisible());
 }
 
 TEST_F(ListaTeclas, UnClicEnElEncabezadoOrdenaYAlternaElOrden) {
