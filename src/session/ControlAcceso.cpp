@@ -1,6 +1,8 @@
 #include "session/ControlAcceso.h"
 
+#include "db/ConstructoresSQL.h"
 #include "db/DB_Dll.h"
+#include "db/GuionSQL.h"
 #include "db/ProcesaError.h"
 #include "platform/Entorno.h"
 #include "platform/Sistema.h"
@@ -50,8 +52,36 @@ struct RegistroAcceso {
     QString NombreUsuario;
 };
 
+// Inserts the row as one transaction on the main connection; the script
+// runner shows its own message when the insert fails.
 void grabaRegistroAcceso(const RegistroAcceso& r) {
-    (void)r;   // pending: insert through the statement builders and the script runner
+    QStringList sentencias{QString()};
+    const QString texto = QStringLiteral("'");
+    const std::vector<std::function<bool()>> pasos = {
+        [&] {
+            AgregaCampo(QStringLiteral("Maquina"), r.Maquina, texto, true);
+            AgregaCampo(QStringLiteral("Usuario"), r.Usuario, texto, false);
+            AgregaCampo(QStringLiteral("Formulario"), r.Formulario, texto, false);
+            AgregaCampo(QStringLiteral("Tarea"), r.Tarea, texto, false);
+            AgregaCampo(QStringLiteral("Ingreso"), r.Ingreso, texto, false);
+            AgregaCampo(QStringLiteral("NombreUsuario"), r.NombreUsuario, texto, false);
+            return true;
+        },
+        [&] {
+            QString condicion;
+            ArmaSentenciaSQL(gCampos, sentencias, QStringLiteral("Control_Acceso"), false, condicion, false);
+            return true;
+        },
+        [&] {
+            bool fallo = false;
+            long nativo = 0;
+            QString lote;
+            QString error;
+            GActualizarDatoScript(sentencias, fallo, nativo, false, false, lote, error, true);
+            return true;
+        },
+    };
+    EjecutaPasos(pasos, [](const ErrorSistema&) { return TrasError::Siguiente; });
 }
 
 bool mismoTexto(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }

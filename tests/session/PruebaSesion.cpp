@@ -88,6 +88,12 @@ TEST_F(Sesion, AbreLaBaseDemoDesdeLaLineaDeComando) {
     EXPECT_EQ(apuntadas, QStringList{b.gConnString + "|SI|" + catalogo});
     EXPECT_EQ(catalogosEscritos, QStringList{catalogo});
 
+    // One access-log row, with the task of the demo user's menu entry.
+    EXPECT_EQ(valor(b, "SELECT COUNT(*) FROM Control_Acceso").toInt(), 1);
+    EXPECT_EQ(valor(b, "SELECT Maquina || '|' || Usuario || '|' || Formulario || '|' || Tarea || '|' || "
+                       "NombreUsuario FROM Control_Acceso"),
+              "PUESTO1|DEMO|LX_TRANSP|REPORTE DE CHOFERES|demo");
+
     // Settings of the demo company loaded.
     EXPECT_EQ(gTablaConfiguracion, "ta_configuracion");
     EXPECT_EQ(gCantidadDecimales, "2");
@@ -129,6 +135,7 @@ TEST_F(Sesion, SegundaLlamadaNoReconectaNiReleeLaLinea) {
     EXPECT_EQ(gCantidadDecimales, "2");                // settings reloaded
     EXPECT_EQ(apuntadas.size(), 2);
     EXPECT_EQ(catalogosEscritos.size(), 1);            // the catalog exists now
+    EXPECT_EQ(valor(gBaseDatos(), "SELECT COUNT(*) FROM Control_Acceso").toInt(), 2);   // another access
 }
 
 TEST_F(Sesion, TiempoDeEsperaDeLaBaseDeEstadisticas) {
