@@ -1,6 +1,7 @@
 -- Demo data of the lookups: articles with stock and prices, clients,
--- suppliers, contacts, sellers, technicians, maintenance jobs, accounts,
--- tasks, business units and deposits.
+-- suppliers, contacts, sellers, technicians, maintenance jobs, tasks and
+-- deposits. Accounts and business units are shared with other parts of the
+-- suite, which bring their rows.
 
 INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO, PUNTOPEDIDO, PRECIO1, PRECIO2, PRECIO3) VALUES
     ('ACE-15W40                ', 'Aceite 15W40 x 4 litros',             0, 10, 38500, 36000, 34500),
@@ -27,7 +28,7 @@ INSERT INTO STK_MA_ARTICULOS (IDARTICULO, Stock) VALUES
     ('REF-VER-5L               ', NULL),
     ('GRA-500                  ', 15);
 
-INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX, Grupo, PoliticaNegocio) VALUES
+INSERT OR IGNORE INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX, Grupo, PoliticaNegocio) VALUES
     ('NOM_PCLASE1', 'Lista Mostrador', '', 'PRECIOS', 0),
     ('NOM_PCLASE2', 'Lista Mayorista', '', 'PRECIOS', 0),
     ('NOM_PCLASE3', 'Lista Flotas',    '', 'PRECIOS', 0);
@@ -64,20 +65,10 @@ INSERT INTO MA_MANTENIMIENTOS (CODIGO, DESCRIPCION) VALUES
     ('   2', 'Cambio de pastillas de freno'),
     ('   3', 'Alineación y balanceo');
 
-INSERT INTO MA_CUENTAS (CODIGO, CodigoOpcional, DESCRIPCION, MedioDePago) VALUES
-    ('1.1.01', '110', 'Caja',                  'EF'),
-    ('1.1.02', '111', 'Banco Nación cta. cte.', 'CH'),
-    ('4.1.01', '410', 'Ventas',                NULL),
-    ('5.1.03', '513', 'Combustibles',          NULL);
-
 INSERT INTO MA_TAREAS (IdTarea, Descripcion, ValorHora) VALUES
     ('   1', 'Mano de obra mecánica',   18000),
     ('   2', 'Mano de obra electricidad', 20000),
     ('   3', 'Gomería',                  12000);
-
-INSERT INTO TA_UNIDADNEGOCIO (CODIGO, Descripcion, razon_social, Cuit, PDV, usaefc, ruta_reporte) VALUES
-    ('   1', 'Casa central',     'Transportes del Sur S.A.', '30711223344', '   1', 1, ''),
-    ('   2', 'Sucursal Tornquist', 'Transportes del Sur S.A.', '30711223344', '   2', 0, '');
 
 INSERT INTO TA_DEPOSITO (IdDeposito, Descripcion, UnidadNegocio) VALUES
     ('   1', 'Depósito central', '   1'),
