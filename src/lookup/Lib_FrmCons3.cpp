@@ -105,6 +105,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* padre) : QDialog(padre) {
     pl.setColor(QPalette::Window, QColor(0xFF, 0xC0, 0x80));  // &H0080C0FF&
     Label1->setPalette(pl);
     pon(Label1, 1080, 0, 6135, 375);
+    Label1->lower();   // the caption band lies under the buttons it overlaps
 
     picFields = new QWidget(this);
     pon(picFields, 0, 360, 7200, 4215);
