@@ -45,6 +45,12 @@ void Recordset(benchmark::State& estado) {
     ado::Connection cnn;
     cnn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =%1;").arg(gArchivo));
     const QString sql = QString::fromLatin1(kConsulta);
+    {
+        // Warm-up outside the measure: the first reading also fills the
+        // page cache and the table of local offsets of the dates.
+        ado::Recordset previo;
+        previo.Open(sql, cnn);
+    }
     for (auto _ : estado) {
         auto rs = std::make_unique<ado::Recordset>();
         rs->Open(sql, cnn);
@@ -83,8 +89,8 @@ void SQLiteDirecto(benchmark::State& estado) {
     estado.SetItemsProcessed(estado.iterations() * kFilas);
 }
 
-BENCHMARK(Recordset)->Unit(benchmark::kMillisecond);
-BENCHMARK(SQLiteDirecto)->Unit(benchmark::kMillisecond);
+BENCHMARK(Recordset)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(SQLiteDirecto)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Keeps the mean time of each benchmark to print the comparison at the end.
 class Informe : public benchmark::ConsoleReporter {
