@@ -12,7 +12,6 @@
 #include "session/VariablesSesion.h"
 
 #include <QFileInfo>
-#include <cmath>
 #include <vector>
 
 namespace {

@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QStringList>
-#include <cmath>
 #include <vector>
 
 namespace {
