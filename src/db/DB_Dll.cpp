@@ -4,6 +4,7 @@
 #include "db/ProcesaError.h"
 #include "db/ReescrituraOracle.h"
 #include "db/TextoDB.h"
+#include "db/TokensSQL.h"
 #include "platform/DialogoArchivo.h"
 #include "platform/Dialogos.h"
 #include "platform/Rutas.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <cmath>
 
 using texto_db::contiene;
@@ -50,14 +52,82 @@ bool tipoEn(const QVariant& q, std::initializer_list<int> codigos) {
     return false;
 }
 
-// A date written between "#" signs may hold digits, separators and blanks
-// only; anything else could change the statement.
+// ---- Values pasted into statements without quotes ------------------------
+//
+// A searched value that the lookups write without apostrophes (a date, or a
+// value of a type they do not know) could change the statement; it is
+// checked first and refused with a clear error when it is not what it
+// claims to be.
+
+// A date: digits, date and time separators and blanks, with a digit.
 bool pareceFecha(const QString& s) {
-    for (QChar c : s)
-        if (!(c.isDigit() || c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.') ||
-              c == QLatin1Char(':') || c == QLatin1Char(' ')))
+    bool digito = false;
+    for (QChar c : s) {
+        if (c.isDigit() && c.unicode() < 128) {
+            digito = true;
+            continue;
+        }
+        if (!(c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char(':') ||
+              c == QLatin1Char(' ')))
             return false;
-    return true;
+    }
+    return digito;
+}
+
+// A number: an optional sign, digits and one decimal point.
+bool pareceNumero(const QString& s) {
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral(" *[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+) *")));
+    return re.match(s).hasMatch();
+}
+
+// A plain name (a column or a variable): letters, digits, "_", "@", "#"
+// and "." between them.
+bool pareceNombre(const QString& s) {
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral(" *[A-Za-z_@#][A-Za-z0-9_@#$.]* *")));
+    return re.match(s).hasMatch();
+}
+
+void exigeFecha(const QString& valor) {
+    if (!pareceFecha(valor))
+        throw ErrorSistema(NumeroError::TipoNoCoincide, QStringLiteral("La fecha buscada no es valida: ") + valor);
+}
+
+// A value of a type written as it is: a number, a date or a plain name.
+void exigeValorSinComillas(const QString& valor) {
+    if (!(pareceNumero(valor) || pareceFecha(valor) || pareceNombre(valor)))
+        throw ErrorSistema(NumeroError::TipoNoCoincide,
+                           QStringLiteral("El valor buscado no es un numero, una fecha ni un nombre de columna: ") +
+                               valor);
+}
+
+// A condition is one search condition: no ";" nor comment outside its
+// quoted texts, and no quoted text or bracketed name left open.
+void exigeCondicion(const QString& condicion) {
+    const auto rechaza = [&](const QString& motivo) {
+        throw ErrorSistema(NumeroError::ArgumentoInvalido,
+                           QStringLiteral("La condicion de busqueda no es valida (") + motivo + QStringLiteral("): ") +
+                               condicion);
+    };
+    for (const sql::Token& t : sql::tokeniza(condicion)) {
+        switch (t.tipo) {
+        case sql::Token::Tipo::Comentario: rechaza(QStringLiteral("tiene un comentario")); break;
+        case sql::Token::Tipo::Simbolo:
+            if (t.texto == QLatin1String(";")) rechaza(QStringLiteral("tiene un punto y coma"));
+            break;
+        case sql::Token::Tipo::Texto:
+            if (t.texto.size() < 2 || !t.texto.endsWith(QLatin1Char('\'')) || t.texto.count(QLatin1Char('\'')) % 2 != 0)
+                rechaza(QStringLiteral("tiene un texto sin cerrar"));
+            break;
+        case sql::Token::Tipo::Identificador: {
+            const QChar cierre = t.texto.startsWith(QLatin1Char('[')) ? QLatin1Char(']') : QLatin1Char('"');
+            if (t.texto.size() < 2 || !t.texto.endsWith(cierre)) rechaza(QStringLiteral("tiene un nombre sin cerrar"));
+            break;
+        }
+        default: break;
+        }
+    }
 }
 
 QString entreApostrofes(const QString& s) {
@@ -372,6 +442,100 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
 // ---------------------------------------------------------------------------
 // Row lookups
 
+namespace {
+
+// The separator between the head of an existence test and its condition: a
+// condition that holds the word WHERE (also as its first word) gets none.
+QString antesDeCondicion(const QString& condicion) {
+    return contiene(QLatin1Char(' ') + condicion, QStringLiteral(" WHERE ")) ? QStringLiteral(" ")
+                                                                             : QStringLiteral(" WHERE ");
+}
+
+// The box of the row lookups: description, Abort/Retry/Ignore, no log.
+TrasError cajaBusqueda(const ErrorSistema& e) {
+    return trasRespuesta(dialogos().MsgBox(e.Description, BotonesError, QStringLiteral("Aviso al Operador")));
+}
+
+} // namespace
+
+QString DB_Dll::numeroBuscado(const QString& ValorBuscado) const {
+    return texto_db::numeroSQL(d_->util.NumeroInicial(ValorBuscado));
+}
+
+bool DB_Dll::existe(const QString& sql, ado::Connection& cnn, ado::Recordset* Lrcs, bool SoloLectura,
+                    bool convierteOracle) {
+    if (Lrcs) {
+        if (Lrcs->State() != ado::Estado::Closed) Lrcs->Close();
+        Lrcs->Open(sql, cnn, SoloLectura ? ado::Cursor::ForwardOnly : ado::Cursor::Dynamic,
+                   SoloLectura ? ado::Bloqueo::ReadOnly : ado::Bloqueo::Optimistic, -1);
+        return !Lrcs->BOF();
+    }
+    ado::Recordset rs;
+    rs.Open(convierteOracle ? ORACLE_Dicc(sql) : sql, cnn, ado::Cursor::ForwardOnly, ado::Bloqueo::ReadOnly, -1);
+    const bool hay = !rs.BOF();
+    rs.Close();
+    return hay;
+}
+
+QString DB_Dll::sentenciaExiste(bool principal, const QString& Tabla, const QString& ValorBuscado,
+                                const QString& Campo, int Tipodato, const QString& Condicion) const {
+    // The main object's test (principal) reads every column, compares a
+    // text as written and spaces its WHERE apart; the object's own reads the
+    // first row and compares the text trimmed.
+    const QString cabeza = principal ? QStringLiteral("SELECT * FROM ") : QStringLiteral("SELECT TOP 1 * FROM ");
+    if (!Condicion.isEmpty()) {
+        exigeCondicion(Condicion);
+        return cabeza + Tabla + (principal ? QStringLiteral(" with(nolock)  ") : QStringLiteral(" with(nolock) ")) +
+               antesDeCondicion(Condicion) + Condicion;
+    }
+    const QString campo = cabeza + Tabla +
+                          (principal ? QStringLiteral(" with(nolock)   WHERE ") : QStringLiteral(" with(nolock)  WHERE ")) +
+                          Campo;
+    switch (Tipodato) {
+    case 8:
+        if (principal) return campo + QStringLiteral(" =") + entreApostrofes(ValorBuscado);
+        return QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
+               Campo + QStringLiteral(")) =") + entreApostrofes(recorta(ValorBuscado));
+    case 7: exigeFecha(recorta(ValorBuscado)); return campo + QStringLiteral(" = ") + recorta(ValorBuscado) + QStringLiteral(" ");
+    case 3:
+    case 5:
+    case 4: return campo + QStringLiteral(" = ") + numeroBuscado(ValorBuscado);
+    default: exigeValorSinComillas(ValorBuscado); return campo + QStringLiteral(" = ") + ValorBuscado;
+    }
+}
+
+bool DB_Dll::buscaFila(bool principal, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                       ado::Recordset* Lrcs, int Tipodato, const QString& Condicion, bool SoloLectura) {
+    bool hay = false;
+    QString sql;
+    const std::vector<std::function<bool()>> pasos = {
+        [&] {
+            sql = sentenciaExiste(principal, Tabla, ValorBuscado, Campo, Tipodato, Condicion);
+            return true;
+        },
+        [&] {
+            if (!principal) sql = SS_TSinonimos(sql);
+            return true;
+        },
+        [&] {
+            hay = existe(sql, principal ? gBaseDatos().gCnn() : gCnn(), Lrcs, SoloLectura, !principal);
+            return true;
+        },
+    };
+    EjecutaPasos(pasos, cajaBusqueda);
+    return hay;
+}
+
+bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                           ado::Recordset* Lrcs, int Tipodato, const QString& Condicion, bool SoloLectura) {
+    return buscaFila(false, Tabla, ValorBuscado, Campo, Lrcs, Tipodato, Condicion, SoloLectura);
+}
+
+bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                             ado::Recordset* Lrcs, int Tipodato, const QString& Condicion, bool SoloLectura) {
+    return buscaFila(true, Tabla, ValorBuscado, Campo, Lrcs, Tipodato, Condicion, SoloLectura);
+}
+
 QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
                             const QString& Campo, int Tipodato, const QString& Condicion, bool UsaTrim,
                             bool IgnoraError) {
@@ -380,6 +544,7 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
     ado::Recordset rs;
     const std::vector<std::function<bool()>> pasos = {
         [&] {
+            if (!recorta(Condicion).isEmpty()) exigeCondicion(Condicion);
             const QString cola = recorta(Condicion).isEmpty() ? Condicion : QStringLiteral(" AND ") + Condicion;
             sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla;
             switch (Tipodato) {
@@ -392,9 +557,7 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
                            entreApostrofes(ValorBuscado) + QStringLiteral(" ") + cola;
                 break;
             case 7:
-                if (!pareceFecha(recorta(ValorBuscado)))
-                    throw ErrorSistema(NumeroError::TipoNoCoincide,
-                                       QStringLiteral("La fecha buscada no es valida: ") + ValorBuscado);
+                exigeFecha(recorta(ValorBuscado));
                 sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = #") +
                        recorta(ValorBuscado) + QStringLiteral("# ") + cola;
                 break;
@@ -402,9 +565,10 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
             case 5:
             case 4:
                 sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") +
-                       texto_db::numeroSQL(d_->util.NumeroInicial(ValorBuscado)) + cola;
+                       numeroBuscado(ValorBuscado) + cola;
                 break;
             default:
+                exigeValorSinComillas(ValorBuscado);
                 sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") + ValorBuscado + cola;
             }
             return true;
@@ -432,9 +596,92 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
             resultado = QString(QLatin1String(""));
             return TrasError::Salir;
         }
-        return trasRespuesta(dialogos().MsgBox(e.Description, BotonesError, QStringLiteral("Aviso al Operador")));
+        return cajaBusqueda(e);
     });
     return resultado;
+}
+
+// ---------------------------------------------------------------------------
+// Aggregates
+
+namespace {
+constexpr int kTipoFecha = 7;
+const QString kTablaArticulos = QStringLiteral("V_MA_ARTICULOS");
+const QString kSinCeroInicial = QStringLiteral("substring(ltrim(idarticulo),1,1)<>'0'");
+} // namespace
+
+double DB_Dll::numeroLeido(const QVariant& v) const {
+    if (!v.isValid() || v.isNull()) return 0;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double: return v.toDouble();
+    default: return d_->util.NumeroInicial(d_->util.NoNulo(v));
+    }
+}
+
+QVariant DB_Dll::agregado(const QString& sql, const QString& columna) {
+    ado::Recordset rs;
+    rs.Open(sql, gCnn(), ado::Cursor::ForwardOnly, ado::Bloqueo::ReadOnly, -1);
+    if (rs.EOF_()) return {};
+    const QVariant v = rs.Fields(columna).Value();
+    rs.Close();
+    // A value that is there but Null is told apart from no row at all.
+    return v.isValid() ? v : QVariant(QMetaType::fromType<QString>());
+}
+
+QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
+                             QString* Condicion) {
+    QString condicion = Condicion ? *Condicion : QString();
+    // The articles rule runs once: the codes left after it cannot begin
+    // with "0", and on another column it would only repeat the same query.
+    bool reglaAplicada = false;
+    for (;;) {
+        QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
+        if (!recorta(condicion).isEmpty()) {
+            exigeCondicion(condicion);
+            sql += QStringLiteral(" WHERE ") + recorta(condicion);
+        }
+        const QVariant mayor = agregado(sql, QStringLiteral("MAYOR"));
+        if (!mayor.isValid()) return {};
+        if (!reglaAplicada && QueTabla.compare(kTablaArticulos, Qt::CaseInsensitive) == 0 &&
+            recorta(d_->util.NoNulo(mayor)).startsWith(QLatin1Char('0'))) {
+            reglaAplicada = true;
+            condicion = recorta(condicion).isEmpty() ? QLatin1Char(' ') + kSinCeroInicial
+                                                     : condicion + QStringLiteral(" and ") + kSinCeroInicial;
+            if (Condicion) *Condicion = condicion;
+            continue;
+        }
+        if (Tipo.isValid() && Tipo.toInt() == kTipoFecha) return mayor.isNull() ? QVariant(QString()) : mayor;
+        return numeroLeido(mayor);
+    }
+}
+
+QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const QVariant&,
+                             const QString* Condicion) {
+    QString sql = QStringLiteral("SELECT MIN(") + QueCampo + QStringLiteral(") AS MENOR FROM ") + QueTabla +
+                  QStringLiteral("  with(nolock) ");
+    if (Condicion && !recorta(*Condicion).isEmpty()) {
+        exigeCondicion(*Condicion);
+        sql += QStringLiteral(" WHERE ") + recorta(*Condicion);
+    }
+    const QVariant menor = agregado(sql, QStringLiteral("MENOR"));
+    if (!menor.isValid()) return {};
+    return numeroLeido(menor);
+}
+
+QVariant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, int,
+                                   const QString& Condicion) {
+    QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
+    if (!recorta(Condicion).isEmpty()) {
+        exigeCondicion(Condicion);
+        sql += QStringLiteral(" WHERE ") + Condicion;
+    }
+    const QVariant mayor = agregado(sql, QStringLiteral("MAYOR"));
+    if (!mayor.isValid()) return {};
+    return numeroLeido(mayor);
 }
 
 // ---------------------------------------------------------------------------
@@ -606,6 +853,8 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
 
 QString DB_Dll::ORACLE_Dicc(const QString& Valor) { return oracle::ORACLE_Dicc(Valor, gConnString); }
 
+QString AdaptaSQLOracle(const QString& sql) { return oracle::AdaptaSQLOracle(sql, gBaseDatos().gConnString); }
+
 QString DB_Dll::FiltraSentenciaOracle(QString& texto) { return oracle::FiltraSentenciaOracle(texto); }
 
 void DB_Dll::EjecutaLoteOracle(QString& texto, long* RecordsAffected) {
@@ -655,6 +904,109 @@ bool DB_Dll::ExisteTablaDB(const QString& Tabla) {
             return trasRespuesta(gBaseDatos().TratamientoErrores(e, BotonesError, QStringLiteral("VerificaCampos")));
         });
     return encontrada;
+}
+
+bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo) {
+    if (contiene(gBaseDatos().gProveedor, QStringLiteral("ORACLE"))) return true;
+    bool encontrado = false;
+    std::vector<ado::InfoColumna> columnas;
+    EjecutaPasos(
+        {[&] {
+             columnas = gCnn().Columnas(Tabla);
+             return true;
+         },
+         [&] {
+             const QString buscado = recorta(Campo);
+             for (const ado::InfoColumna& c : columnas)
+                 if (recorta(c.Name).compare(buscado, Qt::CaseInsensitive) == 0) {
+                     encontrado = true;
+                     return false;
+                 }
+             return true;
+         }},
+        [&](const ErrorSistema& e) {
+            return trasRespuesta(gBaseDatos().TratamientoErrores(e, BotonesError, QStringLiteral("VerificaCampos")));
+        });
+    return encontrado;
+}
+
+void DB_Dll::AddField(const QString& Tabla, const QString& Campo, const QString& Tipo, bool PermiteNulos,
+                      const std::optional<QVariant>& ValorDefault) {
+    QString sql;
+    EjecutaPasos(
+        {[&] {
+             const QString nulos = PermiteNulos ? QStringLiteral(" Null ") : QStringLiteral(" Not Null ");
+             const QString porDefecto =
+                 ValorDefault ? QStringLiteral(" CONSTRAINT DF_") + Tabla.trimmed() + QLatin1Char('_') +
+                                    Campo.trimmed() + QStringLiteral(" DEFAULT (") + ValorDefault->toString() +
+                                    QLatin1Char(')')
+                              : QString();
+             sql = QStringLiteral("ALTER TABLE dbo.") + Tabla + QStringLiteral(" ADD ") + Campo + QLatin1Char(' ') +
+                   Tipo + nulos + porDefecto;
+             return true;
+         },
+         [&] {
+             long afectados = 0;
+             EjecutaConsultaSQL(sql, &afectados);
+             return true;
+         }},
+        [&](const ErrorSistema& e) {
+            return trasRespuesta(gBaseDatos().TratamientoErrores(e, BotonesError, QStringLiteral("errAddField")));
+        });
+}
+
+bool DB_Dll::VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar, const QString& Tipo,
+                        bool PermiteNulos, const std::optional<QVariant>& ValorDefault) {
+    if (ExisteTablaDB(Tabla) && !ExisteCampoDB(Tabla, Campo) && Agregar)
+        AddField(Tabla, Campo, Tipo, PermiteNulos, ValorDefault);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Object names
+
+void DB_Dll::QConsulta(const QVariant&, const QVariant&, const QVariant&, const QVariant&, const QVariant&,
+                       const QVariant&) {}
+
+void DB_Dll::QGridConsulta(const QVariant&, const QVariant&, const QVariant&, const QVariant&, const QVariant&) {}
+
+QString DB_Dll::stSTF(QString& rsName, qint16 rnPart) {
+    const qsizetype punto = rsName.indexOf(QLatin1Char('.'));
+    if (punto >= 0 && rsName.indexOf(QLatin1Char('.'), punto + 1) >= 0) return StripOwner(rsName);
+    if (rnPart != 0) return punto < 0 ? rsName : rsName.mid(punto + 1);
+    if (punto < 0)
+        throw ErrorSistema(NumeroError::ArgumentoInvalido,
+                           QStringLiteral("El nombre no tiene propietario: ") + rsName, QStringLiteral("stSTF"));
+    return rsName.left(punto);
+}
+
+QString DB_Dll::AddBrackets(const QString& rObjName) {
+    if (rObjName.contains(QLatin1Char(' ')) && !rObjName.startsWith(QLatin1Char('[')))
+        return QLatin1Char('[') + rObjName + QLatin1Char(']');
+    return rObjName;
+}
+
+QString DB_Dll::StripConnect(const QString& rsTblName) {
+    const qsizetype flecha = rsTblName.indexOf(QLatin1String("->"));
+    if (flecha < 0) return rsTblName;
+    return rsTblName.left(std::max<qsizetype>(0, flecha - 1));
+}
+
+QString DB_Dll::StripBrackets(const QString& rsObjName) {
+    if (!rsObjName.startsWith(QLatin1Char('['))) return rsObjName;
+    return rsObjName.mid(1, std::max<qsizetype>(0, rsObjName.size() - 2));
+}
+
+QString DB_Dll::StripOwner(QString& rsTblName) {
+    const qsizetype punto = rsTblName.indexOf(QLatin1Char('.'));
+    if (punto < 0) return rsTblName;
+    rsTblName = rsTblName.mid(punto + 1);
+    return rsTblName;
+}
+
+QString DB_Dll::StripFileName(const QString& rsFileName) {
+    const qsizetype barra = std::max(rsFileName.lastIndexOf(QLatin1Char('\\')), rsFileName.lastIndexOf(QLatin1Char('/')));
+    return barra < 0 ? QString() : rsFileName.left(barra);
 }
 
 // ---------------------------------------------------------------------------

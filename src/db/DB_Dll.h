@@ -22,6 +22,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DialogoArchivo;
 
@@ -84,14 +85,58 @@ public:
                         const QString& CadenaPWD = QStringLiteral("Password"));
 
     // ---- Row lookups ------------------------------------------------------
+    //
+    // The searched value goes into the statement by its type `Tipodato`:
+    // 8 a text between apostrophes (its apostrophes doubled), 3, 5 or 4 the
+    // number its text begins with ("." as decimal point), 7 a date and any
+    // other type the value as written. A date must be one (digits and the
+    // separators / - . : and blanks) and a value of another type a number,
+    // a date or a plain name; otherwise it is refused (error 13) before any
+    // statement is built. A condition is SQL written by the program (values
+    // in it quoted by the caller); one holding a ";" or a comment outside
+    // its quoted texts, or a quoted text left open, is refused (error 5).
+
+    // A row of `Tabla` whose `Campo` holds `ValorBuscado` (type 8: both
+    // sides trimmed), or with `Condicion` (which may begin with WHERE) the
+    // first row that meets it; through this object's connection, synonyms
+    // and Oracle rewriting. With `Lrcs` the caller's recordset is left open
+    // on the row found (read-only with `SoloLectura`, else updatable).
+    // Failures show the own box "Aviso al Operador" (Retry, Ignore, Abort:
+    // False).
+    bool ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo = QStringLiteral("Codigo"),
+                       ado::Recordset* Lrcs = nullptr, int Tipodato = 8, const QString& Condicion = {},
+                       bool SoloLectura = true);
+    // The same on the main object's connection, the text compared as
+    // written, without synonyms or Oracle rewriting.
+    bool ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado,
+                         const QString& Campo = QStringLiteral("Codigo"), ado::Recordset* Lrcs = nullptr,
+                         int Tipodato = 8, const QString& Condicion = {}, bool SoloLectura = false);
 
     // Column `CampoDevuelto` of the first row of `Tabla` whose `Campo` holds
-    // `ValorBuscado` (text of type 8, date 7, number 3/5/4, else as written),
-    // with the extra condition `Condicion`. "" when no row matches; an empty
-    // value (invalid QVariant) when the connection is not open.
+    // `ValorBuscado`, with the extra condition `Condicion`. "" when no row
+    // matches; an empty value (invalid QVariant) when the connection is not
+    // open.
     QVariant DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
                         const QString& Campo = QStringLiteral("Codigo"), int Tipodato = 8,
                         const QString& Condicion = {}, bool UsaTrim = true, bool IgnoraError = false);
+
+    // ---- Aggregates (errors reach the caller) -----------------------------
+
+    // The greatest value of `QueCampo` in `QueTabla` (with the condition,
+    // when one is given): its number (0 for Null), or with Tipo 7 the value
+    // as read (Null as ""); an empty value when no row came. On the view
+    // V_MA_ARTICULOS a greatest code that begins with "0" is looked up once
+    // more among the codes that do not (the extended condition is written
+    // back into `Condicion`).
+    QVariant BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo = {},
+                         QString* Condicion = nullptr);
+    // The smallest value as a number (Null gives 0); empty when no row came.
+    QVariant BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo = {},
+                         const QString* Condicion = nullptr);
+    // The greatest value as a number (Null gives 0); empty when no row came.
+    // A blank condition is no condition.
+    QVariant BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, int Tipo = 8,
+                               const QString& Condicion = {});
 
     // ---- Column types and SQL literals ------------------------------------
 
@@ -101,6 +146,32 @@ public:
     static bool ADONumeric(const QVariant& Qtype);
     static bool ADOCurrency(const QVariant& Qtype);
     static bool ADOBoolean(const QVariant& Qtype);
+
+    // ---- Object names -----------------------------------------------------
+    //
+    // Helpers for names of tables, columns and files.
+
+    // Accepted for the suite's other programs; they do nothing.
+    void QConsulta(const QVariant& TB, const QVariant& Rsp, const QVariant& Cl1, const QVariant& Cl2,
+                   const QVariant& CmpDisplay = {}, const QVariant& SQLWHERE = {});
+    void QGridConsulta(const QVariant& Sentencia, const QVariant& CampoDevuelto1, const QVariant& gCnnString,
+                       const QVariant& CampoDevuelto2 = {}, const QVariant& CampoDevuelto3 = {});
+    // A part of "owner.table": 0 the owner, any other the table (the whole
+    // name when it has no "."). A name with three parts ("base.owner.table")
+    // loses its first part, also in `rsName`, whatever the part asked.
+    // Part 0 of a name without "." is an error (5).
+    QString stSTF(QString& rsName, qint16 rnPart);
+    // "[" + name + "]" for a name with a blank that is not in brackets yet.
+    QString AddBrackets(const QString& rObjName);
+    // "TABLE ->connection" gives "TABLE".
+    QString StripConnect(const QString& rsTblName);
+    // "[name]" gives "name".
+    QString StripBrackets(const QString& rsObjName);
+    // "owner.table" gives "table", also in `rsTblName`.
+    QString StripOwner(QString& rsTblName);
+    // The folder of a file path, without its last separator ("\" or "/");
+    // "" for a bare file name.
+    QString StripFileName(const QString& rsFileName);
 
     // ---- Statements and recordsets ----------------------------------------
 
@@ -121,7 +192,7 @@ public:
     // ---- SQL rewriting ----------------------------------------------------
 
     // One statement translated for Oracle (unchanged unless gConnString
-    // names Oracle).
+    // names Oracle). Quoted texts are never changed.
     QString ORACLE_Dicc(const QString& Valor);
 
     // ---- Provider names ---------------------------------------------------
@@ -137,8 +208,20 @@ public:
 
     // ---- Schema -----------------------------------------------------------
 
+    // Adds a column: "ALTER TABLE dbo.<Tabla> ADD <Campo> <Tipo> Null|Not Null"
+    // and, with a default value, " CONSTRAINT DF_<Tabla>_<Campo> DEFAULT (<value>)".
+    // Run through EjecutaConsultaSQL: a refused statement is silent.
+    void AddField(const QString& Tabla, const QString& Campo, const QString& Tipo, bool PermiteNulos,
+                  const std::optional<QVariant>& ValorDefault = std::nullopt);
     // A table (or view) of that name exists; names trimmed, case ignored.
     bool ExisteTablaDB(const QString& Tabla);
+    // The table has a column of that name (trimmed, case ignored); always
+    // True when the main object's provider is Oracle.
+    bool ExisteCampoDB(const QString& Tabla, const QString& Campo);
+    // Adds the column with AddField when the table exists and lacks it (and
+    // `Agregar`). Always True.
+    bool VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar = true, const QString& Tipo = {},
+                    bool PermiteNulos = false, const std::optional<QVariant>& ValorDefault = std::nullopt);
 
     // ---- Restricted synonyms ----------------------------------------------
 
@@ -168,6 +251,14 @@ private:
     bool pasoDialogo();
     bool pasoArchivo();
     void ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs, bool informa);
+    QString numeroBuscado(const QString& ValorBuscado) const;
+    QString sentenciaExiste(bool principal, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                            int Tipodato, const QString& Condicion) const;
+    bool buscaFila(bool principal, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                   ado::Recordset* Lrcs, int Tipodato, const QString& Condicion, bool SoloLectura);
+    bool existe(const QString& sql, ado::Connection& cnn, ado::Recordset* Lrcs, bool SoloLectura, bool convierteOracle);
+    double numeroLeido(const QVariant& v) const;
+    QVariant agregado(const QString& sql, const QString& columna);
 
     struct Datos;
     std::unique_ptr<Datos> d_;
@@ -190,3 +281,8 @@ struct FuenteSinonimos {
     std::function<sinonimos::ExencionesSinonimos()> exenciones;
 };
 FuenteSinonimos& fuenteSinonimos();
+
+// The smaller Oracle rewriting that module code applies to a query before
+// opening it (the lone word LEN, and TOP n followed by "*"); unchanged
+// unless the main object's gConnString names Oracle.
+QString AdaptaSQLOracle(const QString& sql);

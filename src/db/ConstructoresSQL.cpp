@@ -1,0 +1,65 @@
+#include "db/ConstructoresSQL.h"
+
+#include "db/DB_Dll.h"
+#include "platform/Error.h"
+
+std::vector<RegCampoValor> gCampos;
+
+namespace {
+
+constexpr long kSubindiceFueraDeIntervalo = 9;
+
+void exigeCampos(const std::vector<RegCampoValor>& campos) {
+    if (campos.empty())
+        throw ErrorSistema(kSubindiceFueraDeIntervalo,
+                           QStringLiteral("La lista de campos de la sentencia esta vacia"));
+}
+
+QString columnas(const std::vector<RegCampoValor>& campos) {
+    QStringList l;
+    for (const auto& c : campos) l << c.Campo;
+    return QLatin1Char('(') + l.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QString valores(const std::vector<RegCampoValor>& campos) {
+    QStringList l;
+    for (const auto& c : campos) l << c.Valor;
+    return QStringLiteral(" VALUES (") + l.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+} // namespace
+
+void AgregaCampo(const QString& Campo, const QString& Valor, const QString& Tipo, bool NuevaLista) {
+    if (NuevaLista) gCampos.clear();
+    QString limpio = Valor;
+    limpio.remove(QLatin1Char('\''));
+    RegCampoValor r;
+    r.Campo = Campo;
+    r.Valor = limpio.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Null")
+                                                                              : gBaseDatos().SQLValue(limpio, Tipo);
+    gCampos.push_back(r);
+}
+
+void ArmaSentenciaSQL(std::vector<RegCampoValor>& Campos, QStringList& Sentencias, const QString& Tabla,
+                      bool Actualiza, QString& Condicion, bool Conserva) {
+    exigeCampos(Campos);
+    QString sql;
+    if (Actualiza) {
+        QStringList asignaciones;
+        for (const auto& c : Campos) asignaciones << c.Campo + QStringLiteral(" = ") + c.Valor;
+        if (!Condicion.contains(QLatin1String("WHERE"), Qt::CaseInsensitive))
+            Condicion = QStringLiteral(" WHERE ") + Condicion;
+        sql = QStringLiteral("UPDATE ") + Tabla + QStringLiteral(" SET ") + asignaciones.join(QLatin1Char(',')) +
+              QLatin1Char(' ') + Condicion;
+    } else {
+        sql = QStringLiteral("INSERT INTO ") + Tabla + QLatin1Char(' ') + columnas(Campos) + valores(Campos);
+    }
+    Sentencias.append(sql);
+    if (!Conserva) Campos.assign(1, RegCampoValor{});
+}
+
+void ArmaInsert(QString& Cabeza, std::vector<RegCampoValor>& Campos, bool Limpia) {
+    exigeCampos(Campos);
+    Cabeza += columnas(Campos) + valores(Campos);
+    if (Limpia) Campos.clear();
+}

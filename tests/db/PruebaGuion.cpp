@@ -1,0 +1,216 @@
+// Statement lists run as one transaction on the main database, on a real
+// SQLite file (embedded and through the SQLite ODBC driver): the tables are
+// read back to prove the commit and the rollback, and the AUX_ERR row.
+#include "common/Entorno.h"
+#include "db/BaseAdo.h"
+#include "db/DB_Dll.h"
+#include "db/GuionSQL.h"
+#include "db/TextoDB.h"
+#include "db/dobles/BackendFalso.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+enum class Via { Embebida, ODBC };
+
+class Guion : public PruebaConEntorno, public ::testing::WithParamInterface<Via> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Via::ODBC && driverSQLiteODBC().isEmpty()) GTEST_SKIP() << "sin el driver ODBC de SQLite";
+        reiniciaBasesDatos();
+        archivo = creaBasePrueba(entorno);
+        DB_Dll& db = gBaseDatos();
+        db.gDBName = archivo;
+        db.gUsuario = QStringLiteral("demo");
+        db.OpenServerADODB(false, 3, GetParam() == Via::Embebida ? cadenaSQLite(archivo) : cadenaODBCSQLite(archivo),
+                           false, true);
+        ASSERT_TRUE(db.gOpenFlag);
+    }
+    void TearDown() override { reiniciaBasesDatos(); }
+
+    long cuenta(const QString& sql) { return long(valorDe(gBaseDatos().gCnn(), sql).toLongLong()); }
+
+    struct Salida {
+        bool fallo = true;
+        long nativo = -1;
+        QString lote = QStringLiteral("sin tocar");
+        QString error = QStringLiteral("sin tocar");
+    };
+    Salida corre(const QStringList& sentencias, bool ignoraDuplicado = false, bool ignoraReferencia = false) {
+        Salida s;
+        GActualizarDatoScript(sentencias, s.fallo, s.nativo, ignoraDuplicado, ignoraReferencia, s.lote, s.error, true);
+        return s;
+    }
+
+    static QString altaVehiculo(const QString& codigo, const QString& patente) {
+        return QStringLiteral("INSERT INTO MA_VEHICULOS (codigo, patente) VALUES ('%1', '%2')").arg(codigo, patente);
+    }
+
+    QString archivo;
+};
+
+TEST_P(Guion, UnGuionBuenoSeConfirmaEntero) {
+    const QStringList sentencias = {QStringLiteral(" "), altaVehiculo("  50", "AAA111"), QString(),
+                                    altaVehiculo("  51", "BBB222")};
+    // An error left behind by an earlier statement does not roll it back.
+    gBaseDatos().gCnn().errors().Agrega(dobles::errorProveedor(-2147217900, QStringLiteral("viejo"), 8152));
+    const Salida s = corre(sentencias);
+    EXPECT_FALSE(s.fallo);
+    EXPECT_EQ(s.nativo, 0);
+    EXPECT_EQ(s.lote, QStringLiteral("BEGIN TRANSACTION \r\r\r") + sentencias[1] + QStringLiteral("\r") + sentencias[3] +
+                          QStringLiteral("\r"));
+    EXPECT_EQ(s.error, QStringLiteral("sin tocar"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_VEHICULOS WHERE codigo IN ('  50', '  51')")), 2);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")), 0);
+    EXPECT_FALSE(gBaseDatos().gCnn().EnTransaccion());
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
+TEST_P(Guion, UnaListaEnBlancoNoEnviaNada) {
+    for (const QStringList& sentencias : {QStringList(), QStringList({QString(), QStringLiteral("   ")})}) {
+        const Salida s = corre(sentencias);
+        EXPECT_FALSE(s.fallo);
+        EXPECT_EQ(s.nativo, -1);
+        EXPECT_EQ(s.lote, QStringLiteral("sin tocar"));
+        EXPECT_EQ(s.error, QStringLiteral("sin tocar"));
+    }
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
+TEST_P(Guion, UnErrorDeshaceTodoYQuedaEnAuxErr) {
+    struct Caso {
+        const char* nombre;
+        QString sentencia;   // the statement that fails, after a good one
+        long nativo;
+        bool ignoraDuplicado, ignoraReferencia;
+        bool caja;
+    };
+    const Caso casos[] = {
+        {"duplicado", altaVehiculo("   1", "ZZZ999"), 2627, false, false, true},
+        {"duplicado ignorado", altaVehiculo("   1", "ZZZ999"), 2627, true, false, false},
+        {"otro error con los dos ignorados", altaVehiculo("  52", "DEMASIADO-LARGA"), 8152, true, true, true},
+        {"tabla inexistente", QStringLiteral("INSERT INTO NO_EXISTE (A) VALUES (1)"), 208, false, true, true},
+    };
+    int filas = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        entorno.dialogos.mostrados.clear();
+        const QStringList sentencias = {altaVehiculo("  60", "CCC333"), c.sentencia};
+        const Salida s = corre(sentencias, c.ignoraDuplicado, c.ignoraReferencia);
+        EXPECT_TRUE(s.fallo);
+        EXPECT_EQ(s.nativo, c.nativo);
+        // The good statement was rolled back with the bad one.
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_VEHICULOS WHERE codigo = '  60'")), 0);
+        EXPECT_FALSE(gBaseDatos().gCnn().EnTransaccion());
+        EXPECT_EQ(gBaseDatos().gCnn().errors().Count(), 0);
+
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM AUX_ERR ORDER BY id"), gBaseDatos().gCnn());
+        ASSERT_EQ(rs.RecordCount(), ++filas);
+        rs.MoveLast();
+        EXPECT_EQ(rs[QStringLiteral("Proceso")].toString(), texto_db::nombrePrograma());
+        EXPECT_EQ(rs[QStringLiteral("fecha")].toDateTime(), QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+        EXPECT_EQ(rs[QStringLiteral("Error")].toLongLong(), c.nativo);
+        EXPECT_EQ(rs[QStringLiteral("SQL")].toString(), s.lote);
+        EXPECT_EQ(rs[QStringLiteral("pc")].toString(), QStringLiteral("puesto1"));
+        EXPECT_EQ(rs[QStringLiteral("Usuario")].toString(), QStringLiteral("demo"));
+        const QString descripcion = rs[QStringLiteral("Descripcion")].toString();
+        EXPECT_EQ(descripcion.size(), 250);
+
+        if (c.caja) {
+            // One line per error but the last ("The statement has been
+            // terminated." after a duplicate key, when the server sends it).
+            EXPECT_TRUE(s.error.startsWith(QString::number(c.nativo) + QStringLiteral(" : "))) << s.error.toStdString();
+            EXPECT_TRUE(s.error.endsWith(QStringLiteral("\r\n")));
+            EXPECT_EQ(s.error.count(QStringLiteral("\r\n")), 1);
+            EXPECT_EQ(descripcion.trimmed(), s.error.trimmed());
+            ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1);
+            EXPECT_EQ(entorno.dialogos.ultimoMensaje()->texto, s.error);
+            EXPECT_EQ(entorno.dialogos.ultimoMensaje()->titulo, QStringLiteral("Aviso al Operador!"));
+            EXPECT_EQ(entorno.dialogos.ultimoMensaje()->estilo, 16);
+        } else {
+            EXPECT_FALSE(s.error.isEmpty());
+            EXPECT_FALSE(s.error.contains(QStringLiteral(" : ")));
+            EXPECT_EQ(descripcion, QString(250, QLatin1Char(' ')));
+            EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+        }
+    }
+    // A good script afterwards goes through.
+    EXPECT_FALSE(corre({altaVehiculo("  60", "CCC333")}).fallo);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_VEHICULOS WHERE codigo = '  60'")), 1);
+}
+
+TEST_P(Guion, GrabaErrorSQL) {
+    // An empty process name comes back filled; a long description is cut.
+    QString proceso;
+    GrabaErrorSQL(QStringLiteral("UPDATE X"), proceso, 547, QString(300, QLatin1Char('d')));
+    EXPECT_EQ(proceso, texto_db::nombrePrograma());
+    proceso = QStringLiteral("OTRO");
+    GrabaErrorSQL(QStringLiteral("UPDATE Y"), proceso, 1, QStringLiteral("corta"));
+    EXPECT_EQ(proceso, QStringLiteral("OTRO"));
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT Proceso, Descripcion, SQL FROM AUX_ERR ORDER BY id"), gBaseDatos().gCnn());
+    ASSERT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs[QStringLiteral("Descripcion")].toString(), QString(250, QLatin1Char('d')));
+    rs.MoveNext();
+    EXPECT_EQ(rs[QStringLiteral("Proceso")].toString(), QStringLiteral("OTRO"));
+    EXPECT_EQ(rs[QStringLiteral("Descripcion")].toString(), QStringLiteral("corta") + QString(245, QLatin1Char(' ')));
+    rs.Close();
+
+    // Without the table nothing is written and nothing is shown.
+    QString sql = QStringLiteral("DROP TABLE AUX_ERR");
+    gBaseDatos().EjecutaConsultaSQL(sql);
+    GrabaErrorSQL(QStringLiteral("UPDATE Z"), proceso, 1, QStringLiteral("x"));
+    gBaseDatos().gCnn().Close();
+    GrabaErrorSQL(QStringLiteral("UPDATE Z"), proceso, 1, QStringLiteral("x"));
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vias, Guion, ::testing::Values(Via::Embebida, Via::ODBC),
+                         [](const auto& i) { return i.param == Via::Embebida ? "Embebida" : "ODBC"; });
+
+// ---- Error lines, on a fake backend ----------------------------------------
+
+class GuionErrores : public PruebaBaseFalsa {};
+
+TEST_F(GuionErrores, UnaLineaPorErrorMenosElUltimo) {
+    abre();
+    struct Caso {
+        int errores;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {1, "2627 : uno\r\n"},
+        {2, "2627 : uno\r\n"},
+        {3, "2627 : uno\r\n547 : dos\r\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.errores);
+        falso->transacciones.clear();
+        falso->responde = [&](const QString& sql) {
+            std::vector<ado::ErrorProveedor> e = {dobles::errorProveedor(-2147217873, "uno", 2627),
+                                                  dobles::errorProveedor(-2147217873, "dos", 547),
+                                                  dobles::errorProveedor(-2147217873, "tres", 3621)};
+            e.resize(size_t(c.errores));
+            if (sql.startsWith(QStringLiteral("BEGIN"))) throw ado::ErrorBackend(e);
+            return ado::Resultado{};
+        };
+        bool fallo = false;
+        long nativo = 0;
+        QString lote, texto;
+        GActualizarDatoScript({QStringLiteral("INSERT INTO T VALUES (1)")}, fallo, nativo, false, false, lote, texto,
+                              false);
+        EXPECT_TRUE(fallo);
+        EXPECT_EQ(nativo, 2627);
+        EXPECT_EQ(texto, c.texto);
+        EXPECT_EQ(std::count(falso->sentencias.begin(), falso->sentencias.end(), QStringLiteral("ROLLBACK TRANSACTION")),
+                  1);
+        falso->sentencias.clear();
+    }
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);   // not asked to show them
+}
+
+} // namespace
