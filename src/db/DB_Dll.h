@@ -121,6 +121,9 @@ public:
                         const QString& Condicion = {}, bool UsaTrim = true, bool IgnoraError = false);
 
     // ---- Aggregates (errors reach the caller) -----------------------------
+    //
+    // A condition is checked as for the row lookups; a blank one is no
+    // condition.
 
     // The greatest value of `QueCampo` in `QueTabla` (with the condition,
     // when one is given): its number (0 for Null), or with Tipo 7 the value
@@ -134,7 +137,6 @@ public:
     QVariant BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo = {},
                          const QString* Condicion = nullptr);
     // The greatest value as a number (Null gives 0); empty when no row came.
-    // A blank condition is no condition.
     QVariant BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, int Tipo = 8,
                                const QString& Condicion = {});
 
@@ -159,7 +161,7 @@ public:
     // A part of "owner.table": 0 the owner, any other the table (the whole
     // name when it has no "."). A name with three parts ("base.owner.table")
     // loses its first part, also in `rsName`, whatever the part asked.
-    // Part 0 of a name without "." is an error (5).
+    // Asking for the owner (0) of a name without "." is an error (5).
     QString stSTF(QString& rsName, qint16 rnPart);
     // "[" + name + "]" for a name with a blank that is not in brackets yet.
     QString AddBrackets(const QString& rObjName);
