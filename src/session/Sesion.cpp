@@ -1,5 +1,6 @@
 #include "session/Sesion.h"
 
+#include "db/BusquedasEmpresa.h"
 #include "db/DB_Dll.h"
 #include "db/ProcesaError.h"
 #include "platform/ArchivoIni.h"
@@ -9,6 +10,7 @@
 #include "platform/Utiles.h"
 #include "platform/reportes/MotorReportes.h"
 #include "session/CargaConfiguracion.h"
+#include "session/Configuracion.h"
 #include "session/ControlAcceso.h"
 #include "session/Estadisticas.h"
 #include "session/Formatos.h"
@@ -40,6 +42,8 @@ void enlazaSinonimos() {
     FuenteSinonimos& f = fuenteSinonimos();
     f.confidencialidad = [] { return gConfidencialidad; };
     f.exenciones = [] { return sinonimos::ExencionesSinonimos::desdeTextos(gExentosDeposito, gExentosFamilias); };
+    // The company lookups of the database class read the settings table too.
+    fuenteConfiguracion().Cfg = [](const QString& clave) { return Cfg(clave); };
 }
 
 } // namespace
