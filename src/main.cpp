@@ -1,11 +1,22 @@
-// Drivers report: program entry.
+// Drivers report: program entry. The first window is the drivers report
+// window; its load opens the session (from the command line, or through the
+// connection dialog when the program is started by hand) and closing it
+// ends the program.
+#include "drivers_report/frmLX_TRANSP.h"
+#include "session/frmAcceso.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LX_TRANSP"));
     QApplication::setOrganizationName(QStringLiteral("LX_TRANSP"));
-    // The first window arrives with the drivers report; until then the
-    // program starts and ends cleanly.
-    return 0;
+    // The connection dialog the database class shows when the session has
+    // no complete connection data.
+    InstalaDialogoAcceso();
+
+    frmLX_TRANSP ventana;
+    ventana.Form_Load();
+    ventana.show();
+    return app.exec();
 }

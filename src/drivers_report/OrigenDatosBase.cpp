@@ -1,0 +1,64 @@
+#include "drivers_report/OrigenDatosBase.h"
+
+#include "db/DB_Dll.h"
+#include "platform/Error.h"
+#include "platform/reportes/MotorReportes.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr long kConexionCerrada = 3704;   // operation not allowed while the connection is closed
+
+const QString kOrigen = QStringLiteral("OrigenDatosBase");
+
+} // namespace
+
+OrigenDatosBase::OrigenDatosBase(std::function<DB_Dll&()> base)
+    : base_(base ? std::move(base) : std::function<DB_Dll&()>([]() -> DB_Dll& { return gBaseDatos(); })) {}
+
+std::vector<QString> OrigenDatosBase::columnasDe(const QString& tabla) {
+    DB_Dll& db = base_();
+    std::vector<QString> nombres;
+    if (!db.gOpenFlag) return nombres;
+    try {
+        for (const ado::InfoColumna& c : db.gCnn().Columnas(tabla)) nombres.push_back(c.Name);
+    } catch (const ado::ErrorAdo& e) {
+        throw ErrorSistema(e.Number, e.Description, kOrigen);
+    }
+    return nombres;
+}
+
+reportes::TablaDatos OrigenDatosBase::consulta(const QString& sql) {
+    DB_Dll& db = base_();
+    if (!db.gOpenFlag)
+        throw ErrorSistema(kConexionCerrada, QStringLiteral("No hay conexión con la base de datos."), kOrigen);
+    // The same rewriting every statement of the class goes through.
+    QString texto = db.SS_TSinonimos(sql);
+    if (db.gCnn().ConnectionString().indexOf(QLatin1String("ORACLE"), 0, Qt::CaseInsensitive) > 0)
+        texto = db.ORACLE_Dicc(texto);
+
+    reportes::TablaDatos tabla;
+    try {
+        ado::Recordset rs;
+        rs.Open(texto, db.gCnn());
+        const int campos = rs.FieldCount();
+        for (int i = 0; i < campos; ++i) tabla.columnas << rs.Fields(i).Name();
+        tabla.filas.reserve(size_t(std::max(0L, rs.RecordCount())));
+        for (; !rs.EOF_(); rs.MoveNext()) {
+            std::vector<QVariant> fila;
+            fila.reserve(size_t(campos));
+            for (int i = 0; i < campos; ++i) fila.push_back(rs.Fields(i).Value());
+            tabla.filas.push_back(std::move(fila));
+        }
+        rs.Close();
+    } catch (const ado::ErrorAdo& e) {
+        throw ErrorSistema(e.Number, e.Description, kOrigen);
+    }
+    return tabla;
+}
+
+void InstalaOrigenDatosReportes() {
+    static const auto origen = std::make_shared<OrigenDatosBase>();
+    reportes::MotorReportes::instancia().EstableceOrigenDatos(origen);
+}

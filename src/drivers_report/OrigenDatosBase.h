@@ -1,0 +1,33 @@
+#pragma once
+// The report engine's data source over the session's database: the reports
+// read the tables of the main database object (gBaseDatos) through its
+// connection, with the class's own rewriting (owner markers and restricted
+// users' synonyms; the Oracle translation on an Oracle connection).
+
+#include "platform/reportes/OrigenDatos.h"
+
+#include <functional>
+
+class DB_Dll;
+
+class OrigenDatosBase : public reportes::OrigenDatosReporte {
+public:
+    // `base` gives the database object at each read (the main one unless a
+    // caller names another).
+    explicit OrigenDatosBase(std::function<DB_Dll&()> base = {});
+
+    // The columns of a table or view; empty when it does not exist or the
+    // database is not connected.
+    std::vector<QString> columnasDe(const QString& tabla) override;
+    // The rows of one SELECT. Raises ErrorSistema when the database is not
+    // connected or the statement fails. Null fields come back as null
+    // values, dates as date values.
+    reportes::TablaDatos consulta(const QString& sql) override;
+
+private:
+    std::function<DB_Dll&()> base_;
+};
+
+// Makes the shared report engine read through the main database object.
+// Called when the session opens; calling it again changes nothing.
+void InstalaOrigenDatosReportes();
