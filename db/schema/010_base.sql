@@ -51,13 +51,13 @@ CREATE TABLE MA_VEHICULOS (
     modelo      VARCHAR(30) COLLATE SQLSERVER
 );
 
--- Drivers: code of 4 in its stored form; Vehiculo holds the code of the
--- vehicle (MA_VEHICULOS.codigo).
+-- Drivers: code of 4 in its stored form; Vehiculo holds the plate of the
+-- driver's vehicle (MA_VEHICULOS.patente).
 CREATE TABLE ma_choferes (
     codigo       VARCHAR(4)  COLLATE SQLSERVER NOT NULL PRIMARY KEY,
     apellido     VARCHAR(50) COLLATE SQLSERVER,
     nombre       VARCHAR(50) COLLATE SQLSERVER,
-    Vehiculo     VARCHAR(4)  COLLATE SQLSERVER,
+    Vehiculo     VARCHAR(10) COLLATE SQLSERVER,
     documento    VARCHAR(20) COLLATE SQLSERVER,
     telefono     VARCHAR(30) COLLATE SQLSERVER,
     FechaIngreso DATETIME,

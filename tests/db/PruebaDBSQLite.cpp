@@ -78,7 +78,7 @@ TEST_F(DBSQLite, LecturasDeChoferes) {
     ASSERT_EQ(rs.State(), ado::Estado::Open);
     int filas = 0;
     for (; !rs.EOF_(); rs.MoveNext()) ++filas;
-    EXPECT_EQ(filas, 8);
+    EXPECT_EQ(filas, 149);
     db.CierraRecordset(rs);
     EXPECT_EQ(rs.State(), ado::Estado::Closed);
     db.CierraRecordset(rs);   // already closed: nothing
@@ -91,7 +91,7 @@ TEST_F(DBSQLite, SentenciasYFallos) {
                   QStringLiteral(" WHERE Activo = 1");
     long afectados = 0;
     db.EjecutaConsultaRSQL(sql, &afectados);
-    EXPECT_EQ(afectados, 8);
+    EXPECT_EQ(afectados, 149);
     EXPECT_EQ(db.DatosTabla(QStringLiteral("MA_CHOFERES"), QStringLiteral("1"), QStringLiteral("telefono")).toString(),
               QStringLiteral("0291 'casa'"));
 

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QStringView>
+#include <array>
 #include <cmath>
 
 namespace reportes {
@@ -32,9 +33,43 @@ QDateTime comoFechaHora(const QVariant& v) {
     return v.toDateTime();
 }
 
+char16_t pliega(char16_t c) {
+    if (c < 0x80) return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    return QChar::toCaseFolded(c);
+}
+
+// Base letter of a folded letter of the Latin ranges (á -> a, ñ -> n).
+char16_t letraBase(char16_t c) {
+    constexpr char16_t kDesde = 0x80, kHasta = 0x250;
+    if (c < kDesde || c >= kHasta) return c;
+    static const auto tabla = [] {
+        std::array<char16_t, kHasta - kDesde> t{};
+        for (char16_t i = kDesde; i < kHasta; ++i) {
+            const QString d = QChar::decomposition(i);
+            t[i - kDesde] = (!d.isEmpty() && QChar::decompositionTag(i) == QChar::Canonical) ? pliega(d.at(0).unicode()) : i;
+        }
+        return t;
+    }();
+    return tabla[c - kDesde];
+}
+
+// As the database's collation: without regard to case or trailing blanks,
+// by base letters first (Álvarez sorts among the A), then, for the same
+// letters, by the accented forms.
 int comparaTextos(const QString& a, const QString& b) {
-    const int c = sinBlancosFinales(a).compare(sinBlancosFinales(b), Qt::CaseInsensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    const QStringView x = sinBlancosFinales(a), y = sinBlancosFinales(b);
+    int secundaria = 0;
+    qsizetype i = 0;
+    for (; i < x.size() && i < y.size(); ++i) {
+        const char16_t cx = pliega(x[i].unicode()), cy = pliega(y[i].unicode());
+        if (cx == cy) continue;
+        const char16_t bx = letraBase(cx), by = letraBase(cy);
+        if (bx != by) return bx < by ? -1 : 1;
+        if (!secundaria) secundaria = cx < cy ? -1 : 1;
+    }
+    if (i < x.size()) return 1;
+    if (i < y.size()) return -1;
+    return secundaria;
 }
 
 } // namespace
