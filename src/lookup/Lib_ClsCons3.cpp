@@ -1,6 +1,7 @@
 #include "lookup/Lib_ClsCons3.h"
 
 #include "db/DB_Dll.h"
+#include "lookup/Lib_FrmCons3Tree.h"
 #include "lookup/MascarasConsultas.h"
 #include "lookup/SentenciasConsulta.h"
 #include "platform/Dialogos.h"
@@ -69,6 +70,8 @@ const bool enlazadoConSesion = [] {
         c.gConnString = cadenaConexion;
         c.gUsarMascarasConsultas = usarMascaras;
         c.gRutaMascaraConsultas = rutaMascaras;
+        // The lookup service is ready: tree lookups show the tree window.
+        if (!fabricaArbol()) fabricaArbol() = &Lib_FrmCons3Tree::Crea;
     };
     enlace.creaMascaraConsultas = [](const QString& ruta) {
         gConsulta().gRutaMascaraConsultas = ruta;

@@ -2,7 +2,9 @@
 // The lookup service: a caller hands it a table or view name, or a whole
 // SELECT text; the class works out the statement (from the query catalog,
 // from the table's own columns, or the caller's text), shows the list
-// lookup window modally and hands back what the operator chose.
+// lookup window (or, on request, the tree window) modally and hands back
+// what the operator chose. Three pickers show a caller's options or the
+// lines of a text file in the list window.
 //
 // A lookup request, as callers make it:
 //     gConsulta().Checks = true;              // optional: multiple choice
@@ -76,6 +78,24 @@ public:
                         QString* SentenciaOpcional = nullptr, bool* TreeView = nullptr,
                         QString* ValoresDefault = nullptr);
 
+    // ---- Option and file pickers (the list window with one column) -------
+    // The request members and ValorDevuelto are left as they are.
+
+    // A check list: each option's first character is its initial state ("1"
+    // checked), the rest the text shown. When the first option is itself a
+    // list (QVariantList or QStringList), its elements are the options.
+    // Returns ""; the checked options' texts are left in Valores (null when
+    // cancelled). CmpsDevueltos is not used.
+    QString CheckOpciones(const QString& Titulo, Coleccion* CmpsDevueltos, const QVariantList& Opc);
+    // A one-choice menu of the options, shown as given (a first option that
+    // is a list gives the options as above). Returns the chosen option, ""
+    // when cancelled.
+    QString MenuOpciones(const QString& Titulo, const QVariantList& Opc);
+    // A one-choice list of the lines of a text file. Returns the chosen line;
+    // "" when cancelled, or when the file is missing (after a message).
+    // Separador is not used.
+    QString ConsultaDesdeArchivo(const QString& Titulo, const QString& QueArchivo, const QString& Separador = {});
+
     // What a lookup request comes to, without showing anything.
     struct Sentencia {
         QString texto;            // the statement handed to the window
@@ -93,7 +113,8 @@ public:
     Lib_FrmCons3* VentanaLista() const { return ventanaLista_; }
 
     // Where the tree window comes from; without one a tree lookup ends as a
-    // cancelled one.
+    // cancelled one. The session's opening, through the lookup module's
+    // link, installs Lib_FrmCons3Tree when no other window is installed.
     static void estableceVentanaArbol(FabricaVentanaArbol fabrica);
 
 private:
@@ -102,6 +123,10 @@ private:
     void muestraLista(const QString& sentencia, const QString& campoBusqueda, const QString& clave,
                       Coleccion* CmpsDevueltos, const QString& valoresDefault);
     void muestraArbol(const QString& sentencia);
+    enum class Selector { Marcas, Menu, Archivo };
+    // Shows the rows in the list window's options mode and takes the choice:
+    // the checked rows into Valores (Marcas), or the chosen row as result.
+    QString muestraOpciones(const QString& titulo, Selector clase, const QStringList& filas);
 
     bool usaLike_ = false;
     Lib_FrmCons3* ventanaLista_ = nullptr;

@@ -150,6 +150,9 @@ public:
     // Screen width in twips used for the window's width (0: the real screen).
     static void estableceAnchoPantalla(double twips);
 
+    // Screen width in twips that the window's width is measured against.
+    double anchoPantalla() const;
+
     // Colour of a stock level ("" when none) as a Windows colour number.
     static bool ColorDeNivel(const QVariant& nivel, QColor& color);
 
@@ -174,7 +177,6 @@ private:
     void aplicaOrden();
     void colocaControles();
     QString valorDeColumna(const QTreeWidgetItem* fila, const QString& columna, const QString& anterior) const;
-    double anchoPantalla() const;
 
     bool cargada_ = false;
     bool esArticulos_ = false;
