@@ -81,6 +81,9 @@ OrdenFecha RegionalSistema::ordenFecha() const {
 
 QChar RegionalSistema::separadorFecha() const {
     const QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    // A locale that writes the month as a word (the C locale: "d MMM yyyy")
+    // has no numeric date separator: take the usual "/".
+    if (f.contains(QStringLiteral("MMM"))) return '/';
     for (QChar c : f)
         if (!c.isLetter()) return c;
     return '/';
