@@ -3,6 +3,7 @@
 #include "db/DB_Dll.h"
 #include "db/ProcesaError.h"
 #include "lookup/AnchosColumnas.h"
+#include "lookup/ControlesConsulta.h"
 #include "lookup/SentenciasConsulta.h"
 #include "platform/AyudaControles.h"
 #include "platform/Dialogos.h"
@@ -30,15 +31,10 @@
 
 namespace {
 
-constexpr double kTwipsPorPixel = 15.0;
-
-int px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPorPixel)); }
-double tw(int pixeles) { return pixeles * kTwipsPorPixel; }
-
-// Places a widget with its position and size in twips.
-void pon(QWidget* w, double x, double y, double ancho, double alto) {
-    w->setGeometry(px(x), px(y), std::max(0, px(ancho)), std::max(0, px(alto)));
-}
+using controles_consulta::kTwipsPorPixel;
+using controles_consulta::pon;
+using controles_consulta::px;
+using controles_consulta::tw;
 
 LanzadorPrograma& lanzador() {
     static LanzadorPrograma l;
@@ -140,19 +136,13 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* padre) : QDialog(padre) {
 
     Frame1 = new QWidget(this);
     pon(Frame1, 15, 4560, 7080, 375);
-    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), Frame1);
-    CmdAceptar->setDefault(true);
-    pon(CmdAceptar, 323, 0, 1695, 375);
-    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), Frame1);
-    CmdCancelar->setAutoDefault(false);
-    pon(CmdCancelar, 2760, 0, 1695, 375);
-    CmdNueva = new QPushButton(QStringLiteral("&Nueva Busqueda"), Frame1);
-    CmdNueva->setAutoDefault(false);
-    pon(CmdNueva, 5160, 0, 1695, 375);
+    const auto botones = controles_consulta::creaBotones(
+        Frame1, 375, 323, 2760, 5160, this, [this] { CmdAceptar_Click(); }, [this] { CmdCancelar_Click(); },
+        [this] { CmdNueva_Click(); });
+    CmdAceptar = botones.aceptar;
+    CmdCancelar = botones.cancelar;
+    CmdNueva = botones.nueva;
 
-    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
-    connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
-    connect(CmdNueva, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
     connect(CmdNuevo, &QPushButton::clicked, this, [this] { CmdNuevo_Click(); });
     connect(CmdTodos, &QPushButton::clicked, this, [this] { CmdTodos_Click(); });
 }
@@ -169,11 +159,7 @@ double Lib_FrmCons3::anchoPantalla() const {
 }
 
 QComboBox* Lib_FrmCons3::creaCajaBusqueda(int indice) {
-    auto* caja = new QComboBox(picFields);
-    caja->setEditable(true);
-    caja->setInsertPolicy(QComboBox::NoInsert);
-    caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
-    caja->installEventFilter(this);
+    auto* caja = controles_consulta::creaCajaBusqueda(picFields, this);
     connect(caja, &QComboBox::editTextChanged, this, [this, indice] { cajaCambiada(indice); });
     connect(caja, &QComboBox::textActivated, this, [this, indice] { cajaCambiada(indice); });
     return caja;
@@ -338,6 +324,8 @@ void Lib_FrmCons3::Leer(ado::Recordset& rs) {
     ado::Field* devuelto = CampoDevuelto.isEmpty() ? nullptr : rs.BuscaCampo(CampoDevuelto);
     const bool colorear = MuestraStock.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 && esArticulos_;
     const Utiles& u = utiles();
+    QFont negrita = ListView1->font();
+    negrita.setBold(true);
     QList<QTreeWidgetItem*> filas;
     filas.reserve(int(std::max<long>(rs.RecordCount(), 0)));
     while (!rs.EOF_()) {
@@ -363,8 +351,6 @@ void Lib_FrmCons3::Leer(ado::Recordset& rs) {
             for (int i = 1; i < campos; ++i) fila->setText(i, u.NormalizaCodigo(u.NoNulo(rs.Fields(i).Value())));
             QColor c;
             if (colorear && ColorDeNivel(color, c)) {
-                QFont negrita = ListView1->font();
-                negrita.setBold(true);
                 for (int i = 0; i < campos; ++i) {
                     fila->setForeground(i, c);
                     fila->setFont(i, negrita);

@@ -2,6 +2,7 @@
 
 #include "db/DB_Dll.h"
 #include "db/ProcesaError.h"
+#include "lookup/ControlesConsulta.h"
 #include "lookup/SinErrores.h"
 #include "platform/AyudaControles.h"
 #include "platform/Dialogos.h"
@@ -12,20 +13,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
-#include <cmath>
 
 namespace {
 
-constexpr double kTwipsPorPixel = 15.0;
-
-// Places a widget with its position and size in twips.
-void pon(QWidget* w, double x, double y, double ancho, double alto) {
-    const auto px = [](double t) { return static_cast<int>(std::lround(t / kTwipsPorPixel)); };
-    w->setGeometry(px(x), px(y), px(ancho), px(alto));
-}
+using controles_consulta::pon;
 
 const QString kRaiz = QStringLiteral("A");
 const QString kTextoRaiz = QStringLiteral("Consulta...");
@@ -57,11 +50,7 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* padre) : QDialog(padre) {
 
     picFields = new QWidget(this);
     pon(picFields, 0, 0, 5895, 4035);
-    CmbSearch = new QComboBox(picFields);
-    CmbSearch->setEditable(true);
-    CmbSearch->setInsertPolicy(QComboBox::NoInsert);
-    CmbSearch->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
-    CmbSearch->installEventFilter(this);
+    CmbSearch = controles_consulta::creaCajaBusqueda(picFields, this);
     pon(CmbSearch, 0, 0, 5895, 315);
     TreeV = new QTreeWidget(picFields);
     TreeV->setHeaderHidden(true);
@@ -73,15 +62,12 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* padre) : QDialog(padre) {
 
     Frame1 = new QWidget(this);
     pon(Frame1, 0, 4095, 5910, 495);
-    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), Frame1);
-    CmdAceptar->setDefault(true);
-    pon(CmdAceptar, 120, 0, 1695, 495);
-    CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), Frame1);
-    CmdCancelar->setAutoDefault(false);
-    pon(CmdCancelar, 2040, 0, 1695, 495);
-    CmdNueva = new QPushButton(QStringLiteral("&Nueva Busqueda"), Frame1);
-    CmdNueva->setAutoDefault(false);
-    pon(CmdNueva, 3915, 0, 1695, 495);
+    const auto botones = controles_consulta::creaBotones(
+        Frame1, 495, 120, 2040, 3915, this, [this] { CmdAceptar_Click(); }, [this] { CmdCancelar_Click(); },
+        [this] { CmdNueva_Click(); });
+    CmdAceptar = botones.aceptar;
+    CmdCancelar = botones.cancelar;
+    CmdNueva = botones.nueva;
 
     connect(CmbSearch, &QComboBox::editTextChanged, this, [this](const QString& t) { sinErrores([&] { BuscaNodo(t); }); });
     connect(CmbSearch, &QComboBox::textActivated, this, [this](const QString& t) { sinErrores([&] { BuscaNodo(t); }); });
@@ -89,9 +75,6 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* padre) : QDialog(padre) {
     connect(TreeV, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* nodo, int columna) {
         if (!propagando_ && columna == 0 && CheckBoxes) TreeV_NodeCheck(nodo);
     });
-    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
-    connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
-    connect(CmdNueva, &QPushButton::clicked, this, [this] { CmdNueva_Click(); });
 }
 
 Lib_FrmCons3Tree::~Lib_FrmCons3Tree() {
