@@ -269,7 +269,8 @@ double Utiles::NumeroInicial(const QString& texto) const {
 }
 
 int Utiles::CuentaPalabras(const QString& texto) const {
-    return int(texto.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size());
+    static const QRegularExpression blancos(QStringLiteral("\\s+"));
+    return int(texto.split(blancos, Qt::SkipEmptyParts).size());
 }
 
 QString Utiles::AlineaIzquierda(const QString& texto, int ancho) const {
@@ -362,22 +363,19 @@ QString Utiles::DesdeWindows1252(const QByteArray& bytes) {
     return r;
 }
 
+int Utiles::ByteWindows1252(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || (c <= 0x9F && Tabla1252[c - 0x80] == 0)) return c;
+    for (int i = 0; i < 32; ++i)
+        if (Tabla1252[i] == c) return 0x80 + i;
+    return -1;
+}
+
 QByteArray Utiles::AWindows1252(const QString& texto) {
     QByteArray r;
     r.reserve(texto.size());
     for (QChar c : texto) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || (u >= 0x80 && u <= 0x9F && Tabla1252[u - 0x80] == 0)) {
-            r += char(u);
-            continue;
-        }
-        char byte = '?';
-        for (int i = 0; i < 32; ++i)
-            if (Tabla1252[i] == u) {
-                byte = char(0x80 + i);
-                break;
-            }
-        r += byte;
+        const int byte = ByteWindows1252(c.unicode());
+        r += byte < 0 ? '?' : char(byte);
     }
     return r;
 }

@@ -124,6 +124,9 @@ public:
     static QString DesdeWindows1252(const QByteArray& bytes);
     // Characters the code page cannot hold become "?".
     static QByteArray AWindows1252(const QString& texto);
+    // Windows-1252 byte of one character, or -1 when the code page cannot
+    // hold it (the inverse of DesdeWindows1252).
+    static int ByteWindows1252(char16_t c);
 };
 
 // The shared object, made on first use.

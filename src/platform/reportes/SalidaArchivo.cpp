@@ -131,17 +131,4 @@ void agregaF64(QByteArray& b, double v) {
     b.append(p, 8);
 }
 
-unsigned char byteWindows1252(char16_t c) {
-    if (c < 0x80) return static_cast<unsigned char>(c);
-    if (c >= 0xA0 && c <= 0xFF) return static_cast<unsigned char>(c);
-    static constexpr char16_t kAltos[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    for (int i = 0; i < 32; ++i)
-        if (kAltos[i] == c) return static_cast<unsigned char>(0x80 + i);
-    return 0;
-}
-
 } // namespace reportes::detalle

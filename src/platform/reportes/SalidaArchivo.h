@@ -56,7 +56,4 @@ void agregaU16(QByteArray& b, quint16 v);
 void agregaU32(QByteArray& b, quint32 v);
 void agregaF64(QByteArray& b, double v);
 
-// Windows-1252 byte of a character, or 0 when the code page has none.
-unsigned char byteWindows1252(char16_t c);
-
 } // namespace reportes::detalle

@@ -3,6 +3,7 @@
 // break between pages. Characters outside ASCII go as \'hh (Windows-1252) or,
 // when that code page lacks them, as \uN with "?" for old readers.
 
+#include "platform/Utiles.h"
 #include "platform/reportes/SalidaArchivo.h"
 #include "platform/reportes/Salidas.h"
 
@@ -32,7 +33,7 @@ void agregaTextoRtf(QByteArray& rtf, const QString& texto) {
             // control characters carry nothing printable
         } else if (c < 0x80) {
             rtf += static_cast<char>(c);
-        } else if (const unsigned char b = detalle::byteWindows1252(c)) {
+        } else if (const int b = Utiles::ByteWindows1252(c); b >= 0) {
             rtf += "\\'";
             rtf += QByteArray::number(b, 16).rightJustified(2, '0');
         } else {
