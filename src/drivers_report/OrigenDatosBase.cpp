@@ -14,11 +14,8 @@ const QString kOrigen = QStringLiteral("OrigenDatosBase");
 
 } // namespace
 
-OrigenDatosBase::OrigenDatosBase(std::function<DB_Dll&()> base)
-    : base_(base ? std::move(base) : std::function<DB_Dll&()>([]() -> DB_Dll& { return gBaseDatos(); })) {}
-
 std::vector<QString> OrigenDatosBase::columnasDe(const QString& tabla) {
-    DB_Dll& db = base_();
+    DB_Dll& db = gBaseDatos();
     std::vector<QString> nombres;
     if (!db.gOpenFlag) return nombres;
     try {
@@ -30,7 +27,7 @@ std::vector<QString> OrigenDatosBase::columnasDe(const QString& tabla) {
 }
 
 reportes::TablaDatos OrigenDatosBase::consulta(const QString& sql) {
-    DB_Dll& db = base_();
+    DB_Dll& db = gBaseDatos();
     if (!db.gOpenFlag)
         throw ErrorSistema(kConexionCerrada, QStringLiteral("No hay conexión con la base de datos."), kOrigen);
     // The same rewriting every statement of the class goes through.

@@ -6,16 +6,8 @@
 
 #include "platform/reportes/OrigenDatos.h"
 
-#include <functional>
-
-class DB_Dll;
-
 class OrigenDatosBase : public reportes::OrigenDatosReporte {
 public:
-    // `base` gives the database object at each read (the main one unless a
-    // caller names another).
-    explicit OrigenDatosBase(std::function<DB_Dll&()> base = {});
-
     // The columns of a table or view; empty when it does not exist or the
     // database is not connected.
     std::vector<QString> columnasDe(const QString& tabla) override;
@@ -23,9 +15,6 @@ public:
     // connected or the statement fails. Null fields come back as null
     // values, dates as date values.
     reportes::TablaDatos consulta(const QString& sql) override;
-
-private:
-    std::function<DB_Dll&()> base_;
 };
 
 // Makes the shared report engine read through the main database object.

@@ -145,8 +145,8 @@ void frmLX_TRANSP::acomoda() {
     if (!isVisible()) move(pos() + centro - geometry().center());
 }
 
-QLineEdit* frmLX_TRANSP::creaCaja(QGroupBox* marco, int indice, const QString& campo, const QString& tag, int largo,
-                                  bool desde) {
+void frmLX_TRANSP::creaCaja(QGroupBox* marco, int indice, const QString& campo, const QString& tag, int largo,
+                            bool desde) {
     auto* caja = new QLineEdit(marco);
     caja->setObjectName(QStringLiteral("TxtFields_%1").arg(indice));
     caja->setProperty(AyudaControles::PropiedadCampo, campo);
@@ -164,7 +164,6 @@ QLineEdit* frmLX_TRANSP::creaCaja(QGroupBox* marco, int indice, const QString& c
         caja->setGeometry(px(3000), px(240), px(1455), px(285));
     caja->installEventFilter(this);
     TxtFields[size_t(indice)] = caja;
-    return caja;
 }
 
 int frmLX_TRANSP::IndiceDe(const QObject* caja) const {
@@ -188,9 +187,7 @@ void frmLX_TRANSP::Form_Load() {
     acomoda();
     // The reports read through the session's connection.
     InstalaOrigenDatosReportes();
-    QString conexion;
-    std::int32_t cursor = 3;
-    AbreSesion(false, QString(), conexion, cursor);
+    AbreSesion();
     TBarRep1->ConsultaHabilitada(false);
 }
 
@@ -457,13 +454,13 @@ void frmLX_TRANSP::CampoValida(QLineEdit* Texto) {
         QString mensaje;
         if (!valor.isEmpty() && (igual(campo, "Codigo_Desde") || igual(campo, "Codigo_Hasta"))) {
             existe = existeEnTabla(QStringLiteral("MA_CHOFERES"), QStringLiteral("Apellido"), valor,
-                                   QStringLiteral(" WHERE lTRIM(rTRIM(CODIGO)) = '") + apostrofosDobles(valor.trimmed()) +
+                                   QStringLiteral(" WHERE lTRIM(rTRIM(CODIGO)) = '") + apostrofosDobles(valor) +
                                        QLatin1Char('\''));
             mensaje = QStringLiteral("El Chofer Informado no Existe");
         } else if (!valor.isEmpty() && (igual(campo, "VEHICULO_desde") || igual(campo, "VEHICULO_hasta"))) {
             existe = existeEnTabla(QStringLiteral("MA_VEHICULOS"), QStringLiteral("Codigo"), valor,
                                    QStringLiteral(" WHERE lTRIM(rTRIM(PATENTE)) = '") +
-                                       apostrofosDobles(valor.trimmed()) + QLatin1Char('\''));
+                                       apostrofosDobles(valor) + QLatin1Char('\''));
             mensaje = QStringLiteral("La Patente Informada no Existe");
         }
         if (!existe) {

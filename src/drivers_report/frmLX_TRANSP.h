@@ -108,8 +108,7 @@ private:
     void creaControles();
     // Places the toolbar and the frames for the current style.
     void acomoda();
-    QLineEdit* creaCaja(QGroupBox* marco, int indice, const QString& campo, const QString& tag, int largo,
-                        bool desde);
+    void creaCaja(QGroupBox* marco, int indice, const QString& campo, const QString& tag, int largo, bool desde);
 
     bool campoInvalido_ = false;
     int ultimoIndice_ = 0;

@@ -40,8 +40,9 @@ double RedondeaEnRango(double valor, double minimo, double maximo) {
 QString NombreProgramaActual() { return texto_db::nombrePrograma(); }
 
 QStringList ListaDeNombres(const QString& texto) {
+    static const QRegularExpression separador(QStringLiteral("[;,]"));
     QStringList r;
-    for (const QString& parte : texto.split(QRegularExpression(QStringLiteral("[;,]"))))
+    for (const QString& parte : texto.split(separador))
         if (const QString n = parte.trimmed(); !n.isEmpty()) r << n;
     return r;
 }

@@ -60,6 +60,17 @@ inline std::vector<Chofer> choferesDelTexto(const QString& texto) {
     return r;
 }
 
+// Opens the database file `archivo` as the session's main database, as
+// user "demo"; the database object, for the caller to check it is open.
+inline DB_Dll& abreBasePrincipal(const QString& archivo) {
+    DB_Dll& b = gBaseDatos();
+    b.gServidor = QStringLiteral("SQLITE");
+    b.gDBName = archivo;
+    b.gUsuario = QStringLiteral("demo");
+    b.OpenServerADODB(false, 3, {}, true, false);
+    return b;
+}
+
 class BaseVentana : public PruebaConEntorno {
 protected:
     static reportes::MotorReportes& motor() { return reportes::MotorReportes::instancia(); }
@@ -75,11 +86,7 @@ protected:
         ado::creaBaseDatos(archivoBase, true);
         // The session's connection is open before the window loads: its
         // load opens the rest of the session on it.
-        DB_Dll& b = gBaseDatos();
-        b.gServidor = QStringLiteral("SQLITE");
-        b.gDBName = archivoBase;
-        b.gUsuario = QStringLiteral("demo");
-        b.OpenServerADODB(false, 3, {}, true, false);
+        DB_Dll& b = abreBasePrincipal(archivoBase);
         ASSERT_TRUE(b.gOpenFlag);
         Rutas::estableceCarpetaInstalada(carpetaFuentes() + QStringLiteral("/data/"));
 

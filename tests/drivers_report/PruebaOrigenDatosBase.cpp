@@ -1,8 +1,6 @@
 // The report engine's data source over the session's database.
 
-#include "common/Entorno.h"
-#include "db/DB_Dll.h"
-#include "db/ado/Esquema.h"
+#include "drivers_report/BaseVentana.h"
 #include "drivers_report/OrigenDatosBase.h"
 #include "platform/Error.h"
 
@@ -17,11 +15,7 @@ protected:
         reiniciaBasesDatos();
         const QString archivo = entorno.archivo(QStringLiteral("demo.db"));
         ado::creaBaseDatos(archivo, true);
-        DB_Dll& b = gBaseDatos();
-        b.gServidor = QStringLiteral("SQLITE");
-        b.gDBName = archivo;
-        b.gUsuario = QStringLiteral("demo");
-        b.OpenServerADODB(false, 3, {}, true, false);
+        DB_Dll& b = abreBasePrincipal(archivo);
         ASSERT_TRUE(b.gOpenFlag);
     }
     void TearDown() override { reiniciaBasesDatos(); }
