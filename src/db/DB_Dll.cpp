@@ -5,6 +5,7 @@
 #include "db/ReescrituraOracle.h"
 #include "db/TextoDB.h"
 #include "db/TokensSQL.h"
+#include "db/ado/ErroresSQL.h"
 #include "platform/DialogoArchivo.h"
 #include "platform/Dialogos.h"
 #include "platform/Rutas.h"
@@ -16,6 +17,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 using texto_db::contiene;
@@ -26,30 +28,12 @@ namespace {
 const QString kCR = QStringLiteral("\r");
 const QString kCRLF = QStringLiteral("\r\n");
 
-// Error numbers the class tests.
-constexpr long kYaAbierta = 3705;
-constexpr long kYaCerrada = 3704;
-constexpr long kEditando = 3219;
-constexpr long kConexionInvalida = 3709;
-constexpr long kFalloGeneral = -2147467259;        // 80004005
-constexpr long kErrorEnConsulta = -2147217900;     // 80040E14
-constexpr long kInfraccionIntegridad = -2147217873; // 80040E2F
-constexpr long kConsultaCancelada = -2147217865;   // 80040E37
 constexpr long kAvisoSinResultado = 265929;
-constexpr int kNativoTruncado = 8152;
-
-int codigoTipo(const QVariant& q, bool* ok) {
-    const qlonglong n = q.toLongLong(ok);
-    return *ok ? static_cast<int>(n) : -1;
-}
 
 bool tipoEn(const QVariant& q, std::initializer_list<int> codigos) {
     bool ok = false;
-    const int t = codigoTipo(q, &ok);
-    if (!ok) return false;
-    for (int c : codigos)
-        if (c == t) return true;
-    return false;
+    const int t = static_cast<int>(q.toLongLong(&ok));
+    return ok && std::find(codigos.begin(), codigos.end(), t) != codigos.end();
 }
 
 // ---- Values pasted into statements without quotes ------------------------
@@ -136,7 +120,7 @@ QString entreApostrofes(const QString& s) {
     return QLatin1Char('\'') + d + QLatin1Char('\'');
 }
 
-QString sinMarcas(const QString& sql) { return texto_db::reemplaza(sql, QStringLiteral("@Admin_"), {}); }
+using sinonimos::sinMarcas;
 
 // Closes a connection, ignoring that it was closed already.
 void cierraSinError(ado::Connection& c) {
@@ -306,7 +290,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
 
     const auto trata = [&](const ErrorSistema& e) -> TrasError {
         if (!MuestraError) {
-            if (e.Number == kYaAbierta && !reintentoAbierta) {
+            if (e.Number == ado::Err::ConexionYaAbierta && !reintentoAbierta) {
                 reintentoAbierta = true;
                 cierraSinError(gCnn());
                 return TrasError::Reintentar;
@@ -328,7 +312,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             gOpenFlag = false;
             return TrasError::Salir;
         }
-        if (e.Number == kYaAbierta && !reintentoAbierta) {
+        if (e.Number == ado::Err::ConexionYaAbierta && !reintentoAbierta) {
             reintentoAbierta = true;
             cierraSinError(gCnn());
             return TrasError::Reintentar;
@@ -377,9 +361,9 @@ void DB_Dll::ReintentaConectar() {
         },
     };
     EjecutaPasos(pasos, [&](const ErrorSistema& e) {
-        if (e.Number == kYaCerrada) return TrasError::Siguiente;
+        if (e.Number == ado::Err::ConexionCerrada) return TrasError::Siguiente;
         gOpenFlag = false;
-        if (e.Number == kFalloGeneral) return TrasError::Salir;
+        if (e.Number == ado::Err::FalloGeneral) return TrasError::Salir;
         return trasRespuesta(TratamientoErrores(e, BotonesError, QStringLiteral("ReintentaConectar")));
     });
 }
@@ -605,7 +589,6 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
 // Aggregates
 
 namespace {
-constexpr int kTipoFecha = 7;
 const QString kTablaArticulos = QStringLiteral("V_MA_ARTICULOS");
 const QString kSinCeroInicial = QStringLiteral("substring(ltrim(idarticulo),1,1)<>'0'");
 } // namespace
@@ -654,7 +637,7 @@ QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, c
             if (Condicion) *Condicion = condicion;
             continue;
         }
-        if (Tipo.isValid() && Tipo.toInt() == kTipoFecha) return mayor.isNull() ? QVariant(QString()) : mayor;
+        if (Tipo.isValid() && Tipo.toInt() == ado::Tipo::Date) return mayor.isNull() ? QVariant(QString()) : mayor;
         return numeroLeido(mayor);
     }
 }
@@ -720,7 +703,7 @@ void DB_Dll::CierraRecordset(ado::Recordset& LrcsTemp) {
                      return true;
                  }},
                  [&](const ErrorSistema& e) {
-                     if (e.Number == kEditando) {
+                     if (e.Number == ado::Err::OperacionNoPermitida) {
                          try {
                              LrcsTemp.CancelUpdate();
                          } catch (const FinPrograma&) {
@@ -757,7 +740,8 @@ QString marcasDeSentencia(DB_Dll& db, const QString& sql) {
 void limpiaTruncado(ado::Connection& c, const QString& sql, bool soloUnoODos) {
     const int n = c.errors().Count();
     const bool cuenta = soloUnoODos ? (n == 1 || n == 2) : n > 0;
-    if (cuenta && !contiene(sql, QStringLiteral("TRANS")) && c.errors().Item(0).NativeError == kNativoTruncado)
+    if (cuenta && !contiene(sql, QStringLiteral("TRANS")) &&
+        c.errors().Item(0).NativeError == ado::Nativo::Truncado)
         c.errors().Clear();
 }
 } // namespace
@@ -785,8 +769,9 @@ void DB_Dll::ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs
         const ErrorSistema e = errorCapturado();
         limpiaTruncado(lista, sql, false);
         if (!informa) return;
-        if (e.Number == kFalloGeneral || e.Number == kInfraccionIntegridad || e.Number == kConsultaCancelada ||
-            e.Number == kErrorEnConsulta || contiene(sql, QStringLiteral("TRANS")))
+        if (e.Number == ado::Err::FalloGeneral || e.Number == ado::Err::ViolacionIntegridad ||
+            e.Number == ado::Err::TablaInexistente || e.Number == ado::Err::ErrorProveedor ||
+            contiene(sql, QStringLiteral("TRANS")))
             return;
         dialogos().MsgBox(e.Description, Estilo::OKOnly + Estilo::Critical, QStringLiteral("Aviso al operador!!!"));
     }
@@ -833,7 +818,8 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
         return dialogos().MsgBox(texto, Estilo::YesNo + Estilo::Critical, QStringLiteral("AVISO AL OPERADOR"));
     };
     EjecutaPasos(pasos, [&](const ErrorSistema& e) {
-        if ((e.Number == kFalloGeneral || e.Number == kConexionInvalida) && gCnn().errors().Count() > 0) {
+        if ((e.Number == ado::Err::FalloGeneral || e.Number == ado::Err::ConexionInvalida) &&
+            gCnn().errors().Count() > 0) {
             ReintentaConectar();
             if (!gOpenFlag) {
                 for (;;) {

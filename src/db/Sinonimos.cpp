@@ -21,10 +21,6 @@ constexpr Sinonimo kCajas{u"V_TA_CAJAS", u"SS_V_TA_CAJAS"};
 constexpr Sinonimo kDiario{u"AC_CUENTASDIARIO", u"SS_AC_CUENTASDIARIO"};
 constexpr Sinonimo kDiarioCentro{u"AC_CUENTASDIARIO_CCOSTO", u"SS_AC_CUENTAS_DIARIO_CCOSTO"};
 
-const QString kMarca = QStringLiteral("@Admin_");
-
-QString sinMarcas(QString s) { return s.remove(kMarca, CI); }
-
 // The table as a whole word: after a blank or "(" and before a blank, or
 // after a blank, "(" or "," and before ".".
 void aplica(QString& s, const Sinonimo& x) {
@@ -61,6 +57,8 @@ QStringList lista(const QString& texto) {
 }
 
 }  // namespace
+
+QString sinMarcas(QString sql) { return sql.remove(QStringLiteral("@Admin_"), CI); }
 
 ExencionesSinonimos ExencionesSinonimos::desdeTextos(const QString& deposito, const QString& familias) {
     return {lista(deposito), lista(familias)};

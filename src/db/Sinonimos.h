@@ -26,6 +26,9 @@ struct ExencionesSinonimos {
     static ExencionesSinonimos desdeTextos(const QString& deposito, const QString& familias);
 };
 
+// The statement without the marker "@Admin_" (any case).
+QString sinMarcas(QString sql);
+
 // The statement rewritten for the user: `esAdmin` is the instance's
 // gEsAdmin, `confidencialidad` is True when "SS_CONFIDENCIALIDAD" is "SI",
 // `programa` is the running program's file name (folder and ".exe" are

@@ -140,7 +140,6 @@ public:
     bool IsNull() const { return !Value().isValid() || Value().isNull(); }
     // Writable while the recordset edits a row (AddNew, or a change to the current row).
     void setValue(const QVariant& v);
-    const InfoColumna& Info() const { return info_; }
 
 private:
     friend class Recordset;

@@ -278,6 +278,14 @@ Resultado BackendSQLite::ejecutaConValores(const QString& sql, const std::vector
     return r;
 }
 
+Resultado BackendSQLite::consultaCatalogo(const QString& sql, const std::vector<QVariant>* valores) {
+    Resultado r;
+    bool conFilas = false;
+    long afectados = -1;
+    corre(sql, valores, 0, r, conFilas, afectados);
+    return r;
+}
+
 void BackendSQLite::corre(const QString& sql, const std::vector<QVariant>* valores, long timeout, Resultado& r,
                           bool& conFilas, long& afectados) {
     if (timeout != esperaActual_) {
@@ -409,12 +417,8 @@ QVariant BackendSQLite::ultimaIdentidad() {
 
 QStringList BackendSQLite::tablas() {
     exigeAbierto();
-    Resultado r;
-    bool conFilas = false;
-    long afectados = -1;
-    corre(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') "
-                         "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"),
-          nullptr, 0, r, conFilas, afectados);
+    const Resultado r = consultaCatalogo(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') "
+                                                       "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"));
     QStringList t;
     for (const auto& f : r.filas) t << f[0].toString();
     return t;
@@ -423,12 +427,9 @@ QStringList BackendSQLite::tablas() {
 std::vector<InfoColumna> BackendSQLite::columnas(const QString& tablaPedida) {
     exigeAbierto();
     const QString tabla = nombreTabla(tablaPedida);
-    Resultado r;
-    bool conFilas = false;
-    long afectados = -1;
     const std::vector<QVariant> valores{tabla};
-    corre(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)"), &valores, 0, r, conFilas,
-          afectados);
+    const Resultado r =
+        consultaCatalogo(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)"), &valores);
     int claves = 0;
     for (const auto& f : r.filas) claves += f[3].toLongLong() > 0 ? 1 : 0;
     std::vector<InfoColumna> cols;
@@ -451,12 +452,8 @@ void BackendSQLite::controlaLargos(const QString& tablaPedida) {
     exigeAbierto();
     QStringList tablasAControlar;
     if (tablaPedida.isEmpty()) {
-        Resultado r;
-        bool conFilas = false;
-        long afectados = -1;
-        corre(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                             "AND substr(name, 1, 7) <> 'sqlite_'"),
-              nullptr, 0, r, conFilas, afectados);
+        const Resultado r = consultaCatalogo(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                           "AND substr(name, 1, 7) <> 'sqlite_'"));
         for (const auto& f : r.filas) tablasAControlar << f[0].toString();
     } else {
         tablasAControlar << nombreTabla(tablaPedida);

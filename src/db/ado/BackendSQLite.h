@@ -55,7 +55,6 @@ public:
     void controlaLargos(const QString& tabla = {});
 
     QString archivo() const { return archivo_; }
-    sqlite3* manejador() const { return db_; }
 
     // The file a connection's database names (see above).
     static QString rutaArchivo(const QString& baseDatos);
@@ -65,6 +64,8 @@ private:
     void exigeAbierto() const;
     void corre(const QString& sql, const std::vector<QVariant>* valores, long timeout, Resultado& r,
                bool& conFilas, long& afectados);
+    // The rows of a query on SQLite's own catalog, with no wait limit.
+    Resultado consultaCatalogo(const QString& sql, const std::vector<QVariant>* valores = nullptr);
     void leeFilas(sqlite3_stmt* st, Resultado& r);
     void ejecutaSimple(const char* sql);
     static int progreso(void* yo);

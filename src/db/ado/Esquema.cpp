@@ -38,17 +38,17 @@ void aplicaCarpeta(BackendSQLite& b, const QString& carpeta) {
     }
 }
 
-void crea(const QString& archivo, const QStringList& carpetas, bool conLargosAntesDe = true, int carpetasEsquema = 1) {
+// The first folder holds the schema; the rest, data.
+void crea(const QString& archivo, const QStringList& carpetas) {
     const QString ruta = QFileInfo(Rutas::normaliza(archivo)).absoluteFilePath();
     if (QFileInfo::exists(ruta))
         throw ErrorSistema(kArchivoExistente, QStringLiteral("El archivo %1 ya existe; no se sobrescribe.").arg(ruta),
                            QStringLiteral("creaBaseDatos"));
     const QString base = carpetaEsquema();
-    for (const QString& c : carpetas.mid(0, carpetasEsquema))
-        if (!QFileInfo(base + c).isDir())
-            throw ErrorSistema(NumeroError::RutaNoEncontrada,
-                               QStringLiteral("No se encuentra la carpeta del esquema %1.").arg(base + c),
-                               QStringLiteral("creaBaseDatos"));
+    if (!QFileInfo(base + carpetas.front()).isDir())
+        throw ErrorSistema(NumeroError::RutaNoEncontrada,
+                           QStringLiteral("No se encuentra la carpeta del esquema %1.").arg(base + carpetas.front()),
+                           QStringLiteral("creaBaseDatos"));
     QDir().mkpath(QFileInfo(ruta).absolutePath());
     BackendSQLite b(true);
     ParametrosConexion p;
@@ -59,7 +59,7 @@ void crea(const QString& archivo, const QStringList& carpetas, bool conLargosAnt
         for (int i = 0; i < carpetas.size(); ++i) {
             aplicaCarpeta(b, base + carpetas[i]);
             // The widths are enforced before any data goes in.
-            if (conLargosAntesDe && i == carpetasEsquema - 1) b.controlaLargos();
+            if (i == 0) b.controlaLargos();
         }
         b.ejecutaScript(QStringLiteral("COMMIT"));
         b.cierra();

@@ -61,9 +61,8 @@ const Caracteres kCaracteres[] = {
     {"BINARY", Tipo::Binary, Tipo::LongVarBinary, 1},
 };
 
-bool esNumero(const QString& s, bool& ok) {
-    ok = !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
-    return ok;
+bool esNumero(const QString& s) {
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
 }
 
 } // namespace
@@ -81,11 +80,10 @@ bool aplicaTipoDeclarado(const QString& declarado, InfoColumna& c) {
 
     for (const auto& k : kCaracteres) {
         if (base != QLatin1String(k.nombre)) continue;
-        bool ok = false;
         if (!partes.isEmpty() && partes[0] == u"MAX") {
             c.Type = k.tipoLargo;
             c.DefinedSize = k.tipoLargo == Tipo::LongVarWChar ? 1073741823 : 2147483647;
-        } else if (!partes.isEmpty() && esNumero(partes[0], ok)) {
+        } else if (!partes.isEmpty() && esNumero(partes[0])) {
             c.Type = k.tipo;
             c.DefinedSize = partes[0].toLong();
         } else {
