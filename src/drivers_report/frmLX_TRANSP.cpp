@@ -6,6 +6,7 @@
 #include "drivers_report/EnvioReporte.h"
 #include "drivers_report/OrigenDatosBase.h"
 #include "lookup/Lib_ClsCons3.h"
+#include "platform/Colores.h"
 #include "platform/AyudaControles.h"
 #include "platform/Dialogos.h"
 #include "platform/Salida.h"
@@ -46,9 +47,6 @@ QString apostrofosDobles(const QString& texto) {
 }
 
 bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
-// A Windows colour number (0x00BBGGRR).
-QColor colorWindows(std::int32_t n) { return QColor(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF); }
 
 void pintaCaja(QLineEdit* caja, const QColor& fondo, const QColor& letra) {
     caja->setStyleSheet(
@@ -235,7 +233,7 @@ void frmLX_TRANSP::txtfields_GotFocus(int Index) {
     ultimoIndice_ = Index;
     TBarRep1->ConsultaHabilitada(!caja->property(PropiedadTag).toString().trimmed().isEmpty());
     ayudaControles().SeleccionaTexto(caja, true);
-    pintaCaja(caja, colorWindows(gColorFondo), colorWindows(gColorLetra));
+    pintaCaja(caja, ColorWindows(gColorFondo), ColorWindows(gColorLetra));
 }
 
 void frmLX_TRANSP::txtfields_LostFocus(int Index) { pintaCaja(TxtFields.at(size_t(Index)), Qt::white, Qt::black); }

@@ -5,6 +5,7 @@
 #include "lookup/AnchosColumnas.h"
 #include "lookup/ControlesConsulta.h"
 #include "lookup/SentenciasConsulta.h"
+#include "platform/Colores.h"
 #include "platform/AyudaControles.h"
 #include "platform/Dialogos.h"
 #include "platform/Salida.h"
@@ -302,7 +303,7 @@ bool Lib_FrmCons3::ColorDeNivel(const QVariant& nivel, QColor& color) {
     } catch (const ErrorSistema&) {
         return false;
     }
-    color = QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
+    color = ColorWindows(n);
     return true;
 }
 
