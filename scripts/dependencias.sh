@@ -11,7 +11,7 @@ PAQUETES=(
   unixodbc-dev unixodbc libsqliteodbc tdsodbc
   libcurl4-openssl-dev
   poppler-utils unrtf python3-xlrd fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth ccache
 )
 
 faltan=()

@@ -4,6 +4,7 @@
 // engine's preview and printer replaced by ones that keep what they get,
 // and the real window loaded and shown (offscreen).
 
+#include "common/BasePrincipal.h"
 #include "common/Entorno.h"
 #include "db/DB_Dll.h"
 #include "db/ado/Esquema.h"
@@ -58,17 +59,6 @@ inline std::vector<Chofer> choferesDelTexto(const QString& texto) {
         if (m.hasMatch()) r.push_back({m.captured(1), m.captured(2), m.captured(3), m.captured(4)});
     }
     return r;
-}
-
-// Opens the database file `archivo` as the session's main database, as
-// user "demo"; the database object, for the caller to check it is open.
-inline DB_Dll& abreBasePrincipal(const QString& archivo) {
-    DB_Dll& b = gBaseDatos();
-    b.gServidor = QStringLiteral("SQLITE");
-    b.gDBName = archivo;
-    b.gUsuario = QStringLiteral("demo");
-    b.OpenServerADODB(false, 3, {}, true, false);
-    return b;
 }
 
 class BaseVentana : public PruebaConEntorno {
