@@ -305,6 +305,8 @@ void ImprimeEnComandera(const QString& tc, const QString& idComprobante, const Q
     QString nombre = impresora;
     nombre.remove(QStringLiteral("Comandera :"), Qt::CaseInsensitive);
     nombre = nombre.trimmed();
+    // The word alone names no printer: the workstation's first one is used.
+    if (nombre.compare(QLatin1String("Comandera"), Qt::CaseInsensitive) == 0) nombre.clear();
     bool encontrada = false;
     ExisteComandera(encontrada, nombre);
     if (!encontrada) {
