@@ -2,6 +2,7 @@
 
 #include "platform/Rutas.h"
 #include "platform/reportes/MotorErrores.h"
+#include "platform/reportes/RegistroImpresion.h"
 #include "platform/reportes/Render.h"
 #include "platform/reportes/Salidas.h"
 #include "platform/reportes/VistaPrevia.h"
@@ -109,6 +110,8 @@ void MotorReportes::ImprimeReporte(const QString& reporte, const QStringList& ca
                                    const QString& subreporte1, const QString& subreporte2,
                                    const QString& subreporte3) {
     AlTerminar limpia{[this] { limpiaOpciones(); }};
+    registraImpresion(*this, reporte, camposOrden, seleccion, {formula1, formula2, formula3, formula4, formula5},
+                      {subreporte1, subreporte2, subreporte3});
     // Every sub-report reads through the report's own connection: the
     // connect string and the sub-report names need nothing more here.
     (void)conexion;
