@@ -102,3 +102,25 @@ INSERT INTO MV_ASIENTOS_CCOSTO (ID_ASIENTO, CentroCosto, Importe)
     SELECT ID, '21', 36619.84 FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00001234' AND CUENTA = '4.1.01';
 INSERT INTO MV_ASIENTOS_CCOSTO (ID_ASIENTO, CentroCosto, Importe)
     SELECT ID, '12', 15694.21 FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00001234' AND CUENTA = '4.1.01';
+
+-- Restaurant order for the kitchen and bar tickets: order PE 0001-00000015
+-- of table 12, served by the waiter 10, with a dish for the kitchen (one of
+-- two already prepared), a drink for the bar, mineral water for both and a
+-- weighable ice cream for the kitchen.
+INSERT OR IGNORE INTO TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES
+    ('  10', 'Sofía Herrera');
+
+INSERT OR IGNORE INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO, PRECIO1, Pesable, talledefault) VALUES
+    ('MILANESA-NAP             ', 'Milanesa napolitana con papas fritas', 0, 9800, 0, 'C'),
+    ('CERVEZA-1L               ', 'Cerveza rubia 1 litro',               0, 4500, 0, 'B'),
+    ('AGUA-500                 ', 'Agua mineral 500 cc',                 0, 1500, 0, 'CB'),
+    ('HELADO-KG                ', 'Helado artesanal por kilo',           0, 12000, 1, 'C');
+
+INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, CUENTA, Nombre, UNEGOCIO, Moneda, Importe, transporte, IdVendedor) VALUES
+    ('PE  ', '000100000015X', 0, '2026-12-14 21:00:00', NULL, 'Mesa 12', '   1', 1, 34000.00, '12', '  10');
+
+INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IdArticulo, Descripcion, IdUnidad, Cantidad, Cantidadpreparada, CANTIDADAFACTURAR, Importe, Total) VALUES
+    ('PE  ', '000100000015X', 0, 'MILANESA-NAP             ', 'Milanesa napolitana con papas fritas', 'UN', 2, 1, 2, 9800.00, 19600.00),
+    ('PE  ', '000100000015X', 0, 'CERVEZA-1L               ', 'Cerveza rubia 1 litro', 'UN', 2, 0, 0, 4500.00, 9000.00),
+    ('PE  ', '000100000015X', 0, 'AGUA-500                 ', 'Agua mineral 500 cc', 'UN', 2, 0, 1, 1500.00, 3000.00),
+    ('PE  ', '000100000015X', 0, 'HELADO-KG                ', 'Helado artesanal por kilo', 'KG', 0.2, 0, 0.2, 12000.00, 2400.00);

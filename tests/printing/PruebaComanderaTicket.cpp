@@ -32,6 +32,17 @@ QByteArray vacias(int n) { return QByteArray(n, '\n'); }
 const QString kId = QStringLiteral("000100000015X");
 
 class Comanda : public PruebaConEntorno {
+public:
+    // The lines every ticket of these tests starts with: the right mode, an
+    // empty line, date and time, table and waiter.
+    static QByteArray comienzo(const char* mesaYMozo) {
+        return DERECHA + R() + R("14/12/26 10:30") + R(mesaYMozo);
+    }
+    // Everything after the items of a kitchen or bar ticket.
+    static QByteArray finalComanda(const char* marcas) {
+        return vacias(2) + TOTAL + R() + R() + QByteArray(marcas) + vacias(2) + vacias(3) + CORTE;
+    }
+
 protected:
     void SetUp() override {
         reiniciaBasesDatos();
@@ -95,16 +106,6 @@ protected:
         terminal.escucha();
         ImprimeEnComandera(QStringLiteral("PE"), id, impresora, cocina, barra);
         return terminal.recibidoSinCorte();
-    }
-
-    // The lines every ticket of these tests starts with: the right mode, an
-    // empty line, date and time, table and waiter.
-    static QByteArray comienzo(const char* mesaYMozo) {
-        return DERECHA + R() + R("14/12/26 10:30") + R(mesaYMozo);
-    }
-    // Everything after the items of a kitchen or bar ticket.
-    static QByteArray finalComanda(const char* marcas) {
-        return vacias(2) + TOTAL + R() + R() + QByteArray(marcas) + vacias(2) + vacias(3) + CORTE;
     }
 
     QMap<QString, QString> cfg;
@@ -332,6 +333,38 @@ TEST(RenglonImporte, AnchoYAlineacion) {
     EXPECT_EQ(RenglonImporte(QStringLiteral("123456789012345678901234567"), -10000, 33),
               QStringLiteral("123456789012345678901234$   -1,00"));
     EXPECT_EQ(RenglonImporte({}, 123456780000, 33).size(), 37);   // 12345678,00 kept whole
+}
+
+} // namespace
+
+namespace {
+
+// The demo database's restaurant order, on its kitchen and bar tickets.
+TEST(ComandaDemo, PedidoDeLaBaseDeDemostracion) {
+    EntornoPrueba entorno;
+    reiniciaBasesDatos();
+    const QString archivo = entorno.archivo(QStringLiteral("demo.db"));
+    ado::creaBaseDatos(archivo, true);
+    ASSERT_TRUE(abreBasePrincipal(archivo).gOpenFlag);
+    TerminalPrueba terminal;
+    entorno.escribe(QStringLiteral("ZQ500mk.INI"), "[Comanderas]\r\nCOM3=" + terminal.esclavo().toLocal8Bit() + "\r\n");
+    DatosComandera d;
+    d.titulo = QStringLiteral("N");
+    entorno.escribe(QStringLiteral("Comanderas.cfg"), registroComandera(d));
+
+    terminal.escucha();
+    ImprimeEnComandera(QStringLiteral("PE"), kId, QStringLiteral("Comandera"), true, false);
+    EXPECT_EQ(terminal.recibido(), Comanda::comienzo("MESA:12  Mozo:Sofía Herrera") +
+                                       R("1,00  Milanesa napolitana con pap") + R("      as fritas") +
+                                       R("2,00  Agua mineral 500 cc") + R("0,20  Helado artesanal por kilo") +
+                                       Comanda::finalComanda("** COCINA **\n"));
+    terminal.escucha();
+    ImprimeEnComandera(QStringLiteral("PE"), kId, QStringLiteral("Comandera"), false, true);
+    EXPECT_EQ(terminal.recibido(), Comanda::comienzo("MESA:12  Mozo:Sofía Herrera") +
+                                       R("2,00  Cerveza rubia 1 litro") + R("1,00  Agua mineral 500 cc") +
+                                       Comanda::finalComanda("** BARRA **\n"));
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+    reiniciaBasesDatos();
 }
 
 } // namespace
