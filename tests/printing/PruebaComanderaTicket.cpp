@@ -38,6 +38,10 @@ public:
     static QByteArray comienzo(const char* mesaYMozo) {
         return DERECHA + R() + R("14/12/26 10:30") + R(mesaYMozo);
     }
+    // Everything after the items of a normal ticket without footer.
+    static QByteArray finalNormal(const char* total) {
+        return vacias(2) + TOTAL + R(total) + R() + vacias(2) + vacias(3) + CORTE;
+    }
     // Everything after the items of a kitchen or bar ticket.
     static QByteArray finalComanda(const char* marcas) {
         return vacias(2) + TOTAL + R() + R() + QByteArray(marcas) + vacias(2) + vacias(3) + CORTE;
@@ -159,7 +163,7 @@ TEST_F(Comanda, TicketNormalDeDosRenglones) {
     const QByteArray esperado = comienzo("MESA:3  Mozo:Martín Aguirre") +
                                 IZQUIERDA + R("[1,00 X $ 150,00]") + R("Milanesa napolitana con $  150,00") +
                                 IZQUIERDA + R("[3,00 X $ 0,78]") + R("Agua                    $    2,34") +
-                                vacias(2) + TOTAL + R("TOTAL $   152,34") + R() + vacias(2) + vacias(3) + CORTE;
+                                finalNormal("TOTAL $   152,34");
     EXPECT_EQ(imprime(QStringLiteral("Comandera"), false, false), esperado);
 }
 
@@ -247,8 +251,7 @@ TEST_F(Comanda, MozoSinFilaYTituloSinNombre) {
     comanderas({DatosComandera{}});
     cabecera(QStringLiteral("7"), QStringLiteral("99"), {}, QStringLiteral("0"));
     EXPECT_EQ(imprime(QStringLiteral("Comandera"), false, false),
-              TITULO + R(" ") + comienzo("MESA:7  Mozo:") + vacias(2) + TOTAL + R("TOTAL $     0,00") + R() +
-                  vacias(2) + vacias(3) + CORTE);
+              TITULO + R(" ") + comienzo("MESA:7  Mozo:") + finalNormal("TOTAL $     0,00"));
 }
 
 TEST_F(Comanda, TextoDeLaImpresoraYPuertos) {
@@ -273,8 +276,7 @@ TEST_F(Comanda, TextoDeLaImpresoraYPuertos) {
 
     // Capitals and a blank before the colon: BARRA on com10.
     EXPECT_EQ(imprime(QStringLiteral(" COMANDERA : barra"), false, false),
-              comienzo("MESA:1  Mozo:Martín Aguirre") + vacias(2) + TOTAL + R("TOTAL $     5,00") + R() +
-                  vacias(2) + vacias(3) + CORTE);
+              comienzo("MESA:1  Mozo:Martín Aguirre") + finalNormal("TOTAL $     5,00"));
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 1);
 
     // Without the blank the whole text is the name: no such printer.
@@ -312,8 +314,7 @@ TEST_F(Comanda, DocumentoSinCabecera) {
     // Ignore goes on with each value empty: table, waiter, customer, total.
     entorno.dialogos.respuestas = {5, 5, 5, 5};
     EXPECT_EQ(imprime(QStringLiteral("Comandera"), false, false, QStringLiteral("NO EXISTE")),
-              TITULO + R(" ") + comienzo("MESA:  Mozo:") + vacias(2) + TOTAL + R("TOTAL $     0,00") + R() +
-                  vacias(2) + vacias(3) + CORTE);
+              TITULO + R(" ") + comienzo("MESA:  Mozo:") + finalNormal("TOTAL $     0,00"));
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 7);
 }
 
