@@ -129,6 +129,50 @@ TEST_F(Asientos, MesNumeroYPeriodoInvalidos) {
     EXPECT_TRUE(vistos.empty());
 }
 
+// Every value between apostrophes has its apostrophes doubled: the
+// formula still reads.
+TEST_F(Asientos, ApostrofesEnLaSeleccion) {
+    ImprimeAsiento(QStringLiteral("F'C"), QStringLiteral("0001"), QStringLiteral("00001234"), QStringLiteral("A"),
+                   QStringLiteral("3"), QStringLiteral("57"), QStringLiteral("2024"), false, true, false);
+    ASSERT_EQ(registro.solicitudes.size(), 1u);
+    EXPECT_TRUE(registro.solicitudes[0].seleccion.contains(QStringLiteral("{MV_ASIENTOS.TC} = 'F''C' AND")));
+    ASSERT_EQ(vistos.size(), 1u);
+    EXPECT_TRUE(vistos[0].filas.empty());
+}
+
+// The seam records every request with its options, also one that fails,
+// while the print itself goes on.
+TEST_F(Asientos, RegistroDeSolicitudes) {
+    motor().DestinoActual(motor().DestinoArchivo());
+    motor().EstablecePropiedad(QStringLiteral("PrintFileName"), entorno.archivo(QStringLiteral("asiento.pdf")));
+    motor().EstablecePropiedad(QStringLiteral("PrintFileType"), 31);
+    motor().NombreImpresora(QStringLiteral("Oficina"));
+    motor().PuertoImpresora(QStringLiteral("LPT1"));
+    motor().EstableceFormulas({QStringLiteral("EMPRESA = 'Otra'")}, 0);
+    motor().ImprimeReporte(QStringLiteral("Asientos"), {QStringLiteral("-{MV_ASIENTOS.ID}")},
+                           QStringLiteral("{MV_ASIENTOS.NUMERO ASIENTO} = 60"), QStringLiteral("DSN=x; PWD=secreto"),
+                           {}, QStringLiteral("ENQUEMONEDA = '2'"), {}, {}, {}, {}, QStringLiteral("Otro"));
+    motor().DestinoActual(motor().DestinoCorreo());
+    EXPECT_THROW(motor().ImprimeReporte(QStringLiteral("Asientos"), {}, {}, {}), ErrorSistema);
+    ASSERT_EQ(registro.solicitudes.size(), 2u);
+    const reportes::SolicitudImpresion& s = registro.solicitudes[0];
+    EXPECT_EQ(s.reporte, "Asientos");
+    EXPECT_EQ(s.camposOrden, QStringList{"-{MV_ASIENTOS.ID}"});
+    EXPECT_EQ(s.seleccion, "{MV_ASIENTOS.NUMERO ASIENTO} = 60");
+    EXPECT_EQ(s.formulasCorrida, QStringList{"EMPRESA = 'Otra'"});
+    EXPECT_EQ(s.formulas, (QStringList{"", "ENQUEMONEDA = '2'", "", "", ""}));
+    EXPECT_EQ(s.subreportes, (QStringList{"", "Otro", ""}));
+    EXPECT_EQ(s.destino, motor().DestinoArchivo());
+    EXPECT_EQ(s.archivo, entorno.archivo(QStringLiteral("asiento.pdf")));
+    EXPECT_EQ(s.tipoArchivo, 31);
+    EXPECT_EQ(s.impresora.nombre, "Oficina");
+    EXPECT_EQ(s.impresora.puerto, "LPT1");
+    EXPECT_FALSE(s.opcionActiva);
+    EXPECT_TRUE(textoPdf(entorno.archivo(QStringLiteral("asiento.pdf"))).contains(QStringLiteral("99,99")));
+    EXPECT_EQ(registro.solicitudes[1].destino, motor().DestinoCorreo());
+    EXPECT_TRUE(registro.solicitudes[1].archivo.isEmpty());   // the file belonged to the first print only
+}
+
 TEST_F(Asientos, DosAsientosDosVistasEnOrden) {
     EXPECT_TRUE(ImprimeAsientosComprobante(QStringLiteral("FC"), QStringLiteral("000100001234A"), QStringLiteral("15/03/2024"),
                                            false));

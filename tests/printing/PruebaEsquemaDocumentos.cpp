@@ -5,6 +5,8 @@
 #include "common/Entorno.h"
 #include "db/DB_Dll.h"
 #include "db/ado/Esquema.h"
+#include "printing/FormaDePago.h"
+#include "printing/ImpresoraComprobante.h"
 
 #include <QStringList>
 
@@ -96,6 +98,9 @@ TEST_F(EsquemaDocumentos, CadaObjetoYColumnaExisteEnUnaBaseNueva) {
         for (const QString& c : columnas(o.columnas))
             EXPECT_TRUE(b.ExisteCampoDB(tabla, c)) << o.nombre << "." << c.toStdString();
     }
+    // The look-up tells a missing column or object.
+    EXPECT_FALSE(b.ExisteCampoDB(QStringLiteral("AUX_MV_CPTE"), QStringLiteral("COLUMNA18")));
+    EXPECT_FALSE(b.ExisteTablaDB(QStringLiteral("V_MV_CPTES")));
 }
 
 // The print lines take the longest texts the builders write, and their
@@ -123,6 +128,31 @@ TEST_F(EsquemaDocumentos, LineasDeImpresionTomanTextosLargosYNumeranLasFilas) {
     rs.MoveNext();
     EXPECT_GT(rs[QStringLiteral("ID")].toLongLong(), primero);
     b.CierraRecordset(rs);
+}
+
+// The demo data: the invoice paid in cash and by card, and the printer
+// configuration of invoices A for every workstation and for puesto1|operador.
+TEST(DemoDocumentos, FacturaPagadaYConfiguracionDeImpresora) {
+    EntornoPrueba entorno;
+    reiniciaBasesDatos();
+    ado::creaBaseDatos(entorno.archivo(QStringLiteral("demo.db")), true);
+    ASSERT_TRUE(abreBasePrincipal(entorno.archivo(QStringLiteral("demo.db"))).gOpenFlag);
+    const FormaDePago f = ObtieneFormaDePago(QStringLiteral("FC  "), QStringLiteral("000100001234A"));
+    EXPECT_EQ(f.efectivo, 500000000);
+    EXPECT_EQ(f.tarjeta, 133000000);
+    EXPECT_EQ(f.descripcionEfectivo, "Caja");
+    EXPECT_EQ(f.descripcionTarjeta, "Tarjeta Visa");
+    QString impresora, destino, puesto;
+    std::int16_t copias = 0, lineas = 0;
+    ObtieneImpresoraComprobante(QStringLiteral("FC"), QStringLiteral("A"), impresora, copias, lineas, destino, puesto);
+    EXPECT_EQ(destino, "Pantalla");
+    EXPECT_EQ(copias, 1);
+    puesto = QStringLiteral("otro|usuario");
+    ObtieneImpresoraComprobante(QStringLiteral("FC"), QStringLiteral("A"), impresora, copias, lineas, destino, puesto);
+    EXPECT_EQ(impresora, "Oficina|LPT1");
+    EXPECT_EQ(copias, 2);
+    EXPECT_TRUE(entorno.dialogos.mostrados.empty());
+    reiniciaBasesDatos();
 }
 
 } // namespace
