@@ -86,7 +86,7 @@ TEST_F(PruebaDefinicion, LeeTodoLoQueDeclara) {
     EXPECT_EQ(def->tablas(), (QStringList{QStringLiteral("ma_choferes"), QStringLiteral("ma_vehiculos")}));
     ASSERT_EQ(def->uniones.size(), 1u);
     EXPECT_FALSE(def->uniones[0].interna);
-    EXPECT_EQ(def->uniones[0].con.columna, QStringLiteral("Vehiculo"));
+    EXPECT_EQ(def->uniones[0].pares.at(0).con.columna, QStringLiteral("Vehiculo"));
     ASSERT_EQ(def->formulas.size(), 2u);
     EXPECT_EQ(def->formulas[1].valor, QStringLiteral("Sin nombre"));
     ASSERT_EQ(def->orden.size(), 2u);
@@ -118,7 +118,9 @@ TEST_F(PruebaDefinicion, LeeTodoLoQueDeclara) {
     const ElementoDef& sub = detalle.elementos[3];
     ASSERT_TRUE(sub.subreporte);
     EXPECT_EQ(sub.subreporte->tabla, QStringLiteral("ma_vehiculos"));
-    EXPECT_EQ(sub.campoVinculo.columna, QStringLiteral("patente"));
+    ASSERT_EQ(sub.vinculos.size(), 1u);
+    EXPECT_EQ(sub.vinculos[0].delSubreporte.columna, QStringLiteral("patente"));
+    EXPECT_EQ(sub.vinculos[0].delReporte.columna, QStringLiteral("Vehiculo"));
     EXPECT_EQ(sub.rect.x(), 200);
     EXPECT_EQ(def->bandas[3].tipo, TipoBanda::PieGrupo);
 }
