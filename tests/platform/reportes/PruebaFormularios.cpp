@@ -9,6 +9,7 @@
 #include "platform/Rutas.h"
 #include "platform/reportes/MotorReportes.h"
 #include "platform/reportes/OrigenSqlitePrueba.h"
+#include "platform/reportes/PruebaExportaComun.h"
 #include "platform/reportes/Salidas.h"
 
 #include <QFile>
@@ -53,17 +54,6 @@ protected:
     const QString factura = QStringLiteral("{c_cpte.tc} = 'FC' AND {c_cpte.numero} = '00000001'");
 };
 
-// The first of `piezas` not found after the previous one, or "" when all are there in order.
-QString faltaEnOrden(const QString& texto, const QStringList& piezas) {
-    qsizetype desde = 0;
-    for (const QString& p : piezas) {
-        const qsizetype i = texto.indexOf(p, desde);
-        if (i < 0) return p;
-        desde = i + p.size();
-    }
-    return {};
-}
-
 // A formula declared with a quoted name takes the caller's text; the lines
 // of a document are joined to it by type and number, so the credit note of
 // the same number does not mix in.
@@ -71,7 +61,7 @@ TEST_F(PruebaFormularios, FormulaConBlancosYUnionPorDosColumnas) {
     const QString texto = textoPdf(imprime(QStringLiteral("COMPROBANTE"), 31, factura,
                                            {QStringLiteral("Condicion IVA= 'IVA: Responsable Inscripto'"), {}, {},
                                             QStringLiteral("Encabezado = 'ORIGINAL'")}));
-    EXPECT_EQ(faltaEnOrden(texto, {QStringLiteral("IVA: Responsable Inscripto"), QStringLiteral("ORIGINAL"),
+    EXPECT_EQ(prueba_salidas::faltaEnOrden(texto, {QStringLiteral("IVA: Responsable Inscripto"), QStringLiteral("ORIGINAL"),
                                    QStringLiteral("Ñandú S.A."), QStringLiteral("Flete Bahía Blanca"),
                                    QStringLiteral("1.500,00"), QStringLiteral("Peaje"), QStringLiteral("320,50")}),
               QString())
@@ -164,7 +154,7 @@ TEST_F(PruebaFormularios, TiposDeArchivo) {
 // names a print passes select which sub-reports print.
 TEST_F(PruebaFormularios, SubreportesDentroDeLaBanda) {
     const QString todos = textoPdf(imprime(QStringLiteral("RECIBO"), 31, {}));
-    EXPECT_EQ(faltaEnOrden(todos, {QStringLiteral("FC"), QStringLiteral("Ñandú S.A."), QStringLiteral("Flete Bahía Blanca"),
+    EXPECT_EQ(prueba_salidas::faltaEnOrden(todos, {QStringLiteral("FC"), QStringLiteral("Ñandú S.A."), QStringLiteral("Flete Bahía Blanca"),
                                    QStringLiteral("1.500,00"), QStringLiteral("Peaje"), QStringLiteral("Fin del comprobante"),
                                    QStringLiteral("Entregar por la mañana"), QStringLiteral("NC"),
                                    QStringLiteral("O'Higgins SRL"), QStringLiteral("Devolución de carga"),

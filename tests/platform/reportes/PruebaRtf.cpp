@@ -10,17 +10,6 @@ using namespace prueba_salidas;
 
 namespace {
 
-// The first of `piezas` not found after the previous one, or "" when all are there in order.
-QString faltaEnOrden(const QString& texto, const QStringList& piezas) {
-    qsizetype desde = 0;
-    for (const QString& p : piezas) {
-        const qsizetype i = texto.indexOf(p, desde);
-        if (i < 0) return p;
-        desde = i + p.size();
-    }
-    return {};
-}
-
 class PruebaRtf : public PruebaConEntorno {};
 
 } // namespace
