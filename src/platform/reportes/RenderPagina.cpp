@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPaintDevice>
 #include <QPrinter>
+#include <memory>
+#include <vector>
 
 namespace reportes {
 
@@ -51,17 +53,23 @@ QFont fuenteQt(const Fuente& fuente, double dpi) {
     return f;
 }
 
-// Metrics of the fonts in use, by font (a report uses a handful).
-const QFontMetricsF& medidas(const Fuente& fuente) {
-    static QHash<QString, QFontMetricsF*> cache;
-    const QString clave = QStringLiteral("%1|%2|%3%4%5")
-                              .arg(fuente.familia)
-                              .arg(fuente.tamano)
-                              .arg(int(fuente.negrita))
-                              .arg(int(fuente.cursiva))
-                              .arg(int(fuente.subrayada));
-    auto it = cache.constFind(clave);
-    if (it != cache.constEnd()) return **it;
+bool mismaFuente(const Fuente& a, const Fuente& b) {
+    return a.tamano == b.tamano && a.negrita == b.negrita && a.cursiva == b.cursiva && a.subrayada == b.subrayada &&
+           a.familia == b.familia;
+}
+
+// Metrics of the fonts in use (a report uses a handful), with the widest
+// glyph: a text shorter than the width over it fits without measuring.
+struct Medidas {
+    Fuente fuente;
+    std::unique_ptr<QFontMetricsF> metricas;
+    double masAncho = 0;
+};
+
+const Medidas& medidas(const Fuente& fuente) {
+    static std::vector<Medidas> cache;
+    for (const Medidas& m : cache)
+        if (mismaFuente(m.fuente, fuente)) return m;
     aseguraFuentes();
     static QImage lienzo = [] {
         QImage i(1, 1, QImage::Format_RGB32);
@@ -69,13 +77,13 @@ const QFontMetricsF& medidas(const Fuente& fuente) {
         i.setDotsPerMeterY(2835);
         return i;
     }();
-    if (cache.size() > 64) {
-        qDeleteAll(cache);
-        cache.clear();
-    }
-    auto* m = new QFontMetricsF(fuenteQt(fuente, lienzo.logicalDpiY()), &lienzo);
-    cache.insert(clave, m);
-    return *m;
+    if (cache.size() > 64) cache.clear();
+    Medidas m;
+    m.fuente = fuente;
+    m.metricas = std::make_unique<QFontMetricsF>(fuenteQt(fuente, lienzo.logicalDpiY()), &lienzo);
+    m.masAncho = m.metricas->maxWidth();
+    cache.push_back(std::move(m));
+    return cache.back();
 }
 
 // Leaves a little room: the printer's and the PDF's glyph placement may
@@ -115,11 +123,6 @@ void partePorAncho(const QString& parrafo, const QFontMetricsF& m, double ancho,
 
 QColor color(unsigned rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
 
-bool mismaFuente(const Fuente& a, const Fuente& b) {
-    return a.tamano == b.tamano && a.negrita == b.negrita && a.cursiva == b.cursiva && a.subrayada == b.subrayada &&
-           a.familia == b.familia;
-}
-
 // Decoded pictures, by their bytes (a header logo repeats on every page).
 const QImage& imagenDe(const QByteArray& datos) {
     static QHash<QByteArray, QImage> cache;
@@ -136,9 +139,12 @@ const QImage& imagenDe(const QByteArray& datos) {
 QString ajustaTexto(const QString& texto, const Fuente& fuente, double ancho, int& lineas) {
     lineas = 1;
     if (texto.isEmpty() || ancho <= 0) return texto;
-    const QFontMetricsF& m = medidas(fuente);
+    const Medidas& medida = medidas(fuente);
+    const QFontMetricsF& m = *medida.metricas;
     const double util = ancho * kHolgura;
-    if (!texto.contains(QLatin1Char('\n')) && m.horizontalAdvance(texto) <= util) return texto;
+    if (!texto.contains(QLatin1Char('\n')) &&
+        (texto.size() * medida.masAncho <= util || m.horizontalAdvance(texto) <= util))
+        return texto;
     QStringList partes;
     for (const QString& parrafo : texto.split(QLatin1Char('\n'))) partePorAncho(parrafo, m, util, partes);
     lineas = int(partes.size());
@@ -146,7 +152,7 @@ QString ajustaTexto(const QString& texto, const Fuente& fuente, double ancho, in
 }
 
 double altoLineas(const Fuente& fuente, int lineas) {
-    const QFontMetricsF& m = medidas(fuente);
+    const QFontMetricsF& m = *medidas(fuente).metricas;
     return lineas <= 1 ? m.height() : m.height() + (lineas - 1) * m.lineSpacing();
 }
 
