@@ -5,7 +5,10 @@
 // without a detail table (a single document, say) gives the lines of its
 // pages instead, one text per cell, a blank row between pages.
 //
-// Cells hold texts. A column of the table whose every filled cell reads as a
+// A column whose every filled cell has a number (or every one a date) of
+// the database behind it (DocumentoReporte::valores) holds that value, in
+// the format the report printed it with ("$ #,##0.00", "0.0 %" as an Excel
+// percentage, "dd/mm/yyyy"). Other cells hold texts. A column of the table whose every filled cell reads as a
 // number written with the regional separators (an optional "-", digits with
 // or without thousands groups, decimals) holds numbers instead, shown with
 // the same decimals and grouping; a leading zero ("0007") or more than 15
