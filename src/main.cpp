@@ -2,7 +2,9 @@
 // window; its load opens the session (from the command line, or through the
 // connection dialog when the program is started by hand) and closing it
 // ends the program.
+#include "drivers_report/EnvioReporte.h"
 #include "drivers_report/frmLX_TRANSP.h"
+#include "platform/reportes/MotorReportes.h"
 #include "session/frmAcceso.h"
 
 #include <QApplication>
@@ -14,6 +16,15 @@ int main(int argc, char* argv[]) {
     // The connection dialog the database class shows when the session has
     // no complete connection data.
     InstalaDialogoAcceso();
+    // A report printed to the e-mail destination goes, as PDF, to the
+    // sending window for the operator to send.
+    reportes::MotorReportes::instancia().EstableceEnvioCorreo(
+        [](const QString& pdf, const reportes::DocumentoReporte& doc) {
+            EnvioReporte envio;
+            envio.archAdjunto = pdf;
+            envio.Asunto = doc.titulo.isEmpty() ? doc.nombre : doc.titulo;
+            MuestraVentanaEnvio(envio);
+        });
 
     frmLX_TRANSP ventana;
     ventana.Form_Load();
