@@ -3,6 +3,7 @@
 // connection dialog when the program is started by hand) and closing it
 // ends the program.
 #include "drivers_report/frmLX_TRANSP.h"
+#include "messaging/FrmEnviar.h"
 #include "session/frmAcceso.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@ int main(int argc, char* argv[]) {
     // The connection dialog the database class shows when the session has
     // no complete connection data.
     InstalaDialogoAcceso();
+    // "Mensaje" of the drivers report opens the sending window.
+    InstalaVentanaEnvio();
 
     frmLX_TRANSP ventana;
     ventana.Form_Load();
