@@ -148,7 +148,7 @@ void FrmEnviar::creaControles() {
     Frame5->setGeometry(8, 60, 624, 92);
     lblFrom = etiqueta(Frame5, QStringLiteral(" De:"), QRect(8, 22, 32, 22));
     txtfields_[0] = caja(Frame5, QStringLiteral("De"), QRect(40, 20, 220, 24), kLargoCaja);
-    lblTo = etiqueta(Frame5, QStringLiteral("Para:"), QRect(268, 22, 36, 22));
+    lblTo = {etiqueta(Frame5, QStringLiteral("Para:"), QRect(268, 22, 36, 22))};
     txtfields_[1] = caja(Frame5, QStringLiteral("Para"), QRect(306, 20, 310, 24), kLargoCaja);
     cmdSend = boton(Frame5, QStringLiteral("[F2] Enviar Email"), QRect(8, 54, 150, 28), QStringLiteral("cmdSend"));
     CmdConsultar = boton(Frame5, QStringLiteral("[F5] Consultar"), QRect(166, 54, 150, 28), QStringLiteral("CmdConsultar"));
@@ -190,9 +190,9 @@ void FrmEnviar::creaControles() {
     frameWhatsapp = new QGroupBox(QStringLiteral("Datos de Whatsapp"), w);
     frameWhatsapp->setGeometry(8, 64, 624, 560);
     frameWhatsapp->setAutoFillBackground(true);
-    lblToWhatsapp = etiqueta(frameWhatsapp, QStringLiteral("Para:"), QRect(8, 24, 60, 22));
+    lblTo.push_back(etiqueta(frameWhatsapp, QStringLiteral("Para:"), QRect(8, 24, 60, 22)));
     txtParaWhatsapp = caja(frameWhatsapp, QStringLiteral("Para"), QRect(80, 22, 300, 24), kLargoCaja);
-    lblMensajeWhatsapp = etiqueta(frameWhatsapp, QStringLiteral("Mensaje :"), QRect(8, 54, 70, 22));
+    lblTo.push_back(etiqueta(frameWhatsapp, QStringLiteral("Mensaje :"), QRect(8, 54, 70, 22)));
     txtMensajeWhatsapp = new QPlainTextEdit(frameWhatsapp);
     txtMensajeWhatsapp->setProperty(AyudaControles::PropiedadCampo, QStringLiteral("Para"));
     txtMensajeWhatsapp->setGeometry(80, 54, 536, 220);

@@ -63,7 +63,7 @@ public:
     QLabel* LblMailWSapp = nullptr;
     QGroupBox* Frame5 = nullptr;
     QLabel* lblFrom = nullptr;
-    QLabel* lblTo = nullptr;          // lblTo(0)
+    std::vector<QLabel*> lblTo;       // 0 "Para:" of the e-mail; 1 and 2 of the WhatsApp panel
     QPushButton* cmdSend = nullptr;
     QPushButton* CmdConsultar = nullptr;
     QPushButton* cmdExit = nullptr;
@@ -79,9 +79,7 @@ public:
     QLabel* lblProgress = nullptr;
     QListWidget* lstStatus = nullptr;
     QGroupBox* frameWhatsapp = nullptr;
-    QLabel* lblToWhatsapp = nullptr;  // lblTo(1)
     QLineEdit* txtParaWhatsapp = nullptr;
-    QLabel* lblMensajeWhatsapp = nullptr;   // lblTo(2)
     QPlainTextEdit* txtMensajeWhatsapp = nullptr;
     QPushButton* cmdEnviarWhatsapp = nullptr;
     QPushButton* cmdConsultarContacto = nullptr;
