@@ -5,6 +5,7 @@
 #include "drivers_report/EnvioReporte.h"
 #include "drivers_report/frmLX_TRANSP.h"
 #include "platform/reportes/MotorReportes.h"
+#include "messaging/FrmEnviar.h"
 #include "session/frmAcceso.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ int main(int argc, char* argv[]) {
             envio.Asunto = doc.titulo.isEmpty() ? doc.nombre : doc.titulo;
             MuestraVentanaEnvio(envio);
         });
+    // "Mensaje" of the drivers report opens the sending window.
+    InstalaVentanaEnvio();
 
     frmLX_TRANSP ventana;
     ventana.Form_Load();

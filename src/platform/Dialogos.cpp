@@ -80,13 +80,20 @@ QString DialogosQt::InputBox(const QString& texto, const QString& titulo, const 
     return ok ? valor : QString();
 }
 
-std::optional<QString> DialogosQt::ElegirArchivo(const PedidoArchivo& pedido) {
-    // "description|pattern|description|pattern" -> "description (pattern);;..."
-    const QStringList partes = pedido.filtro.split('|');
+namespace {
+// "description|pattern|description|pattern" -> "description (pattern)" each.
+QStringList filtrosQt(const QString& filtro) {
+    const QStringList partes = filtro.split('|');
     QStringList filtros;
     for (int i = 0; i + 1 < partes.size(); i += 2)
         filtros << QStringLiteral("%1 (%2)").arg(partes[i], QString(partes[i + 1]).replace(';', ' '));
     if (filtros.isEmpty()) filtros << QStringLiteral("Todos (*)");
+    return filtros;
+}
+} // namespace
+
+std::optional<QString> DialogosQt::ElegirArchivo(const PedidoArchivo& pedido) {
+    const QStringList filtros = filtrosQt(pedido.filtro);
     QString elegido = filtros.value(pedido.indiceFiltro - 1, filtros.front());
     QString archivo = pedido.guardar
         ? QFileDialog::getSaveFileName(QApplication::activeWindow(), pedido.titulo, pedido.carpetaInicial,
@@ -95,6 +102,15 @@ std::optional<QString> DialogosQt::ElegirArchivo(const PedidoArchivo& pedido) {
                                        filtros.join(";;"), &elegido);
     if (archivo.isEmpty()) return std::nullopt;
     return archivo;
+}
+
+std::optional<QStringList> DialogosQt::ElegirArchivos(const PedidoArchivo& pedido) {
+    const QStringList filtros = filtrosQt(pedido.filtro);
+    QString elegido = filtros.value(pedido.indiceFiltro - 1, filtros.front());
+    const QStringList archivos = QFileDialog::getOpenFileNames(QApplication::activeWindow(), pedido.titulo,
+                                                               pedido.carpetaInicial, filtros.join(";;"), &elegido);
+    if (archivos.isEmpty()) return std::nullopt;
+    return archivos;
 }
 
 int DialogosGuion::respuestaPorDefecto(int estilo) {
@@ -125,14 +141,33 @@ QString DialogosGuion::InputBox(const QString& texto, const QString& titulo, con
     return r;
 }
 
-std::optional<QString> DialogosGuion::ElegirArchivo(const PedidoArchivo& pedido) {
-    std::optional<QString> r;
-    if (!archivos.empty()) {
-        r = archivos.front();
-        archivos.pop_front();
+namespace {
+// The next scripted answer of a file chooser (a cancel when none is left).
+template <typename T>
+std::optional<T> siguienteArchivo(std::deque<std::optional<T>>& cola) {
+    std::optional<T> r;
+    if (!cola.empty()) {
+        r = cola.front();
+        cola.pop_front();
     }
+    return r;
+}
+} // namespace
+
+void DialogosGuion::anotaArchivo(const PedidoArchivo& pedido, bool elegido) {
     pedidosArchivo.push_back(pedido);
-    mostrados.push_back({Mostrado::Archivo, pedido.filtro, pedido.titulo, 0, r ? 1 : 0});
+    mostrados.push_back({Mostrado::Archivo, pedido.filtro, pedido.titulo, 0, elegido ? 1 : 0});
+}
+
+std::optional<QString> DialogosGuion::ElegirArchivo(const PedidoArchivo& pedido) {
+    std::optional<QString> r = siguienteArchivo(archivos);
+    anotaArchivo(pedido, r.has_value());
+    return r;
+}
+
+std::optional<QStringList> DialogosGuion::ElegirArchivos(const PedidoArchivo& pedido) {
+    std::optional<QStringList> r = siguienteArchivo(listasArchivos);
+    anotaArchivo(pedido, r.has_value());
     return r;
 }
 

@@ -63,6 +63,10 @@ public:
 
     // Asks for a file; returns nullopt when the operator cancels.
     virtual std::optional<QString> ElegirArchivo(const PedidoArchivo& pedido) = 0;
+
+    // Asks for one or more files to open (full paths, in the order the
+    // dialog gives them); returns nullopt when the operator cancels.
+    virtual std::optional<QStringList> ElegirArchivos(const PedidoArchivo& pedido) = 0;
 };
 
 // The shared object. Never null: the Qt dialogs unless another was installed.
@@ -77,11 +81,12 @@ public:
     QString InputBox(const QString& texto, const QString& titulo,
                      const QString& valorInicial) override;
     std::optional<QString> ElegirArchivo(const PedidoArchivo& pedido) override;
+    std::optional<QStringList> ElegirArchivos(const PedidoArchivo& pedido) override;
 };
 
 // Scripted implementation for tests. Answers come from the queues in order;
 // when a queue is empty the default button of the style is taken (message
-// box), an empty text (input box) or a cancel (file chooser).
+// box), an empty text (input box) or a cancel (file choosers).
 class DialogosGuion : public Dialogos {
 public:
     struct Mostrado {
@@ -95,6 +100,7 @@ public:
     std::deque<int> respuestas;
     std::deque<QString> entradas;
     std::deque<std::optional<QString>> archivos;
+    std::deque<std::optional<QStringList>> listasArchivos;   // answers of ElegirArchivos
     std::vector<Mostrado> mostrados;
     std::vector<PedidoArchivo> pedidosArchivo;
 
@@ -102,12 +108,16 @@ public:
     QString InputBox(const QString& texto, const QString& titulo,
                      const QString& valorInicial) override;
     std::optional<QString> ElegirArchivo(const PedidoArchivo& pedido) override;
+    std::optional<QStringList> ElegirArchivos(const PedidoArchivo& pedido) override;
 
     // Message boxes shown so far.
     int cantidadMensajes() const;
     const Mostrado* ultimoMensaje() const;
 
     static int respuestaPorDefecto(int estilo);
+
+private:
+    void anotaArchivo(const PedidoArchivo& pedido, bool elegido);
 };
 
 // Installs a scripted object for the life of the guard.

@@ -1,0 +1,208 @@
+#pragma once
+// "Formulario Envio de eMail": the one window through which the program
+// sends a file or a message, by e-mail or by WhatsApp.
+//
+// There is one shared window (frmEnviar()), made on first use. Its load
+// step runs once per load, on the first use of its text boxes (txtfields())
+// or when it is shown, whichever comes first; a caller sets archAdjunto,
+// ArchivoWeb and MostrarAntes before that when the load must see them. The
+// boxes keep their contents until the window is unloaded (any exit or close;
+// the next use loads it again with its controls as new).
+//
+// The text boxes form the array txtfields; each carries its data field
+// (dynamic property "DataField"):
+//    0 De   1 Para   2 Asunto   3 Mensaje (several lines)   74 RutaImagen
+// The other indices are empty. The texts of the boxes go in and out with
+// CR LF line ends (Texto / PonTexto).
+//
+// The drivers report reaches the window through the sending seam of
+// drivers_report/EnvioReporte.h, installed by InstalaVentanaEnvio().
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTextBrowser;
+
+// Addresses chosen in the e-mail lookup: element 0 stays empty, elements 1
+// to n hold the n addresses. The window's load resets it to one empty
+// element; the send goes to each element when "Para" reads
+// "Seleccion Multiple".
+extern QStringList gDestinatarios;
+
+class FrmEnviar : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmEnviar(QWidget* padre = nullptr);
+    ~FrmEnviar() override;
+
+    // ---- Public variables ---------------------------------------------------
+
+    QString IdEvento;         // not empty: a successful e-mail hides the window instead of the notice
+    bool seEnvio = false;     // outcome of the last e-mail send
+    bool MostrarAntes = false;   // the operator reviews before sending; shows the preview; announces failures
+    QString ArchivoWeb;       // HTML page previewed (when MostrarAntes) and handed to the clean-up
+    QString tc, IdComprobante;   // document key written to the log
+    QString Cuenta;           // account written to the log; selects the WhatsApp contacts
+    bool EnvioManual = false;    // cleared by exit, unload and every send
+    QString archAdjunto;      // file to attach; a saved report is turned into PDF at load
+    bool pSalir = false;      // true after any exit or unload, and after a send ran to its end
+
+    // ---- Controls (made with the window; txtfields() loads it) -------------
+
+    QGroupBox* Frame1 = nullptr;
+    std::vector<QRadioButton*> optMetodoEnvio;   // 0 "Email", 1 "Whatsapp"
+    QLabel* LblMailWSapp = nullptr;
+    QGroupBox* Frame5 = nullptr;
+    QLabel* lblFrom = nullptr;
+    std::vector<QLabel*> lblTo;       // 0 "Para:" of the e-mail; 1 and 2 of the WhatsApp panel
+    QPushButton* cmdSend = nullptr;
+    QPushButton* CmdConsultar = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QLabel* lblSubject = nullptr;
+    QLabel* lblMsg = nullptr;
+    QLabel* lblAttach = nullptr;
+    QLineEdit* txtAttach = nullptr;
+    QPushButton* cmdBrowse = nullptr;
+    QPushButton* CmdAbrir = nullptr;
+    QTextBrowser* WebBrowser1 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QLabel* lblProgress = nullptr;
+    QListWidget* lstStatus = nullptr;
+    QGroupBox* frameWhatsapp = nullptr;
+    QLineEdit* txtParaWhatsapp = nullptr;
+    QPlainTextEdit* txtMensajeWhatsapp = nullptr;
+    QPushButton* cmdEnviarWhatsapp = nullptr;
+    QPushButton* cmdConsultarContacto = nullptr;
+    QPushButton* cmdSalir = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* PicLogo = nullptr;
+    QLabel* imglogo = nullptr;
+    QPushButton* cmdPegar = nullptr;
+    QPushButton* CmdBuscar = nullptr;
+    QPushButton* cmdAbrirImg = nullptr;
+    QGroupBox* frmEspera = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label6 = nullptr;
+
+    // The text boxes by index (see the top of this file); loads the window.
+    const std::vector<QWidget*>& txtfields();
+    // Index of the box of a data field (-1 when none); loads the window.
+    int IndiceCampo(const QString& campo);
+    // Text of the box of a data field, line ends as CR LF ("" when none).
+    QString Texto(const QString& campo);
+    // Writes the box of a data field (CR LF or LF line ends).
+    void PonTexto(const QString& campo, const QString& texto);
+
+    bool Cargada() const { return cargada_; }
+
+    // ---- Window events --------------------------------------------------------
+
+    // Runs the load step unless the window is loaded.
+    void Carga();
+    // The load step: a saved report becomes a PDF attachment with a proposed
+    // message, the panels are placed, the account is loaded and the window
+    // prepared, and "De" gets the sender address.
+    void Form_Load();
+    // The unload step, then the window hides and its controls are made anew
+    // for the next load.
+    void Descarga();
+    void Form_Unload();
+
+    // ---- Handlers -------------------------------------------------------------
+
+    void cmdExit_Click();
+    void cmdSalir_Click();
+    void cmdBrowse_Click();
+    void CmdConsultar_Click();
+    void cmdConsultarContacto_Click();
+
+    // Loads the sending account (CargaCuenta), then prepares the window:
+    // centred, no chosen addresses, the preview shown or hidden and the
+    // message box sized to match.
+    void CargaCuentaEmail();
+
+    // E-mail sending and its account (FrmEnviarCorreo.cpp).
+    void cmdSend_Click();
+    void CargaCuenta();
+    // WhatsApp panel (FrmEnviarWhatsapp.cpp).
+    void optMetodoEnvio_Click(int Index);
+    void cmdEnviarWhatsapp_Click();
+    // Images and opening of attachments (FrmEnviarImagenes.cpp).
+    void cmdPegar_Click();
+    void CmdBuscar_Click();
+    void cmdAbrirImg_Click();
+    void CmdAbrir_Click();
+
+    // ---- Procedures -----------------------------------------------------------
+
+    // Writes one row of the send log (V_MA_EMAILMOV) for the e-mail in the
+    // boxes or, with esWhatsapp, for the WhatsApp message; Status "OK", or
+    // TextoError when HayError.
+    void RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador, bool esWhatsapp);
+    // After a successful e-mail: the log row, then the notice (one address)
+    // or, with IdEvento, the window hidden.
+    void RegistraEnvioOK();
+    // After a failed e-mail: the operator is told (with MostrarAntes), the
+    // send button is enabled again and the row is written with the text.
+    void RegistraEnvioFallido(const QString& TextoError);
+    // Marks the logged mails of identifier UIDL as answered by Usuario.
+    // CuentaEmail is not used.
+    void ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString& CuentaEmail);
+
+    // lblProgress shows n followed by "%".
+    void MuestraProgreso(int n);
+    // Appends a line to lstStatus.
+    void AgregaEstado(const QString& texto);
+    // Temporary pages of a mail body are not removed by the window: it does
+    // nothing.
+    void Rtf_Html_EliminarTemp(const QString& Ruta);
+
+signals:
+    // The unload step ran its clean-up (every unload but the WhatsApp exit).
+    void limpiezaAlDescargar(const QString& ArchivoWeb);
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    // Anything that would dismiss the dialog unloads it.
+    void reject() override;
+
+private:
+    void creaControles();
+    // F2, F5 and Escape, seen before the controls; true when the key was used up.
+    bool teclaVentana(int tecla);
+
+    QWidget* contenido_ = nullptr;   // every control; made anew at each unload
+    std::vector<QWidget*> txtfields_;
+    QPlainTextEdit* mensaje_ = nullptr;
+    bool cargada_ = false;
+    bool cargando_ = false;
+    bool CerradoPorSalir = false;
+
+    // Sending account (loaded by CargaCuentaEmail).
+    QString TipoCuenta, UsuarioCuenta, PasswordCuenta, NombreCuenta, ServidorOtro, PuertoCuenta, DireccionDe;
+};
+
+// The shared window, made on first use (not loaded).
+FrmEnviar& frmEnviar();
+// Discards the shared window (tests start each case with a new one).
+void reiniciaFrmEnviar();
+
+// Installs the window as the drivers report's sending window: it gets the
+// file, the subject box is written (which loads it), MostrarAntes is set
+// and the window is shown modally without an owner.
+void InstalaVentanaEnvio();
