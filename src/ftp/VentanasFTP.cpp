@@ -9,6 +9,13 @@
 namespace {
 // Twips of the design sizes over the 15 twips of one pixel.
 constexpr int PixelesDe(int twips) { return twips / 15; }
+
+QLabel* etiquetaCentrada(const QString& nombre, const QString& texto, QWidget* ventana) {
+    auto* l = new QLabel(texto, ventana);
+    l->setObjectName(nombre);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
 }  // namespace
 
 FrmNotificacionRecepcioon::FrmNotificacionRecepcioon(QWidget* parent)
@@ -26,12 +33,8 @@ FrmNotificacionRecepcioon::FrmNotificacionRecepcioon(QWidget* parent)
                                          " padding: 1px 4px; }"));
     connect(this, &QWidget::windowTitleChanged, titulo, &QLabel::setText);
     setWindowTitle(QStringLiteral("Recepcionando..."));
-    LblTitulo = new QLabel(QStringLiteral("Recepcionando información de Puntos de Venta"), this);
-    LblTitulo->setObjectName(QStringLiteral("LblTitulo"));
-    LblTitulo->setAlignment(Qt::AlignCenter);
-    LblInfo = new QLabel(QStringLiteral("..."), this);
-    LblInfo->setObjectName(QStringLiteral("LblInfo"));
-    LblInfo->setAlignment(Qt::AlignCenter);
+    LblTitulo = etiquetaCentrada(QStringLiteral("LblTitulo"), QStringLiteral("Recepcionando información de Puntos de Venta"), this);
+    LblInfo = etiquetaCentrada(QStringLiteral("LblInfo"), QStringLiteral("..."), this);
     LblInfo->setWordWrap(true);
     LblInfo->setMinimumHeight(3 * LblInfo->fontMetrics().lineSpacing());
     pb = new QProgressBar(this);
@@ -53,12 +56,8 @@ FrmMsg::FrmMsg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FrmMsg"));
     setWindowTitle(QStringLiteral("MRX-Kor"));
-    lbllinea1 = new QLabel(QStringLiteral("..."), this);
-    lbllinea1->setObjectName(QStringLiteral("lbllinea1"));
-    lbllinea1->setAlignment(Qt::AlignCenter);
-    Label1 = new QLabel(QStringLiteral("..."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
+    lbllinea1 = etiquetaCentrada(QStringLiteral("lbllinea1"), QStringLiteral("..."), this);
+    Label1 = etiquetaCentrada(QStringLiteral("Label1"), QStringLiteral("..."), this);
     pb = new QProgressBar(this);
     pb->setObjectName(QStringLiteral("pb"));
     auto* capas = new QVBoxLayout(this);

@@ -346,7 +346,7 @@ bool cFTP::conectado(const QString& etiqueta) {
 }
 
 void cFTP::CloseConnection() {
-    if (d->ocupado) return;
+    if (ocupado(QStringLiteral("InternetCloseHandle"))) return;
     if (d->hayConexion) d->cierra();
 }
 
@@ -663,11 +663,17 @@ bool cFTP::bajar(const QString& sLocal, const QString& sRemote, bool informa) {
     return true;
 }
 
-bool cFTP::FTPUploadFile(QString& sLocal, QString& sRemote) {
+namespace {
+// Outer blanks off the caller's names; False when either is then empty.
+bool recortaNombres(QString& sLocal, QString& sRemote) {
     sLocal = sLocal.trimmed();
     sRemote = sRemote.trimmed();
-    if (sLocal.isEmpty() || sRemote.isEmpty()) return false;
-    return subir(sLocal, sRemote, true);
+    return !sLocal.isEmpty() && !sRemote.isEmpty();
+}
+}  // namespace
+
+bool cFTP::FTPUploadFile(QString& sLocal, QString& sRemote) {
+    return recortaNombres(sLocal, sRemote) && subir(sLocal, sRemote, true);
 }
 
 bool cFTP::FTPUploadFile(const QString& sLocal, const QString& sRemote) {
@@ -676,10 +682,7 @@ bool cFTP::FTPUploadFile(const QString& sLocal, const QString& sRemote) {
 }
 
 bool cFTP::FTPDownloadFile(QString& sLocal, QString& sRemote) {
-    sLocal = sLocal.trimmed();
-    sRemote = sRemote.trimmed();
-    if (sLocal.isEmpty() || sRemote.isEmpty()) return false;
-    return bajar(sLocal, sRemote, true);
+    return recortaNombres(sLocal, sRemote) && bajar(sLocal, sRemote, true);
 }
 
 bool cFTP::FTPDownloadFile(const QString& sLocal, const QString& sRemote) {

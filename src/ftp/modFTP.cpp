@@ -17,10 +17,12 @@ namespace {
 // "YYYYMMDDHHMMSS[.sss]" of the MLSD facts.
 QDateTime fechaMLSD(const QByteArray& valor) {
     if (valor.size() < 14) return {};
-    QDateTime t = QDateTime::fromString(QString::fromLatin1(valor.left(14)), QStringLiteral("yyyyMMddHHmmss"));
-    if (!t.isValid()) return {};
-    t.setTimeZone(QTimeZone::utc());
-    return FechaLocal(t);
+    // Read as UTC from the start: an hour that the local clock skips is
+    // still a valid server time.
+    const QDate dia = QDate::fromString(QString::fromLatin1(valor.left(8)), QStringLiteral("yyyyMMdd"));
+    const QTime hora = QTime::fromString(QString::fromLatin1(valor.mid(8, 6)), QStringLiteral("HHmmss"));
+    if (!dia.isValid() || !hora.isValid()) return {};
+    return FechaLocal(QDateTime(dia, hora, QTimeZone::utc()));
 }
 
 }  // namespace

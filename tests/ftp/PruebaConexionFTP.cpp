@@ -19,6 +19,9 @@ TEST_F(ConexionPrueba, LoginCorrectoEntraEnLaRaizYUnaSolaConexionSirveATodo) {
     EXPECT_EQ(ftp.GetFTPFileSize(QStringLiteral("a.txt")), 4);
     EXPECT_NE(ftp.GetDirectoryListing(QStringLiteral("*.*")), nullptr);
     EXPECT_TRUE(ftp.FTPDownloadFile(enLocal("b.txt"), QStringLiteral("a.txt")));
+    EXPECT_TRUE(ftp.SimpleFTPPutFile(enLocal("b.txt"), QStringLiteral("/c.txt")));
+    EXPECT_TRUE(ftp.SimpleFTPGetFile(enLocal("d.txt"), QStringLiteral("/c.txt")));
+    EXPECT_EQ(LeeArchivo(enLocal("d.txt")), "hola");
     // The control connection stays open from one call to the next.
     EXPECT_EQ(servidor->registro().count(QStringLiteral("CONEXION")), 1) << servidor->registro().join(',').toStdString();
     ftp.CloseConnection();
