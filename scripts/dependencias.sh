@@ -10,8 +10,9 @@ PAQUETES=(
   libsqlite3-dev sqlite3
   unixodbc-dev unixodbc libsqliteodbc tdsodbc
   libcurl4-openssl-dev
-  poppler-utils unrtf python3-xlrd python3-pyftpdlib fonts-dejavu-core
+  poppler-utils unrtf python3-xlrd fonts-dejavu-core
   xvfb xauth ccache
+  python3-pyftpdlib
 )
 
 faltan=()
