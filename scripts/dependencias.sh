@@ -13,6 +13,7 @@ PAQUETES=(
   qt6-serialport-dev
   poppler-utils unrtf python3-xlrd fonts-dejavu-core
   xvfb xauth ccache
+  python3-pyftpdlib
 )
 
 faltan=()

@@ -29,6 +29,7 @@ constexpr long ArchivoNoEncontrado = 53;
 constexpr long PermisoDenegado = 70;
 constexpr long RutaNoEncontrada = 76;
 constexpr long ArgumentoInvalido = 5;
+constexpr long SubindiceFueraDeRango = 9;
 constexpr long Desbordamiento = 6;
 constexpr long TipoNoCoincide = 13;
 constexpr long ObjetoRequerido = 424;

@@ -1,0 +1,98 @@
+#include "ftp/VentanasFTP.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <limits>
+
+namespace {
+// Twips of the design sizes over the 15 twips of one pixel.
+constexpr int PixelesDe(int twips) { return twips / 15; }
+
+QLabel* etiquetaCentrada(const QString& nombre, const QString& texto, QWidget* ventana) {
+    auto* l = new QLabel(texto, ventana);
+    l->setObjectName(nombre);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+}  // namespace
+
+FrmNotificacionRecepcioon::FrmNotificacionRecepcioon(QWidget* parent)
+    // A tool-tip type window: no task-bar entry, above other windows, and
+    // never given the focus by the window system; its caption is drawn by
+    // the window itself.
+    : QFrame(parent, Qt::ToolTip | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("FrmNotificacionRecepcioon"));
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    auto* titulo = new QLabel(this);
+    titulo->setObjectName(QStringLiteral("Titulo"));
+    titulo->setStyleSheet(QStringLiteral("QLabel { background: palette(highlight); color: palette(highlighted-text);"
+                                         " padding: 1px 4px; }"));
+    connect(this, &QWidget::windowTitleChanged, titulo, &QLabel::setText);
+    setWindowTitle(QStringLiteral("Recepcionando..."));
+    LblTitulo = etiquetaCentrada(QStringLiteral("LblTitulo"), QStringLiteral("Recepcionando información de Puntos de Venta"), this);
+    LblInfo = etiquetaCentrada(QStringLiteral("LblInfo"), QStringLiteral("..."), this);
+    LblInfo->setWordWrap(true);
+    LblInfo->setMinimumHeight(3 * LblInfo->fontMetrics().lineSpacing());
+    pb = new QProgressBar(this);
+    pb->setObjectName(QStringLiteral("pb"));
+    pb->setTextVisible(false);
+    auto* capas = new QVBoxLayout(this);
+    capas->setContentsMargins(1, 1, 1, 1);
+    capas->addWidget(titulo);
+    capas->addWidget(LblTitulo);
+    capas->addWidget(LblInfo, 1);
+    capas->addWidget(pb);
+    // The window shrinks below its contents when it closes.
+    capas->setSizeConstraint(QLayout::SetNoConstraint);
+    setMinimumSize(0, 0);
+    resize(PixelesDe(6285), PixelesDe(1830));
+}
+
+FrmMsg::FrmMsg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("FrmMsg"));
+    setWindowTitle(QStringLiteral("MRX-Kor"));
+    lbllinea1 = etiquetaCentrada(QStringLiteral("lbllinea1"), QStringLiteral("..."), this);
+    Label1 = etiquetaCentrada(QStringLiteral("Label1"), QStringLiteral("..."), this);
+    pb = new QProgressBar(this);
+    pb->setObjectName(QStringLiteral("pb"));
+    auto* capas = new QVBoxLayout(this);
+    capas->addWidget(lbllinea1);
+    capas->addWidget(Label1);
+    capas->addWidget(pb);
+    setFixedSize(PixelesDe(6585), PixelesDe(1605));
+}
+
+namespace {
+QPointer<FrmNotificacionRecepcioon>& instanciaNotificacion() {
+    static QPointer<FrmNotificacionRecepcioon> v;
+    return v;
+}
+}  // namespace
+
+FrmNotificacionRecepcioon& frmNotificacionRecepcioon() {
+    auto& v = instanciaNotificacion();
+    if (!v) v = new FrmNotificacionRecepcioon;
+    return *v;
+}
+
+bool frmNotificacionRecepcioonCargada() { return !instanciaNotificacion().isNull(); }
+
+FrmMsg& frmMsg() {
+    static QPointer<FrmMsg> v;
+    if (!v) v = new FrmMsg;
+    return *v;
+}
+
+void PonProgreso(QProgressBar* barra, qint64 valor, qint64 maximo) {
+    if (!barra) return;
+    constexpr qint64 tope = std::numeric_limits<int>::max();
+    const qint64 escala = maximo > tope ? maximo / tope + 1 : 1;
+    barra->setMinimum(0);
+    barra->setMaximum(static_cast<int>(qMax<qint64>(maximo, 0) / escala));
+    barra->setValue(static_cast<int>(qBound<qint64>(0, valor, qMax<qint64>(maximo, 0)) / escala));
+}

@@ -1,0 +1,700 @@
+#include "ftp/cFTP.h"
+
+#include "ftp/ModNotificacion.h"
+#include "ftp/VentanasFTP.h"
+#include "ftp/modFTP.h"
+#include "platform/Error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+#include <cctype>
+#include <cmath>
+#include <curl/curl.h>
+#include <functional>
+
+namespace {
+
+// Longest wait between two yields to the event loop during a transfer.
+constexpr int IntervaloCedeMs = 50;
+
+constexpr long TipoAscii = 1;
+constexpr long TipoImagen = 2;
+
+void iniciaCurl() {
+    static const bool iniciado = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Q_UNUSED(iniciado);
+}
+
+bool tieneControl(const QString& s) {
+    return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n')) || s.contains(QChar(0));
+}
+
+// The server's replies of one operation, as libcurl hands the control
+// connection's lines to the header callback.
+struct Respuestas {
+    QList<QByteArray> finales;
+    QByteArray enCurso;
+    QByteArray codigoEnCurso;
+
+    void limpia() {
+        finales.clear();
+        enCurso.clear();
+        codigoEnCurso.clear();
+    }
+    static bool esCodigo(const QByteArray& l) {
+        return l.size() >= 3 && std::isdigit(static_cast<unsigned char>(l[0])) &&
+               std::isdigit(static_cast<unsigned char>(l[1])) && std::isdigit(static_cast<unsigned char>(l[2]));
+    }
+    void linea(QByteArray l) {
+        while (l.endsWith('\n') || l.endsWith('\r')) l.chop(1);
+        const bool ultimaLinea = esCodigo(l) && (l.size() == 3 || l[3] == ' ');
+        if (enCurso.isEmpty()) {
+            if (esCodigo(l) && l.size() > 3 && l[3] == '-') {
+                enCurso = l;
+                codigoEnCurso = l.left(3);
+            } else if (ultimaLinea) {
+                finales.append(l);
+            }
+            // Anything else is a line libcurl makes up (sizes, dates).
+            return;
+        }
+        enCurso += '\n' + l;
+        if (ultimaLinea && l.startsWith(codigoEnCurso)) {
+            finales.append(enCurso);
+            enCurso.clear();
+        }
+    }
+    QByteArray ultima() const { return finales.isEmpty() ? QByteArray() : finales.last(); }
+    int ultimoCodigo() const { return finales.isEmpty() ? 0 : finales.last().left(3).toInt(); }
+};
+
+size_t recibeRespuesta(char* datos, size_t tam, size_t n, void* usuario) {
+    static_cast<Respuestas*>(usuario)->linea(QByteArray(datos, static_cast<qsizetype>(tam * n)));
+    return tam * n;
+}
+
+size_t descarta(char*, size_t tam, size_t n, void*) { return tam * n; }
+
+size_t acumula(char* datos, size_t tam, size_t n, void* usuario) {
+    static_cast<QByteArray*>(usuario)->append(datos, static_cast<qsizetype>(tam * n));
+    return tam * n;
+}
+
+struct Lectura {
+    QFile* archivo = nullptr;
+    qint64 leidos = 0;
+    bool fallo = false;
+};
+
+size_t leeLocal(char* destino, size_t tam, size_t n, void* usuario) {
+    auto* l = static_cast<Lectura*>(usuario);
+    const qint64 r = l->archivo->read(destino, static_cast<qint64>(tam * n));
+    if (r < 0) {
+        l->fallo = true;
+        return CURL_READFUNC_ABORT;
+    }
+    l->leidos += r;
+    return static_cast<size_t>(r);
+}
+
+struct Escritura {
+    QSaveFile* archivo = nullptr;
+    qint64 escritos = 0;
+    bool fallo = false;
+};
+
+size_t escribeLocal(char* datos, size_t tam, size_t n, void* usuario) {
+    auto* e = static_cast<Escritura*>(usuario);
+    const qint64 cuanto = static_cast<qint64>(tam * n);
+    if (e->archivo->write(datos, cuanto) != cuanto) {
+        e->fallo = true;
+        return 0;
+    }
+    e->escritos += cuanto;
+    return tam * n;
+}
+
+struct ListaCurl {
+    curl_slist* lista = nullptr;
+    ~ListaCurl() { curl_slist_free_all(lista); }
+    void agrega(const QByteArray& s) { lista = curl_slist_append(lista, s.constData()); }
+};
+
+// libcurl failures that come from a refusing reply of the server: the
+// error text is then that reply.
+bool rechazoDelServidor(long codigo) {
+    switch (codigo) {
+    case CURLE_QUOTE_ERROR:
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+    case CURLE_LOGIN_DENIED:
+    case CURLE_REMOTE_DISK_FULL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A port: a whole number from 1 to 65535, as a number or a text.
+int puertoDe(const QVariant& valor) {
+    bool ok = false;
+    double n = 0;
+    if (valor.typeId() == QMetaType::QString || valor.typeId() == QMetaType::QByteArray)
+        n = valor.toString().trimmed().toDouble(&ok);
+    else if (valor.isValid() && valor.canConvert<double>())
+        n = valor.toDouble(&ok);
+    if (!ok || !std::isfinite(n) || n != std::floor(n))
+        throw ErrorSistema(NumeroError::TipoNoCoincide, QStringLiteral("No coinciden los tipos"), QStringLiteral("cFTP"));
+    if (n < 1 || n > 65535)
+        throw ErrorSistema(NumeroError::Desbordamiento, QStringLiteral("Desbordamiento"), QStringLiteral("cFTP"));
+    return static_cast<int>(n);
+}
+
+// The folder of a PWD reply: 257 "/a/b" is the current directory.
+QString carpetaDeRespuesta(const QByteArray& respuesta) {
+    const qsizetype inicio = respuesta.indexOf('"');
+    if (!respuesta.startsWith("257") || inicio < 0) return {};
+    QByteArray ruta;
+    for (qsizetype i = inicio + 1; i < respuesta.size(); ++i) {
+        if (respuesta[i] == '"') {
+            if (i + 1 < respuesta.size() && respuesta[i + 1] == '"') {
+                ruta += '"';
+                ++i;
+                continue;
+            }
+            return QString::fromUtf8(ruta);
+        }
+        ruta += respuesta[i];
+    }
+    return {};
+}
+
+bool coincideFiltro(const QString& nombre, const QString& filtro) {
+    const QString f = filtro.trimmed();
+    if (f.isEmpty() || f == QLatin1String("*") || f == QLatin1String("*.*")) return true;
+    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(f));
+    return re.match(nombre).hasMatch();
+}
+
+QProgressBar* barraInforme() { return gModoNotificacion ? frmNotificacionRecepcioon().pb : frmMsg().pb; }
+
+class Ocupado {
+public:
+    explicit Ocupado(bool& b) : b_(b) { b_ = true; }
+    ~Ocupado() { b_ = false; }
+    Ocupado(const Ocupado&) = delete;
+    Ocupado& operator=(const Ocupado&) = delete;
+
+private:
+    bool& b_;
+};
+
+}  // namespace
+
+struct cFTP::Datos {
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    QByteArray base;  // "ftp://host:port"
+    QByteArray usuario;
+    QByteArray clave;
+    bool hayConexion = false;
+    QString carpeta;
+    QString error;
+    long tipo = TipoAscii;
+    bool pasivo = false;
+    bool pasivoVigente = false;
+    cDirList directorio;
+    bool ocupado = false;
+    Respuestas respuestas;
+    char detalle[CURL_ERROR_SIZE] = {};
+
+    QString absoluta(const QString& nombre) const {
+        if (nombre.startsWith(QLatin1Char('/'))) return nombre;
+        return (carpeta.endsWith(QLatin1Char('/')) ? carpeta : carpeta + QLatin1Char('/')) + nombre;
+    }
+    QByteArray urlArchivo(const QString& nombre) const {
+        return base + '/' + QUrl::toPercentEncoding(absoluta(nombre), "/");
+    }
+    QByteArray urlCarpeta(const QString& ruta) const {
+        QByteArray u = base + '/' + QUrl::toPercentEncoding(ruta, "/");
+        if (!u.endsWith('/')) u += '/';
+        return u;
+    }
+
+    // Every option of the handle back to the connection's own, for the
+    // next operation (libcurl keeps the open connection across the reset).
+    void prepara(const QByteArray& url) {
+        curl_easy_reset(easy);
+        respuestas.limpia();
+        detalle[0] = 0;
+        curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detalle);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, recibeRespuesta);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &respuestas);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, descarta);
+        curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 30L);
+        curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
+        if (!usuario.isEmpty()) {
+            curl_easy_setopt(easy, CURLOPT_USERNAME, usuario.constData());
+            curl_easy_setopt(easy, CURLOPT_PASSWORD, clave.constData());
+        }
+        curl_easy_setopt(easy, CURLOPT_FTPPORT, pasivoVigente ? nullptr : "-");
+    }
+
+    // Runs the prepared operation. With `alCeder`, it is called at most
+    // every IntervaloCedeMs while the operation lasts.
+    CURLcode ejecuta(const std::function<void()>& alCeder = {}) {
+        curl_multi_add_handle(multi, easy);
+        QElapsedTimer reloj;
+        reloj.start();
+        qint64 ultimo = 0;
+        int activos = 1;
+        while (curl_multi_perform(multi, &activos) == CURLM_OK && activos > 0) {
+            if (alCeder && reloj.elapsed() - ultimo >= IntervaloCedeMs) {
+                ultimo = reloj.elapsed();
+                alCeder();
+            }
+            if (curl_multi_poll(multi, nullptr, 0, alCeder ? IntervaloCedeMs : 1000, nullptr) != CURLM_OK) break;
+        }
+        CURLcode resultado = CURLE_FAILED_INIT;
+        int quedan = 0;
+        while (CURLMsg* m = curl_multi_info_read(multi, &quedan))
+            if (m->msg == CURLMSG_DONE && m->easy_handle == easy) resultado = m->data.result;
+        curl_multi_remove_handle(multi, easy);
+        return resultado;
+    }
+
+    // Drops the connection (libcurl says QUIT when it can).
+    void cierra() {
+        curl_multi_cleanup(multi);
+        multi = curl_multi_init();
+        hayConexion = false;
+        carpeta.clear();
+        usuario.clear();
+        clave.fill(0);
+        clave.clear();
+    }
+};
+
+cFTP::cFTP(QObject* parent) : QObject(parent), d(std::make_unique<Datos>()) {
+    iniciaCurl();
+    d->easy = curl_easy_init();
+    d->multi = curl_multi_init();
+    if (!d->easy || !d->multi) SetLastErrorMessage(CURLE_FAILED_INIT, QStringLiteral("InternetOpen"));
+}
+
+cFTP::~cFTP() {
+    if (d->multi) curl_multi_cleanup(d->multi);
+    if (d->easy) curl_easy_cleanup(d->easy);
+    d->clave.fill(0);
+}
+
+const cDirList& cFTP::Directory() const { return d->directorio; }
+
+QString cFTP::GetLastErrorMessage() const { return d->error; }
+
+void cFTP::SetLastErrorMessage(long codigo, const QString& etiqueta, const QString& detalle) {
+    if (rechazoDelServidor(codigo) && d->respuestas.ultimoCodigo() >= 400) {
+        d->error = QString::fromUtf8(d->respuestas.ultima());
+        if (!gModoNotificacion) {
+            frmMsg().Label1->setText(d->error);
+            frmMsg().Label1->repaint();
+        }
+        return;
+    }
+    QString texto = QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(codigo)));
+    const QString extra = detalle.isEmpty() ? QString::fromUtf8(d->detalle) : detalle;
+    if (!extra.isEmpty() && extra != texto) texto += QStringLiteral(" (") + extra + QLatin1Char(')');
+    d->error = etiqueta + QStringLiteral(" error code: ") + QString::number(codigo) + QStringLiteral(" Message: ") + texto;
+}
+
+bool cFTP::ocupado(const QString& etiqueta) {
+    if (!d->ocupado) return false;
+    d->detalle[0] = 0;
+    SetLastErrorMessage(CURLE_RECURSIVE_API_CALL, etiqueta, QStringLiteral("hay otra operación en curso en esta conexión"));
+    return true;
+}
+
+bool cFTP::nombresValidos(const QString& etiqueta, std::initializer_list<QString> nombres) {
+    for (const QString& n : nombres) {
+        if (tieneControl(n)) {
+            d->detalle[0] = 0;
+            SetLastErrorMessage(CURLE_URL_MALFORMAT, etiqueta,
+                                QStringLiteral("un nombre no puede tener saltos de línea ni caracteres nulos"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool cFTP::conectado(const QString& etiqueta) {
+    if (d->hayConexion) return true;
+    d->detalle[0] = 0;
+    SetLastErrorMessage(CURLE_COULDNT_CONNECT, etiqueta, QStringLiteral("no hay conexión abierta"));
+    return false;
+}
+
+void cFTP::CloseConnection() {
+    if (ocupado(QStringLiteral("InternetCloseHandle"))) return;
+    if (d->hayConexion) d->cierra();
+}
+
+bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QString& sPassword,
+                          const QVariant& sPort) {
+    const QString etiqueta = QStringLiteral("InternetConnect");
+    if (ocupado(etiqueta)) return false;
+    if (d->hayConexion) d->cierra();
+    const int puerto = puertoDe(sPort);
+    if (!nombresValidos(etiqueta, {sServer, sUser, sPassword})) return false;
+
+    CURLU* u = curl_url();
+    curl_url_set(u, CURLUPART_SCHEME, "ftp", 0);
+    CURLUcode rc = curl_url_set(u, CURLUPART_HOST, sServer.toUtf8().constData(), 0);
+    if (rc == CURLUE_OK) rc = curl_url_set(u, CURLUPART_PORT, QByteArray::number(puerto).constData(), 0);
+    char* texto = nullptr;
+    if (rc == CURLUE_OK) rc = curl_url_get(u, CURLUPART_URL, &texto, 0);
+    if (rc != CURLUE_OK) {
+        curl_url_cleanup(u);
+        d->detalle[0] = 0;
+        SetLastErrorMessage(CURLE_URL_MALFORMAT, etiqueta, QString::fromUtf8(curl_url_strerror(rc)));
+        return false;
+    }
+    d->base = QByteArray(texto);
+    curl_free(texto);
+    curl_url_cleanup(u);
+    while (d->base.endsWith('/')) d->base.chop(1);
+
+    Ocupado guardia(d->ocupado);
+    d->usuario = sUser.toUtf8();
+    d->clave = sPassword.toUtf8();
+    d->pasivoVigente = d->pasivo;
+    d->prepara(d->base + '/');
+    curl_easy_setopt(d->easy, CURLOPT_NOBODY, 1L);
+    const CURLcode r = d->ejecuta();
+    if (r != CURLE_OK) {
+        SetLastErrorMessage(r, etiqueta);
+        d->cierra();
+        return false;
+    }
+    char* entrada = nullptr;
+    curl_easy_getinfo(d->easy, CURLINFO_FTP_ENTRY_PATH, &entrada);
+    d->carpeta = entrada && *entrada == '/' ? QString::fromUtf8(entrada) : QStringLiteral("/");
+    d->hayConexion = true;
+    return true;
+}
+
+bool cFTP::comandos(const QString& etiqueta, const QList<QByteArray>& lista) {
+    Ocupado guardia(d->ocupado);
+    ListaCurl q;
+    for (const QByteArray& c : lista) q.agrega(c);
+    d->prepara(d->base + '/');
+    curl_easy_setopt(d->easy, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(d->easy, CURLOPT_QUOTE, q.lista);
+    const CURLcode r = d->ejecuta();
+    if (r != CURLE_OK) {
+        SetLastErrorMessage(r, etiqueta);
+        return false;
+    }
+    return true;
+}
+
+bool cFTP::RenameFTPFile(const QString& sExisting, const QString& sNewName) {
+    const QString etiqueta = QStringLiteral("RenameFTPFile");
+    if (ocupado(etiqueta) || !nombresValidos(etiqueta, {sExisting, sNewName}) || !conectado(etiqueta)) return false;
+    return comandos(etiqueta, {"RNFR " + d->absoluta(sExisting).toUtf8(), "RNTO " + d->absoluta(sNewName).toUtf8()});
+}
+
+bool cFTP::CreateFTPDirectory(const QString& sDirectory) {
+    const QString etiqueta = QStringLiteral("CreateFTPDirectory");
+    if (ocupado(etiqueta) || !nombresValidos(etiqueta, {sDirectory}) || !conectado(etiqueta)) return false;
+    return comandos(etiqueta, {"MKD " + d->absoluta(sDirectory).toUtf8()});
+}
+
+bool cFTP::RemoveFTPDirectory(const QString& sDirectory) {
+    const QString etiqueta = QStringLiteral("RemoveFTPDirectory");
+    if (ocupado(etiqueta) || !nombresValidos(etiqueta, {sDirectory}) || !conectado(etiqueta)) return false;
+    return comandos(etiqueta, {"RMD " + d->absoluta(sDirectory).toUtf8()});
+}
+
+bool cFTP::DeleteFTPFile(const QString& sRemote) {
+    const QString etiqueta = QStringLiteral("DeleteFTPFile");
+    if (ocupado(etiqueta) || !nombresValidos(etiqueta, {sRemote}) || !conectado(etiqueta)) return false;
+    return comandos(etiqueta, {"DELE " + d->absoluta(sRemote).toUtf8()});
+}
+
+QString cFTP::GetFTPDirectory() {
+    if (!conectado(QStringLiteral("FtpGetCurrentDirectory"))) return {};
+    return d->carpeta;
+}
+
+bool cFTP::SetFTPDirectory(const QString& sDir) {
+    const QString etiqueta = QStringLiteral("FtpSetCurrentDirectory");
+    if (ocupado(etiqueta) || !nombresValidos(etiqueta, {sDir}) || !conectado(etiqueta)) return false;
+    return cambiaCarpeta(sDir);
+}
+
+bool cFTP::cambiaCarpeta(const QString& sDir) {
+    const QString destino = d->absoluta(sDir);
+    if (!comandos(QStringLiteral("FtpSetCurrentDirectory"), {"CWD " + destino.toUtf8(), "PWD"})) return false;
+    QString real;
+    for (const QByteArray& r : d->respuestas.finales)
+        if (r.startsWith("257")) real = carpetaDeRespuesta(r);
+    d->carpeta = real.startsWith(QLatin1Char('/')) ? real : QDir::cleanPath(destino);
+    return true;
+}
+
+void cFTP::FtpCreaArbolDirectorios(const QVariant& sDir) {
+    const QString dir = sDir.toString();
+    const bool existe = SetFTPDirectory(dir);
+    QString ruta;
+    for (const QString& parte : dir.split(QLatin1Char('/'))) {
+        if (parte.trimmed().isEmpty()) continue;
+        ruta += QLatin1Char('/') + parte.trimmed();
+        if (existe) {
+            SetFTPDirectory(ruta);
+        } else {
+            SetFTPDirectory(ruta);
+            CreateFTPDirectory(ruta);
+            SetFTPDirectory(ruta);
+        }
+    }
+}
+
+qint64 cFTP::GetFTPFileSize(const QString& sFile) {
+    const QString etiqueta = QStringLiteral("FtpFindFirstFile");
+    if (ocupado(etiqueta) || !nombresValidos(etiqueta, {sFile}) || !conectado(etiqueta)) return -2;
+    Ocupado guardia(d->ocupado);
+    return tamanioRemoto(sFile);
+}
+
+qint64 cFTP::tamanioRemoto(const QString& sFile) {
+    d->prepara(d->urlArchivo(sFile));
+    curl_easy_setopt(d->easy, CURLOPT_NOBODY, 1L);
+    // Sizes are the bytes of the file: asked in image type, which every
+    // server answers (some refuse SIZE in ASCII type).
+    curl_easy_setopt(d->easy, CURLOPT_TRANSFERTEXT, 0L);
+    const CURLcode r = d->ejecuta();
+    if (r == CURLE_REMOTE_FILE_NOT_FOUND) return -1;
+    if (r != CURLE_OK) {
+        SetLastErrorMessage(r, QStringLiteral("FtpFindFirstFile"));
+        return -2;
+    }
+    curl_off_t tam = -1;
+    curl_easy_getinfo(d->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &tam);
+    if (tam < 0) {
+        SetLastErrorMessage(CURLE_FTP_COULDNT_RETR_FILE, QStringLiteral("FtpFindFirstFile"),
+                            QStringLiteral("el servidor no informa el tamaño"));
+        return -2;
+    }
+    return tam;
+}
+
+const cDirList* cFTP::GetDirectoryListing(const QString& sFilter) {
+    const QString etiqueta = QStringLiteral("FtpFindFirstFile");
+    d->directorio.Clear();
+    if (ocupado(etiqueta) || !nombresValidos(etiqueta, {sFilter}) || !conectado(etiqueta)) return nullptr;
+    Ocupado guardia(d->ocupado);
+    QByteArray datos;
+    const auto lista = [&](const char* comando) {
+        datos.clear();
+        d->prepara(d->urlCarpeta(d->carpeta));
+        curl_easy_setopt(d->easy, CURLOPT_CUSTOMREQUEST, comando);
+        curl_easy_setopt(d->easy, CURLOPT_WRITEFUNCTION, acumula);
+        curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, &datos);
+        return d->ejecuta();
+    };
+    bool mlsd = true;
+    CURLcode r = lista("MLSD");
+    const int codigo = d->respuestas.ultimoCodigo();
+    if (r != CURLE_OK && (codigo == 500 || codigo == 502 || codigo == 504)) {
+        // The server does not know machine listings.
+        mlsd = false;
+        r = lista(nullptr);
+    }
+    if (r != CURLE_OK) {
+        SetLastErrorMessage(r, etiqueta);
+        return nullptr;
+    }
+    const QDateTime ahora = QDateTime::currentDateTimeUtc();
+    for (const QByteArray& linea : datos.split('\n')) {
+        const std::optional<EntradaListado> e = mlsd ? LeeLineaMLSD(linea) : LeeLineaLIST(linea, ahora);
+        if (!e || !coincideFiltro(e->nombre, sFilter)) continue;
+        d->directorio.Add(e->atributos, e->creacion, e->ultimoAcceso, e->escritura, e->tamanio, e->nombre);
+    }
+    return d->directorio.Count() > 0 ? &d->directorio : nullptr;
+}
+
+bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
+    const QString etiquetaLocal = informa ? QStringLiteral("FTPUploadFile") : QStringLiteral("SimpleFtpPutFile");
+    const QString etiquetaEnvio = informa ? QStringLiteral("InternetWriteFile") : etiquetaLocal;
+    const QString etiquetaCorta = informa ? QStringLiteral("InternetWriteFile2") : etiquetaLocal;
+    if (ocupado(etiquetaLocal) || !nombresValidos(etiquetaLocal, {sRemote}) || !conectado(etiquetaLocal)) return false;
+    Ocupado guardia(d->ocupado);
+
+    // The local file first: a file that cannot be read leaves the remote
+    // one untouched.
+    QFile local(sLocal);
+    if (!local.open(QIODevice::ReadOnly)) {
+        d->detalle[0] = 0;
+        SetLastErrorMessage(CURLE_READ_ERROR, etiquetaLocal, sLocal + QStringLiteral(": ") + local.errorString());
+        return false;
+    }
+    const qint64 tamanio = local.size();
+    if (informa) PonProgreso(barraInforme(), 0, tamanio);
+
+    Lectura lectura{&local};
+    d->prepara(d->urlArchivo(sRemote));
+    curl_easy_setopt(d->easy, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(d->easy, CURLOPT_READFUNCTION, leeLocal);
+    curl_easy_setopt(d->easy, CURLOPT_READDATA, &lectura);
+    curl_easy_setopt(d->easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(tamanio));
+    curl_easy_setopt(d->easy, CURLOPT_TRANSFERTEXT, d->tipo == TipoAscii ? 1L : 0L);
+    const auto alCeder = [&] {
+        curl_off_t enviados = 0;
+        curl_easy_getinfo(d->easy, CURLINFO_SIZE_UPLOAD_T, &enviados);
+        // (n, n) is kept for the end: the server has not confirmed yet.
+        if (enviados < tamanio) {
+            PonProgreso(barraInforme(), enviados, tamanio);
+            emit FileTransferProgress(enviados, tamanio);
+        }
+        QCoreApplication::processEvents();
+    };
+    const CURLcode r = informa ? d->ejecuta(alCeder) : d->ejecuta();
+    if (lectura.fallo) {
+        d->detalle[0] = 0;
+        SetLastErrorMessage(CURLE_READ_ERROR, etiquetaLocal, sLocal + QStringLiteral(": ") + local.errorString());
+        return false;
+    }
+    if (r != CURLE_OK) {
+        SetLastErrorMessage(r, etiquetaEnvio);
+        return false;
+    }
+    if (lectura.leidos != tamanio) {
+        d->detalle[0] = 0;
+        SetLastErrorMessage(CURLE_PARTIAL_FILE, etiquetaCorta,
+                            QStringLiteral("se enviaron %1 de %2 bytes").arg(lectura.leidos).arg(tamanio));
+        return false;
+    }
+    if (d->tipo == TipoImagen) {
+        const qint64 remoto = tamanioRemoto(sRemote);
+        if (remoto != tamanio) {
+            d->detalle[0] = 0;
+            SetLastErrorMessage(CURLE_PARTIAL_FILE, etiquetaCorta,
+                                QStringLiteral("el servidor guardó %1 de %2 bytes").arg(qMax<qint64>(remoto, 0)).arg(tamanio));
+            return false;
+        }
+    }
+    if (informa) {
+        PonProgreso(barraInforme(), tamanio, tamanio);
+        emit FileTransferProgress(tamanio, tamanio);
+    }
+    return true;
+}
+
+bool cFTP::bajar(const QString& sLocal, const QString& sRemote, bool informa) {
+    const QString etiquetaLocal = informa ? QStringLiteral("FTPDownloadFile") : QStringLiteral("SimpleFtpGetFile");
+    const QString etiquetaLectura = informa ? QStringLiteral("InternetReadFile") : etiquetaLocal;
+    const QString etiquetaCorta = informa ? QStringLiteral("InternetReadFile2") : etiquetaLocal;
+    if (ocupado(etiquetaLocal) || !nombresValidos(etiquetaLocal, {sRemote}) || !conectado(etiquetaLocal)) return false;
+    Ocupado guardia(d->ocupado);
+
+    const qint64 tamanio = tamanioRemoto(sRemote);
+    if (tamanio < 0) return false;
+    if (informa) PonProgreso(barraInforme(), 0, tamanio);
+
+    // Written beside the target and put in its place only when complete.
+    QSaveFile destino(sLocal);
+    if (!destino.open(QIODevice::WriteOnly)) {
+        d->detalle[0] = 0;
+        SetLastErrorMessage(CURLE_WRITE_ERROR, etiquetaLocal, sLocal + QStringLiteral(": ") + destino.errorString());
+        return false;
+    }
+    Escritura escritura{&destino};
+    d->prepara(d->urlArchivo(sRemote));
+    curl_easy_setopt(d->easy, CURLOPT_WRITEFUNCTION, escribeLocal);
+    curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, &escritura);
+    curl_easy_setopt(d->easy, CURLOPT_TRANSFERTEXT, d->tipo == TipoAscii ? 1L : 0L);
+    const auto alCeder = [&] {
+        if (escritura.escritos < tamanio) {
+            PonProgreso(barraInforme(), escritura.escritos, tamanio);
+            emit FileTransferProgress(escritura.escritos, tamanio);
+        }
+        QCoreApplication::processEvents();
+    };
+    const CURLcode r = informa ? d->ejecuta(alCeder) : d->ejecuta();
+    if (escritura.fallo) {
+        destino.cancelWriting();
+        d->detalle[0] = 0;
+        SetLastErrorMessage(CURLE_WRITE_ERROR, etiquetaLocal, sLocal + QStringLiteral(": ") + destino.errorString());
+        return false;
+    }
+    if (r != CURLE_OK) {
+        destino.cancelWriting();
+        SetLastErrorMessage(r, etiquetaLectura);
+        return false;
+    }
+    if (d->tipo == TipoImagen && escritura.escritos != tamanio) {
+        destino.cancelWriting();
+        d->detalle[0] = 0;
+        SetLastErrorMessage(CURLE_PARTIAL_FILE, etiquetaCorta,
+                            QStringLiteral("se recibieron %1 de %2 bytes").arg(escritura.escritos).arg(tamanio));
+        return false;
+    }
+    if (!destino.commit()) {
+        d->detalle[0] = 0;
+        SetLastErrorMessage(CURLE_WRITE_ERROR, etiquetaLocal, sLocal + QStringLiteral(": ") + destino.errorString());
+        return false;
+    }
+    if (informa) {
+        PonProgreso(barraInforme(), escritura.escritos, escritura.escritos);
+        emit FileTransferProgress(escritura.escritos, escritura.escritos);
+    }
+    return true;
+}
+
+namespace {
+// Outer blanks off the caller's names; False when either is then empty.
+bool recortaNombres(QString& sLocal, QString& sRemote) {
+    sLocal = sLocal.trimmed();
+    sRemote = sRemote.trimmed();
+    return !sLocal.isEmpty() && !sRemote.isEmpty();
+}
+}  // namespace
+
+bool cFTP::FTPUploadFile(QString& sLocal, QString& sRemote) {
+    return recortaNombres(sLocal, sRemote) && subir(sLocal, sRemote, true);
+}
+
+bool cFTP::FTPUploadFile(const QString& sLocal, const QString& sRemote) {
+    QString l = sLocal, r = sRemote;
+    return FTPUploadFile(l, r);
+}
+
+bool cFTP::FTPDownloadFile(QString& sLocal, QString& sRemote) {
+    return recortaNombres(sLocal, sRemote) && bajar(sLocal, sRemote, true);
+}
+
+bool cFTP::FTPDownloadFile(const QString& sLocal, const QString& sRemote) {
+    QString l = sLocal, r = sRemote;
+    return FTPDownloadFile(l, r);
+}
+
+bool cFTP::SimpleFTPPutFile(const QString& sLocal, const QString& sRemote) { return subir(sLocal, sRemote, false); }
+
+bool cFTP::SimpleFTPGetFile(const QString& sLocal, const QString& sRemote) { return bajar(sLocal, sRemote, false); }
+
+void cFTP::SetTransferASCII() { d->tipo = TipoAscii; }
+void cFTP::SetTransferBinary() { d->tipo = TipoImagen; }
+void cFTP::SetModeActive() { d->pasivo = false; }
+void cFTP::SetModePassive() { d->pasivo = true; }

@@ -1,0 +1,98 @@
+#pragma once
+// FTP client: one connection to one server, kept open between calls, with
+// folder, file and transfer operations over libcurl.
+//
+// - The object keeps the remote current folder itself and sends every name
+//   to the server as a full path from the root; relative names are taken
+//   from the current folder.
+// - Failures give False (or a negative size, or no listing) and an error
+//   text read through GetLastErrorMessage: the operation's label,
+//   " error code: ", libcurl's code, " Message: " and its text; when the
+//   server refused, the server's reply alone (also shown in FrmMsg's Label1
+//   when gModoNotificacion is False). Successes keep the last text.
+// - FTPUploadFile and FTPDownloadFile yield to the event loop at most every
+//   50 ms, move the progress bar of the reporting window and emit
+//   FileTransferProgress; the last emission is (n, n). While one of them
+//   yields, any other call on the object is refused with an error text.
+// - Names, folders, user and password holding CR, LF or NUL are refused
+//   before anything is sent. The password goes to libcurl as a login
+//   option only: never into a URL, an error text or a log.
+// - Proxy: libcurl takes the system's configured proxy from the
+//   environment (ftp_proxy, all_proxy, no_proxy); pProxyName and pProxyPass
+//   are kept for callers that set them and have no effect.
+
+#include "ftp/cDirList.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class cFTP : public QObject {
+    Q_OBJECT
+public:
+    explicit cFTP(QObject* parent = nullptr);
+    ~cFTP() override;
+
+    QVariant pProxyName;
+    QVariant pProxyPass;
+
+    // The last listing; empty when there is none.
+    const cDirList& Directory() const;
+    QString GetLastErrorMessage() const;
+
+    void CloseConnection();
+    bool SimpleFTPPutFile(const QString& sLocal, const QString& sRemote);
+    bool RenameFTPFile(const QString& sExisting, const QString& sNewName);
+    bool CreateFTPDirectory(const QString& sDirectory);
+    bool RemoveFTPDirectory(const QString& sDirectory);
+    bool DeleteFTPFile(const QString& sRemote);
+    // Connects and logs in. sPort: a whole number from 1 to 65535 (number or
+    // text); anything else raises ErrorSistema (13 not a number, 6 out of
+    // range).
+    bool OpenConnection(const QString& sServer, const QString& sUser, const QString& sPassword,
+                        const QVariant& sPort = 21);
+    // Transfers that report progress. Outer blanks are removed from the
+    // caller's variables. An upload reads the whole local file before it
+    // counts as done (and, in image mode, checks the size the server kept);
+    // a download replaces the local file only when complete.
+    bool FTPUploadFile(QString& sLocal, QString& sRemote);
+    bool FTPUploadFile(const QString& sLocal, const QString& sRemote);
+    bool FTPDownloadFile(QString& sLocal, QString& sRemote);
+    bool FTPDownloadFile(const QString& sLocal, const QString& sRemote);
+    bool SimpleFTPGetFile(const QString& sLocal, const QString& sRemote);
+    // The remote current folder; empty (with an error text) when not
+    // connected.
+    QString GetFTPDirectory();
+    bool SetFTPDirectory(const QString& sDir);
+    // Makes sDir (and every missing level of it) and enters it.
+    void FtpCreaArbolDirectorios(const QVariant& sDir);
+    // Size in bytes; -1 when there is no such file (error text unchanged),
+    // -2 on any other failure.
+    qint64 GetFTPFileSize(const QString& sFile);
+    // Lists the current folder, names matching sFilter ("*.*" or "*" for
+    // all). nullptr when the folder is empty or on failure; Directory() then
+    // reads as an empty list.
+    const cDirList* GetDirectoryListing(const QString& sFilter);
+    void SetTransferASCII();
+    void SetTransferBinary();
+    void SetModeActive();
+    void SetModePassive();
+
+signals:
+    void FileTransferProgress(qint64 lCurrentBytes, qint64 lTotalBytes);
+
+private:
+    struct Datos;
+    std::unique_ptr<Datos> d;
+
+    void SetLastErrorMessage(long codigo, const QString& etiqueta, const QString& detalle = {});
+    bool ocupado(const QString& etiqueta);
+    bool nombresValidos(const QString& etiqueta, std::initializer_list<QString> nombres);
+    bool conectado(const QString& etiqueta);
+    bool comandos(const QString& etiqueta, const QList<QByteArray>& lista);
+    bool cambiaCarpeta(const QString& sDir);
+    qint64 tamanioRemoto(const QString& sFile);
+    bool subir(const QString& sLocal, const QString& sRemote, bool informa);
+    bool bajar(const QString& sLocal, const QString& sRemote, bool informa);
+};

@@ -1,0 +1,105 @@
+#include "ftp/modFTP.h"
+
+#include "ftp/cDirList.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+QDateTime FechaLocal(const QDateTime& utc) {
+    if (!utc.isValid()) return {};
+    QDateTime t = utc;
+    t.setTimeZone(QTimeZone::utc());
+    return t.toLocalTime();
+}
+
+namespace {
+
+// "YYYYMMDDHHMMSS[.sss]" of the MLSD facts.
+QDateTime fechaMLSD(const QByteArray& valor) {
+    if (valor.size() < 14) return {};
+    // Read as UTC from the start: an hour that the local clock skips is
+    // still a valid server time.
+    const QDate dia = QDate::fromString(QString::fromLatin1(valor.left(8)), QStringLiteral("yyyyMMdd"));
+    const QTime hora = QTime::fromString(QString::fromLatin1(valor.mid(8, 6)), QStringLiteral("HHmmss"));
+    if (!dia.isValid() || !hora.isValid()) return {};
+    return FechaLocal(QDateTime(dia, hora, QTimeZone::utc()));
+}
+
+}  // namespace
+
+std::optional<EntradaListado> LeeLineaMLSD(const QByteArray& lineaCruda) {
+    QByteArray linea = lineaCruda;
+    while (linea.endsWith('\r') || linea.endsWith('\n')) linea.chop(1);
+    const qsizetype blanco = linea.indexOf(' ');
+    if (blanco < 0 || blanco + 1 >= linea.size()) return std::nullopt;
+    EntradaListado e;
+    e.nombre = QString::fromUtf8(linea.mid(blanco + 1));
+    QDateTime creacion;
+    QByteArray tipo;
+    for (const QByteArray& hecho : linea.left(blanco).split(';')) {
+        const qsizetype igual = hecho.indexOf('=');
+        if (igual < 0) continue;
+        const QByteArray clave = hecho.left(igual).toLower();
+        const QByteArray valor = hecho.mid(igual + 1);
+        if (clave == "type") tipo = valor.toLower();
+        else if (clave == "size") e.tamanio = valor.toLongLong();
+        else if (clave == "modify") e.escritura = fechaMLSD(valor);
+        else if (clave == "create") creacion = fechaMLSD(valor);
+    }
+    if (tipo == "cdir" || tipo == "pdir") return std::nullopt;
+    if (tipo == "dir") {
+        e.atributos = AtributoFTP::Carpeta;
+        e.tamanio = 0;
+    } else {
+        e.atributos = AtributoFTP::Normal;
+    }
+    e.creacion = creacion.isValid() ? creacion : e.escritura;
+    e.ultimoAcceso = e.escritura;
+    return e;
+}
+
+std::optional<EntradaListado> LeeLineaLIST(const QByteArray& lineaCruda, const QDateTime& ahoraUTC) {
+    static const QRegularExpression patron(QStringLiteral(
+        R"(^([-dlbcps])\S{9}\S*\s+\d+\s+(?:\S+\s+){1,2}(\d+)\s+([A-Za-z]{3})\s+(\d{1,2})\s+(\d{1,2}:\d{2}|\d{4})\s(.*)$)"));
+    static const QStringList meses = {"jan", "feb", "mar", "apr", "may", "jun",
+                                      "jul", "aug", "sep", "oct", "nov", "dec"};
+    QByteArray linea = lineaCruda;
+    while (linea.endsWith('\r') || linea.endsWith('\n')) linea.chop(1);
+    const QRegularExpressionMatch m = patron.match(QString::fromUtf8(linea));
+    if (!m.hasMatch()) return std::nullopt;
+    const int mes = static_cast<int>(meses.indexOf(m.captured(3).toLower())) + 1;
+    if (mes == 0) return std::nullopt;
+    EntradaListado e;
+    const QChar tipo = m.captured(1).at(0);
+    e.nombre = m.captured(6);
+    if (tipo == QLatin1Char('l')) {
+        const qsizetype flecha = e.nombre.indexOf(QStringLiteral(" -> "));
+        if (flecha >= 0) e.nombre.truncate(flecha);
+    }
+    if (e.nombre.isEmpty() || e.nombre == QLatin1String(".") || e.nombre == QLatin1String("..")) return std::nullopt;
+    e.tamanio = m.captured(2).toLongLong();
+    const int dia = m.captured(4).toInt();
+    const QString horaOAnio = m.captured(5);
+    QDateTime utc;
+    if (horaOAnio.contains(QLatin1Char(':'))) {
+        const QTime hora = QTime::fromString(horaOAnio.rightJustified(5, QLatin1Char('0')), QStringLiteral("HH:mm"));
+        const QDate hoy = ahoraUTC.toUTC().date();
+        QDate fecha(hoy.year(), mes, dia);
+        // A time of day is given for the last twelve months: a date ahead
+        // of today belongs to the year before.
+        if (fecha > hoy.addDays(1)) fecha = QDate(hoy.year() - 1, mes, dia);
+        utc = QDateTime(fecha, hora, QTimeZone::utc());
+    } else {
+        utc = QDateTime(QDate(horaOAnio.toInt(), mes, dia), QTime(0, 0), QTimeZone::utc());
+    }
+    e.escritura = FechaLocal(utc);
+    e.creacion = e.escritura;
+    e.ultimoAcceso = e.escritura;
+    if (tipo == QLatin1Char('d')) {
+        e.atributos = AtributoFTP::Carpeta;
+        e.tamanio = 0;
+    } else {
+        e.atributos = AtributoFTP::Normal;
+    }
+    return e;
+}

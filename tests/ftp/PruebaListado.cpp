@@ -1,0 +1,137 @@
+// Remote folder listings: names, sizes, folder flag and times, with MLSD
+// and with the LIST lines of servers that lack it; the listing's lookups.
+
+#include "apoyo/ConexionPrueba.h"
+#include "ftp/cDirList.h"
+#include "ftp/modFTP.h"
+#include "platform/Error.h"
+
+#include <QDir>
+#include <QTimeZone>
+
+TEST_F(ConexionPrueba, ListadoConNombresTamaniosCarpetasYFechas) {
+    for (const bool conMlsd : {true, false}) {
+        SCOPED_TRACE(conMlsd);
+        Conecta(conMlsd ? QStringList{} : QStringList{QStringLiteral("--sin-mlsd")});
+        EXPECT_EQ(ftp.GetDirectoryListing(QStringLiteral("*.*")), nullptr);  // empty folder
+        EXPECT_EQ(ftp.Directory().Count(), 0);
+
+        QDir(servidor->carpeta.path()).mkdir(QStringLiteral("una carpeta"));
+        EscribeArchivo(servidor->ruta("Leeme.txt"), "12345");
+        EscribeArchivo(servidor->ruta("leeme.txt"), "123");
+        EscribeArchivo(servidor->ruta("datos.bin"), "b");
+        {
+            // 3 GiB without writing them (a sparse file).
+            QFile enorme(servidor->ruta("enorme.bin"));
+            ASSERT_TRUE(enorme.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(enorme.resize(3LL << 30));
+        }
+        const QDateTime hora(QDate(2025, 3, 4), QTime(5, 6), QTimeZone::utc());
+        {
+            QFile f(servidor->ruta("Leeme.txt"));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(hora, QFileDevice::FileModificationTime));
+        }
+
+        const cDirList* lista = ftp.GetDirectoryListing(QStringLiteral("*.*"));
+        ASSERT_NE(lista, nullptr) << ftp.GetLastErrorMessage().toStdString();
+        ASSERT_EQ(lista, &ftp.Directory());
+        EXPECT_EQ(lista->Count(), 5);
+        QStringList nombres;
+        for (const cDirItem& it : *lista) nombres << it.Filename;
+        nombres.sort();
+        EXPECT_EQ(nombres, (QStringList{"Leeme.txt", "datos.bin", "enorme.bin", "leeme.txt", "una carpeta"}));
+
+        EXPECT_EQ(lista->Item("Leeme.txt").FileSize, 5);
+        EXPECT_EQ(lista->Item("leeme.txt").FileSize, 3);
+        EXPECT_EQ(lista->Item("enorme.bin").FileSize, 3LL << 30);
+        EXPECT_EQ(ftp.GetFTPFileSize(QStringLiteral("enorme.bin")), 3LL << 30);
+        EXPECT_TRUE(lista->Item("una carpeta").Directory);
+        EXPECT_FALSE(lista->Item("datos.bin").Directory);
+        EXPECT_TRUE(lista->Item("datos.bin").Normal);
+        const cDirItem& leeme = lista->Item("Leeme.txt");
+        // LIST gives only the day for a file older than six months.
+        EXPECT_EQ(leeme.LastWriteTime.toUTC(), conMlsd ? hora : QDateTime(hora.date(), QTime(0, 0), QTimeZone::utc()));
+        EXPECT_EQ(leeme.LastWriteTime.timeSpec(), Qt::LocalTime);
+
+        const cDirList* soloBin = ftp.GetDirectoryListing(QStringLiteral("*.bin"));
+        ASSERT_NE(soloBin, nullptr);
+        EXPECT_EQ(soloBin->Count(), 2);
+    }
+}
+
+TEST(ListaDirectorio, BuscaPorNombreExactoPrimeroYPorPosicion) {
+    cDirList l;
+    l.Add(AtributoFTP::Normal, {}, {}, {}, 10, QStringLiteral("Leeme.txt"));
+    l.Add(AtributoFTP::Normal, {}, {}, {}, 20, QStringLiteral("leeme.txt"));
+    l.Add(AtributoFTP::Carpeta | AtributoFTP::SoloLectura | AtributoFTP::Oculto, {}, {}, {}, 0,
+          QStringLiteral("dir") + QChar(0) + QStringLiteral("basura"));
+    EXPECT_EQ(l.Count(), 3);
+    EXPECT_EQ(l.Item(QStringLiteral("leeme.txt")).FileSize, 20);
+    EXPECT_EQ(l.Item(QStringLiteral("Leeme.txt")).FileSize, 10);
+    EXPECT_EQ(l.Item(QStringLiteral("LEEME.TXT")).FileSize, 10);
+    EXPECT_EQ(l.Item(2).FileSize, 20);
+    const cDirItem& dir = l.Item(QStringLiteral("dir"));
+    EXPECT_TRUE(dir.Directory && dir.ReadOnly && dir.Hidden);
+    EXPECT_FALSE(dir.Normal || dir.System || dir.Archive);
+    for (const int i : {0, 4}) {
+        try {
+            l.Item(i);
+            ADD_FAILURE() << i;
+        } catch (const ErrorSistema& e) {
+            EXPECT_EQ(e.Number, NumeroError::SubindiceFueraDeRango);
+        }
+    }
+    try {
+        l.Item(QStringLiteral("otro"));
+        ADD_FAILURE();
+    } catch (const ErrorSistema& e) {
+        EXPECT_EQ(e.Number, NumeroError::ArgumentoInvalido);
+    }
+    l.Clear();
+    EXPECT_EQ(l.Count(), 0);
+}
+
+TEST(LineasListado, MLSDYLISTDeUnix) {
+    const QDateTime ahora(QDate(2026, 12, 14), QTime(10, 0), QTimeZone::utc());
+    struct Caso {
+        const char* linea;
+        bool mlsd;
+        bool vale;
+        const char* nombre;
+        qint64 tamanio;
+        bool carpeta;
+        QDateTime utc;
+    };
+    const QDateTime t1(QDate(2026, 12, 14), QTime(21, 14, 13), QTimeZone::utc());
+    const Caso casos[] = {
+        {"modify=20261214211413;perm=radfwMT;size=5;type=file;unique=fe; a b.txt\r\n", true, true, "a b.txt", 5, false, t1},
+        {"type=dir;sizd=4096;modify=20261214211413; carpeta", true, true, "carpeta", 0, true, t1},
+        {"Type=File;Size=5000000000;Modify=20261214211413.123; grande", true, true, "grande", 5000000000LL, false, t1},
+        {"type=cdir;modify=20261214211413; .", true, false, "", 0, false, {}},
+        {"type=pdir;modify=20261214211413; ..", true, false, "", 0, false, {}},
+        {"sin-nombre", true, false, "", 0, false, {}},
+        {"-rw-r--r--   1 root     root      5000000000 Dec 14 21:14 a  b.txt", false, true, "a  b.txt", 5000000000LL,
+         false, QDateTime(QDate(2026, 12, 14), QTime(21, 14), QTimeZone::utc())},
+        // A time of day for a month ahead of today: last year.
+        {"-rw-r--r-- 1 u g 7 Dec 20 08:05 x", false, true, "x", 7, false,
+         QDateTime(QDate(2025, 12, 20), QTime(8, 5), QTimeZone::utc())},
+        {"drwxr-xr-x   2 u g 4096 Mar  4  2024 sub", false, true, "sub", 0, true,
+         QDateTime(QDate(2024, 3, 4), QTime(0, 0), QTimeZone::utc())},
+        {"lrwxrwxrwx 1 u 9 Jan 2 2020 enlace -> destino", false, true, "enlace", 9, false,
+         QDateTime(QDate(2020, 1, 2), QTime(0, 0), QTimeZone::utc())},
+        {"total 12", false, false, "", 0, false, {}},
+        {"drwxr-xr-x 2 u g 4096 Mar 4 2024 ..", false, false, "", 0, false, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.linea);
+        const auto e = c.mlsd ? LeeLineaMLSD(c.linea) : LeeLineaLIST(c.linea, ahora);
+        ASSERT_EQ(e.has_value(), c.vale);
+        if (!c.vale) continue;
+        EXPECT_EQ(e->nombre, QString::fromUtf8(c.nombre));
+        EXPECT_EQ(e->tamanio, c.tamanio);
+        EXPECT_EQ((e->atributos & AtributoFTP::Carpeta) != 0, c.carpeta);
+        EXPECT_EQ(e->escritura.toUTC(), c.utc);
+        EXPECT_EQ(e->escritura.timeSpec(), Qt::LocalTime);
+    }
+}

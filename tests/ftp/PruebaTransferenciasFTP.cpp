@@ -1,0 +1,190 @@
+// Uploads and downloads against the loopback server: contents, progress,
+// interrupted and refused transfers.
+
+#include "apoyo/ConexionPrueba.h"
+#include "ftp/VentanasFTP.h"
+
+#include <QDir>
+#include <QProgressBar>
+#include <utility>
+#include <vector>
+
+namespace {
+using Progreso = std::vector<std::pair<qint64, qint64>>;
+}
+
+TEST_F(ConexionPrueba, SubidasYBajadasEnModoImagenIdenticasByteAByte) {
+    Conecta();
+    const qint64 tamanios[] = {0, 1, 255, 255 * 4, 3 * 1024 * 1024 + 7};
+    for (const qint64 n : tamanios) {
+        SCOPED_TRACE(n);
+        const QByteArray datos = BytesPrueba(n, static_cast<int>(n));
+        const QString nombre = QStringLiteral("a %1.bin").arg(n);
+        EscribeArchivo(enLocal(nombre), datos);
+        Progreso subida;
+        auto c = QObject::connect(&ftp, &cFTP::FileTransferProgress,
+                                  [&](qint64 a, qint64 b) { subida.emplace_back(a, b); });
+        QString l = QStringLiteral("  ") + enLocal(nombre) + QStringLiteral(" "), r = QStringLiteral(" ") + nombre;
+        EXPECT_TRUE(ftp.FTPUploadFile(l, r)) << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(l, enLocal(nombre));  // the caller's variables lose their outer blanks
+        EXPECT_EQ(r, nombre);
+        EXPECT_EQ(LeeArchivo(servidor->ruta(nombre)), datos);
+        ASSERT_FALSE(subida.empty());
+        EXPECT_EQ(subida.back(), std::make_pair(n, n));
+
+        // A different file already there is replaced.
+        EscribeArchivo(enLocal("bajado"), "contenido anterior");
+        EXPECT_TRUE(ftp.FTPDownloadFile(enLocal("bajado"), nombre)) << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(LeeArchivo(enLocal("bajado")), datos);
+        QObject::disconnect(c);
+    }
+}
+
+TEST_F(ConexionPrueba, SubidaVaciaAvisaUnaVezCeroDeCero) {
+    Conecta();
+    EscribeArchivo(enLocal("vacio"), {});
+    EscribeArchivo(servidor->ruta("vacio"), "algo que se reemplaza");
+    Progreso p;
+    QObject::connect(&ftp, &cFTP::FileTransferProgress, [&](qint64 a, qint64 b) { p.emplace_back(a, b); });
+    EXPECT_TRUE(ftp.FTPUploadFile(enLocal("vacio"), QStringLiteral("vacio")));
+    EXPECT_EQ(p, (Progreso{{0, 0}}));
+    EXPECT_EQ(QFileInfo(servidor->ruta("vacio")).size(), 0);
+}
+
+TEST_F(ConexionPrueba, BajadaVaciaDaArchivoVacioYLaInexistenteFallaSinTocarNada) {
+    Conecta();
+    EscribeArchivo(servidor->ruta("vacio"), {});
+    EscribeArchivo(enLocal("vacio"), "viejo");
+    EXPECT_TRUE(ftp.FTPDownloadFile(enLocal("vacio"), QStringLiteral("vacio")));
+    EXPECT_TRUE(QFile::exists(enLocal("vacio")));
+    EXPECT_EQ(QFileInfo(enLocal("vacio")).size(), 0);
+
+    // A missing remote file: -1, and the last error text stays as it was.
+    EXPECT_FALSE(ftp.DeleteFTPFile(QStringLiteral("nada")));
+    const QString anterior = ftp.GetLastErrorMessage();
+    EXPECT_EQ(ftp.GetFTPFileSize(QStringLiteral("no-esta.txt")), -1);
+    EXPECT_EQ(ftp.GetLastErrorMessage(), anterior);
+    EscribeArchivo(enLocal("no-esta.txt"), "local");
+    EXPECT_FALSE(ftp.FTPDownloadFile(enLocal("no-esta.txt"), QStringLiteral("no-esta.txt")));
+    EXPECT_EQ(ftp.GetLastErrorMessage(), anterior);
+    EXPECT_EQ(LeeArchivo(enLocal("no-esta.txt")), "local");
+}
+
+TEST_F(ConexionPrueba, ElProgresoSubeAIntervalosYTerminaEnNDeN) {
+    // 8 MB/s: over a second each way, more than the socket buffers hold.
+    Conecta({QStringLiteral("--limite"), QStringLiteral("8000000")});
+    const qint64 n = 12 * 1000 * 1000;
+    EscribeArchivo(enLocal("grande"), BytesPrueba(n));
+    // Up in command mode (notification window), down in window mode.
+    for (const bool sube : {true, false}) {
+        SCOPED_TRACE(sube);
+        gModoNotificacion = sube;
+        QProgressBar* barra = sube ? frmNotificacionRecepcioon().pb : frmMsg().pb;
+        Progreso p;
+        std::vector<int> valoresBarra;
+        auto c = QObject::connect(&ftp, &cFTP::FileTransferProgress, [&](qint64 a, qint64 b) {
+            p.emplace_back(a, b);
+            valoresBarra.push_back(barra->value());
+        });
+        const bool ok = sube ? ftp.FTPUploadFile(enLocal("grande"), QStringLiteral("grande"))
+                             : ftp.FTPDownloadFile(enLocal("copia"), QStringLiteral("grande"));
+        QObject::disconnect(c);
+        ASSERT_TRUE(ok) << ftp.GetLastErrorMessage().toStdString();
+        ASSERT_GE(p.size(), 3u);
+        for (size_t i = 0; i < p.size(); ++i) {
+            EXPECT_EQ(p[i].second, n);
+            EXPECT_EQ(valoresBarra[i], p[i].first);
+            if (i > 0) {
+                EXPECT_GE(p[i].first, p[i - 1].first);
+            }
+        }
+        EXPECT_LT(p.front().first, n);
+        EXPECT_EQ(p.back(), std::make_pair(n, n));
+        EXPECT_EQ(std::count(p.begin(), p.end(), std::make_pair(n, n)), 1);
+        EXPECT_EQ(barra->maximum(), n);
+    }
+    gModoNotificacion = false;
+    EXPECT_EQ(LeeArchivo(enLocal("copia")), BytesPrueba(n));
+}
+
+TEST_F(ConexionPrueba, BajadaCortadaDejaElArchivoLocalComoEstaba) {
+    Conecta({QStringLiteral("--cortar"), QStringLiteral("cortado.bin:100000")});
+    EscribeArchivo(servidor->ruta("cortado.bin"), BytesPrueba(1000000));
+    EscribeArchivo(enLocal("cortado.bin"), "la version anterior");
+    EXPECT_FALSE(ftp.FTPDownloadFile(enLocal("cortado.bin"), QStringLiteral("cortado.bin")));
+    EXPECT_FALSE(ftp.GetLastErrorMessage().isEmpty());
+    EXPECT_EQ(LeeArchivo(enLocal("cortado.bin")), "la version anterior");
+    // Nothing is left beside it.
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cortado.bin")});
+}
+
+TEST_F(ConexionPrueba, ArchivoLocalIlegibleNoTocaElRemoto) {
+    Conecta();
+    EscribeArchivo(servidor->ruta("remoto.txt"), "version del servidor");
+    QDir(local.path()).mkdir(QStringLiteral("carpeta"));
+    for (const QString& ruta : {enLocal("no-existe.txt"), enLocal("carpeta")}) {
+        SCOPED_TRACE(ruta.toStdString());
+        QString l = ruta, r = QStringLiteral("remoto.txt");
+        EXPECT_FALSE(ftp.FTPUploadFile(l, r));
+        EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("FTPUploadFile error code: 26 ")))
+            << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_TRUE(ftp.GetLastErrorMessage().contains(ruta));
+        EXPECT_EQ(LeeArchivo(servidor->ruta("remoto.txt")), "version del servidor");
+    }
+}
+
+TEST_F(ConexionPrueba, SubidaIncompletaNoDaVerdadero) {
+    // The server keeps only the first 1000 bytes but says it got them all.
+    Conecta({QStringLiteral("--recortar"), QStringLiteral("recortado.bin:1000"), QStringLiteral("--limite"),
+             QStringLiteral("4000000")});
+    EscribeArchivo(enLocal("recortado.bin"), BytesPrueba(5000));
+    EXPECT_FALSE(ftp.FTPUploadFile(enLocal("recortado.bin"), QStringLiteral("recortado.bin")));
+    EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("InternetWriteFile2 error code: 18 ")))
+        << ftp.GetLastErrorMessage().toStdString();
+
+    // The local file shrinks while it is being sent.
+    EscribeArchivo(enLocal("encoge.bin"), BytesPrueba(16000000));
+    bool cortado = false;
+    QObject::connect(&ftp, &cFTP::FileTransferProgress, [&](qint64, qint64) {
+        if (!cortado) cortado = QFile::resize(enLocal("encoge.bin"), 100);
+    });
+    EXPECT_FALSE(ftp.FTPUploadFile(enLocal("encoge.bin"), QStringLiteral("encoge.bin")));
+    EXPECT_TRUE(cortado);
+    EXPECT_FALSE(ftp.GetLastErrorMessage().isEmpty());
+}
+
+TEST_F(ConexionPrueba, OtraLlamadaDuranteUnaTransferenciaSeRechaza) {
+    Conecta({QStringLiteral("--limite"), QStringLiteral("2000000")});
+    EscribeArchivo(servidor->ruta("lento.bin"), BytesPrueba(1000000));
+    EscribeArchivo(servidor->ruta("otro.txt"), "o");
+    int intentos = 0;
+    QString textoRechazo;
+    QObject::connect(&ftp, &cFTP::FileTransferProgress, [&](qint64 a, qint64 b) {
+        if (a == b || intentos) return;
+        ++intentos;
+        EXPECT_FALSE(ftp.DeleteFTPFile(QStringLiteral("otro.txt")));
+        EXPECT_EQ(ftp.GetFTPFileSize(QStringLiteral("otro.txt")), -2);
+        EXPECT_EQ(ftp.GetDirectoryListing(QStringLiteral("*.*")), nullptr);
+        EXPECT_FALSE(ftp.FTPUploadFile(enLocal("x"), QStringLiteral("x")));
+        textoRechazo = ftp.GetLastErrorMessage();
+    });
+    EXPECT_TRUE(ftp.FTPDownloadFile(enLocal("lento.bin"), QStringLiteral("lento.bin")))
+        << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(intentos, 1);
+    EXPECT_TRUE(textoRechazo.startsWith(QStringLiteral("FTPUploadFile error code: 93 "))) << textoRechazo.toStdString();
+    EXPECT_TRUE(QFile::exists(servidor->ruta("otro.txt")));
+    EXPECT_EQ(LeeArchivo(enLocal("lento.bin")), BytesPrueba(1000000));
+}
+
+TEST_F(ConexionPrueba, ModoActivoYModoAsciiTambienTransfieren) {
+    servidor = std::make_unique<ServidorFTP>();
+    ASSERT_TRUE(servidor->listo());
+    ftp.SetModeActive();
+    ASSERT_TRUE(ftp.OpenConnection(QStringLiteral("127.0.0.1"), ServidorFTP::usuario, ServidorFTP::clave,
+                                   servidor->puerto));
+    EscribeArchivo(enLocal("t.txt"), "linea uno\nlinea dos\n");
+    ftp.SetTransferASCII();
+    EXPECT_TRUE(ftp.FTPUploadFile(enLocal("t.txt"), QStringLiteral("t.txt"))) << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_TRUE(ftp.FTPDownloadFile(enLocal("u.txt"), QStringLiteral("t.txt"))) << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_TRUE(LeeArchivo(enLocal("u.txt")).contains("linea dos"));
+}

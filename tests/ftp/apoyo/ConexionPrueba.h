@@ -1,0 +1,29 @@
+#pragma once
+// A cFTP connected to a fresh loopback server, for the tests.
+
+#include "ServidorFTP.h"
+#include "ftp/cFTP.h"
+#include "ftp/ModNotificacion.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Bytes that show a shifted or repeated block.
+QByteArray BytesPrueba(qint64 n, int semilla = 7);
+QByteArray LeeArchivo(const QString& ruta);
+void EscribeArchivo(const QString& ruta, const QByteArray& datos);
+
+class ConexionPrueba : public ::testing::Test {
+protected:
+    // Starts the server with these options and connects in passive mode,
+    // image type.
+    void Conecta(const QStringList& opciones = {});
+    void SetUp() override { gModoNotificacion = false; }
+
+    std::unique_ptr<ServidorFTP> servidor;
+    cFTP ftp;
+    QTemporaryDir local;
+    QString enLocal(const QString& nombre) const { return local.filePath(nombre); }
+};
