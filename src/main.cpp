@@ -3,6 +3,8 @@
 // connection dialog when the program is started by hand) and closing it
 // ends the program.
 #include "drivers_report/frmLX_TRANSP.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "platform/Salida.h"
 #include "session/frmAcceso.h"
 
 #include <QApplication>
@@ -14,9 +16,17 @@ int main(int argc, char* argv[]) {
     // The connection dialog the database class shows when the session has
     // no complete connection data.
     InstalaDialogoAcceso();
+    // The lookup service the session opening points at its connection.
+    InstalaEnlaceConsultas();
 
     frmLX_TRANSP ventana;
-    ventana.Form_Load();
+    try {
+        ventana.Form_Load();
+    } catch (const FinPrograma& fin) {
+        // No session (the connection refused or cancelled): the program
+        // ends here, closing what was opened.
+        return fin.codigo;
+    }
     ventana.show();
     return app.exec();
 }
