@@ -32,4 +32,6 @@ constexpr long ArgumentoInvalido = 5;
 constexpr long Desbordamiento = 6;
 constexpr long TipoNoCoincide = 13;
 constexpr long ObjetoRequerido = 424;
+constexpr long SubindiceFueraDeIntervalo = 9;
+constexpr long ArchivoExistente = 58;
 }
