@@ -10,6 +10,7 @@ PAQUETES=(
   libsqlite3-dev sqlite3
   unixodbc-dev unixodbc libsqliteodbc tdsodbc
   libcurl4-openssl-dev
+  qt6-serialport-dev
   poppler-utils unrtf python3-xlrd fonts-dejavu-core
   xvfb xauth ccache
 )

@@ -1,10 +1,14 @@
 // Drivers report: program entry. The first window is the drivers report
 // window; its load opens the session (from the command line, or through the
 // connection dialog when the program is started by hand) and closing it
-// ends the program.
+// ends the program through the event loop, so that main returns and every
+// window, connection and file is closed in order. Every hook one library
+// fills in for another is installed here.
+#include "drivers_report/EnvioReporte.h"
 #include "drivers_report/frmLX_TRANSP.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "platform/Salida.h"
+#include "platform/reportes/MotorReportes.h"
 #include "session/frmAcceso.h"
 
 #include <QApplication>
@@ -18,6 +22,15 @@ int main(int argc, char* argv[]) {
     InstalaDialogoAcceso();
     // The lookup service the session opening points at its connection.
     InstalaEnlaceConsultas();
+    // A report printed to the e-mail destination goes, as PDF, to the
+    // sending window for the operator to send.
+    reportes::MotorReportes::instancia().EstableceEnvioCorreo(
+        [](const QString& pdf, const reportes::DocumentoReporte& doc) {
+            EnvioReporte envio;
+            envio.archAdjunto = pdf;
+            envio.Asunto = doc.titulo.isEmpty() ? doc.nombre : doc.titulo;
+            MuestraVentanaEnvio(envio);
+        });
 
     frmLX_TRANSP ventana;
     try {

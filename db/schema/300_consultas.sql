@@ -20,7 +20,12 @@ CREATE TABLE IF NOT EXISTS MA_ARTICULOS (
     PRECIO5     MONEY,
     PRECIO6     MONEY,
     PRECIO7     MONEY,
-    PRECIO8     MONEY
+    PRECIO8     MONEY,
+    -- Weighable article; letters routing it to kitchen ("C") or bar ("B");
+    -- the supplier's code of the article.
+    Pesable            BIT          NOT NULL DEFAULT 0,
+    talledefault       VARCHAR(10)  COLLATE SQLSERVER,
+    CodigoArtProveedor VARCHAR(25)  COLLATE SQLSERVER
 );
 CREATE INDEX IF NOT EXISTS IX_MA_ARTICULOS_DESCRIPCION ON MA_ARTICULOS (DESCRIPCION);
 
@@ -34,10 +39,11 @@ CREATE TABLE IF NOT EXISTS STK_MA_ARTICULOS (
 CREATE VIEW IF NOT EXISTS V_MA_ARTICULOS AS
     SELECT a.IDARTICULO, a.DESCRIPCION, s.Stock, a.PUNTOPEDIDO,
            a.PRECIO1, a.PRECIO2, a.PRECIO3, a.PRECIO4, a.PRECIO5, a.PRECIO6, a.PRECIO7, a.PRECIO8,
-           a.SUSPENDIDO
+           a.SUSPENDIDO, a.Pesable, a.talledefault, a.CodigoArtProveedor
     FROM MA_ARTICULOS a LEFT JOIN STK_MA_ARTICULOS s ON s.IDARTICULO = a.IDARTICULO;
 
--- The articles view the lookups read (the same rows and columns).
+-- The articles view the lookups read (the same rows; the columns the
+-- lookups show).
 CREATE VIEW IF NOT EXISTS VT_MA_ARTICULOS AS
     SELECT a.IDARTICULO, a.DESCRIPCION, s.Stock, a.PUNTOPEDIDO,
            a.PRECIO1, a.PRECIO2, a.PRECIO3, a.PRECIO4, a.PRECIO5, a.PRECIO6, a.PRECIO7, a.PRECIO8,
@@ -113,7 +119,8 @@ CREATE TABLE IF NOT EXISTS MA_CUENTAS (
     CODIGO         VARCHAR(20)  COLLATE SQLSERVER NOT NULL PRIMARY KEY,
     CodigoOpcional VARCHAR(20)  COLLATE SQLSERVER,
     DESCRIPCION    VARCHAR(100) COLLATE SQLSERVER,
-    MedioDePago    VARCHAR(4)   COLLATE SQLSERVER
+    MedioDePago    VARCHAR(4)   COLLATE SQLSERVER,
+    TipoVista      VARCHAR(4)   COLLATE SQLSERVER
 );
 
 -- Work tasks (codes of 4) and their hourly value.

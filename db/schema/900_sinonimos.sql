@@ -21,7 +21,19 @@ CREATE TABLE IF NOT EXISTS MV_ASIENTOS (
     CUENTA           VARCHAR(20)   COLLATE SQLSERVER,
     IMPORTE          MONEY,
     CABIMPORTE       MONEY,
-    "DEBE-HABER"     VARCHAR(1)    COLLATE SQLSERVER
+    "DEBE-HABER"     VARCHAR(1)    COLLATE SQLSERVER,
+    Detalle          VARCHAR(250)  COLLATE SQLSERVER,
+    -- Cheque and debit lines: own cheque, cheque or bank voucher number,
+    -- observation (the drawer's CUIT on cheques), bank and due date.
+    ChPropio               BIT          NOT NULL DEFAULT 0,
+    NROCOMPROBANTEBANCARIO VARCHAR(30)  COLLATE SQLSERVER,
+    tj_observaciones       VARCHAR(250) COLLATE SQLSERVER,
+    IdBanco                VARCHAR(4)   COLLATE SQLSERVER,
+    Vencimiento            DATETIME,
+    -- Card lines: voucher, member number and instalments.
+    TJ_NroCupon            VARCHAR(30)  COLLATE SQLSERVER,
+    TJ_NroSocio            VARCHAR(30)  COLLATE SQLSERVER,
+    TJ_cuotas              SMALLINT
 );
 
 -- Product families (codes of 10) and their view.

@@ -212,13 +212,23 @@ private:
             UnionDef u;
             u.linea = linea_;
             u.tabla = nombreTabla();
-            u.campo = campo(false);
-            if (u.campo.tabla.compare(u.tabla, Qt::CaseInsensitive) != 0)
-                falla(QStringLiteral("el primer campo de UNION debe ser de la tabla %1").arg(u.tabla));
-            const Token* igual = actual();
-            if (!igual || igual->tipo != Token::Tipo::Igual) fallaEn(QStringLiteral("se esperaba \"=\""));
-            ++pos_;
-            u.con = campo();
+            // One or more pairs of columns: {joined.c} = {earlier.c} [Y {joined.c2} = {earlier.c2}]...
+            do {
+                ParUnion par;
+                par.campo = campo(false);
+                if (par.campo.tabla.compare(u.tabla, Qt::CaseInsensitive) != 0)
+                    falla(QStringLiteral("el primer campo de UNION debe ser de la tabla %1 (en cada par)").arg(u.tabla));
+                const Token* igual = actual();
+                if (!igual || igual->tipo != Token::Tipo::Igual) fallaEn(QStringLiteral("se esperaba \"=\""));
+                ++pos_;
+                par.con = campo();
+                u.pares.push_back(par);
+                if (quedan() && actual()->tipo == Token::Tipo::Palabra && es(actual()->texto, "Y")) {
+                    ++pos_;
+                    if (!quedan() || actual()->tipo != Token::Tipo::Campo)
+                        fallaEn(QStringLiteral("se esperaba otro par {tabla.columna} = {tabla.columna} después de Y"));
+                }
+            } while (quedan() && actual()->tipo == Token::Tipo::Campo);
             if (quedan()) {
                 const QString m = palabra(QStringLiteral("INTERNA"));
                 if (!es(m, "INTERNA")) falla(QStringLiteral("se esperaba INTERNA y se encontró \"%1\"").arg(m));
@@ -230,7 +240,7 @@ private:
             return;
         } else if (es(clave, "FORMULA")) {
             FormulaDef f;
-            f.nombre = palabra(QStringLiteral("el nombre de la fórmula"));
+            f.nombre = nombreFormula();
             if (quedan()) f.valor = texto(QStringLiteral("el valor de la fórmula"));
             for (const FormulaDef& otra : def_->formulas)
                 if (otra.nombre.compare(f.nombre, Qt::CaseInsensitive) == 0)
@@ -252,6 +262,15 @@ private:
             falla(QStringLiteral("palabra clave desconocida \"%1\"").arg(clave));
         }
         fin();
+    }
+
+    // A formula's name: a word, or a text between quotes when it has blanks
+    // ("Condicion IVA"). Callers write it before "=", so it cannot hold one.
+    QString nombreFormula() {
+        const QString n = texto(QStringLiteral("el nombre de la fórmula")).trimmed();
+        if (n.isEmpty() || n.contains(QLatin1Char('=')))
+            falla(QStringLiteral("nombre de fórmula no válido: \"%1\"").arg(n));
+        return n;
     }
 
     QString nombreTabla() {
@@ -347,7 +366,7 @@ private:
         } else if (es(clave, "FORMULA")) {
             e.tipo = T::Formula;
             e.rect = rectangulo();
-            e.texto = palabra(QStringLiteral("el nombre de la fórmula"));
+            e.texto = nombreFormula();
             bool declarada = false;
             for (const FormulaDef& f : def_->formulas)
                 if (f.nombre.compare(e.texto, Qt::CaseInsensitive) == 0) {
@@ -402,18 +421,31 @@ private:
         if (banda_->tipo == TipoBanda::EncabezadoPagina || banda_->tipo == TipoBanda::PiePagina ||
             banda_->tipo == TipoBanda::Titulos)
             falla(QStringLiteral("un subreporte no puede ir en el encabezado o el pie de página ni en los títulos"));
-        e.rect = QRectF(numero(QStringLiteral("x")), 0, 0, 0);
+        // SUBREPORTE x [y] name: without y its rows start below the band's elements.
+        const double x = numero(QStringLiteral("x"));
+        double y = -1;
+        if (quedan() && actual()->tipo == Token::Tipo::Palabra) {
+            bool esNumero = false;
+            QLocale::c().toDouble(actual()->texto, &esNumero);
+            if (esNumero) {
+                y = numero(QStringLiteral("y"));
+                if (y < 0) falla(QStringLiteral("la posición del subreporte no puede ser negativa"));
+            }
+        }
+        e.rect = QRectF(x, y, 0, 0);
         e.texto = texto(QStringLiteral("el nombre del subreporte"));
         const QString carpeta = QFileInfo(archivo_).absolutePath();
         const QString ruta = buscaArchivoReporte(e.texto, carpeta);
         if (ruta.isEmpty()) falla(QStringLiteral("no se encontró el subreporte %1").arg(e.texto));
         auto sub = cargaInterna(ruta, profundidad_ + 1);
         e.subreporte = sub;
-        if (quedan() && actual()->tipo == Token::Tipo::Campo) {
-            e.campo = campo();
+        // Link fields, in pairs: {report.field} {subreport.field} ...
+        while (quedan() && actual()->tipo == Token::Tipo::Campo) {
+            VinculoSubreporte v;
+            v.delReporte = campo();
             const Token* t = actual();
             if (!t || t->tipo != Token::Tipo::Campo)
-                fallaEn(QStringLiteral("se esperaba el campo del subreporte vinculado con %1").arg(e.campo.texto()));
+                fallaEn(QStringLiteral("se esperaba el campo del subreporte vinculado con %1").arg(v.delReporte.texto()));
             auto ref = leeRefCampo(t->texto, linea_);
             if (!ref) fallaEn(QStringLiteral("el campo {%1} debe escribirse {tabla.columna}").arg(t->texto));
             ++pos_;
@@ -421,10 +453,11 @@ private:
             for (const QString& tabla : e.subreporte->tablas())
                 if (tabla.compare(ref->tabla, Qt::CaseInsensitive) == 0) deSub = true;
             if (!deSub) falla(QStringLiteral("el campo %1 no es de una tabla del subreporte %2").arg(ref->texto(), e.texto));
-            e.campoVinculo = *ref;
+            v.delSubreporte = *ref;
             RefCampo leido = *ref;
             leido.posicion = 0;   // the line is the main report's, not the sub-report's
-            sub->columnas.push_back(leido);   // the sub-report reads its link field
+            sub->columnas.push_back(leido);   // the sub-report reads its link fields
+            e.vinculos.push_back(v);
         }
     }
 
@@ -560,7 +593,10 @@ std::vector<RefCampo> Definicion::camposUsados() const {
     for (const RefCampo& c : columnas) agregaCampo(r, vistos, c);
     for (const BandaDef& b : bandas) {
         agregaCampo(r, vistos, b.grupo);
-        for (const ElementoDef& e : b.elementos) agregaCampo(r, vistos, e.campo);
+        for (const ElementoDef& e : b.elementos) {
+            agregaCampo(r, vistos, e.campo);
+            for (const VinculoSubreporte& v : e.vinculos) agregaCampo(r, vistos, v.delReporte);
+        }
     }
     for (const CampoOrden& o : orden) agregaCampo(r, vistos, o.campo);
     return r;
@@ -618,8 +654,10 @@ void validaDefinicion(const Definicion& def, OrigenDatosReporte& origen) {
                           QStringLiteral("Reporte %1: la columna %2 no existe en la base de datos.").arg(donde, c.texto()));
     };
     for (const UnionDef& u : def.uniones) {
-        existe(u.campo);
-        existe(u.con);
+        for (const ParUnion& p : u.pares) {
+            existe(p.campo);
+            existe(p.con);
+        }
     }
     for (const RefCampo& c : def.camposUsados()) existe(c);
     for (const BandaDef& b : def.bandas)

@@ -29,13 +29,20 @@ enum class Especial { Pagina, TotalPaginas, PaginaDeTotal, FechaImpresion, HoraI
 
 struct Definicion;
 
+// A pair of fields linking a sub-report's rows to the row of its report.
+struct VinculoSubreporte {
+    RefCampo delReporte;      // field of the report that holds the sub-report
+    RefCampo delSubreporte;   // field of the sub-report that must equal it
+};
+
 struct ElementoDef {
     enum class Tipo { Texto, Campo, Formula, Especial, Linea, Caja, Imagen, Subreporte };
     Tipo tipo = Tipo::Texto;
-    QRectF rect;              // inside the band, points; a line goes from topLeft to bottomRight
+    QRectF rect;              // inside the band, points; a line goes from topLeft to bottomRight;
+                              // Subreporte: x and y where its rows start
     QString texto;            // Texto: the text; Formula: the formula name; Subreporte: its name
-    RefCampo campo;           // Campo; Subreporte: the field of this report it is linked by
-    RefCampo campoVinculo;    // Subreporte: the field of the sub-report linked to `campo`
+    RefCampo campo;           // Campo
+    std::vector<VinculoSubreporte> vinculos;   // Subreporte: every pair must match; none: all its rows
     Especial especial = Especial::Pagina;
     QString formato;          // number or date format; empty: the report's default
     QString titulo;           // caption of the column in the rendered table (detail band)
@@ -58,10 +65,15 @@ struct BandaDef {
     int linea = 0;
 };
 
-struct UnionDef {
-    QString tabla;
+// One pair of columns a join matches.
+struct ParUnion {
     RefCampo campo;           // field of the joined table
     RefCampo con;             // field of a table already in the report
+};
+
+struct UnionDef {
+    QString tabla;
+    std::vector<ParUnion> pares;   // every pair must match (one or more)
     bool interna = false;     // INTERNA: rows without a match are dropped; else they stay
     int linea = 0;
 };

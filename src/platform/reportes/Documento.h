@@ -12,6 +12,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <vector>
 
 namespace reportes {
@@ -58,6 +59,12 @@ struct DocumentoReporte {
     // column captions, then one list of formatted texts per printed row.
     QStringList columnas;
     std::vector<QStringList> filas;
+    // The value behind each cell of `filas` when the report read a number
+    // or a date there (for outputs that keep types: XLS); an invalid
+    // QVariant otherwise. Rows past its end, or shorter, have none. With
+    // it, the number or date pattern each column was printed with.
+    std::vector<std::vector<QVariant>> valores;
+    QStringList formatosColumnas;
 
     // Formula values the report was rendered with (name -> value).
     QMap<QString, QString> formulas;

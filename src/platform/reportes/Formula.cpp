@@ -26,16 +26,24 @@ QMap<QString, QString> valoresFormulas(const Definicion& def, const QStringList&
                                        const QStringList& delPedido) {
     QMap<QString, QString> r;
     for (const FormulaDef& f : def.formulas) r.insert(f.nombre, f.valor);
-    auto aplica = [&](const QStringList& textos) {
+    auto aplica = [&](const QStringList& textos, bool exige) {
         for (const QString& t : textos) {
             const auto f = leeTextoFormula(t);
             if (!f) continue;
+            bool declarada = false;
             for (const FormulaDef& d : def.formulas)
-                if (d.nombre.compare(f->nombre, Qt::CaseInsensitive) == 0) r[d.nombre] = f->valor;
+                if (d.nombre.compare(f->nombre, Qt::CaseInsensitive) == 0) {
+                    r[d.nombre] = f->valor;
+                    declarada = true;
+                }
+            if (exige && !declarada)
+                lanzaErrorReporte(NumeroErrorReporte::FormulaInvalida,
+                                  QStringLiteral("El reporte %1 no tiene la fórmula \"%2\" (texto de fórmula \"%3\").")
+                                      .arg(def.nombre, f->nombre, t));
         }
     };
-    aplica(generales);
-    aplica(delPedido);
+    aplica(generales, false);
+    aplica(delPedido, true);
     return r;
 }
 

@@ -26,8 +26,10 @@ std::optional<TextoFormula> leeTextoFormula(const QString& texto);
 // The formula values of one print, by the definition's names: each
 // declared formula's default, overlaid by the texts of `generales` (set
 // for the run), then by those of `delPedido` (passed with the print).
-// Names match without regard to case; texts naming formulas the definition
-// does not declare are left out.
+// Names match without regard to case. A text of `generales` naming a
+// formula the definition does not declare is left out (the formulas of a
+// run serve every report printed in it); one of `delPedido` raises
+// ErrorSistema naming it.
 QMap<QString, QString> valoresFormulas(const Definicion& def, const QStringList& generales,
                                        const QStringList& delPedido);
 

@@ -1,11 +1,15 @@
 #include "platform/reportes/MotorReportes.h"
 
+#include "platform/Entorno.h"
 #include "platform/Rutas.h"
+#include "platform/Sistema.h"
 #include "platform/reportes/MotorErrores.h"
+#include "platform/reportes/RegistroImpresion.h"
 #include "platform/reportes/Render.h"
 #include "platform/reportes/Salidas.h"
 #include "platform/reportes/VistaPrevia.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -32,6 +36,24 @@ std::unique_ptr<QPrinter> abreImpresora(const PedidoImpresora& pedido) {
     auto impresora = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(nombre), QPrinter::HighResolution);
     impresora->setCopyCount(pedido.copias);
     return impresora;
+}
+
+// The PDF of a report for the e-mail destination, in the program's private
+// temporary folder: the report's name and the time, made unique.
+QString escribePdfParaCorreo(const DocumentoReporte& doc) {
+    const QString carpeta = Rutas::carpetaTemporalPrivada(entorno().CarpetaTemporal());
+    if (carpeta.isEmpty())
+        lanzaErrorReporte(NumeroErrorReporte::Salida,
+                          QStringLiteral("No se pudo preparar la carpeta temporal para enviar el reporte %1.").arg(doc.nombre));
+    QString base = doc.nombre;
+    for (QChar& ch : base)
+        if (!ch.isLetterOrNumber() && ch != u'_' && ch != u'-') ch = u'_';
+    if (base.isEmpty()) base = QStringLiteral("Reporte");
+    base += QLatin1Char('_') + reloj().ahora().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    QString ruta = carpeta + base + QStringLiteral(".pdf");
+    for (int n = 2; QFileInfo::exists(ruta); ++n) ruta = carpeta + base + QStringLiteral("_%1.pdf").arg(n);
+    escribePdf(doc, ruta);
+    return ruta;
 }
 
 // Clears the options of one print when the print ends, however it ends.
@@ -109,17 +131,16 @@ void MotorReportes::ImprimeReporte(const QString& reporte, const QStringList& ca
                                    const QString& subreporte1, const QString& subreporte2,
                                    const QString& subreporte3) {
     AlTerminar limpia{[this] { limpiaOpciones(); }};
-    // Every sub-report reads through the report's own connection: the
-    // connect string and the sub-report names need nothing more here.
+    registraImpresion(*this, reporte, camposOrden, seleccion, {formula1, formula2, formula3, formula4, formula5},
+                      {subreporte1, subreporte2, subreporte3});
+    // Every report and sub-report reads through the installed data source:
+    // the connect string needs nothing more here.
     (void)conexion;
-    (void)subreporte1;
-    (void)subreporte2;
-    (void)subreporte3;
 
     if (destino_ < DestinoPantalla() || destino_ > DestinoCorreo())
         lanzaErrorReporte(NumeroErrorReporte::DestinoInvalido,
                           QStringLiteral("Destino de impresión desconocido: %1.").arg(destino_));
-    if (destino_ == DestinoCorreo())
+    if (destino_ == DestinoCorreo() && !correo_)
         lanzaErrorReporte(NumeroErrorReporte::DestinoInvalido,
                           QStringLiteral("El motor de reportes no envía correo: imprima el reporte a un archivo "
                                          "y envíelo desde la ventana de envío."));
@@ -143,6 +164,7 @@ void MotorReportes::ImprimeReporte(const QString& reporte, const QStringList& ca
     pedido.seleccion = seleccion;
     pedido.formulasGenerales = formulas_;
     pedido.formulas = QStringList{formula1, formula2, formula3, formula4, formula5};
+    pedido.subreportes = QStringList{subreporte1, subreporte2, subreporte3};
     ultimo_ = std::make_unique<DocumentoReporte>(generaReporte(pedido, *origen_));
     entrega(*ultimo_);
 }
@@ -155,6 +177,8 @@ void MotorReportes::entrega(const DocumentoReporte& doc) {
         if (!impresora)
             lanzaErrorReporte(NumeroErrorReporte::SinImpresora, QStringLiteral("No se pudo abrir la impresora."));
         imprime(doc, *impresora);
+    } else if (destino_ == DestinoCorreo()) {
+        correo_(escribePdfParaCorreo(doc), doc);
     } else if (*tipoArchivo_ == TipoArchivo::Pdf) {
         escribePdf(doc, archivo_);
     } else {

@@ -90,9 +90,11 @@ public:
     // Prints one report to the current destination. `reporte` is a report
     // name or a path; `camposOrden` replaces the report's default sort when
     // it has a non-empty entry; formula texts 1 to 5 overlay those of
-    // EstableceFormulas (empty ones are ignored); the connect string and the
-    // sub-report names are accepted (every sub-report reads through the
-    // same connection as its report).
+    // EstableceFormulas (empty ones are ignored; one naming a formula the
+    // report does not declare is an error); sub-report names select the
+    // sub-reports that print (none named: all; a name the report does not
+    // declare is an error); the connect string is accepted (every report
+    // reads through the installed data source).
     void ImprimeReporte(const QString& reporte, const QStringList& camposOrden, const QString& seleccion,
                         const QString& conexion, const QString& formula1 = {}, const QString& formula2 = {},
                         const QString& formula3 = {}, const QString& formula4 = {}, const QString& formula5 = {},
@@ -114,6 +116,13 @@ public:
     // install one that keeps the document. An empty function restores the default.
     using MostradorVistaPrevia = std::function<void(const DocumentoReporte&)>;
     void EstableceVistaPrevia(MostradorVistaPrevia mostrar) { vistaPrevia_ = std::move(mostrar); }
+
+    // The e-mail destination: the report, written as PDF in the program's
+    // private temporary folder, is handed to this function (the program
+    // installs the sending window's hand-over). Without one, a print to
+    // the e-mail destination fails (20505). An empty function uninstalls it.
+    using EnvioCorreo = std::function<void(const QString& archivoPdf, const DocumentoReporte&)>;
+    void EstableceEnvioCorreo(EnvioCorreo enviar) { correo_ = std::move(enviar); }
 
     // Makes the printer for a print. The default opens the installed printer
     // eligeImpresora picks; tests install one that prints to a PDF file.
@@ -145,6 +154,7 @@ private:
     std::shared_ptr<OrigenDatosReporte> origen_;
     MostradorVistaPrevia vistaPrevia_;
     FabricaImpresora fabrica_;
+    EnvioCorreo correo_;
     std::unique_ptr<DocumentoReporte> ultimo_;
 };
 

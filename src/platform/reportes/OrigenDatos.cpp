@@ -53,9 +53,8 @@ char16_t letraBase(char16_t c) {
     return tabla[c - kDesde];
 }
 
-// As the database's collation: without regard to case or trailing blanks,
-// by base letters first (Álvarez sorts among the A), then, for the same
-// letters, by the accented forms.
+} // namespace
+
 int comparaTextos(const QString& a, const QString& b) {
     const QStringView x = sinBlancosFinales(a), y = sinBlancosFinales(b);
     int secundaria = 0;
@@ -71,8 +70,6 @@ int comparaTextos(const QString& a, const QString& b) {
     if (i < y.size()) return -1;
     return secundaria;
 }
-
-} // namespace
 
 std::optional<double> leeNumeroTexto(const QString& texto) {
     bool ok = false;

@@ -40,6 +40,12 @@ public:
 // Text of a value as the database would compare it: trailing blanks removed.
 QString textoSinBlancosFinales(const QString& texto);
 
+// Compares two texts as the database's collation does: without regard to
+// case or trailing blanks, by base letters first (Álvarez sorts among the
+// A, Ñañez among the N), then, for the same letters, by the accented forms.
+// Selection and sorting both compare texts with it.
+int comparaTextos(const QString& a, const QString& b);
+
 // Compares two values as the database does: numbers by value (a text that
 // reads as a number compares with a number by value), dates by time (a text
 // that reads as a date compares with a date by time), texts without regard

@@ -5,6 +5,7 @@
 #include "platform/reportes/MotorErrores.h"
 #include "platform/reportes/RenderDatos.h"
 #include "platform/reportes/RenderFormato.h"
+#include "platform/reportes/RenderPagina.h"
 
 #include <QHash>
 #include <QLocale>
@@ -65,7 +66,9 @@ private:
 
 struct DatosSubreporte {
     DatosReporte datos;
-    int columnaPadre = -1;   // link field in the main report's rows; -1: not linked
+    // Per link pair: the field in the main report's rows and in the
+    // sub-report's. The first pair is indexed; the others are compared.
+    std::vector<std::pair<int, int>> columnas;
     IndiceVinculo indice;
     QMap<QString, QString> formulas;
 };
@@ -104,6 +107,9 @@ public:
         double pie = 0;
         for (const BandaDef* b : def_.bandasDe(TipoBanda::PiePagina)) pie += altoBanda(*b);
         limite_ = def_.tamanoPagina.height() - def_.margenes.bottom() - pie;
+        espacioPagina_ = limite_ - def_.margenes.top();
+        for (TipoBanda t : {TipoBanda::EncabezadoPagina, TipoBanda::Titulos})
+            for (const BandaDef* b : def_.bandasDe(t)) espacioPagina_ -= altoBanda(*b);
 
         filaPagina_ = datos_.filas.empty() ? -1 : datos_.filas.front();
         abrePagina();
@@ -204,7 +210,19 @@ private:
             // A row of the detail table for every printed detail of the main report.
             const bool enTabla = f.principal && !detalle.empty();
             if (enTabla) doc_.filas.emplace_back(doc_.columnas.size());
-            for (const BandaDef* b : detalle) coloca(*b, f, fila, true, enTabla ? int(doc_.filas.size()) - 1 : -1);
+            // The bands of one record stay together on one page, unless they
+            // are taller than a whole page (then each is fitted alone).
+            std::vector<BandaMedida> bandas;
+            double alto = 0;
+            for (const BandaDef* b : detalle) {
+                bandas.push_back(mide(*b, f, fila));
+                alto += bandas.back().alto;
+            }
+            if (bandas.size() > 1 && conCuerpo_ && y_ + alto > limite_ + 1e-6 && alto <= espacioPagina_ + 1e-6) {
+                cierraPagina();
+                abrePagina();
+            }
+            for (const BandaMedida& m : bandas) coloca(m, true, enTabla ? int(doc_.filas.size()) - 1 : -1);
             if (f.principal) ultimaColocada_ = fila;
         }
         const int ultima = filas.empty() ? -1 : filas.back();
@@ -235,23 +253,137 @@ private:
         return preparadas_.emplace(&b, std::move(p)).first->second;
     }
 
-    void coloca(const BandaDef& b, const Flujo& f, int fila, bool cuerpo, int filaTabla = -1) {
+    // One band measured for one row: its texts broken into lines that fit
+    // their columns (ajustaTexto), where each element goes down because a
+    // text above it grew, and the band's height with that growth.
+    struct BandaMedida {
+        const BandaDef* banda = nullptr;
+        const Flujo* flujo = nullptr;
+        int fila = -1;
+        std::vector<QString> textos;
+        std::vector<double> baja;     // how far the element moves down
+        std::vector<double> crece;    // how much taller the element is
+        double alto = 0;
+    };
+
+    static bool esTexto(const ElementoDef& e) {
+        using T = ElementoDef::Tipo;
+        return e.tipo == T::Texto || e.tipo == T::Campo || e.tipo == T::Formula || e.tipo == T::Especial;
+    }
+
+    static bool pendiente(const ElementoDef& e) {
+        return e.tipo == ElementoDef::Tipo::Especial &&
+               (e.especial == Especial::TotalPaginas || e.especial == Especial::PaginaDeTotal);
+    }
+
+    BandaMedida mide(const BandaDef& b, const Flujo& f, int fila) {
         const BandaPreparada& preparada = prepara(b, f);
-        const double alto = preparada.alto;
-        if (cuerpo && conCuerpo_ && y_ + alto > limite_ + 1e-6) {
+        BandaMedida m;
+        m.banda = &b;
+        m.flujo = &f;
+        m.fila = fila;
+        m.alto = preparada.alto;
+        const size_t n = b.elementos.size();
+        m.textos.resize(n);
+        m.baja.assign(n, 0);
+        m.crece.assign(n, 0);
+        bool crecio = false;
+        for (size_t i = 0; i < n; ++i) {
+            const ElementoDef& e = b.elementos[i];
+            if (!esTexto(e) || pendiente(e)) continue;
+            int lineas = 1;
+            m.textos[i] = ajustaTexto(texto(e, f, fila, preparada.columnaDato[i]), e.fuente, e.rect.width(), lineas);
+            if (lineas > 1) {
+                m.crece[i] = std::max(0.0, altoLineas(e.fuente, lineas) - e.rect.height());
+                crecio = crecio || m.crece[i] > 0;
+            }
+        }
+        if (!crecio) return m;
+        // What lies below a text that grew goes down with it, top to bottom.
+        std::vector<size_t> orden(n);
+        for (size_t i = 0; i < n; ++i) orden[i] = i;
+        std::stable_sort(orden.begin(), orden.end(), [&](size_t a, size_t c) {
+            return b.elementos[a].rect.normalized().top() < b.elementos[c].rect.normalized().top();
+        });
+        double extra = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t j = orden[k];
+            const QRectF rj = b.elementos[j].rect.normalized();
+            for (size_t q = 0; q < k; ++q) {
+                const size_t i = orden[q];
+                if (m.crece[i] <= 0 && m.baja[i] <= 0) continue;
+                if (b.elementos[i].rect.normalized().bottom() <= rj.top() + 1e-6)
+                    m.baja[j] = std::max(m.baja[j], m.baja[i] + m.crece[i]);
+            }
+            extra = std::max(extra, m.baja[j] + m.crece[j]);
+        }
+        m.alto += extra;
+        return m;
+    }
+
+    void coloca(const BandaDef& b, const Flujo& f, int fila, bool cuerpo, int filaTabla = -1) {
+        coloca(mide(b, f, fila), cuerpo, filaTabla);
+    }
+
+    void coloca(const BandaMedida& m, bool cuerpo, int filaTabla = -1) {
+        const BandaDef& b = *m.banda;
+        const Flujo& f = *m.flujo;
+        if (cuerpo && conCuerpo_ && y_ + m.alto > limite_ + 1e-6) {
             cierraPagina();
             abrePagina();
         }
         if (cuerpo) conCuerpo_ = true;
+        const BandaPreparada& preparada = prepara(b, f);
+        // A sub-report prints inside the band where it stands: the elements
+        // above it, its rows, then the elements below it.
+        std::vector<const ElementoDef*> subreportes;
+        for (const ElementoDef& e : b.elementos)
+            if (e.tipo == ElementoDef::Tipo::Subreporte) subreportes.push_back(&e);
+        std::stable_sort(subreportes.begin(), subreportes.end(), [&](const ElementoDef* a, const ElementoDef* c) {
+            return posicionSubreporte(*a, m) < posicionSubreporte(*c, m);
+        });
+        double desde = 0;
+        for (const ElementoDef* s : subreportes) {
+            const double hasta = std::max(desde, posicionSubreporte(*s, m));
+            colocaTramo(m, filaTabla, desde, hasta, false);
+            y_ += hasta - desde;
+            subreporte(*s, f, m.fila);
+            desde = hasta;
+        }
+        colocaTramo(m, filaTabla, desde, m.alto, true);
+        y_ += std::max(0.0, m.alto - desde);
+    }
+
+    // Where a sub-report's rows start in a measured band: its y, moved down
+    // with the texts above it that grew; without y, the band's bottom.
+    static double posicionSubreporte(const ElementoDef& s, const BandaMedida& m) {
+        if (s.rect.y() < 0) return m.alto;
+        double baja = 0;
+        const auto& elementos = m.banda->elementos;
+        for (size_t i = 0; i < elementos.size(); ++i)
+            if (elementos[i].tipo != ElementoDef::Tipo::Subreporte && elementos[i].rect.normalized().bottom() <= s.rect.y() + 1e-6)
+                baja = std::max(baja, m.baja[i] + m.crece[i]);
+        return s.rect.y() + baja;
+    }
+
+    // Places the elements of a measured band whose top is within [desde, hasta)
+    // (`final`: from `desde` on), the band's point `desde` at y_.
+    void colocaTramo(const BandaMedida& m, int filaTabla, double desde, double hasta, bool final) {
+        const BandaDef& b = *m.banda;
+        const Flujo& f = *m.flujo;
+        const BandaPreparada& preparada = prepara(b, f);
         const QString banda = nombreBanda(b.tipo);
-        const QPointF origen(def_.margenes.left() + f.dx, y_);
+        const QPointF origen(def_.margenes.left() + f.dx, y_ - desde);
         const int pagina = int(doc_.paginas.size()) - 1;
         auto& elementos = doc_.paginas.back().elementos;
         for (size_t i = 0; i < b.elementos.size(); ++i) {
             const ElementoDef& e = b.elementos[i];
             if (e.tipo == ElementoDef::Tipo::Subreporte) continue;
+            const double arriba = e.rect.normalized().top() + m.baja[i];
+            if ((desde > 0 && arriba < desde - 1e-6) || (!final && arriba >= hasta - 1e-6)) continue;
             ElementoPagina& p = elementos.emplace_back();
-            p.rect = e.rect.translated(origen);
+            p.rect = e.rect.translated(origen).translated(0, m.baja[i]);
+            p.rect.setHeight(p.rect.height() + m.crece[i]);
             p.fuente = e.fuente;
             p.alineacion = e.alineacion;
             p.colorTexto = e.color;
@@ -266,33 +398,48 @@ private:
             case ElementoDef::Tipo::Imagen: p.tipo = ElementoPagina::Tipo::Imagen; p.imagen = e.imagen; break;
             default:
                 p.tipo = ElementoPagina::Tipo::Texto;
-                p.texto = texto(e, f, fila, preparada.columnaDato[i], pagina, elementos.size() - 1);
+                if (pendiente(e)) pendientes_.push_back({pagina, elementos.size() - 1, e.especial, e.formato});
+                else if (e.tipo == ElementoDef::Tipo::Especial && e.especial == Especial::Pagina)
+                    p.texto = QString::number(pagina + 1);   // the page it landed on
+                else p.texto = m.textos[i];
                 break;
             }
             if (filaTabla >= 0 && preparada.columnaTabla[i] >= 0) {
                 p.columna = preparada.columnaTabla[i];
-                doc_.filas[size_t(filaTabla)][p.columna] = p.texto;
+                // The table keeps the value whole, without the breaks of the page.
+                doc_.filas[size_t(filaTabla)][p.columna] =
+                    p.texto.contains(QLatin1Char('\n')) ? texto(e, f, m.fila, preparada.columnaDato[i]) : p.texto;
+                if (e.tipo == ElementoDef::Tipo::Campo) guardaValor(e, f, m.fila, preparada.columnaDato[i], filaTabla, p.columna);
             }
         }
-        y_ += alto;
-        for (const ElementoDef& e : b.elementos)
-            if (e.tipo == ElementoDef::Tipo::Subreporte) subreporte(e, f, fila);
     }
 
-    QString texto(const ElementoDef& e, const Flujo& f, int fila, int columna, int pagina, size_t indice) {
+    // Keeps the number or date behind a cell of the detail table, and the
+    // pattern its column prints with.
+    void guardaValor(const ElementoDef& e, const Flujo& f, int fila, int columnaDato, int filaTabla, int columna) {
+        const QVariant v = valorTipado(f.datos->valor(fila, columnaDato), e.formato);
+        if (!v.isValid()) return;
+        const bool fecha = esFecha(v);
+        if (doc_.valores.size() <= size_t(filaTabla)) doc_.valores.resize(size_t(filaTabla) + 1);
+        auto& valores = doc_.valores[size_t(filaTabla)];
+        if (valores.size() <= size_t(columna)) valores.resize(size_t(doc_.columnas.size()));
+        valores[size_t(columna)] = v;
+        if (doc_.formatosColumnas.size() < doc_.columnas.size()) doc_.formatosColumnas.resize(doc_.columnas.size());
+        QString& formato = doc_.formatosColumnas[columna];
+        if (formato.isEmpty())
+            formato = !e.formato.isEmpty() ? e.formato : (fecha ? f.def->formatoFecha : f.def->formatoNumero);
+    }
+
+    QString texto(const ElementoDef& e, const Flujo& f, int fila, int columna) {
         switch (e.tipo) {
         case ElementoDef::Tipo::Texto: return e.texto;
         case ElementoDef::Tipo::Formula: return f.formulas->value(e.texto);
         case ElementoDef::Tipo::Campo:
             return formateaValor(f.datos->valor(fila, columna), e.formato, f.def->formatoNumero, f.def->formatoFecha);
         case ElementoDef::Tipo::Especial:
-            if (e.especial == Especial::TotalPaginas || e.especial == Especial::PaginaDeTotal) {
-                pendientes_.push_back({pagina, indice, e.especial, e.formato});
-                return {};
-            }
             return textoEspecial(e.especial, e.formato.isEmpty() && e.especial == Especial::FechaImpresion
                                                   ? f.def->formatoFecha : e.formato,
-                                 pagina + 1, 0, f.registros);
+                                 int(doc_.paginas.size()), 0, f.registros);
         default: return {};
         }
     }
@@ -316,10 +463,17 @@ private:
         if (it == subs_.end() || !e.subreporte) return;
         DatosSubreporte& s = it->second;
         std::vector<int> filas;
-        if (s.columnaPadre < 0) {
+        if (s.columnas.empty()) {
             filas = s.datos.filas;
         } else {
-            for (int p : s.indice.busca(padre.datos->valor(fila, s.columnaPadre))) filas.push_back(s.datos.filas[size_t(p)]);
+            for (int p : s.indice.busca(padre.datos->valor(fila, s.columnas.front().first))) {
+                const int sub = s.datos.filas[size_t(p)];
+                bool coincide = true;
+                for (size_t k = 1; k < s.columnas.size() && coincide; ++k)
+                    coincide = comparaValores(padre.datos->valor(fila, s.columnas[k].first),
+                                              s.datos.valor(sub, s.columnas[k].second)).value_or(1) == 0;
+                if (coincide) filas.push_back(sub);
+            }
         }
         if (filas.empty()) return;
         Flujo f;
@@ -346,10 +500,21 @@ private:
     std::vector<Pendiente> pendientes_;
     double y_ = 0;
     double limite_ = 0;
+    double espacioPagina_ = 0;   // room for the body on a page after its headers
     bool conCuerpo_ = false;
     int filaPagina_ = -1;       // the main row being printed (page header)
     int ultimaColocada_ = -1;   // the last main row placed (page footer)
 };
+
+// A sub-report's name as callers and definitions may write it: without
+// folder or ".rpt", without regard to case.
+QString nombreSubreporte(const QString& nombre) {
+    QString n = nombre.trimmed();
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    n = n.mid(n.lastIndexOf(QLatin1Char('/')) + 1);
+    if (n.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive)) n.chop(4);
+    return n.toLower();
+}
 
 std::vector<CampoOrden> camposOrden(const QStringList& textos) {
     std::vector<CampoOrden> r;
@@ -366,16 +531,34 @@ DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedid
     const QMap<QString, QString> formulas = valoresFormulas(def, pedido.formulasGenerales, pedido.formulas);
     const DatosReporte datos = leeDatos(def, seleccion, orden, origen);
 
+    // Sub-reports named by the print select those that print; with none
+    // named, all print. A name the definition does not declare is an error.
+    QStringList nombrados;
+    for (const QString& n : pedido.subreportes)
+        if (!nombreSubreporte(n).isEmpty()) nombrados << nombreSubreporte(n);
+    for (const QString& n : nombrados) {
+        bool declarado = false;
+        for (const BandaDef& b : def.bandas)
+            for (const ElementoDef& e : b.elementos)
+                declarado = declarado || (e.tipo == ElementoDef::Tipo::Subreporte && nombreSubreporte(e.texto) == n);
+        if (!declarado)
+            lanzaErrorReporte(NumeroErrorReporte::FormulaInvalida,
+                              QStringLiteral("El reporte %1 no tiene el subreporte \"%2\".").arg(def.nombre, n));
+    }
+
     std::map<const ElementoDef*, DatosSubreporte> subs;
     for (const BandaDef& b : def.bandas)
         for (const ElementoDef& e : b.elementos) {
             if (e.tipo != ElementoDef::Tipo::Subreporte || !e.subreporte) continue;
+            if (!nombrados.isEmpty() && !nombrados.contains(nombreSubreporte(e.texto))) continue;
             DatosSubreporte s;
             s.datos = leeDatos(*e.subreporte, FormulaSeleccion(), {}, origen);
-            s.formulas = valoresFormulas(*e.subreporte, pedido.formulasGenerales, pedido.formulas);
-            if (!e.campo.tabla.isEmpty()) {
-                s.columnaPadre = datos.columna(e.campo);
-                const int col = s.datos.columna(e.campoVinculo);
+            // The print's formula texts are the main report's: a sub-report takes those it declares.
+            s.formulas = valoresFormulas(*e.subreporte, pedido.formulasGenerales + pedido.formulas, {});
+            for (const VinculoSubreporte& v : e.vinculos)
+                s.columnas.emplace_back(datos.columna(v.delReporte), s.datos.columna(v.delSubreporte));
+            if (!s.columnas.empty()) {
+                const int col = s.columnas.front().second;
                 for (size_t p = 0; p < s.datos.filas.size(); ++p) s.indice.agrega(s.datos.valor(s.datos.filas[p], col), int(p));
             }
             subs.emplace(&e, std::move(s));

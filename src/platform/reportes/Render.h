@@ -8,10 +8,12 @@
 // a band that does not fit above the page footer goes to a new page (a
 // band taller than a whole page is placed anyway). The report footer
 // follows the last row; every page ends with its page footer bands at the
-// bottom margin. A sub-report prints below the band that holds it, shifted
-// by its x, with its own report header, headings, groups, detail and
-// report footer, once for each row of the main report (only its rows whose
-// link field equals the main row's); its page bands are not used.
+// bottom margin. A text wider than its element wraps inside it and the band
+// grows; the detail bands of one row stay on one page. A sub-report prints
+// inside the band that holds it, at its x and y (below the band's elements
+// when it has no y), with its own report header, headings, groups, detail
+// and report footer, once for each row of the main report (only its rows
+// whose link fields equal the main row's); its page bands are not used.
 //
 // Fields outside the detail band show the row the band is printed for: a
 // group header its group's first row, a group footer its last, the report
@@ -37,6 +39,7 @@ struct PedidoReporte {
     QString seleccion;               // selection formula
     QStringList formulasGenerales;   // formula texts set for the run
     QStringList formulas;            // formula texts of this print (they win)
+    QStringList subreportes;         // sub-reports to print (none named: all the definition declares)
 };
 
 // Finds, loads and checks the definition, reads and selects the rows and

@@ -19,9 +19,9 @@ QString entreCorchetes(const QString& nombre) {
     return QLatin1Char('[') + n + QLatin1Char(']');
 }
 
-// A value made ready for sorting: texts folded and without trailing blanks,
-// numbers and dates as numbers. Values of different kinds fall back to
-// comparaValores.
+// A value made ready for sorting: numbers and dates as numbers, texts
+// compared as the selection compares them (comparaTextos). Values of
+// different kinds fall back to comparaValores.
 struct ClaveOrden {
     enum Tipo : char { Nulo, Numero, Texto, Otro } tipo = Nulo;
     double numero = 0;
@@ -35,7 +35,7 @@ struct ClaveOrden {
             k.numero = v.toDouble();
         } else if (v.metaType().id() == QMetaType::QString) {
             k.tipo = Texto;
-            k.texto = textoSinBlancosFinales(v.toString()).toCaseFolded();
+            k.texto = v.toString();
         } else {
             k.tipo = Otro;
         }
@@ -48,8 +48,7 @@ int comparaClaves(const ClaveOrden& a, const ClaveOrden& b, const QVariant& va, 
         return (a.tipo == ClaveOrden::Nulo ? 0 : 1) - (b.tipo == ClaveOrden::Nulo ? 0 : 1);
     if (a.tipo == b.tipo && a.tipo == ClaveOrden::Numero) return a.numero < b.numero ? -1 : (a.numero > b.numero ? 1 : 0);
     if (a.tipo == b.tipo && a.tipo == ClaveOrden::Texto) {
-        const int c = a.texto.compare(b.texto);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        return comparaTextos(a.texto, b.texto);
     }
     return comparaValores(va, vb).value_or(0);
 }
@@ -83,9 +82,13 @@ QString textoConsulta(const Definicion& def, const std::vector<RefCampo>& campos
     if (lista.isEmpty()) lista << QStringLiteral("1");
     QString sql = QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                   entreCorchetes(def.tabla);
-    for (const UnionDef& u : def.uniones)
+    for (const UnionDef& u : def.uniones) {
         sql += (u.interna ? QStringLiteral(" INNER JOIN ") : QStringLiteral(" LEFT JOIN ")) + entreCorchetes(u.tabla) +
-               QStringLiteral(" ON ") + campo(u.campo) + QStringLiteral(" = ") + campo(u.con);
+               QStringLiteral(" ON ");
+        for (size_t i = 0; i < u.pares.size(); ++i)
+            sql += (i ? QStringLiteral(" AND ") : QString()) + campo(u.pares[i].campo) + QStringLiteral(" = ") +
+                   campo(u.pares[i].con);
+    }
     return sql;
 }
 

@@ -71,6 +71,19 @@ QString numeroSinFormato(const QVariant& v) {
     return conSeparadorDecimal(t);
 }
 
+QVariant valorTipado(const QVariant& v, const QString& formato) {
+    if (v.isNull() || v.metaType().id() == QMetaType::Bool) return {};
+    if (esNumero(v) || esFecha(v)) return v;
+    if (v.metaType().id() != QMetaType::QString || formato.isEmpty()) return {};
+    if (esPatronFecha(formato)) {
+        const QDateTime d = leeFechaTexto(v.toString());
+        if (d.isValid()) return d;
+    } else if (esPatronNumero(formato)) {
+        if (const auto d = leeNumeroTexto(v.toString())) return *d;
+    }
+    return {};
+}
+
 QString formateaValor(const QVariant& v, const QString& formato, const QString& formatoNumero,
                       const QString& formatoFecha) {
     if (v.isNull()) return {};

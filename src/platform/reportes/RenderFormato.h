@@ -19,6 +19,11 @@ namespace reportes {
 QString formateaValor(const QVariant& v, const QString& formato, const QString& formatoNumero,
                       const QString& formatoFecha);
 
+// The number or date a value stands for as formateaValor prints it: a
+// number or a date of the database, or a text the element's format reads as
+// one; an invalid QVariant otherwise (texts, booleans, Null).
+QVariant valorTipado(const QVariant& v, const QString& formato);
+
 QString formateaNumero(double d, const QString& patron);
 // A number with no format: integers as they are, other values with the
 // regional decimal separator and no trailing zeros.

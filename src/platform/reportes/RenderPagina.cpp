@@ -5,12 +5,15 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QPrinter>
+#include <memory>
+#include <vector>
 
 namespace reportes {
 
@@ -39,12 +42,86 @@ QPageLayout disposicionPagina(const DocumentoReporte& doc) {
 
 namespace {
 
-QColor color(unsigned rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
+// The font as the pages draw it: under a painter scaled to points, a font
+// of `tamano` pixels; measured on a 72 dpi image it gives widths in points.
+QFont fuenteQt(const Fuente& fuente, double dpi) {
+    QFont f(fuente.familia);
+    f.setPointSizeF(fuente.tamano * 72.0 / dpi);
+    f.setBold(fuente.negrita);
+    f.setItalic(fuente.cursiva);
+    f.setUnderline(fuente.subrayada);
+    return f;
+}
 
 bool mismaFuente(const Fuente& a, const Fuente& b) {
     return a.tamano == b.tamano && a.negrita == b.negrita && a.cursiva == b.cursiva && a.subrayada == b.subrayada &&
            a.familia == b.familia;
 }
+
+// Metrics of the fonts in use (a report uses a handful), with the widest
+// glyph: a text shorter than the width over it fits without measuring.
+struct Medidas {
+    Fuente fuente;
+    std::unique_ptr<QFontMetricsF> metricas;
+    double masAncho = 0;
+};
+
+const Medidas& medidas(const Fuente& fuente) {
+    static std::vector<Medidas> cache;
+    for (const Medidas& m : cache)
+        if (mismaFuente(m.fuente, fuente)) return m;
+    aseguraFuentes();
+    static QImage lienzo = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(2835);   // 72 dpi
+        i.setDotsPerMeterY(2835);
+        return i;
+    }();
+    if (cache.size() > 64) cache.clear();
+    Medidas m;
+    m.fuente = fuente;
+    m.metricas = std::make_unique<QFontMetricsF>(fuenteQt(fuente, lienzo.logicalDpiY()), &lienzo);
+    m.masAncho = m.metricas->maxWidth();
+    cache.push_back(std::move(m));
+    return cache.back();
+}
+
+// Leaves a little room: the printer's and the PDF's glyph placement may
+// differ from the measure by a fraction of a point.
+constexpr double kHolgura = 0.98;
+
+void partePorAncho(const QString& parrafo, const QFontMetricsF& m, double ancho, QStringList& lineas) {
+    if (m.horizontalAdvance(parrafo) <= ancho) {
+        lineas << parrafo;
+        return;
+    }
+    QString linea;
+    auto cabe = [&](const QString& t) { return m.horizontalAdvance(t) <= ancho; };
+    const QStringList palabras = parrafo.split(QLatin1Char(' '));
+    for (qsizetype i = 0; i < palabras.size(); ++i) {
+        QString palabra = palabras[i];
+        const QString junta = linea.isEmpty() ? palabra : linea + QLatin1Char(' ') + palabra;
+        if (cabe(junta)) {
+            linea = junta;
+            continue;
+        }
+        if (!linea.isEmpty()) {
+            lineas << linea;
+            linea.clear();
+        }
+        // A word wider than the column is broken at its edge.
+        while (!cabe(palabra)) {
+            qsizetype n = 1;
+            while (n < palabra.size() && cabe(palabra.left(n + 1))) ++n;
+            lineas << palabra.left(n);
+            palabra = palabra.mid(n);
+        }
+        linea = palabra;
+    }
+    lineas << linea;
+}
+
+QColor color(unsigned rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
 
 // Decoded pictures, by their bytes (a header logo repeats on every page).
 const QImage& imagenDe(const QByteArray& datos) {
@@ -58,6 +135,26 @@ const QImage& imagenDe(const QByteArray& datos) {
 }
 
 } // namespace
+
+QString ajustaTexto(const QString& texto, const Fuente& fuente, double ancho, int& lineas) {
+    lineas = 1;
+    if (texto.isEmpty() || ancho <= 0) return texto;
+    const Medidas& medida = medidas(fuente);
+    const QFontMetricsF& m = *medida.metricas;
+    const double util = ancho * kHolgura;
+    if (!texto.contains(QLatin1Char('\n')) &&
+        (texto.size() * medida.masAncho <= util || m.horizontalAdvance(texto) <= util))
+        return texto;
+    QStringList partes;
+    for (const QString& parrafo : texto.split(QLatin1Char('\n'))) partePorAncho(parrafo, m, util, partes);
+    lineas = int(partes.size());
+    return partes.join(QLatin1Char('\n'));
+}
+
+double altoLineas(const Fuente& fuente, int lineas) {
+    const QFontMetricsF& m = *medidas(fuente).metricas;
+    return lineas <= 1 ? m.height() : m.height() + (lineas - 1) * m.lineSpacing();
+}
 
 void pintaPagina(QPainter& pintor, const DocumentoReporte& doc, int pagina, double escala) {
     if (pagina < 0 || size_t(pagina) >= doc.paginas.size()) return;
@@ -75,13 +172,8 @@ void pintaPagina(QPainter& pintor, const DocumentoReporte& doc, int pagina, doub
         case ElementoPagina::Tipo::Texto: {
             if (e.texto.isEmpty()) break;
             if (!ultima || !mismaFuente(*ultima, e.fuente)) {
-                QFont f(e.fuente.familia);
                 // Under the scale above one unit is one point: size the font in those units.
-                f.setPointSizeF(e.fuente.tamano * 72.0 / dpi);
-                f.setBold(e.fuente.negrita);
-                f.setItalic(e.fuente.cursiva);
-                f.setUnderline(e.fuente.subrayada);
-                pintor.setFont(f);
+                pintor.setFont(fuenteQt(e.fuente, dpi));
                 ultima = &e.fuente;
             }
             if (e.colorTexto != ultimoColor) {
@@ -89,7 +181,9 @@ void pintaPagina(QPainter& pintor, const DocumentoReporte& doc, int pagina, doub
                 ultimoColor = e.colorTexto;
             }
             const int alineacion = e.alineacion ? e.alineacion : int(Qt::AlignLeft | Qt::AlignVCenter);
-            pintor.drawText(e.rect, alineacion, e.texto);
+            // The layout has already broken the text into lines that fit (ajustaTexto):
+            // nothing is clipped, so what is printed is what the text layer holds.
+            pintor.drawText(e.rect, alineacion | Qt::TextDontClip, e.texto);
             break;
         }
         case ElementoPagina::Tipo::Linea:

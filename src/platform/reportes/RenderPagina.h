@@ -15,4 +15,12 @@ void aseguraFuentes();
 // tall, no margins (elements are placed from the page corner).
 QPageLayout disposicionPagina(const DocumentoReporte& doc);
 
+// A text made to fit a column `ancho` points wide in the font `fuente`, as
+// every output draws it: broken into lines at blanks, a word wider than the
+// column broken at the column's edge; the lines are joined with "\n" (line
+// ends already in the text are kept). `lineas` gets the number of lines.
+QString ajustaTexto(const QString& texto, const Fuente& fuente, double ancho, int& lineas);
+// Height in points of `lineas` lines of the font.
+double altoLineas(const Fuente& fuente, int lineas);
+
 } // namespace reportes

@@ -1,6 +1,7 @@
 // RTF output: the texts of every page in reading order, one paragraph per
-// printed line, with tab stops where the texts stand on the page, and a page
-// break between pages. Characters outside ASCII go as \'hh (Windows-1252) or,
+// printed line, with tab stops where the texts stand on the page; each
+// detail row is a table row with fixed cell widths; a page break between
+// pages. Characters outside ASCII go as \'hh (Windows-1252) or,
 // when that code page lacks them, as \uN with "?" for old readers.
 
 #include "platform/Utiles.h"
@@ -85,6 +86,20 @@ Margenes margenesDe(const DocumentoReporte& doc, QSizeF papel) {
             std::max(0.0, papel.height() - aba)};
 }
 
+// One text with its font, size, style and colour.
+void agregaTextoConFormato(QByteArray& cuerpo, const ElementoPagina& e, const QString& texto, const Tablas& t) {
+    cuerpo += "{\\f" + QByteArray::number(t.fuentes.value(e.fuente.familia)) + "\\fs" +
+              QByteArray::number(std::max(2, static_cast<int>(std::lround(e.fuente.tamano * 2))));
+    if (e.fuente.negrita) cuerpo += "\\b";
+    if (e.fuente.cursiva) cuerpo += "\\i";
+    if (e.fuente.subrayada) cuerpo += "\\ul";
+    if (const unsigned color = e.colorTexto & 0xFFFFFF; color != 0)
+        cuerpo += "\\cf" + QByteArray::number(t.colores.value(color));
+    cuerpo += ' ';
+    agregaTextoRtf(cuerpo, texto);
+    cuerpo += '}';
+}
+
 // A paragraph for one line: a tab stop per text (left, centred or right as
 // the text is aligned), each text after its tab. A text that would fall left
 // of the previous stop is put after a blank instead.
@@ -114,19 +129,71 @@ void agregaLinea(QByteArray& rtf, const LineaPagina& l, const Tablas& t, double 
             cuerpo += ' ';
         }
         primero = false;
-        cuerpo += "{\\f" + QByteArray::number(t.fuentes.value(e->fuente.familia)) + "\\fs" +
-                  QByteArray::number(std::max(2, static_cast<int>(std::lround(e->fuente.tamano * 2))));
-        if (e->fuente.negrita) cuerpo += "\\b";
-        if (e->fuente.cursiva) cuerpo += "\\i";
-        if (e->fuente.subrayada) cuerpo += "\\ul";
-        if (const unsigned color = e->colorTexto & 0xFFFFFF; color != 0)
-            cuerpo += "\\cf" + QByteArray::number(t.colores.value(color));
-        cuerpo += ' ';
-        agregaTextoRtf(cuerpo, e->texto);
-        cuerpo += '}';
+        agregaTextoConFormato(cuerpo, *e, e->texto, t);
     }
     if (cuerpo.isEmpty()) return;
     rtf += "\\pard\\plain" + paradas + ' ' + cuerpo + "\\par\n";
+}
+
+// Where the texts of the detail rows of a page stand: one slot per left
+// edge (as wide as the widest text there), left to right.
+struct Ranura {
+    double izquierda = 0, derecha = 0;
+    int alineacion = 0;
+};
+
+std::vector<Ranura> ranurasDetalle(const Pagina& pagina) {
+    std::vector<Ranura> r;
+    for (const ElementoPagina& e : pagina.elementos) {
+        if (e.tipo != ElementoPagina::Tipo::Texto || e.fila < 0) continue;
+        const QRectF q = e.rect.normalized();
+        auto it = std::find_if(r.begin(), r.end(), [&](const Ranura& x) { return std::fabs(x.izquierda - q.left()) < 0.05; });
+        if (it == r.end()) r.push_back({q.left(), q.right(), e.alineacion});
+        else it->derecha = std::max(it->derecha, q.right());
+    }
+    std::sort(r.begin(), r.end(), [](const Ranura& a, const Ranura& b) { return a.izquierda < b.izquierda; });
+    return r;
+}
+
+// A detail row: one table row with the same cells for every row of the
+// page, standing where the texts stand, with fixed widths, so a long value
+// wraps inside its own cell and never pushes the next column; the gap
+// between two texts is an empty cell. A cell holds the whole value of the
+// detail table (not the page's line breaks: the reader wraps it to the
+// cell); texts of several bands of the row in one cell go one per line.
+void agregaFilaTabla(QByteArray& rtf, const LineaPagina& l, const DocumentoReporte& doc, const Tablas& t,
+                     double margen, const std::vector<Ranura>& ranuras) {
+    QByteArray bordes = "\\trowd\\trgaph40\\trleft0", celdas;
+    int cursor = 0;
+    const QStringList* fila = l.fila >= 0 && size_t(l.fila) < doc.filas.size() ? &doc.filas[size_t(l.fila)] : nullptr;
+    for (size_t i = 0; i < ranuras.size(); ++i) {
+        const Ranura& r = ranuras[i];
+        const int izquierda = std::max(cursor, twips(r.izquierda - margen));
+        double derecha = r.derecha;
+        if (i + 1 < ranuras.size()) derecha = std::min(derecha, ranuras[i + 1].izquierda);
+        const int fin = std::max(izquierda + 20, twips(derecha - margen));
+        if (izquierda > cursor + 10) {
+            bordes += "\\cellx" + QByteArray::number(izquierda);
+            celdas += "\\pard\\intbl\\cell\n";
+        }
+        bordes += "\\cellx" + QByteArray::number(fin);
+        celdas += "\\pard\\intbl";
+        if (r.alineacion & Qt::AlignHCenter) celdas += "\\qc";
+        else if (r.alineacion & Qt::AlignRight) celdas += "\\qr";
+        celdas += ' ';
+        bool primero = true;
+        for (const ElementoPagina* e : l.elementos) {
+            if (e->tipo != ElementoPagina::Tipo::Texto || std::fabs(e->rect.normalized().left() - r.izquierda) >= 0.05)
+                continue;
+            if (!primero) celdas += "\\line ";
+            primero = false;
+            const bool deTabla = fila && e->columna >= 0 && e->columna < fila->size();
+            agregaTextoConFormato(celdas, *e, deTabla ? fila->at(e->columna) : e->texto, t);
+        }
+        celdas += "\\cell\n";
+        cursor = fin;
+    }
+    rtf += bordes + '\n' + celdas + "\\row\n";
 }
 
 } // namespace
@@ -161,7 +228,19 @@ void escribeRtf(const DocumentoReporte& doc, const QString& ruta) {
 
     for (size_t i = 0; i < doc.paginas.size(); ++i) {
         if (i > 0) rtf += "\\page\n";
-        for (const LineaPagina& l : detalle::lineasDePagina(doc.paginas[i])) agregaLinea(rtf, l, t, m.izquierdo);
+        bool enTabla = false;
+        const std::vector<Ranura> ranuras = ranurasDetalle(doc.paginas[i]);
+        for (const LineaPagina& l : detalle::lineasDePagina(doc.paginas[i])) {
+            if (l.fila >= 0) {
+                agregaFilaTabla(rtf, l, doc, t, m.izquierdo, ranuras);
+                enTabla = true;
+                continue;
+            }
+            if (enTabla) rtf += "\\pard\\plain\n";   // the table ends before the next line
+            enTabla = false;
+            agregaLinea(rtf, l, t, m.izquierdo);
+        }
+        if (enTabla) rtf += "\\pard\\plain\n";
         archivo.escribe(rtf);
         rtf.clear();
     }

@@ -5,7 +5,10 @@
 // without a detail table (a single document, say) gives the lines of its
 // pages instead, one text per cell, a blank row between pages.
 //
-// Cells hold texts. A column of the table whose every filled cell reads as a
+// A column whose every filled cell has a number (or every one a date) of
+// the database behind it (DocumentoReporte::valores) holds that value, in
+// the format the report printed it with ("$ #,##0.00", "0.0 %" as an Excel
+// percentage, "dd/mm/yyyy"). Other cells hold texts. A column of the table whose every filled cell reads as a
 // number written with the regional separators (an optional "-", digits with
 // or without thousands groups, decimals) holds numbers instead, shown with
 // the same decimals and grouping; a leading zero ("0007") or more than 15
@@ -16,9 +19,11 @@
 #include "platform/Error.h"
 #include "platform/Sistema.h"
 #include "platform/reportes/ArchivoCompuesto.h"
+#include "platform/reportes/OrigenDatos.h"
 #include "platform/reportes/SalidaArchivo.h"
 #include "platform/reportes/Salidas.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QtEndian>
 #include <algorithm>
@@ -175,10 +180,11 @@ public:
         return n;
     }
 
-    quint16 xfNumero(FormatoNumero f) {
+    // The cell format of a number format code ("#,##0.00", "dd/mm/yyyy"...).
+    quint16 xfNumero(const QString& codigo) {
         for (size_t i = 0; i < formatos.size(); ++i)
-            if (formatos[i] == f) return static_cast<quint16>(kPrimerXfNumero + i);
-        formatos.push_back(f);
+            if (formatos[i] == codigo) return static_cast<quint16>(kPrimerXfNumero + i);
+        formatos.push_back(codigo);
         return static_cast<quint16>(kPrimerXfNumero + formatos.size() - 1);
     }
 
@@ -195,7 +201,7 @@ public:
     std::vector<QString> cadenas;
     QHash<QString, quint32> indiceCadena;
     quint32 totalCadenas = 0;
-    std::vector<FormatoNumero> formatos;
+    std::vector<QString> formatos;   // number format codes, in the order of their cell formats
 };
 
 QString nombreHoja(const DocumentoReporte& doc, size_t indice, size_t total) {
@@ -204,6 +210,116 @@ QString nombreHoja(const DocumentoReporte& doc, size_t indice, size_t total) {
     if (base.isEmpty()) base = QStringLiteral("Reporte");
     const QString sufijo = total > 1 ? QStringLiteral(" (%1)").arg(indice + 1) : QString();
     return base.left(31 - sufijo.size()) + sufijo;
+}
+
+QString codigoFormatoNumero(FormatoNumero f) {
+    QString s = f.miles ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (f.decimales > 0) s += QLatin1Char('.') + QString(f.decimales, QLatin1Char('0'));
+    return s;
+}
+
+// Literal text of a format code: the characters Excel shows as they are go
+// bare, "%" stays the percent sign, any other run goes between quotes.
+QString literalExcel(const QString& t, const QString& sueltos) {
+    QString r, entreComillas;
+    auto cierra = [&] {
+        if (entreComillas.isEmpty()) return;
+        r += QLatin1Char('"') + entreComillas + QLatin1Char('"');
+        entreComillas.clear();
+    };
+    for (QChar ch : t) {
+        if (ch == u'"') continue;
+        if (ch == u'%' || sueltos.contains(ch)) {
+            cierra();
+            r += ch;
+        } else {
+            entreComillas += ch;
+        }
+    }
+    cierra();
+    return r;
+}
+
+const QString kSueltosNumero = QStringLiteral("$-+/():!^&'~{}<>= ");
+const QString kSueltosFecha = QStringLiteral("$-+/():!^&'~{}<>= .,");
+
+// The cell format of a column printed with a number pattern of the report
+// ("$ #,##0.00", "0.0 %": the text around the digits kept). A percent sign
+// makes an Excel percentage: the cell then holds the value divided by 100,
+// so the sheet shows what the report printed.
+struct FormatoTipado {
+    QString codigo = QStringLiteral("General");
+    bool porcentaje = false;
+    bool fecha = false;
+};
+
+FormatoTipado formatoDeNumero(const QString& patron) {
+    FormatoTipado f;
+    qsizetype ini = -1;
+    for (qsizetype i = 0; i < patron.size(); ++i)
+        if (patron[i] == u'0' || patron[i] == u'#' ||
+            (patron[i] == u'.' && i + 1 < patron.size() && (patron[i + 1] == u'0' || patron[i + 1] == u'#'))) {
+            ini = i;
+            break;
+        }
+    if (ini < 0) return f;
+    qsizetype fin = ini;
+    while (fin < patron.size() && QStringView(u"0#,.").contains(patron[fin])) ++fin;
+    const QString antes = patron.left(ini), despues = patron.mid(fin);
+    f.porcentaje = antes.contains(u'%') || despues.contains(u'%');
+    f.codigo = literalExcel(antes, kSueltosNumero) + patron.mid(ini, fin - ini) + literalExcel(despues, kSueltosNumero);
+    return f;
+}
+
+// The cell format of a column printed with a date pattern of the report
+// ("dd/MM/yyyy" -> "dd/mm/yyyy").
+FormatoTipado formatoDeFecha(const QString& patron) {
+    FormatoTipado f;
+    f.fecha = true;
+    QString r, literal;
+    for (QChar ch : patron.isEmpty() ? QStringLiteral("dd/MM/yy") : patron) {
+        const QChar letra = ch == u'M' || ch == u'H' ? ch.toLower() : ch;
+        if (QStringView(u"dymhs").contains(letra)) {
+            r += literalExcel(literal, kSueltosFecha) + letra;
+            literal.clear();
+        } else {
+            literal += ch;
+        }
+    }
+    f.codigo = r + literalExcel(literal, kSueltosFecha);
+    return f;
+}
+
+// Days since 1899-12-30, the day and its time as Excel counts them.
+double serieExcel(const QVariant& v) {
+    const QDateTime d = v.metaType().id() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+    return double(QDate(1899, 12, 30).daysTo(d.date())) + d.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+// Columns whose every filled cell stands for a number (or every one for a
+// date) of the database: their cells hold that value, in the format the
+// report printed it with.
+std::vector<std::optional<FormatoTipado>> columnasTipadas(const DocumentoReporte& doc, qsizetype columnas) {
+    std::vector<std::optional<FormatoTipado>> r(static_cast<size_t>(columnas));
+    if (doc.valores.empty()) return r;
+    for (qsizetype j = 0; j < columnas; ++j) {
+        bool alguna = false, numeros = true, fechas = true;
+        for (size_t i = 0; i < doc.filas.size() && (numeros || fechas); ++i) {
+            const QStringList& fila = doc.filas[i];
+            if (j >= fila.size() || fila[j].trimmed().isEmpty()) continue;
+            const QVariant* v = i < doc.valores.size() && size_t(j) < doc.valores[i].size() ? &doc.valores[i][size_t(j)] : nullptr;
+            if (!v || !(esNumero(*v) || esFecha(*v))) {
+                numeros = fechas = false;
+                break;
+            }
+            alguna = true;
+            (esFecha(*v) ? numeros : fechas) = false;
+        }
+        if (!alguna || !(numeros || fechas)) continue;
+        const QString patron = j < doc.formatosColumnas.size() ? doc.formatosColumnas[j] : QString();
+        r[static_cast<size_t>(j)] = numeros ? formatoDeNumero(patron) : formatoDeFecha(patron);
+    }
+    return r;
 }
 
 // The detail table, numeric columns as numbers.
@@ -236,6 +352,8 @@ std::vector<std::vector<Celda>> filasDeTabla(const DocumentoReporte& doc, Libro&
         if (alguna && todas) numerica[static_cast<size_t>(j)] = f;
     }
 
+    const auto tipadas = columnasTipadas(doc, columnas);
+
     for (qsizetype j = 0; j < doc.columnas.size(); ++j)
         titulos.push_back(libro.texto(doc.columnas[j], 0, static_cast<int>(j), kXfNegrita));
 
@@ -247,11 +365,19 @@ std::vector<std::vector<Celda>> filasDeTabla(const DocumentoReporte& doc, Libro&
         celdas.reserve(static_cast<size_t>(fila.size()));
         for (qsizetype j = 0; j < fila.size(); ++j) {
             const auto& fmt = numerica[static_cast<size_t>(j)];
-            if (fmt && !fila[j].trimmed().isEmpty()) {
+            const auto& tipada = tipadas[static_cast<size_t>(j)];
+            if (tipada && !fila[j].trimmed().isEmpty()) {
+                const QVariant& v = doc.valores[i][static_cast<size_t>(j)];
+                Celda c;
+                c.tipo = Celda::Tipo::Numero;
+                c.numero = tipada->fecha ? serieExcel(v) : v.toDouble() / (tipada->porcentaje ? 100.0 : 1.0);
+                c.xf = libro.xfNumero(tipada->codigo);
+                celdas.push_back(c);
+            } else if (fmt && !fila[j].trimmed().isEmpty()) {
                 Celda c;
                 c.tipo = Celda::Tipo::Numero;
                 c.numero = leeNumero(fila[j], decimal, miles)->valor;
-                c.xf = libro.xfNumero(*fmt);
+                c.xf = libro.xfNumero(codigoFormatoNumero(*fmt));
                 celdas.push_back(c);
             } else {
                 celdas.push_back(libro.texto(fila[j], static_cast<int>(i), static_cast<int>(j)));
@@ -307,17 +433,13 @@ void armaHojas(const DocumentoReporte& doc, Libro& libro) {
 
 // --- workbook globals ------------------------------------------------------
 
-QString codigoFormato(FormatoNumero f) {
-    QString s = f.miles ? QStringLiteral("#,##0") : QStringLiteral("0");
-    if (f.decimales > 0) s += QLatin1Char('.') + QString(f.decimales, QLatin1Char('0'));
-    return s;
-}
-
 // Built-in number formats need no FORMAT record.
-int formatoIncorporado(FormatoNumero f) {
-    if (f.decimales == 0) return f.miles ? 3 : 1;
-    if (f.decimales == 2) return f.miles ? 4 : 2;
-    return -1;
+int formatoIncorporado(const QString& codigo) {
+    static const QHash<QString, int> incorporados = {
+        {QStringLiteral("General"), 0}, {QStringLiteral("0"), 1},     {QStringLiteral("0.00"), 2},
+        {QStringLiteral("#,##0"), 3},   {QStringLiteral("#,##0.00"), 4}, {QStringLiteral("0%"), 9},
+        {QStringLiteral("0.00%"), 10}};
+    return incorporados.value(codigo, -1);
 }
 
 void fuente(Flujo& f, bool negrita) {
@@ -420,7 +542,7 @@ void globales(Flujo& f, const Libro& libro, std::vector<qsizetype>& posicionesHo
 
     std::vector<quint16> indiceFormato;
     quint16 propio = 164;
-    for (const FormatoNumero& fn : libro.formatos) {
+    for (const QString& fn : libro.formatos) {
         const int incorporado = formatoIncorporado(fn);
         if (incorporado >= 0) {
             indiceFormato.push_back(static_cast<quint16>(incorporado));
@@ -428,7 +550,7 @@ void globales(Flujo& f, const Libro& libro, std::vector<qsizetype>& posicionesHo
         }
         QByteArray b;
         u16(b, propio);
-        cadenaLarga(b, codigoFormato(fn));
+        cadenaLarga(b, fn);
         f.registro(0x041E, b);
         indiceFormato.push_back(propio++);
     }

@@ -165,15 +165,25 @@ void VistaPrevia::guardaComo() {
     }
 }
 
+namespace {
+DialogoImpresion& dialogoInstalado() {
+    static DialogoImpresion d;
+    return d;
+}
+} // namespace
+
+void estableceDialogoImpresion(DialogoImpresion dialogo) { dialogoInstalado() = std::move(dialogo); }
+
+std::unique_ptr<QPrinter> dialogoImpresion(QWidget* padre) {
+    if (dialogoInstalado()) return dialogoInstalado()(padre);
+    auto impresora = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialogo(impresora.get(), padre);
+    if (dialogo.exec() != QDialog::Accepted) impresora.reset();
+    return impresora;
+}
+
 void VistaPrevia::imprimir() {
-    std::unique_ptr<QPrinter> impresora;
-    if (elegirImpresora) {
-        impresora = elegirImpresora();
-    } else {
-        impresora = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        QPrintDialog dialogo(impresora.get(), this);
-        if (dialogo.exec() != QDialog::Accepted) impresora.reset();
-    }
+    const std::unique_ptr<QPrinter> impresora = dialogoImpresion(this);
     if (!impresora) return;
     try {
         imprime(doc_, *impresora);

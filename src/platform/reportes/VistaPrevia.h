@@ -18,6 +18,14 @@ namespace reportes {
 
 class HojaVistaPrevia;
 
+// The print dialog of the preview window: the printer the operator chose,
+// or nullptr when cancelled. The default shows Qt's print dialog; tests
+// install one that prints to a PDF file. An empty function restores the
+// default.
+using DialogoImpresion = std::function<std::unique_ptr<QPrinter>(QWidget* padre)>;
+void estableceDialogoImpresion(DialogoImpresion dialogo);
+std::unique_ptr<QPrinter> dialogoImpresion(QWidget* padre);
+
 class VistaPrevia : public QDialog {
     Q_OBJECT
 public:
@@ -38,10 +46,10 @@ public:
     // when it names none). Failures are shown to the operator.
     void guardaComo();
 
-    // Prints every page on the printer `elegirImpresora` gives (the default
-    // asks with the print dialog); nothing when it gives none.
+    // The "Imprimir..." button: prints every page on the printer the print
+    // dialog gives (dialogoImpresion); nothing when the operator cancels.
+    // Failures are shown to the operator.
     void imprimir();
-    std::function<std::unique_ptr<QPrinter>()> elegirImpresora;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -86,7 +86,7 @@ TEST_F(PruebaDefinicion, LeeTodoLoQueDeclara) {
     EXPECT_EQ(def->tablas(), (QStringList{QStringLiteral("ma_choferes"), QStringLiteral("ma_vehiculos")}));
     ASSERT_EQ(def->uniones.size(), 1u);
     EXPECT_FALSE(def->uniones[0].interna);
-    EXPECT_EQ(def->uniones[0].con.columna, QStringLiteral("Vehiculo"));
+    EXPECT_EQ(def->uniones[0].pares.at(0).con.columna, QStringLiteral("Vehiculo"));
     ASSERT_EQ(def->formulas.size(), 2u);
     EXPECT_EQ(def->formulas[1].valor, QStringLiteral("Sin nombre"));
     ASSERT_EQ(def->orden.size(), 2u);
@@ -118,7 +118,9 @@ TEST_F(PruebaDefinicion, LeeTodoLoQueDeclara) {
     const ElementoDef& sub = detalle.elementos[3];
     ASSERT_TRUE(sub.subreporte);
     EXPECT_EQ(sub.subreporte->tabla, QStringLiteral("ma_vehiculos"));
-    EXPECT_EQ(sub.campoVinculo.columna, QStringLiteral("patente"));
+    ASSERT_EQ(sub.vinculos.size(), 1u);
+    EXPECT_EQ(sub.vinculos[0].delSubreporte.columna, QStringLiteral("patente"));
+    EXPECT_EQ(sub.vinculos[0].delReporte.columna, QStringLiteral("Vehiculo"));
     EXPECT_EQ(sub.rect.x(), 200);
     EXPECT_EQ(def->bandas[3].tipo, TipoBanda::PieGrupo);
 }
@@ -147,6 +149,10 @@ TEST_F(PruebaDefinicion, DefinicionMalEscritaDiceLaLinea) {
         {"TABLA t\nTABLA u\n", "línea 2: el reporte ya tiene su TABLA principal"},
         {"TABLA t]; DROP\n", "línea 1: nombre de tabla no válido"},
         {"TABLA t\nUNION u {t.c} = {u.c}\n", "línea 2: el primer campo de UNION debe ser de la tabla u"},
+        {"TABLA t\nUNION u {u.c} = {t.c} Y\n", "línea 2: se esperaba otro par"},
+        {"TABLA t\nUNION u {u.c} = {t.c} {t.d} = {u.d}\n", "línea 2: el primer campo de UNION debe ser de la tabla u"},
+        {"TABLA t\nFORMULA \"a = b\" ''\n", "línea 2: nombre de fórmula no válido"},
+        {"TABLA t\nFORMULA \"  \"\n", "línea 2: nombre de fórmula no válido"},
         {"TABLA t\nPAGINA A3\n", "línea 2: tamaño de página desconocido \"A3\""},
         {"TABLA t\nFORMULA a ''\nFORMULA A ''\n", "línea 3: la fórmula A está declarada dos veces"},
         {"TABLA t\nBANDA Detalle\nIMAGEN 0 0 1 1 \"no.png\"\n", "línea 3: no se encontró la imagen no.png"},

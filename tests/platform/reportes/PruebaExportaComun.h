@@ -187,5 +187,15 @@ with open(sys.argv[2], "w") as salida:
     return hojas;
 }
 
+// The first of `piezas` not found after the previous one, or "" when all are there in order.
+inline QString faltaEnOrden(const QString& texto, const QStringList& piezas) {
+    qsizetype desde = 0;
+    for (const QString& p : piezas) {
+        const qsizetype i = texto.indexOf(p, desde);
+        if (i < 0) return p;
+        desde = i + p.size();
+    }
+    return {};
+}
 
 } // namespace prueba_salidas

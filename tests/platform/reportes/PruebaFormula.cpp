@@ -48,7 +48,7 @@ TEST(PruebaFormula, ValoresDeUnaImpresion) {
                     {QStringLiteral("Telefono"), QString()}};
     const QStringList generales{QStringLiteral("PARAMETROS= 'general'"), QStringLiteral("NombreEmpresa = 'General SA'"),
                                 QStringLiteral("NoDeclarada = 'x'"), QString()};
-    const QStringList delPedido{QStringLiteral("nombreempresa = 'Pedido SA'"), QString(), QStringLiteral("Otra='y'")};
+    const QStringList delPedido{QStringLiteral("nombreempresa = 'Pedido SA'"), QString()};
 
     const auto v = valoresFormulas(def, generales, delPedido);
     EXPECT_EQ(v.size(), 3);
@@ -56,6 +56,9 @@ TEST(PruebaFormula, ValoresDeUnaImpresion) {
     EXPECT_EQ(v.value(QStringLiteral("NombreEmpresa")), QStringLiteral("Pedido SA"));
     EXPECT_EQ(v.value(QStringLiteral("Telefono")), QString());
     EXPECT_FALSE(v.contains(QStringLiteral("NoDeclarada")));
+
+    // A text of the print naming an undeclared formula is an error; of the run, it is left out.
+    EXPECT_THROW(valoresFormulas(def, {}, {QStringLiteral("Otra='y'")}), ErrorSistema);
 
     const auto porDefecto = valoresFormulas(def, {}, {});
     EXPECT_EQ(porDefecto.value(QStringLiteral("NombreEmpresa")), QStringLiteral("Sin nombre"));

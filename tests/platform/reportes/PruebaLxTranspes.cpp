@@ -6,26 +6,16 @@
 #include "platform/reportes/MotorReportes.h"
 #include "platform/reportes/OrigenSqlitePrueba.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace reportes;
 
 namespace {
 
-QString leeSql(const QString& ruta) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    // The suite's collation is the database backend's; plain SQLite does without it here.
-    return QString::fromUtf8(f.readAll()).remove(QStringLiteral("COLLATE SQLSERVER"));
-}
-
 class PruebaLxTranspes : public PruebaConEntorno {};
 
 TEST_F(PruebaLxTranspes, ListadoDeChoferesDelPrograma) {
-    auto origen = std::make_shared<OrigenSqlite>();
-    origen->ejecuta(leeSql(carpetaFuentes() + QStringLiteral("/db/schema/010_base.sql")));
-    origen->ejecuta(leeSql(carpetaFuentes() + QStringLiteral("/db/demo/010_demo.sql")));
+    auto origen = origenDemo();
     Rutas::estableceCarpetaInstalada(carpetaFuentes() + QStringLiteral("/data"));
 
     MotorReportes motor;

@@ -56,11 +56,11 @@ TEST_F(PruebaMotor, VistaPreviaComoLaPideLaVentanaDeChoferes) {
     EXPECT_EQ(QSet<int>(destinos.begin(), destinos.end()).size(), 4);
 
     motor.DestinoActual(motor.DestinoPantalla());
-    motor.EstableceFormulas({QStringLiteral("parametros= 'Chofer:0002 - 0004'"), QString(), QString(), QString(), QString()}, 5);
+    motor.EstableceFormulas({QStringLiteral("parametros= 'Chofer:0002 - 0004'"), QStringLiteral("Telefono = '1'"),
+                             QStringLiteral("Direccion = 'x'"), QStringLiteral("Localidad = 'y'"), QString()}, 5);
     motor.ImprimeReporte(QStringLiteral("LX_PRUEBA"), {QString()},
                          QStringLiteral(" {ma_choferes.codigo} >= '0002' AND  {ma_choferes.codigo} <= '0004'"), kConexion,
-                         QStringLiteral("NombreEmpresa = 'Transportes Sur'"), QStringLiteral("Telefono = '1'"),
-                         QStringLiteral("Direccion = 'x'"), QStringLiteral("Localidad = 'y'"));
+                         QStringLiteral("NombreEmpresa = 'Transportes Sur'"));
     ASSERT_EQ(vistos.size(), 1u);
     const DocumentoReporte& d = vistos[0];
     ASSERT_EQ(d.filas.size(), 3u);
@@ -68,7 +68,7 @@ TEST_F(PruebaMotor, VistaPreviaComoLaPideLaVentanaDeChoferes) {
     EXPECT_EQ(d.filas[2].value(0), QStringLiteral("0004"));
     EXPECT_EQ(d.formulas.value(QStringLiteral("parametros")), QStringLiteral("Chofer:0002 - 0004"));
     EXPECT_EQ(d.formulas.value(QStringLiteral("NombreEmpresa")), QStringLiteral("Transportes Sur"));
-    EXPECT_EQ(d.formulas.size(), 2);   // formulas the report does not declare are left out
+    EXPECT_EQ(d.formulas.size(), 2);   // formulas of the run the report does not declare are left out
     ASSERT_NE(motor.UltimoDocumento(), nullptr);
     EXPECT_EQ(motor.UltimoDocumento()->filas, d.filas);
     EXPECT_EQ(motor.DestinoActual(), motor.DestinoPantalla());

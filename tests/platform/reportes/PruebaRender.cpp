@@ -70,9 +70,9 @@ const QByteArray kListado =
     "FORMULA parametros ''\n"
     "ORDEN +{ma_choferes.codigo}\n"
     "BANDA EncabezadoPagina alto=20\n"
-    "  TEXTO 0 0 100 20 \"Choferes\"\n"
-    "  FORMULA 100 0 70 20 parametros\n"
-    "  CAMPO 170 0 10 20 {ma_choferes.codigo}\n"
+    "  TEXTO 0 0 80 20 \"Choferes\"\n"
+    "  FORMULA 80 0 70 20 parametros\n"
+    "  CAMPO 150 0 30 20 {ma_choferes.codigo}\n"
     "BANDA Titulos alto=10\n"
     "  TEXTO 0 0 40 10 \"Código\"\n"
     "  LINEA 0 10 180 10\n"
@@ -107,7 +107,7 @@ TEST_F(PruebaRender, DosPaginasConSuEncabezadoYSuPie) {
         "PiePagina:0008"}));
 
     // Positions: margins, bands one below the other, the page footer at the bottom.
-    EXPECT_EQ(busca(doc, 0, QStringLiteral("Choferes"))->rect, QRectF(10, 10, 100, 20));
+    EXPECT_EQ(busca(doc, 0, QStringLiteral("Choferes"))->rect, QRectF(10, 10, 80, 20));
     EXPECT_EQ(busca(doc, 0, QStringLiteral("0001"), QStringLiteral("Detalle"))->rect, QRectF(10, 40, 40, 20));
     EXPECT_EQ(busca(doc, 0, QStringLiteral("Funes"))->rect, QRectF(50, 140, 80, 20));
     EXPECT_EQ(busca(doc, 1, QStringLiteral("0007"), QStringLiteral("Detalle"))->rect.top(), 40);
@@ -147,8 +147,8 @@ TEST_F(PruebaRender, GruposEncabezadoDeReporteYFormatos) {
         "  CAMPO 0 0 100 12 {ma_choferes.localidad}\n"
         "BANDA Detalle alto=12\n"
         "  CAMPO 0 0 40 12 {ma_choferes.codigo}\n"
-        "  CAMPO 40 0 60 12 {ma_choferes.sueldo}\n"
-        "  CAMPO 100 0 60 12 {ma_choferes.alta} formato=\"dd/MM/yyyy\"\n"
+        "  CAMPO 40 0 75 12 {ma_choferes.sueldo}\n"
+        "  CAMPO 115 0 65 12 {ma_choferes.alta} formato=\"dd/MM/yyyy\"\n"
         "BANDA PieGrupo {ma_choferes.localidad} alto=12\n"
         "  CAMPO 0 0 100 12 {ma_choferes.localidad}\n"
         "  ESPECIAL 100 0 20 12 Pagina\n",

@@ -3,22 +3,12 @@
 #include "common/Entorno.h"
 #include "platform/reportes/Salidas.h"
 
+#include <QRegularExpression>
 #include <QTextDocument>
 
 using namespace prueba_salidas;
 
 namespace {
-
-// The first of `piezas` not found after the previous one, or "" when all are there in order.
-QString faltaEnOrden(const QString& texto, const QStringList& piezas) {
-    qsizetype desde = 0;
-    for (const QString& p : piezas) {
-        const qsizetype i = texto.indexOf(p, desde);
-        if (i < 0) return p;
-        desde = i + p.size();
-    }
-    return {};
-}
 
 class PruebaRtf : public PruebaConEntorno {};
 
@@ -80,4 +70,41 @@ TEST_F(PruebaRtf, ApaisadoLlevaElPapelDeCostado) {
     const QByteArray bytes = leeArchivo(ruta);
     EXPECT_TRUE(bytes.contains("\\paperw16840\\paperh11900")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("\\landscape"));
+}
+
+// Detail rows are table rows with fixed cell widths: a value longer than its
+// column wraps inside its cell and every value stays under its column.
+TEST_F(PruebaRtf, FilasDelDetalleEnCeldasFijas) {
+    DocumentoReporte doc = documentoChoferes();
+    const QString largo = QStringLiteral("Etcheverrigaray Altamirano Ortíz de las Concepción y Sáenz Peña");
+    doc.filas[1][1] = largo;
+    for (Pagina& p : doc.paginas)
+        for (ElementoPagina& e : p.elementos)
+            if (e.fila == 1 && e.columna == 1) e.texto = largo;
+    const QString ruta = entorno.archivo(QStringLiteral("celdas.rtf"));
+    reportes::escribeRtf(doc, ruta);
+    EXPECT_EQ(leeArchivo(ruta).count("\\row"), 5);
+
+    // unrtf's HTML: one <tr> per table row, one <td> per cell.
+    const QString html = textoRtf(ruta, QStringLiteral("--html"));
+    std::vector<QStringList> filas;
+    for (const QString& tr : html.split(QStringLiteral("<tr>")).mid(1)) {
+        QStringList celdas;
+        for (const QString& td : tr.split(QStringLiteral("</tr>")).front().split(QStringLiteral("<td>")).mid(1)) {
+            QTextDocument d;
+            d.setHtml(td);
+            celdas << d.toPlainText().trimmed();
+        }
+        for (const QStringList& f : doc.filas)
+            if (!celdas.isEmpty() && celdas.front() == f.front()) filas.push_back(celdas);
+    }
+    ASSERT_EQ(filas.size(), doc.filas.size()) << html.toStdString();
+    // Each column of the detail table is the same cell of every row.
+    for (int j = 0; j < 3; ++j) {
+        const qsizetype celda = filas[0].indexOf(doc.filas[0][j]);
+        ASSERT_GE(celda, 0) << j;
+        for (size_t k = 0; k < filas.size(); ++k)
+            if (j != 1 || (k != 3 && k != 2))   // characters unrtf cannot show
+                EXPECT_EQ(filas[k].value(celda), doc.filas[k][j]) << "fila " << k << " columna " << j;
+    }
 }

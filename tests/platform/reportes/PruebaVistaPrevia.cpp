@@ -1,6 +1,7 @@
 // The preview window, driven without showing it modal.
 
 #include "common/Entorno.h"
+#include "platform/reportes/MotorReportes.h"
 #include "platform/reportes/Render.h"
 #include "platform/reportes/VistaPrevia.h"
 #include "platform/reportes/OrigenSqlitePrueba.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -71,19 +73,44 @@ TEST_F(PruebaVistaPrevia, GuardarComoPideElArchivoYAvisaLasFallas) {
     EXPECT_TRUE(entorno.dialogos.ultimoMensaje()->texto.contains(QStringLiteral("carpeta.pdf")));
 }
 
-TEST_F(PruebaVistaPrevia, ImprimirEnLaImpresoraElegida) {
-    VistaPrevia v(doc);
+// The preview the engine shows prints through its "Imprimir..." button on
+// the printer the print dialog gives; a cancelled dialog prints nothing.
+TEST_F(PruebaVistaPrevia, BotonImprimirDeLaVistaDelMotor) {
     const QString ruta = entorno.archivo(QStringLiteral("desde_vista.pdf"));
-    v.elegirImpresora = [&] {
+    int pedidos = 0;
+    bool cancela = false;
+    estableceDialogoImpresion([&](QWidget* padre) -> std::unique_ptr<QPrinter> {
+        ++pedidos;
+        EXPECT_NE(qobject_cast<VistaPrevia*>(padre), nullptr);
+        if (cancela) return nullptr;
         auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
         p->setOutputFormat(QPrinter::PdfFormat);
         p->setOutputFileName(ruta);
         return p;
+    });
+    auto pulsaImprimir = [](const DocumentoReporte& d) {
+        VistaPrevia v(d);
+        for (QPushButton* b : v.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Imprimir...")) QTest::mouseClick(b, Qt::LeftButton);
     };
-    v.imprimir();
-    EXPECT_TRUE(textoPdf(ruta).contains(QStringLiteral("Página 2 de 2")));
-    v.elegirImpresora = [] { return std::unique_ptr<QPrinter>(); };   // the operator cancelled
-    v.imprimir();
+    MotorReportes motor;
+    motor.EstableceOrigenDatos(std::shared_ptr<OrigenDatosReporte>(&origen, [](OrigenDatosReporte*) {}));
+    motor.EstableceVistaPrevia(pulsaImprimir);
+    motor.DestinoActual(motor.DestinoPantalla());
+    motor.ImprimeReporte(QStringLiteral("lx_prueba"), {}, {}, {});
+    estableceDialogoImpresion({});
+    EXPECT_EQ(pedidos, 1);
+    const QString texto = textoPdf(ruta);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Página 2 de 2"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Apellido 60")));
+
+    QFile::remove(ruta);
+    cancela = true;
+    estableceDialogoImpresion([&](QWidget*) -> std::unique_ptr<QPrinter> { ++pedidos; return nullptr; });
+    motor.ImprimeReporte(QStringLiteral("lx_prueba"), {}, {}, {});
+    estableceDialogoImpresion({});
+    EXPECT_EQ(pedidos, 2);
+    EXPECT_FALSE(QFile::exists(ruta));
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
 }
 

@@ -2,6 +2,8 @@
 
 #include "common/Entorno.h"
 #include "platform/Error.h"
+#include "platform/reportes/OrigenSqlitePrueba.h"
+#include "platform/reportes/Render.h"
 #include "platform/reportes/Salidas.h"
 
 #include <QJsonObject>
@@ -179,4 +181,53 @@ TEST_F(PruebaXls, LoQueUnaHojaNoAdmiteEsErrorClaroSinArchivo) {
         }
         EXPECT_FALSE(QFile::exists(ruta));
     }
+}
+
+// Amounts, percentages and dates printed with a pattern are numbers in the
+// sheet: the value the database holds, in the matching number format, so
+// the sheet sums and sorts them; texts beside them stay texts.
+TEST_F(PruebaXls, ImportesPorcentajesYFechasSonCeldasDeNumero) {
+    OrigenSqlite origen;
+    origen.ejecuta(QStringLiteral(
+        "CREATE TABLE mv_pagos (numero VARCHAR(8), importe NUMERIC(12,2), tasa NUMERIC(5,2), fecha DATETIME);"
+        "INSERT INTO mv_pagos VALUES ('00000001', 1234.5, 12.5, '2026-12-14 00:00:00');"
+        "INSERT INTO mv_pagos VALUES ('00000002', -3.25, 100, '2024-02-29 00:00:00');"
+        "INSERT INTO mv_pagos VALUES ('00000003', NULL, 0, NULL);"));
+    entorno.escribe(QStringLiteral("PAGOS.rpt"),
+                    "TABLA mv_pagos\nORDEN +{mv_pagos.numero}\nBANDA Detalle alto=12\n"
+                    "  CAMPO 0 0 60 12 {mv_pagos.numero} titulo=\"Número\"\n"
+                    "  CAMPO 60 0 80 12 {mv_pagos.importe} formato=\"$ #,##0.00\" titulo=\"Importe\"\n"
+                    "  CAMPO 140 0 60 12 {mv_pagos.tasa} formato=\"0.0 %\" titulo=\"Tasa\"\n"
+                    "  CAMPO 200 0 80 12 {mv_pagos.fecha} formato=\"dd/MM/yyyy\" titulo=\"Fecha\"\n");
+    reportes::PedidoReporte p;
+    p.reporte = QStringLiteral("pagos");
+    const DocumentoReporte doc = reportes::generaReporte(p, origen);
+    ASSERT_EQ(doc.filas.size(), 3u);
+    EXPECT_EQ(doc.filas[0][1], QStringLiteral("$ 1.234,50"));   // as printed (es-AR)
+    const QString ruta = entorno.archivo(QStringLiteral("pagos.xls"));
+    reportes::escribeXls(doc, ruta);
+
+    const QJsonObject h = hojasXls(ruta)[0].toObject();
+    ASSERT_EQ(filasDe(h), 4);
+    constexpr int kFecha = 3;
+    // Codes with leading zeros stay texts.
+    EXPECT_EQ(celda(h, 1, 0)[0].toInt(), kTexto);
+    EXPECT_EQ(celda(h, 1, 0)[1].toString(), QStringLiteral("00000001"));
+    struct Caso {
+        int fila, columna, tipo;
+        double valor;
+        const char* formato;
+    } casos[] = {
+        {1, 1, kNumero, 1234.5, "$ #,##0.00"}, {2, 1, kNumero, -3.25, "$ #,##0.00"},
+        {1, 2, kNumero, 0.125, "0.0 %"},       {2, 2, kNumero, 1.0, "0.0 %"},   {3, 2, kNumero, 0.0, "0.0 %"},
+        {1, 3, kFecha, 46370.0, "dd/mm/yyyy"}, {2, 3, kFecha, 45351.0, "dd/mm/yyyy"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(testing::Message() << "fila " << k.fila << " columna " << k.columna);
+        EXPECT_EQ(celda(h, k.fila, k.columna)[0].toInt(), k.tipo);
+        EXPECT_DOUBLE_EQ(celda(h, k.fila, k.columna)[1].toDouble(), k.valor);
+        EXPECT_EQ(formato(h, k.fila, k.columna)[0].toString(), QString::fromUtf8(k.formato));
+    }
+    // A Null prints nothing and leaves the cell empty.
+    EXPECT_EQ(celda(h, 3, 1)[0].toInt(), kVacia);
 }

@@ -1,0 +1,248 @@
+#include "printing/ReportesFormulario.h"
+
+#include "db/DB_Dll.h"
+#include "db/ProcesaError.h"
+#include "platform/Dialogos.h"
+#include "platform/Entorno.h"
+#include "platform/Rutas.h"
+#include "platform/Utiles.h"
+#include "session/Configuracion.h"
+#include "session/Formatos.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The program folder, ending in "/".
+QString carpetaP() { return utiles().AgregaBarra(Rutas::carpetaPrograma()); }
+
+// The file as it is on disk, every part matched without regard to case;
+// "" when there is none.
+QString enDisco(const QString& ruta) {
+    const QString r = Rutas::normaliza(ruta);
+    if (r.isEmpty()) return {};
+    if (QFileInfo::exists(r)) return r;
+    return QDir::isAbsolutePath(r) ? Rutas::buscaSinMayusculas(QStringLiteral("/"), r) : QString();
+}
+
+// A normal file: not a folder, not hidden.
+bool esArchivoNormal(const QString& ruta) {
+    const QFileInfo f(enDisco(ruta));
+    return !f.filePath().isEmpty() && f.isFile() && !f.isHidden();
+}
+
+bool existe(const QString& ruta) {
+    const QString r = enDisco(ruta);
+    return !r.isEmpty() && ExisteArchivo(r);
+}
+
+// The SISTEMA of a document type, trimmed.
+QString sistemaDe(const QString& codigo) {
+    return utiles()
+        .NoNulo(gBaseDatos().DatosTabla(QStringLiteral("V_TA_CPTE"), codigo, QStringLiteral("SISTEMA"),
+                                        QStringLiteral("Codigo"), 8, {}, true))
+        .trimmed();
+}
+
+bool esCompras(const QString& codigo) {
+    return sistemaDe(codigo).compare(QLatin1String("Compras"), Qt::CaseInsensitive) == 0;
+}
+
+// The common form of the form's document type, or "".
+QString sustituto(const QString& formulario) {
+    const QString p = carpetaP();
+    const qsizetype n = formulario.size();
+    QString respuesta;
+    int tipo = 0;
+    if (n == 4 && formulario[2] == u'-') tipo = 2;
+    else if (n == 5 && formulario[3] == u'-') tipo = 3;
+    else if (n == 6 && formulario[4] == u'-') tipo = 4;
+    if (tipo > 0) {
+        const QString archivo = p + formulario.left(tipo) + QStringLiteral(".RPT");
+        if (esArchivoNormal(archivo)) respuesta = archivo;
+    } else if (esCompras(formulario)) {
+        respuesta = p + QStringLiteral("CpteCompras.RPT");
+    }
+    if (respuesta.isEmpty()) {
+        const qsizetype guion = formulario.indexOf(u'-');
+        if (esCompras(guion < 0 ? formulario : formulario.left(guion))) respuesta = p + QStringLiteral("CpteCompras.RPT");
+    }
+    return respuesta;
+}
+
+// A text between apostrophes, every apostrophe inside doubled.
+QString literal(const QString& texto) { return gBaseDatos().SQLValue(QVariant(texto)); }
+
+} // namespace
+
+QString ValidaArchivoReporte(QString& Archivo, const QString& Formulario) {
+    const QString p = carpetaP();
+    const QString porOmision = p + Formulario + QStringLiteral(".rpt");
+    QString archivo = Archivo;
+    if (archivo.isEmpty()) {
+        archivo = porOmision;
+        if (!esArchivoNormal(archivo)) archivo = sustituto(Formulario);
+    }
+    if (archivo.trimmed().right(4).compare(QLatin1String(".RPT"), Qt::CaseInsensitive) != 0) {
+        archivo = p + archivo + QStringLiteral(".rpt");
+    } else if (!Rutas::normaliza(archivo).contains(u'/')) {
+        // A name without folder is one of the program's forms, never a
+        // file of the process's working folder.
+        archivo = p + archivo;
+    }
+    if (!existe(archivo)) {
+        dialogos().MsgBox(QStringLiteral("No se encuentra el Archivo ") + archivo + QStringLiteral(" (") + Formulario +
+                              QStringLiteral(")") + QStringLiteral(" por favor verifique la configuración de Reportes") +
+                              QStringLiteral("\r\n") + QStringLiteral(" Se tomara en su lugar el formulario ") + porOmision,
+                          Estilo::OKOnly + Estilo::Critical, QStringLiteral("Aviso al Operador"));
+        archivo = porOmision;
+    }
+    Archivo = archivo;
+    return archivo;
+}
+
+QString NombreReporte(const QString& Formulario, const QString& Puesto, std::array<QString, 4>* Archivos,
+                      const QString& IdComprobante) {
+    DB_Dll& base = gBaseDatos();
+    Utiles& u = utiles();
+    const QString plano = Formulario;
+    QString resultado, tipo, buscado;
+    bool electronico = false, encontrado = false;
+    ado::Recordset rs;
+    const QString consulta = QStringLiteral("SELECT * FROM TA_REPORTES  with(nolock)  WHERE NOMBRE = ");
+    const auto columna = [&](const char* nombre) { return u.NoNulo(rs[QString::fromLatin1(nombre)]); };
+    const char* const columnas[4] = {"Archivo", "Archivo2", "Archivo3", "Archivo4"};
+    // A workstation row (or the payment-order fallback): each copy its own
+    // column, validated as it is.
+    const auto cadaColumna = [&] {
+        QString archivo = columna("Archivo");
+        resultado = ValidaArchivoReporte(archivo, plano);
+        if (Archivos)
+            for (int i = 0; i < 4; ++i) {
+                QString a = columna(columnas[i]);
+                (*Archivos)[i] = ValidaArchivoReporte(a, plano);
+            }
+    };
+    const auto abre = [&](const QString& sql) {
+        base.CierraRecordset(rs);
+        QString s = sql;
+        base.AbrirRecordset(s, rs);
+        return !rs.EOF_();
+    };
+    const QString id = IdComprobante;
+
+    EjecutaPasos(
+        {[&] {
+             const qsizetype guion = Formulario.indexOf(u'-');
+             tipo = guion < 0 ? QString() : Formulario.left(guion);
+             return true;
+         },
+         [&] {
+             electronico = base.ExisteEnTabla(QStringLiteral("V_MV_CPTE_ELECTRONICOS"), tipo, QStringLiteral("TC"), nullptr, 8,
+                                              QStringLiteral(" TC=") + literal(tipo) + QStringLiteral(" AND IDCOMPROBANTE=") +
+                                                  literal(id.trimmed()),
+                                              true);
+             return true;
+         },
+         [&] {
+             buscado = Puesto.trimmed().isEmpty()
+                           ? entorno().NombreEquipo() + u'|' + entorno().UsuarioWindows() + u'|' + Formulario
+                           : plano;
+             return true;
+         },
+         [&] {
+             if (abre(consulta + literal(buscado.trimmed()))) {
+                 cadaColumna();
+                 encontrado = true;
+             }
+             return true;
+         },
+         [&] {
+             if (encontrado || !abre(consulta + literal(plano.trimmed()))) return true;
+             QString archivo = columna("Archivo");
+             resultado = ValidaArchivoReporte(archivo, plano);
+             if (Archivos) {
+                 QString primero = columna("Archivo");
+                 (*Archivos)[0] = ValidaArchivoReporte(primero, plano);
+                 for (int i = 1; i < 4; ++i) {
+                     QString a = columna(columnas[i]);
+                     (*Archivos)[i] = a.isEmpty() ? (*Archivos)[i - 1] : ValidaArchivoReporte(a, plano);
+                 }
+             }
+             encontrado = true;
+             return true;
+         },
+         [&] {
+             if (encontrado) return true;
+             // With both rows, the payment order's own form "OPG-X" is used.
+             if (plano.compare(QLatin1String("LiqOpg"), Qt::CaseInsensitive) == 0 &&
+                 abre(QStringLiteral("SELECT * FROM TA_REPORTES  with(nolock)  WHERE NOMBRE = 'OPG-X' OR NOMBRE = 'PG-X' "
+                                     "ORDER BY CASE WHEN NOMBRE = 'OPG-X' THEN 0 ELSE 1 END"))) {
+                 cadaColumna();
+                 encontrado = true;
+             }
+             return true;
+         },
+         [&] {
+             if (encontrado) return true;
+             QString vacio;
+             resultado = ValidaArchivoReporte(vacio, plano);
+             if (Archivos)
+                 for (QString& a : *Archivos) {
+                     QString v;
+                     a = ValidaArchivoReporte(v, plano);
+                 }
+             return true;
+         },
+         [&] {
+             base.CierraRecordset(rs);
+             if (tipo.trimmed().compare(QLatin1String("RM"), Qt::CaseInsensitive) != 0 ||
+                 id.right(1).compare(QLatin1String("R"), Qt::CaseInsensitive) != 0)
+                 return true;
+             const QString unidad =
+                 u.NoNulo(base.DatosTabla(QStringLiteral("V_MV_CPTE"), id, QStringLiteral("UNEGOCIO"),
+                                          QStringLiteral("IDCOMPROBANTE"), 8,
+                                          QStringLiteral(" TC='RM' AND IDCOMPROBANTE=") + literal(id), true));
+             if (unidad.trimmed().isEmpty()) return true;
+             const bool hayUnidad =
+                 abre(QStringLiteral("SELECT * FROM V_TA_UNIDADNEGOCIO WHERE CODIGO=") + literal(u.NormalizaCodigo(unidad, 4)));
+             const QString ruta = hayUnidad ? columna("ruta_reporte").trimmed() : QString();
+             base.CierraRecordset(rs);
+             if (!ruta.isEmpty()) {
+                 const QString archivo = u.AgregaBarra(ruta) + QStringLiteral("RM-R.rpt");
+                 if (existe(archivo) && Archivos) Archivos->fill(archivo);
+                 return true;
+             }
+             const QString ajuste = Cfg(QStringLiteral("RUTA_FORMULARIOS_EFACTURA")).trimmed();
+             if (!ajuste.isEmpty() && existe(u.AgregaBarra(ajuste) + QStringLiteral("RM-R.rpt"))) {
+                 resultado = u.AgregaBarra(ajuste) + QStringLiteral("RM-R.rpt");
+                 if (Archivos) Archivos->fill(resultado);
+             }
+             return true;
+         },
+         [&] {
+             if (!electronico) return true;
+             QString carpeta;
+             bool porUnidad = false;
+             if (!id.trimmed().isEmpty() &&
+                 abre(QStringLiteral("SELECT * FROM V_TA_UNIDADNEGOCIO WHERE LTRIM(PDV)=") + literal(id.left(4).trimmed()))) {
+                 const QString usa = columna("usaefc");
+                 const QString ruta = columna("ruta_reporte").trimmed();
+                 if ((usa == u"1" || usa.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) && !ruta.isEmpty()) {
+                     carpeta = ruta;
+                     porUnidad = true;
+                 }
+             }
+             base.CierraRecordset(rs);
+             if (!porUnidad) carpeta = Cfg(QStringLiteral("RUTA_FORMULARIOS_EFACTURA")).trimmed();
+             if (carpeta.isEmpty()) return true;
+             QString archivo = u.AgregaBarra(carpeta) + u'e' + plano + QStringLiteral(".RPT");
+             resultado = ValidaArchivoReporte(archivo, plano);
+             if (Archivos) Archivos->fill(resultado);
+             return true;
+         }},
+        [](const ErrorSistema& e) { return trasRespuesta(ProcesaError(e, BotonesError, QStringLiteral("NombreReporte$"))); });
+    base.CierraRecordset(rs);
+    return resultado;
+}
