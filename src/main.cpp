@@ -1,9 +1,13 @@
 // Drivers report: program entry. The first window is the drivers report
 // window; its load opens the session (from the command line, or through the
 // connection dialog when the program is started by hand) and closing it
-// ends the program.
+// ends the program through the event loop, so that main returns and every
+// window, connection and file is closed in order. Every hook one library
+// fills in for another is installed here.
 #include "drivers_report/EnvioReporte.h"
 #include "drivers_report/frmLX_TRANSP.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "platform/Salida.h"
 #include "platform/reportes/MotorReportes.h"
 #include "messaging/FrmEnviar.h"
 #include "session/frmAcceso.h"
@@ -17,6 +21,8 @@ int main(int argc, char* argv[]) {
     // The connection dialog the database class shows when the session has
     // no complete connection data.
     InstalaDialogoAcceso();
+    // The lookup service the session opening points at its connection.
+    InstalaEnlaceConsultas();
     // A report printed to the e-mail destination goes, as PDF, to the
     // sending window for the operator to send.
     reportes::MotorReportes::instancia().EstableceEnvioCorreo(
@@ -30,7 +36,13 @@ int main(int argc, char* argv[]) {
     InstalaVentanaEnvio();
 
     frmLX_TRANSP ventana;
-    ventana.Form_Load();
+    try {
+        ventana.Form_Load();
+    } catch (const FinPrograma& fin) {
+        // No session (the connection refused or cancelled): the program
+        // ends here, closing what was opened.
+        return fin.codigo;
+    }
     ventana.show();
     return app.exec();
 }

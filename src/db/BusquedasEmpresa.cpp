@@ -70,9 +70,9 @@ bool BuscaCuenta(QString& Codigo, ado::Recordset* Lrcs, bool SoloLectura, bool& 
 
 bool ExisteArchivoLiteral(const QString& Ruta) {
     const QString ruta = Rutas::normaliza(Ruta);
-    if (ruta.isEmpty() || QFileInfo(ruta).isDir()) return false;
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    f.close();
-    return true;
+    if (ruta.isEmpty()) return false;
+    // Asked of the file system, never by opening: opening a named pipe or a
+    // device could wait for ever. A link counts as the file it leads to.
+    const QFileInfo info(ruta);
+    return info.isFile() && info.isReadable();
 }

@@ -31,6 +31,8 @@ void DatosEmpresaUnidadNegocio(const QString& Unidad, QString& Nombre, QString& 
 // `SoloLectura`). Errors reach the caller.
 bool BuscaCuenta(QString& Codigo, ado::Recordset* Lrcs, bool SoloLectura, bool& PorOpcional);
 
-// True when the file opens for reading, the path taken as given (double
-// quotes included); any failure gives False.
+// True when the path (taken as given, double quotes included) names a
+// regular file, or a link to one, that this user may read. Folders, named
+// pipes, devices and sockets are not files: False, at once (nothing is
+// opened). Any failure gives False.
 bool ExisteArchivoLiteral(const QString& Ruta);

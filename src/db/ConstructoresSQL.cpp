@@ -7,11 +7,10 @@ std::vector<RegCampoValor> gCampos;
 
 namespace {
 
-constexpr long kSubindiceFueraDeIntervalo = 9;
 
 void exigeCampos(const std::vector<RegCampoValor>& campos) {
     if (campos.empty())
-        throw ErrorSistema(kSubindiceFueraDeIntervalo,
+        throw ErrorSistema(NumeroError::SubindiceFueraDeIntervalo,
                            QStringLiteral("La lista de campos de la sentencia esta vacia"));
 }
 

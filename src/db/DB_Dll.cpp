@@ -73,9 +73,13 @@ bool pareceNombre(const QString& s) {
     return re.match(s).hasMatch();
 }
 
-void exigeFecha(const QString& valor) {
-    if (!pareceFecha(valor))
+// A searched date as a date literal of the connection's dialect, so that
+// the column is compared with a date (not with a division of numbers).
+QString fechaSQL(const QString& valor, const QString& dialecto) {
+    const std::optional<QDateTime> f = pareceFecha(valor) ? texto_db::leeFecha(valor) : std::nullopt;
+    if (!f)
         throw ErrorSistema(NumeroError::TipoNoCoincide, QStringLiteral("La fecha buscada no es valida: ") + valor);
+    return ado::literalSQL(*f, dialecto);
 }
 
 // A value of a type written as it is: a number, a date or a plain name.
@@ -114,22 +118,13 @@ void exigeCondicion(const QString& condicion) {
     }
 }
 
-QString entreApostrofes(const QString& s) {
-    QString d = s;
-    d.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + d + QLatin1Char('\'');
-}
+using texto_db::textoSQL;
 
 using sinonimos::sinMarcas;
 
 // Closes a connection, ignoring that it was closed already.
 void cierraSinError(ado::Connection& c) {
-    try {
-        c.Close();
-    } catch (const FinPrograma&) {
-        throw;
-    } catch (...) {
-    }
+    sinErrores([&] { c.Close(); });
 }
 
 struct Instancias {
@@ -151,6 +146,8 @@ struct DB_Dll::Datos {
     std::unique_ptr<DialogoArchivo> dlg;
     std::unique_ptr<ado::Connection> cnn;
     std::unique_ptr<ado::Recordset> lrcs;
+    // Failure of the last statement of EjecutaConsultaSQL / RSQL.
+    std::optional<ErrorSistema> falloSentencia;
 };
 
 DB_Dll::DB_Dll() : d_(std::make_unique<Datos>()) {}
@@ -174,20 +171,47 @@ ado::Recordset& DB_Dll::glrcs() {
 // ---------------------------------------------------------------------------
 // Connections
 
-QString DB_Dll::cadenaServidor() const {
-    if (gServidor.contains(QLatin1Char('#')))
-        return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + gDBName + QStringLiteral(";User Id=") +
-               gUsuario + QStringLiteral(";Password=") + gUserPassWord + QStringLiteral(";");
-    return QStringLiteral("PROVIDER=") + pSQLOLEDB() + QStringLiteral(";") + QStringLiteral("Server=") + gServidor +
-           QStringLiteral(";") + QStringLiteral("Database =") + gDBName + QStringLiteral(";") +
-           QStringLiteral("UId=") + gUsuario + QStringLiteral(";") + QStringLiteral("Pwd=") + gUserPassWord +
-           QStringLiteral(";") + gExtended;
+DB_Dll::ConexionServidor DB_Dll::conexionServidor(bool Oracle, const QString& Proveedor, const QString& Servidor,
+                                                   const QString& Base, const QString& Usuario,
+                                                   const QString& Password, const QString& Extendido) {
+    using ado::valorCadena;
+    ConexionServidor c;
+    ado::ParametrosConexion& p = c.parametros;
+    p.baseDatos = Base;
+    p.usuario = Usuario;
+    p.password = Password;
+    if (Oracle) {
+        p.proveedor = QStringLiteral("OraOLEDB.Oracle.1");
+        c.cadena = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + valorCadena(Base) +
+                   QStringLiteral(";User Id=") + valorCadena(Usuario) + QStringLiteral(";Password=") +
+                   valorCadena(Password) + QStringLiteral(";");
+        return c;
+    }
+    p.proveedor = Proveedor;
+    p.servidor = Servidor;
+    // The extra properties are the program's own text, never the operator's.
+    if (!Extendido.isEmpty()) {
+        const ado::ParametrosConexion extra = ado::leeCadenaConexion(Extendido);
+        p.otros = extra.otros;
+        p.timeoutConexion = extra.timeoutConexion;
+    }
+    c.cadena = QStringLiteral("PROVIDER=") + Proveedor + QStringLiteral(";Server=") + valorCadena(Servidor) +
+               QStringLiteral(";Database =") + valorCadena(Base) + QStringLiteral(";UId=") + valorCadena(Usuario) +
+               QStringLiteral(";Pwd=") + valorCadena(Password) + QStringLiteral(";") + Extendido;
+    return c;
+}
+
+DB_Dll::ConexionServidor DB_Dll::conexionServidor() const {
+    return conexionServidor(gServidor.contains(QLatin1Char('#')), pSQLOLEDB(), gServidor, gDBName, gUsuario,
+                            gUserPassWord, gExtended);
 }
 
 QString DB_Dll::cadenaLocal(const QString& CadenaID, const QString& CadenaPWD) const {
-    return QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";") + QStringLiteral("Data Source =") + gDBName +
-           QStringLiteral(";") + CadenaID + QStringLiteral("=") + gUsuario + QStringLiteral(";") + CadenaPWD +
-           QStringLiteral("=") + gUserPassWord + QStringLiteral(";") + gExtended;
+    using ado::valorCadena;
+    return QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";") + QStringLiteral("Data Source =") +
+           valorCadena(gDBName) + QStringLiteral(";") + CadenaID + QStringLiteral("=") + valorCadena(gUsuario) +
+           QStringLiteral(";") + CadenaPWD + QStringLiteral("=") + valorCadena(gUserPassWord) + QStringLiteral(";") +
+           gExtended;
 }
 
 bool DB_Dll::pasoDialogo() {
@@ -234,6 +258,14 @@ QString textoErrorConexion(const ado::ErrorProveedor& e) {
 void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString& ConnString, bool ValidaAdmin,
                              bool MuestraError) {
     bool reintentoAbierta = false;
+    // What the backend opens: the variables' values as they are, or the
+    // values of the given connection string.
+    ado::ParametrosConexion parametros;
+    const auto desdeVariables = [&] {
+        ConexionServidor c = conexionServidor();
+        gConnString = c.cadena;
+        parametros = c.parametros;
+    };
     const std::vector<std::function<bool()>> pasos = {
         [&] {
             gOpenFlag = true;
@@ -244,13 +276,18 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             return true;
         },
         [&] {
-            gConnString = recorta(ConnString).isEmpty() ? cadenaServidor() : ConnString;
+            if (recorta(ConnString).isEmpty()) {
+                desdeVariables();
+            } else {
+                gConnString = ConnString;
+                parametros = ado::leeCadenaConexion(ConnString);
+            }
             return true;
         },
         [&] {
             if (PideParametrosSQL) {
                 if (!pasoDialogo()) return false;
-                gConnString = cadenaServidor();
+                desdeVariables();
             }
             return true;
         },
@@ -259,7 +296,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             return true;
         },
         [&] {
-            gCnn().Open(gConnString, {}, {}, -1);
+            gCnn().Open(parametros, gConnString);
             return true;
         },
         [&] {
@@ -306,7 +343,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
                 gCnn().errors().Clear();
                 dialogoAcceso().Oculta();
                 if (!pasoDialogo()) return TrasError::Salir;
-                gConnString = cadenaServidor();
+                desdeVariables();
                 return TrasError::Reintentar;
             }
             gOpenFlag = false;
@@ -352,7 +389,8 @@ void DB_Dll::ReintentaConectar() {
         },
         [&] {
             c.IsolationLevel = aislamiento;
-            c.Open(c.ConnectionString(), gUsuario, gUserPassWord, -1);
+            // The values of the last opening, with the object's account.
+            c.Open({}, gUsuario, gUserPassWord, -1);
             return true;
         },
         [&] {
@@ -412,13 +450,14 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
             // operator is told.
             if (claveGuardadaProbada) return avisa();
             claveGuardadaProbada = true;
-            fragmento = QStringLiteral("Jet OLEDB:Database Password=") + gUserPassWord + QStringLiteral(";");
+            fragmento = QStringLiteral("Jet OLEDB:Database Password=") + ado::valorCadena(gUserPassWord) +
+                        QStringLiteral(";");
         } else {
             // Asked again after each rejection; an empty answer gives up.
             const QString clave =
                 dialogos().InputBox(QStringLiteral("ingrese el password:"), QStringLiteral("Password Access"));
             if (clave.isEmpty()) return;
-            fragmento = QStringLiteral(" Jet OLEDB:Database Password=") + clave + QStringLiteral(";");
+            fragmento = QStringLiteral(" Jet OLEDB:Database Password=") + ado::valorCadena(clave) + QStringLiteral(";");
         }
     }
 }
@@ -446,8 +485,7 @@ QString DB_Dll::numeroBuscado(const QString& ValorBuscado) const {
     return texto_db::numeroSQL(d_->util.NumeroInicial(ValorBuscado));
 }
 
-bool DB_Dll::existe(const QString& sql, ado::Connection& cnn, ado::Recordset* Lrcs, bool SoloLectura,
-                    bool convierteOracle) {
+bool DB_Dll::existe(const QString& sql, ado::Connection& cnn, ado::Recordset* Lrcs, bool SoloLectura) {
     if (Lrcs) {
         if (Lrcs->State() != ado::Estado::Closed) Lrcs->Close();
         Lrcs->Open(sql, cnn, SoloLectura ? ado::Cursor::ForwardOnly : ado::Cursor::Dynamic,
@@ -455,19 +493,21 @@ bool DB_Dll::existe(const QString& sql, ado::Connection& cnn, ado::Recordset* Lr
         return !Lrcs->BOF();
     }
     ado::Recordset rs;
-    rs.Open(convierteOracle ? ORACLE_Dicc(sql) : sql, cnn, ado::Cursor::ForwardOnly, ado::Bloqueo::ReadOnly, -1);
+    rs.Open(sql, cnn, ado::Cursor::ForwardOnly, ado::Bloqueo::ReadOnly, -1);
     const bool hay = !rs.BOF();
     rs.Close();
     return hay;
 }
 
 QString DB_Dll::sentenciaExiste(bool principal, const QString& Tabla, const QString& ValorBuscado,
-                                const QString& Campo, int Tipodato, const QString& Condicion) const {
+                                const QString& Campo, int Tipodato, const QString& Condicion,
+                                const QString& dialecto) const {
     // The main object's test (principal) reads every column, compares a
     // text as written and spaces its WHERE apart; the object's own reads the
     // first row and compares the text trimmed.
     const QString cabeza = principal ? QStringLiteral("SELECT * FROM ") : QStringLiteral("SELECT TOP 1 * FROM ");
-    if (!Condicion.isEmpty()) {
+    // A condition of blanks is no condition.
+    if (!recorta(Condicion).isEmpty()) {
         exigeCondicion(Condicion);
         return cabeza + Tabla + (principal ? QStringLiteral(" with(nolock)  ") : QStringLiteral(" with(nolock) ")) +
                antesDeCondicion(Condicion) + Condicion;
@@ -477,10 +517,10 @@ QString DB_Dll::sentenciaExiste(bool principal, const QString& Tabla, const QStr
                           Campo;
     switch (Tipodato) {
     case 8:
-        if (principal) return campo + QStringLiteral(" =") + entreApostrofes(ValorBuscado);
+        if (principal) return campo + QStringLiteral(" =") + textoSQL(ValorBuscado);
         return QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
-               Campo + QStringLiteral(")) =") + entreApostrofes(recorta(ValorBuscado));
-    case 7: exigeFecha(recorta(ValorBuscado)); return campo + QStringLiteral(" = ") + recorta(ValorBuscado) + QStringLiteral(" ");
+               Campo + QStringLiteral(")) =") + textoSQL(recorta(ValorBuscado));
+    case 7: return campo + QStringLiteral(" = ") + fechaSQL(ValorBuscado, dialecto);
     case 3:
     case 5:
     case 4: return campo + QStringLiteral(" = ") + numeroBuscado(ValorBuscado);
@@ -492,17 +532,25 @@ bool DB_Dll::buscaFila(bool principal, const QString& Tabla, const QString& Valo
                        ado::Recordset* Lrcs, int Tipodato, const QString& Condicion, bool SoloLectura) {
     bool hay = false;
     QString sql;
+    QString envio;
     const std::vector<std::function<bool()>> pasos = {
         [&] {
-            sql = sentenciaExiste(principal, Tabla, ValorBuscado, Campo, Tipodato, Condicion);
+            ado::Connection& cnn = principal ? gBaseDatos().gCnn() : gCnn();
+            sql = sentenciaExiste(principal, Tabla, ValorBuscado, Campo, Tipodato, Condicion,
+                                  cnn.Dialecto());
             return true;
         },
         [&] {
-            if (!principal) sql = SS_TSinonimos(sql);
+            // The object's own test goes the statement path; the main
+            // object's test reads the table as written. A caller's
+            // recordset is opened on the statement without Oracle
+            // translation.
+            if (!principal) envio = SentenciaParaBase(sql, true, Lrcs == nullptr);
+            else envio = sql;
             return true;
         },
         [&] {
-            hay = existe(sql, principal ? gBaseDatos().gCnn() : gCnn(), Lrcs, SoloLectura, !principal);
+            hay = existe(envio, principal ? gBaseDatos().gCnn() : gCnn(), Lrcs, SoloLectura);
             return true;
         },
     };
@@ -535,15 +583,15 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
             case 8:
                 if (UsaTrim)
                     sql += QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") +
-                           entreApostrofes(recorta(ValorBuscado)) + QStringLiteral(" ") + cola;
+                           textoSQL(recorta(ValorBuscado)) + QStringLiteral(" ") + cola;
                 else
                     sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" =") +
-                           entreApostrofes(ValorBuscado) + QStringLiteral(" ") + cola;
+                           textoSQL(ValorBuscado) + QStringLiteral(" ") + cola;
                 break;
             case 7:
-                exigeFecha(recorta(ValorBuscado));
-                sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = #") +
-                       recorta(ValorBuscado) + QStringLiteral("# ") + cola;
+                sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") +
+                       fechaSQL(ValorBuscado, gCnn().Dialecto()) +
+                       QStringLiteral(" ") + cola;
                 break;
             case 3:
             case 5:
@@ -690,7 +738,7 @@ QString DB_Dll::SQLValue(const QVariant& Valor, const QString& Tipo) const {
     const bool nulo = !Valor.isValid() || Valor.isNull();
     if (Tipo == QLatin1String("@")) return nulo ? QStringLiteral("0") : texto_db::numeroSQL(d_->util.ValorNumerico(Valor));
     if (nulo) return QStringLiteral("NULL");
-    if (Tipo == QLatin1String("'")) return entreApostrofes(d_->util.NoNulo(Valor));
+    if (Tipo == QLatin1String("'")) return textoSQL(d_->util.NoNulo(Valor));
     return d_->util.NoNulo(Valor);
 }
 
@@ -704,18 +752,10 @@ void DB_Dll::CierraRecordset(ado::Recordset& LrcsTemp) {
                  }},
                  [&](const ErrorSistema& e) {
                      if (e.Number == ado::Err::OperacionNoPermitida) {
-                         try {
-                             LrcsTemp.CancelUpdate();
-                         } catch (const FinPrograma&) {
-                             throw;
-                         } catch (...) {
-                         }
-                         try {
+                         sinErrores([&] { LrcsTemp.CancelUpdate(); });
+                         sinErrores([&] {
                              if (LrcsTemp.State() != ado::Estado::Closed) LrcsTemp.Close();
-                         } catch (const FinPrograma&) {
-                             throw;
-                         } catch (...) {
-                         }
+                         });
                          return TrasError::Salir;
                      }
                      return trasRespuesta(TratamientoErrores(e, BotonesError, QStringLiteral("CierraRecordset")));
@@ -750,9 +790,10 @@ void DB_Dll::ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs
     // The error list the housekeeping reads: the main object's for the quiet
     // executor, this object's for the one that reports.
     ado::Connection& lista = informa ? gCnn() : gBaseDatos().gCnn();
+    d_->falloSentencia.reset();
     try {
         sql = marcasDeSentencia(*this, sql);
-        if (contiene(gCnn().ConnectionString(), QStringLiteral("ORACLE"))) {
+        if (EsOracle()) {
             EjecutaLoteOracle(sql, afectados);
         } else {
             long n = afectados ? *afectados : 0;
@@ -767,6 +808,7 @@ void DB_Dll::ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs
         throw;
     } catch (...) {
         const ErrorSistema e = errorCapturado();
+        d_->falloSentencia = e;
         limpiaTruncado(lista, sql, false);
         if (!informa) return;
         if (e.Number == ado::Err::FalloGeneral || e.Number == ado::Err::ViolacionIntegridad ||
@@ -775,6 +817,10 @@ void DB_Dll::ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs
             return;
         dialogos().MsgBox(e.Description, Estilo::OKOnly + Estilo::Critical, QStringLiteral("Aviso al operador!!!"));
     }
+}
+
+const ErrorSistema* DB_Dll::FalloUltimaSentencia() const {
+    return d_->falloSentencia ? &*d_->falloSentencia : nullptr;
 }
 
 void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected, ado::Recordset* Lrcs) {
@@ -795,12 +841,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
             return true;
         },
         [&] {
-            SentenciaSQL = SS_TSinonimos(SentenciaSQL);
-            return true;
-        },
-        [&] {
-            const qsizetype p = gCnn().ConnectionString().indexOf(QLatin1String("ORACLE"), 0, Qt::CaseInsensitive);
-            fuente = (p > 0 && ConvOracle) ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL;
+            fuente = SentenciaParaBase(SentenciaSQL, true, ConvOracle);
             return true;
         },
         [&] {
@@ -836,6 +877,13 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
 
 // ---------------------------------------------------------------------------
 // SQL rewriting
+
+bool DB_Dll::EsOracle() const { return oracle::nombraOracle(d_->cnn ? d_->cnn->ConnectionString() : QString()); }
+
+QString DB_Dll::SentenciaParaBase(QString& sql, bool Sinonimos, bool ConvOracle) {
+    sql = Sinonimos ? SS_TSinonimos(sql) : sinMarcas(sql);
+    return ConvOracle && EsOracle() ? ORACLE_Dicc(sql) : sql;
+}
 
 QString DB_Dll::ORACLE_Dicc(const QString& Valor) { return oracle::ORACLE_Dicc(Valor, gConnString); }
 
@@ -1018,24 +1066,18 @@ int DB_Dll::TratamientoErrores(const ErrorSistema& CodErr, int Botones, const QS
     if (CodErr.Number == 0) return 0;
     const QString texto = registro_errores::mensaje(CodErr);
     int respuesta = 0;
-    try {
+    sinErrores([&] {
         respuesta = dialogos().MsgBox(texto, Botones,
                                       registro_errores::titulo(CodErr, Rutina, QStringLiteral(" Aviso al operador!!! - 5 ")));
-    } catch (const FinPrograma&) {
-        throw;
-    } catch (...) {
-    }
-    try {
+    });
+    sinErrores([&] {
         QString archivo = gLogErr;
         if (archivo.isEmpty()) {
             archivo = Rutas::buscaSinMayusculas(Rutas::carpetaPrograma(), QStringLiteral("KVERR.LOG"));
             if (archivo.isEmpty()) archivo = Rutas::carpetaPrograma() + QStringLiteral("KVERR.LOG");
         }
         registro_errores::agregaLinea(archivo, registro_errores::linea(reloj().ahora(), Rutina, texto, respuesta));
-    } catch (const FinPrograma&) {
-        throw;
-    } catch (...) {
-    }
+    });
     return respuesta;
 }
 

@@ -15,6 +15,7 @@
 // Statement texts are taken by reference and come back rewritten.
 
 #include "db/ado/Ado.h"
+#include "db/ado/Backend.h"
 #include "db/Sinonimos.h"
 #include "platform/Error.h"
 
@@ -183,6 +184,10 @@ public:
     // connection's error list or in the unchanged outputs). With `Lrcs` the
     // statement's rows come back in it.
     void EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected = nullptr, ado::Recordset* Lrcs = nullptr);
+    // The failure of the statement last run by EjecutaConsultaSQL or
+    // EjecutaConsultaRSQL on this object (a closed connection, a provider
+    // error...); nullptr when it ran.
+    const ErrorSistema* FalloUltimaSentencia() const;
     // The same, but a failure is shown to the operator.
     void EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected = nullptr, ado::Recordset* Lrcs = nullptr);
     // Opens `Lrcs` on a SELECT text (on `Conexionactiva`, or on gCnn when
@@ -192,6 +197,15 @@ public:
                         long CursorType = 0, long LockType = 1, long Options = -1, bool ConvOracle = true);
 
     // ---- SQL rewriting ----------------------------------------------------
+
+    // The one preparation of a statement before it reaches the database:
+    // `sql` comes back with the owner markers removed and, with `Sinonimos`,
+    // the restricted synonyms of a user who is not an administrator; the
+    // result is the text to send: translated for Oracle when the connection
+    // is Oracle's and `ConvOracle`.
+    QString SentenciaParaBase(QString& sql, bool Sinonimos = true, bool ConvOracle = true);
+    // The object's connection is an Oracle one.
+    bool EsOracle() const;
 
     // One statement translated for Oracle (unchanged unless gConnString
     // names Oracle). Quoted texts are never changed.
@@ -242,9 +256,22 @@ public:
 
     // ---- Helpers for the other parts of the class -------------------------
 
-    // Connection strings built from the variables.
-    QString cadenaServidor() const;                                   // SQL Server or Oracle
-    QString cadenaLocal(const QString& CadenaID, const QString& CadenaPWD) const;  // Access
+    // Connection values of a server: what the backend opens (the values as
+    // they are) and the connection string shown for it (gConnString), whose
+    // values are written so that they read back whole. Oracle: the
+    // database is the data source and there is no server nor extra text.
+    struct ConexionServidor {
+        ado::ParametrosConexion parametros;
+        QString cadena;
+    };
+    static ConexionServidor conexionServidor(bool Oracle, const QString& Proveedor, const QString& Servidor,
+                                             const QString& Base, const QString& Usuario, const QString& Password,
+                                             const QString& Extendido = {});
+    // The object's own: Oracle when gServidor holds "#", else SQL Server
+    // with gExtended.
+    ConexionServidor conexionServidor() const;
+    // Access file string built from the variables.
+    QString cadenaLocal(const QString& CadenaID, const QString& CadenaPWD) const;
 
 private:
     void EjecutaLoteOracle(QString& texto, long* RecordsAffected);
@@ -255,10 +282,10 @@ private:
     void ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs, bool informa);
     QString numeroBuscado(const QString& ValorBuscado) const;
     QString sentenciaExiste(bool principal, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
-                            int Tipodato, const QString& Condicion) const;
+                            int Tipodato, const QString& Condicion, const QString& dialecto) const;
     bool buscaFila(bool principal, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
                    ado::Recordset* Lrcs, int Tipodato, const QString& Condicion, bool SoloLectura);
-    bool existe(const QString& sql, ado::Connection& cnn, ado::Recordset* Lrcs, bool SoloLectura, bool convierteOracle);
+    bool existe(const QString& sql, ado::Connection& cnn, ado::Recordset* Lrcs, bool SoloLectura);
     double numeroLeido(const QVariant& v) const;
     QVariant agregado(const QString& sql, const QString& columna);
 

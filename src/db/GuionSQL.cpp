@@ -4,6 +4,7 @@
 #include "db/ProcesaError.h"
 #include "db/ReescrituraOracle.h"
 #include "db/TextoDB.h"
+#include "db/ado/ErroresSQL.h"
 #include "platform/Dialogos.h"
 #include "platform/Entorno.h"
 #include "platform/Sistema.h"
@@ -11,13 +12,12 @@
 
 #include <QDateTime>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
 
 const QString kCR = QStringLiteral("\r");
-constexpr long kNativoDuplicado = 2627;
-constexpr long kNativoReferencia = 547;
 constexpr int kLargoDescripcion = 250;
 
 // Runs a statement on the main object, whatever becomes of it: the batch
@@ -36,6 +36,9 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Fallo, long& Err
     QString enviado;
     QString lineas;
     long nativo = 0;
+    // A failure of the send itself that left nothing in the error list (a
+    // closed connection, a refused text): the script did not run either.
+    std::optional<ErrorSistema> falloEnvio;
     const std::vector<std::function<bool()>> pasos = {
         [&] {
             Fallo = false;
@@ -58,6 +61,7 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Fallo, long& Err
             enviado = Lote;
             long afectados = 0;
             base.EjecutaConsultaSQL(enviado, &afectados);
+            if (const ErrorSistema* e = base.FalloUltimaSentencia()) falloEnvio = *e;
             // The Oracle runner consumes the text; the batch is kept as built.
             if (enviado.isEmpty()) enviado = Lote;
             Lote = enviado;
@@ -66,7 +70,16 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Fallo, long& Err
         [&] {
             ado::Errors& errores = base.gCnn().errors();
             const int n = errores.Count();
-            if (n == 0) return true;
+            if (n == 0) {
+                if (falloEnvio) {
+                    nativo = falloEnvio->Number;
+                    Fallo = true;
+                    lineas = QString::number(falloEnvio->Number) + QStringLiteral(" : ") + falloEnvio->Description +
+                             QStringLiteral("\r\n");
+                    TextoError = lineas;
+                }
+                return true;
+            }
             nativo = errores.Item(0).NativeError;
             Fallo = true;
             lineas.clear();
@@ -74,7 +87,7 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Fallo, long& Err
                 lineas += QString::number(errores.Item(i).NativeError) + QStringLiteral(" : ") +
                           errores.Item(i).Description + QStringLiteral("\r\n");
             TextoError = lineas;
-            if ((IgnoraDuplicado && nativo == kNativoDuplicado) || (IgnoraReferencia && nativo == kNativoReferencia)) {
+            if ((IgnoraDuplicado && nativo == ado::Nativo::ClaveDuplicada) || (IgnoraReferencia && nativo == ado::Nativo::Restriccion)) {
                 TextoError = errores.Item(0).Description;
                 lineas.clear();
             }
@@ -122,9 +135,7 @@ void GrabaErrorSQL(const QString& Sentencia, QString& Proceso, long NumeroError,
     if (Proceso.isEmpty()) Proceso = texto_db::nombrePrograma();
     const std::vector<std::function<bool()>> pasos = {
         [&] {
-            sql = base.SS_TSinonimos(sql);
-            if (oracle::nombraOracle(base.gCnn().ConnectionString())) sql = base.ORACLE_Dicc(sql);
-            rs.Open(sql, base.gCnn(), ado::Cursor::Dynamic, ado::Bloqueo::Optimistic, -1);
+            rs.Open(base.SentenciaParaBase(sql), base.gCnn(), ado::Cursor::Dynamic, ado::Bloqueo::Optimistic, -1);
             return true;
         },
         [&] {

@@ -74,14 +74,9 @@ bool agregaLinea(const QString& archivo, const QString& linea) {
 }
 
 QString carpetaLog() {
-    QString base;
-    // TEMP is only tested; TMP names the folder.
-    if (auto temp = ambiente().variable(QStringLiteral("TEMP")); temp && !temp->isEmpty())
-        base = texto_db::recorta(ambiente().variable(QStringLiteral("TMP")).value_or(QString()));
-    if (base.isEmpty()) base = ambiente().carpetaTemporalSistema();
     // A fixed file name in a shared temporary folder could be planted by
     // someone else: the log goes in the program's private folder there.
-    return Rutas::carpetaTemporalPrivada(base);
+    return Rutas::carpetaTemporalPrograma();
 }
 
 } // namespace registro_errores
@@ -89,36 +84,24 @@ QString carpetaLog() {
 int ProcesaError(const ErrorSistema& err, int Botones, const QString& Rutina) {
     using namespace registro_errores;
     QFile log;
-    try {
+    sinErrores([&] {
         const QString carpeta = carpetaLog();
         if (!carpeta.isEmpty()) {
             log.setFileName(carpeta + QStringLiteral("KVERR.LOG"));
             if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) log.setFileName({});
         }
-    } catch (const FinPrograma&) {
-        throw;
-    } catch (...) {
-    }
+    });
     if (err.Number == 0) return 0;
 
     const QString texto = mensaje(err);
     int respuesta = 0;
-    try {
+    sinErrores([&] {
         respuesta = dialogos().MsgBox(texto, Botones, titulo(err, Rutina, QStringLiteral(" Aviso al operador!!! - 2 ")));
-    } catch (const FinPrograma&) {
-        throw;
-    } catch (...) {
-    }
-    try {
-        if (log.isOpen()) {
-            const QByteArray datos = Utiles::AWindows1252(
-                linea(reloj().ahora(), Rutina, texto, respuesta) + QStringLiteral("\r\n"));
-            log.write(datos);
-        }
-    } catch (const FinPrograma&) {
-        throw;
-    } catch (...) {
-    }
+    });
+    sinErrores([&] {
+        if (log.isOpen())
+            log.write(Utiles::AWindows1252(linea(reloj().ahora(), Rutina, texto, respuesta) + QStringLiteral("\r\n")));
+    });
     return respuesta;
 }
 

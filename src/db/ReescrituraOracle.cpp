@@ -1,4 +1,5 @@
 #include "db/ReescrituraOracle.h"
+#include "db/ado/FechasSQL.h"
 
 #include "db/TokensSQL.h"
 #include "platform/Error.h"
@@ -115,7 +116,7 @@ std::optional<QDate> leeFecha(const QString& literal) {
     if (partes[id].size() > 2 || partes[im].size() > 2) return std::nullopt;
     if (partes[ia].size() != 2 && partes[ia].size() != 4) return std::nullopt;
     int anio = partes[ia].toInt();
-    if (partes[ia].size() == 2) anio += anio < 30 ? 2000 : 1900;
+    if (partes[ia].size() == 2) anio = ado::fechas::anioDeDosCifras(anio);
     const QDate d(anio, partes[im].toInt(), partes[id].toInt());
     if (!d.isValid()) return std::nullopt;
     return d;

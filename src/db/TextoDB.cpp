@@ -1,5 +1,10 @@
 #include "db/TextoDB.h"
 
+#include "db/ado/Backend.h"
+#include "db/ado/FechasSQL.h"
+#include "platform/Rutas.h"
+#include "platform/Sistema.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
@@ -29,10 +34,37 @@ QString numeroSQL(double v) {
     return QString::number(v, 'f', QLocale::FloatingPointShortest);
 }
 
-QString nombrePrograma() {
-    const QString nombre = QCoreApplication::applicationName();
-    if (!nombre.isEmpty()) return nombre;
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+QString nombrePrograma() { return Rutas::nombrePrograma(); }
+
+QString textoSQL(const QString& s) { return ado::literalSQL(QVariant(s), {}); }
+
+QString patronLike(const QString& s) {
+    QString r;
+    r.reserve(s.size() + 4);
+    for (const QChar c : s) {
+        if (c == u'%' || c == u'_' || c == u'[') {
+            r += u'[';
+            r += c;
+            r += u']';
+        } else if (c == u'\'') {
+            r += QLatin1String("''");
+        } else {
+            r += c;
+        }
+    }
+    return r;
+}
+
+std::optional<QDateTime> leeFecha(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (auto f = ado::fechas::leeISO(t)) return f;
+    ado::fechas::Orden orden = ado::fechas::Orden::DiaMesAnio;
+    switch (regional().ordenFecha()) {
+    case OrdenFecha::DiaMesAnio: orden = ado::fechas::Orden::DiaMesAnio; break;
+    case OrdenFecha::MesDiaAnio: orden = ado::fechas::Orden::MesDiaAnio; break;
+    case OrdenFecha::AnioMesDia: orden = ado::fechas::Orden::AnioMesDia; break;
+    }
+    return ado::fechas::leeConOrden(t, orden);
 }
 
 } // namespace texto_db

@@ -1,7 +1,9 @@
 #pragma once
 // Small text helpers of the database class and the error dialogs.
 
+#include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace texto_db {
 
@@ -18,7 +20,25 @@ QString reemplaza(QString s, const QString& buscado, const QString& nuevo);
 // exponent (1234.5, -3, 0.0001).
 QString numeroSQL(double v);
 
-// The running program's name (its executable's name, without extension).
+// The running program's name (Rutas::nombrePrograma: its executable's
+// file name without extension).
 QString nombrePrograma();
+
+// A text as an SQL string literal: between apostrophes, each apostrophe
+// inside doubled. The one writer of quoted texts (ado::literalSQL).
+QString textoSQL(const QString& s);
+
+// A text that LIKE must match as it is: "%", "_" and "[" go between
+// brackets and apostrophes are doubled, so the result goes between the
+// apostrophes of a LIKE pattern, with wildcards of the caller's around it.
+QString patronLike(const QString& s);
+
+// A date written by an operator or a program: ISO ("yyyy-mm-dd", "T" or a
+// blank before an optional time) or day, month and year in the regional
+// order with "/", "-" or "." between them and an optional time
+// "hh:mm[:ss]" after a blank. A two-digit year is read in the window
+// 1950-2049, the window the database server applies to the same text.
+// nullopt for anything else, or a day that does not exist.
+std::optional<QDateTime> leeFecha(const QString& texto);
 
 } // namespace texto_db

@@ -15,17 +15,15 @@
 
 namespace {
 
-// The temporary folder: TMP when TEMP is set, else the library's one.
+// The program's private temporary folder; never the shared one.
 QString carpetaTemporal() {
-    QString carpeta;
-    if (const auto temp = ambiente().variable(QStringLiteral("TEMP")); temp && !temp->isEmpty())
-        carpeta = ambiente().variable(QStringLiteral("TMP")).value_or(QString());
-    carpeta = carpeta.trimmed();
-    if (carpeta.isEmpty()) carpeta = entorno().CarpetaTemporal();
-    // The program's files go in its private folder there; should that fail,
-    // in the temporary folder itself.
-    const QString privada = Rutas::carpetaTemporalPrivada(carpeta);
-    return privada.isEmpty() ? utiles().AgregaBarra(carpeta) : privada;
+    const QString privada = Rutas::carpetaTemporalPrograma();
+    if (privada.isEmpty())
+        throw ErrorSistema(NumeroError::PermisoDenegado,
+                           QStringLiteral("No se puede crear la carpeta temporal privada del programa; "
+                                          "revise la carpeta temporal (TMP)."),
+                           QStringLiteral("RutaArchivoTemporal"));
+    return privada;
 }
 
 bool formatoConocido(int formato) {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr long kConexionCerrada = 3704;   // operation not allowed while the connection is closed
-
 const QString kOrigen = QStringLiteral("OrigenDatosBase");
 
 } // namespace
@@ -29,11 +27,10 @@ std::vector<QString> OrigenDatosBase::columnasDe(const QString& tabla) {
 reportes::TablaDatos OrigenDatosBase::consulta(const QString& sql) {
     DB_Dll& db = gBaseDatos();
     if (!db.gOpenFlag)
-        throw ErrorSistema(kConexionCerrada, QStringLiteral("No hay conexión con la base de datos."), kOrigen);
-    // The same rewriting every statement of the class goes through.
-    QString texto = db.SS_TSinonimos(sql);
-    if (db.gCnn().ConnectionString().indexOf(QLatin1String("ORACLE"), 0, Qt::CaseInsensitive) > 0)
-        texto = db.ORACLE_Dicc(texto);
+        throw ErrorSistema(ado::Err::ConexionCerrada, QStringLiteral("No hay conexión con la base de datos."), kOrigen);
+    // The statement path of the class: markers, synonyms, Oracle.
+    QString sentencia = sql;
+    const QString texto = db.SentenciaParaBase(sentencia);
 
     reportes::TablaDatos tabla;
     try {

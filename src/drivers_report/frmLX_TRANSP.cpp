@@ -2,6 +2,7 @@
 
 #include "db/DB_Dll.h"
 #include "db/ProcesaError.h"
+#include "db/TextoDB.h"
 #include "drivers_report/ArchivosReporte.h"
 #include "drivers_report/EnvioReporte.h"
 #include "drivers_report/OrigenDatosBase.h"
@@ -10,6 +11,7 @@
 #include "platform/AyudaControles.h"
 #include "platform/Dialogos.h"
 #include "platform/Salida.h"
+#include "platform/Twips.h"
 #include "platform/Utiles.h"
 #include "platform/reportes/MotorReportes.h"
 #include "platform/reportes/Salidas.h"
@@ -38,12 +40,16 @@ const QString kCaption = QStringLiteral("Reporte de Choferes");
 const QString kTituloAviso = QStringLiteral("Aviso al operador...");
 const QString kReporte = QStringLiteral("LX_TRANSPES");
 
-// Window measures are given in twips, 15 to a pixel.
-int px(int twips) { return (twips + (twips < 0 ? -7 : 7)) / 15; }
+// Window measures are given in twips.
+int px(int t) { return twipsAPixeles(t); }
 
+using texto_db::textoSQL;
+
+// A value inside a quoted text that other pieces share (the selection and
+// the heading): the inside of the one literal writer's text.
 QString apostrofosDobles(const QString& texto) {
-    QString t = texto;
-    return t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QString q = textoSQL(texto);
+    return q.mid(1, q.size() - 2);
 }
 
 bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
@@ -192,7 +198,8 @@ void frmLX_TRANSP::Form_Load() {
 void frmLX_TRANSP::Form_Unload(int& Cancel) {
     Cancel = 0;
     hide();
-    TerminaPrograma(0);
+    // Through the event loop: `main` returns and everything closes in order.
+    CierraPrograma(0);
 }
 
 void frmLX_TRANSP::closeEvent(QCloseEvent* evento) {
@@ -287,8 +294,8 @@ bool frmLX_TRANSP::eventFilter(QObject* objeto, QEvent* evento) {
         // The box pressed has the focus before the press is handled.
         if (!caja->hasFocus()) caja->setFocus(Qt::MouseFocusReason);
         const QPoint p = raton->position().toPoint();
-        txtfields_MouseDown(indice, numeroBoton(raton->button()), mascaraShift(raton->modifiers()), p.x() * 15,
-                            p.y() * 15);
+        txtfields_MouseDown(indice, numeroBoton(raton->button()), mascaraShift(raton->modifiers()), int(pixelesATwips(p.x())),
+                            int(pixelesATwips(p.y())));
         if (raton->button() == Qt::RightButton) return true;
         break;
     }
@@ -360,27 +367,23 @@ void frmLX_TRANSP::EmiteReporte() {
             return true;
         },
         [&] {
-            nombreEmpresa = QStringLiteral("NombreEmpresa = '") + apostrofosDobles(Cfg(QStringLiteral("NOMBRE"))) +
-                            QLatin1Char('\'');
+            nombreEmpresa = QStringLiteral("NombreEmpresa = ") + textoSQL(Cfg(QStringLiteral("NOMBRE")));
             return true;
         },
         [&] {
             const QString calle = Cfg(QStringLiteral("CALLE"));
             const QString numero = Cfg(QStringLiteral("NUMERO"));
             const QString piso = Cfg(QStringLiteral("PISO"));
-            direccion = QStringLiteral("Direccion = '") +
-                        apostrofosDobles(calle + QLatin1Char(' ') + numero + QLatin1Char(' ') + piso) +
-                        QLatin1Char('\'');
+            direccion = QStringLiteral("Direccion = ") +
+                        textoSQL(calle + QLatin1Char(' ') + numero + QLatin1Char(' ') + piso);
             return true;
         },
         [&] {
-            localidad =
-                QStringLiteral("Localidad = '") + apostrofosDobles(Cfg(QStringLiteral("LOCALIDAD"))) + QLatin1Char('\'');
+            localidad = QStringLiteral("Localidad = ") + textoSQL(Cfg(QStringLiteral("LOCALIDAD")));
             return true;
         },
         [&] {
-            telefono =
-                QStringLiteral("Telefono = '") + apostrofosDobles(Cfg(QStringLiteral("Telefono"))) + QLatin1Char('\'');
+            telefono = QStringLiteral("Telefono = ") + textoSQL(Cfg(QStringLiteral("Telefono")));
             return true;
         },
         [&] {
@@ -452,13 +455,11 @@ void frmLX_TRANSP::CampoValida(QLineEdit* Texto) {
         QString mensaje;
         if (!valor.isEmpty() && (igual(campo, "Codigo_Desde") || igual(campo, "Codigo_Hasta"))) {
             existe = existeEnTabla(QStringLiteral("MA_CHOFERES"), QStringLiteral("Apellido"), valor,
-                                   QStringLiteral(" WHERE lTRIM(rTRIM(CODIGO)) = '") + apostrofosDobles(valor) +
-                                       QLatin1Char('\''));
+                                   QStringLiteral(" WHERE lTRIM(rTRIM(CODIGO)) = ") + textoSQL(valor));
             mensaje = QStringLiteral("El Chofer Informado no Existe");
         } else if (!valor.isEmpty() && (igual(campo, "VEHICULO_desde") || igual(campo, "VEHICULO_hasta"))) {
             existe = existeEnTabla(QStringLiteral("MA_VEHICULOS"), QStringLiteral("Codigo"), valor,
-                                   QStringLiteral(" WHERE lTRIM(rTRIM(PATENTE)) = '") +
-                                       apostrofosDobles(valor) + QLatin1Char('\''));
+                                   QStringLiteral(" WHERE lTRIM(rTRIM(PATENTE)) = ") + textoSQL(valor));
             mensaje = QStringLiteral("La Patente Informada no Existe");
         }
         if (!existe) {

@@ -2,6 +2,8 @@
 // Layout pieces shared by the list and tree lookup windows: twips-to-pixel
 // placement, the search box and the Aceptar / Cancelar / Nueva Busqueda row.
 
+#include "platform/Twips.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -13,10 +15,8 @@ class QWidget;
 
 namespace controles_consulta {
 
-constexpr double kTwipsPorPixel = 15.0;
-
-inline int px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPorPixel)); }
-inline double tw(int pixeles) { return pixeles * kTwipsPorPixel; }
+inline int px(double t) { return twipsAPixeles(t); }
+inline double tw(int pixeles) { return pixelesATwips(pixeles); }
 
 // Places a widget with its position and size in twips.
 void pon(QWidget* w, double x, double y, double ancho, double alto);

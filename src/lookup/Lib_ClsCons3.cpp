@@ -61,9 +61,9 @@ QString sinPalabraWhere(const QString& where) {
     return where;
 }
 
-// The session opening points the lookup object at the connection and writes
-// the default catalog when it is missing, through these two links.
-const bool enlazadoConSesion = [] {
+} // namespace
+
+void InstalaEnlaceConsultas() {
     EnlaceConsultas& enlace = enlaceConsultas();
     enlace.apunta = [](const QString& cadenaConexion, bool usarMascaras, const QString& rutaMascaras) {
         Lib_ClsCons3& c = gConsulta();
@@ -77,10 +77,7 @@ const bool enlazadoConSesion = [] {
         gConsulta().gRutaMascaraConsultas = ruta;
         CreaMascaraConsultas();
     };
-    return true;
-}();
-
-} // namespace
+}
 
 Lib_ClsCons3::Lib_ClsCons3()
     : CmpsDevueltos(std::make_shared<QStringList>()), Valores(std::make_shared<QStringList>()) {

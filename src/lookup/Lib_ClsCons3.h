@@ -134,5 +134,9 @@ private:
 
 // The shared lookup object, created on first use.
 Lib_ClsCons3& gConsulta();
+// Fills the session's links to the lookup service (enlaceConsultas): the
+// session opening then points gConsulta at its connection and writes the
+// default catalog when it is missing. Called once by main.
+void InstalaEnlaceConsultas();
 // Discards the shared object (tests start each case with a fresh one).
 void reiniciaConsulta();

@@ -15,12 +15,13 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
+#include "platform/Twips.h"
+
 #include <QTreeWidget>
 #include <cmath>
 
 namespace {
 
-constexpr double kTwipsPorPixel = 15.0;
 constexpr double kTwipsPorCaracter = 120.0;
 
 // The options: the values given, or the elements of the first one when it
@@ -62,8 +63,8 @@ QString Lib_ClsCons3::muestraOpciones(const QString& titulo, Selector clase, con
     } guarda{ventanaLista_};
     ventanaLista_ = v.get();
     const bool marcas = clase == Selector::Marcas;
-    const auto twips = [](int pixeles) { return pixeles * kTwipsPorPixel; };
-    const auto pixeles = [](double t) { return static_cast<int>(std::lround(t / kTwipsPorPixel)); };
+    const auto twips = [](int pixeles) { return pixelesATwips(pixeles); };
+    const auto pixeles = [](double t) { return twipsAPixeles(t); };
 
     sinErrores([&] { v->Form_Load(); });
     sinErrores([&] { v->setWindowTitle(titulo); });

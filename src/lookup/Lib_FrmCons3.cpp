@@ -32,7 +32,6 @@
 
 namespace {
 
-using controles_consulta::kTwipsPorPixel;
 using controles_consulta::pon;
 using controles_consulta::px;
 using controles_consulta::tw;

@@ -1,5 +1,7 @@
 #include "lookup/Lib_FrmCons3Tree.h"
 
+#include "db/TextoDB.h"
+
 #include "db/DB_Dll.h"
 #include "db/ProcesaError.h"
 #include "lookup/ControlesConsulta.h"
@@ -307,8 +309,7 @@ void Lib_FrmCons3Tree::BuscaEnServidor() {
     });
     sinErrores([&] {
         const QString union_ = contiene(SQL, "where") ? QStringLiteral(" and ") : QStringLiteral(" where ");
-        QString texto = CmbSearch->currentText();
-        texto.replace(QLatin1Char('\''), QLatin1String("''"));
+        const QString texto = texto_db::patronLike(CmbSearch->currentText());
         SQL = sqlActual_ + union_ + QStringLiteral("Descripcion") + QStringLiteral(" like '%") + texto +
               QStringLiteral("%' ") + colaSQL_;
     });

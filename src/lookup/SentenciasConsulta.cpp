@@ -1,5 +1,7 @@
 #include "lookup/SentenciasConsulta.h"
 
+#include "db/TextoDB.h"
+
 #include "platform/Utiles.h"
 
 #include <cmath>
@@ -47,24 +49,16 @@ QString NombreTablaDe(const QString& sql) {
 }
 
 QString PatronBusqueda(const QString& texto, bool cualquierParte) {
-    QString r;
-    r.reserve(texto.size() + 8);
-    if (cualquierParte) r += u'%';
-    for (const QChar c : texto) {
-        if (c == u'%' || c == u'_' || c == u'[') {
-            r += u'[';
-            r += c;
-            r += u']';
-        } else if (c == u'\'') {
-            r += QLatin1String("''");
-        } else if ((cualquierParte && c == u' ') || (!cualquierParte && c == u'*')) {
-            r += u'%';
-        } else {
-            r += c;
-        }
+    // The operator's wildcard becomes "%"; everything between goes through
+    // the one LIKE writer.
+    const QChar comodin = cualquierParte ? u' ' : u'*';
+    const QStringList piezas = texto.split(comodin);
+    QString r = cualquierParte ? QStringLiteral("%") : QString();
+    for (qsizetype i = 0; i < piezas.size(); ++i) {
+        if (i > 0) r += u'%';
+        r += texto_db::patronLike(piezas[i]);
     }
-    r += u'%';
-    return r;
+    return r + u'%';
 }
 
 BusquedaServidor ArmaBusquedaServidor(const QString& sql, const QString& sqlActual, const QString& campo,

@@ -33,4 +33,6 @@ constexpr long SubindiceFueraDeRango = 9;
 constexpr long Desbordamiento = 6;
 constexpr long TipoNoCoincide = 13;
 constexpr long ObjetoRequerido = 424;
+constexpr long SubindiceFueraDeIntervalo = 9;
+constexpr long ArchivoExistente = 58;
 }

@@ -2,10 +2,13 @@
 
 #include "platform/Sistema.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #endif
 
 namespace {
+QString gNombrePrograma;
 QString gCarpetaPrograma;
 QString gCarpetaInstalada;
 
@@ -24,6 +28,13 @@ QString conBarra(QString c) {
 } // namespace
 
 namespace Rutas {
+
+QString nombrePrograma() {
+    if (!gNombrePrograma.isEmpty()) return gNombrePrograma;
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+void estableceNombrePrograma(const QString& nombre) { gNombrePrograma = nombre; }
 
 QString normaliza(const QString& ruta) {
     QString r = ruta;
@@ -99,19 +110,45 @@ bool existeArchivoPrograma(const QString& nombre) {
            !buscaSinMayusculas(carpetaInstalada(), nombre).isEmpty();
 }
 
+namespace {
+// A folder only this user can reach: a real folder (not a link), ours,
+// with no permission for anybody else.
+bool esPrivada(const QByteArray& c) {
+    struct stat st {};
+    if (::lstat(c.constData(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+} // namespace
+
 QString carpetaTemporalPrivada(const QString& base) {
     QString b = normaliza(base).trimmed();
     while (b.endsWith('/') && b.size() > 1) b.chop(1);
     if (b.isEmpty()) return {};
     const QString c = b + QStringLiteral("/LX_TRANSP-") + QString::number(geteuid());
     QDir().mkpath(b);
-    if (::mkdir(c.toLocal8Bit().constData(), 0700) != 0 && errno != EEXIST) return {};
-    struct stat st {};
-    if (::lstat(c.toLocal8Bit().constData(), &st) != 0) return {};
-    // Refuse a folder someone else planted, or a link.
-    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return {};
-    if ((st.st_mode & 077) != 0) ::chmod(c.toLocal8Bit().constData(), 0700);
-    return c + '/';
+    const QByteArray nombre = c.toLocal8Bit();
+    if (::mkdir(nombre.constData(), 0700) == 0 || esPrivada(nombre)) return c + '/';
+    if (errno != EEXIST && !QFileInfo::exists(c)) return {};
+    // The name is taken by something that is not ours alone (another
+    // owner, a link, open permissions): nothing is written there. A fresh
+    // folder of a name nobody can guess takes its place, one per base for
+    // the whole run.
+    static QHash<QString, QString> sustitutas;
+    if (const QString ya = sustitutas.value(b); !ya.isEmpty() && esPrivada(ya.toLocal8Bit())) return ya;
+    QByteArray plantilla = (c + QStringLiteral("-XXXXXX")).toLocal8Bit();
+    if (!::mkdtemp(plantilla.data())) return {};
+    const QString nueva = QString::fromLocal8Bit(plantilla) + '/';
+    sustitutas.insert(b, nueva);
+    return nueva;
+}
+
+QString carpetaTemporalPrograma() {
+    QString base;
+    // TEMP is only tested; TMP names the folder.
+    if (const auto temp = ambiente().variable(QStringLiteral("TEMP")); temp && !temp->isEmpty())
+        base = ambiente().variable(QStringLiteral("TMP")).value_or(QString()).trimmed();
+    if (base.isEmpty()) base = ambiente().carpetaTemporalSistema();
+    return carpetaTemporalPrivada(base);
 }
 
 } // namespace Rutas

@@ -17,6 +17,13 @@ QString carpetaPrograma();
 // Overrides the program folder (tests); empty restores the default.
 void estableceCarpetaPrograma(const QString& carpeta);
 
+// The running program's name: its executable's file name without
+// extension, so that a renamed program goes by its new name.
+QString nombrePrograma();
+// Names the running program in place of its executable (tests); empty
+// restores the executable's name.
+void estableceNombrePrograma(const QString& nombre);
+
 // Folder of the files shipped with the program; ends in "/".
 QString carpetaInstalada();
 void estableceCarpetaInstalada(const QString& carpeta);
@@ -35,9 +42,19 @@ QString archivoPrograma(const QString& nombre);
 // True when the file exists in the program folder or the installed folder.
 bool existeArchivoPrograma(const QString& nombre);
 
-// The program's per-user temporary folder inside `base`, created with
-// owner-only permissions; ends in "/". Empty when it cannot be made.
+// The program's per-user temporary folder inside `base` ("LX_TRANSP-<uid>"),
+// created with owner-only permissions; ends in "/". When that name is taken
+// by anything that is not this user's own private folder (another owner, a
+// link, permissions for others), a fresh folder of an unguessable name
+// ("LX_TRANSP-<uid>-XXXXXX", kept for the run) is used instead: nothing is
+// ever written in the shared folder itself. Empty when no folder can be made.
 QString carpetaTemporalPrivada(const QString& base);
+
+// The program's temporary folder, the one rule for every temporary file and
+// log: when the variable TEMP is set (not empty), the folder named by TMP
+// (trimmed); when that gives nothing, the system's temporary folder; and
+// inside it the private folder above. Empty when no folder can be made.
+QString carpetaTemporalPrograma();
 
 // Host separators "\" turned into "/".
 QString normaliza(const QString& ruta);

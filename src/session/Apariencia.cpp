@@ -22,14 +22,7 @@ namespace {
 constexpr int kOpcionAplicar = 1;
 
 // Runs one step; a failure is passed over.
-void sinFallar(const std::function<void()>& paso) {
-    try {
-        paso();
-    } catch (const FinPrograma&) {
-        throw;
-    } catch (...) {
-    }
-}
+void sinFallar(const std::function<void()>& paso) { sinErrores(paso); }
 
 } // namespace
 

@@ -71,12 +71,9 @@ QString leeClave(DB_Dll& base, const QString& Clave, QString& ValorAux, const QS
         return TrasError::Salir;
     });
     if (abandonada) {
-        try {
+        sinErrores([&] {
             if (rs.State() != ado::Estado::Closed) rs.Close();
-        } catch (const FinPrograma&) {
-            throw;
-        } catch (...) {
-        }
+        });
         return {};
     }
     return resultado;

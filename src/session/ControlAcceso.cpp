@@ -1,5 +1,7 @@
 #include "session/ControlAcceso.h"
 
+#include "db/TextoDB.h"
+
 #include "db/ConstructoresSQL.h"
 #include "db/DB_Dll.h"
 #include "db/GuionSQL.h"
@@ -90,8 +92,9 @@ bool mismoTexto(const QString& a, const QString& b) { return a.compare(b, Qt::Ca
 
 QString TareaDeUsuario(const QString& usuario, const QString& programa) {
     DB_Dll& base = gBaseDatos();
-    QString patron = programa;
-    patron.replace(QLatin1Char('\''), QStringLiteral("''"));
+    // The program name is found anywhere in the menu entry's process, as
+    // written ("_" is an underscore, not any character).
+    const QString patron = texto_db::patronLike(programa);
     const QString sql = QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
                   QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
                   QStringLiteral(" WHERE (TA_TAREAS.USUARIO = ") + base.SQLValue(usuario + QLatin1Char(' ')) +

@@ -2,7 +2,6 @@
 
 #include "db/DB_Dll.h"
 #include "db/ProcesaError.h"
-#include "db/ado/BackendSQLite.h"
 #include "db/ado/Esquema.h"
 #include "platform/Error.h"
 #include "platform/Utiles.h"
@@ -22,12 +21,9 @@ const QString kBaseEstadisticas = QStringLiteral("KV_ESTADISTICAS");
 // The database name of the statistics object: the suite's name, or, on the
 // embedded server, the file beside the main database's.
 QString baseEstadisticas() {
-    ado::Connection& principal = gBaseDatos().gCnn();
-    if (principal.State() == ado::Estado::Open && principal.Dialecto() == QLatin1String("SQLITE"))
-        if (const auto* sqlite = dynamic_cast<const ado::BackendSQLite*>(principal.backend());
-            sqlite && !sqlite->archivo().isEmpty())
-            return QFileInfo(sqlite->archivo()).absolutePath() + QLatin1Char('/') +
-                   QLatin1String(ado::kArchivoEstadisticas);
+    const QString archivo = gBaseDatos().gCnn().ArchivoBase();
+    if (!archivo.isEmpty())
+        return QFileInfo(archivo).absolutePath() + QLatin1Char('/') + QLatin1String(ado::kArchivoEstadisticas);
     return kBaseEstadisticas;
 }
 

@@ -1,7 +1,10 @@
 #include "session/Formatos.h"
 
+#include "db/BusquedasEmpresa.h"
+
 #include "db/DB_Dll.h"
 #include "db/ProcesaError.h"
+#include "db/TextoDB.h"
 #include "platform/Error.h"
 #include "platform/Rutas.h"
 #include "platform/Sistema.h"
@@ -179,35 +182,8 @@ QString FormatoHoras(double Minutos, std::int32_t& Horas, std::int32_t& MinutosH
 }
 
 QDateTime LeeFecha(const QString& texto) {
-    static const QRegularExpression patron(QStringLiteral(
-        R"(^\s*(\d{1,4})[/.-](\d{1,2})[/.-](\d{1,4})(?:[ T]+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
-    const QRegularExpressionMatch m = patron.match(texto);
-    if (!m.hasMatch()) return {};
-    int a = m.captured(1).toInt();
-    int b = m.captured(2).toInt();
-    int c = m.captured(3).toInt();
-    int dia = 0;
-    int mes = 0;
-    int anio = 0;
-    if (m.captured(1).size() == 4) {   // yyyy-mm-dd
-        anio = a;
-        mes = b;
-        dia = c;
-    } else {
-        switch (regional().ordenFecha()) {
-        case OrdenFecha::MesDiaAnio: mes = a; dia = b; anio = c; break;
-        case OrdenFecha::AnioMesDia: anio = a; mes = b; dia = c; break;
-        case OrdenFecha::DiaMesAnio: dia = a; mes = b; anio = c; break;
-        }
-        if (m.captured(regional().ordenFecha() == OrdenFecha::AnioMesDia ? 1 : 3).size() <= 2)
-            anio += anio >= 30 ? 1900 : 2000;
-    }
-    const QDate fecha(anio, mes, dia);
-    const QTime hora = m.captured(4).isEmpty()
-                           ? QTime(0, 0)
-                           : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!fecha.isValid() || !hora.isValid()) return {};
-    return QDateTime(fecha, hora);
+    const std::optional<QDateTime> f = texto_db::leeFecha(texto);
+    return f ? QDateTime(f->date(), f->time()) : QDateTime();
 }
 
 void ConsultaSinAvisos(DB_Dll& base, QString sql, const std::function<void(ado::Recordset&)>& lectura) {
@@ -250,11 +226,7 @@ QDateTime FechaServidor() {
 bool ExisteArchivo(const QString& Ruta) {
     const QString ruta = rutaDeArchivo(Ruta);
     if (ruta.trimmed().isEmpty()) return false;
-    if (QFileInfo(ruta).isDir()) return false;
-    QFile f(ruta);
-    const bool abierto = f.open(QIODevice::ReadOnly);
-    f.close();
-    return abierto;
+    return ExisteArchivoLiteral(ruta);
 }
 
 bool CopiaArchivo(const QString& Origen, const QString& Destino) {

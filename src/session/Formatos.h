@@ -59,9 +59,10 @@ void ConsultaSinAvisos(DB_Dll& base, QString sql, const std::function<void(ado::
 // "hh:mm[:ss]". An invalid QDateTime when the text is no date.
 QDateTime LeeFecha(const QString& texto);
 
-// True when the path (double quotes removed, "\" read as "/") names a file
-// that can be opened for reading; a folder, a missing file or an empty path
-// give false. Never throws.
+// True when the path (double quotes removed, "\" read as "/") names a
+// regular file this user may read (ExisteArchivoLiteral); a folder, a named
+// pipe, a device, a missing file or an empty path give false at once,
+// without opening anything. Never throws.
 bool ExisteArchivo(const QString& Ruta);
 
 // Copies every byte of `Origen` to `Destino`, which is created anew. False

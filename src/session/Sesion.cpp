@@ -147,9 +147,8 @@ void AbreSesion(bool UsaArchivoIni, const QString& LineaComando, QString& ConnSt
             if (abiertaAntes || !servidor.startsWith(QLatin1Char('#'))) return true;
             servidor = servidor.mid(1);
             if (ConnString.isEmpty())
-                ConnString = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + valores.DbName +
-                             QStringLiteral(";User Id=") + valores.Usuario + QStringLiteral(";Password=") +
-                             valores.Password + QStringLiteral(";");
+                ConnString = DB_Dll::conexionServidor(true, {}, {}, valores.DbName, valores.Usuario, valores.Password)
+                                 .cadena;
             return true;
         },
         [&] {
@@ -192,8 +191,9 @@ void AbreSesion(bool UsaArchivoIni, const QString& LineaComando, QString& ConnSt
                 RegistraAcceso({});
                 return false;
             }
-            gConexionReportes = QStringLiteral("DSN=") + base.gDBName + QStringLiteral("; UID=") + base.gUsuario +
-                                QStringLiteral("; PWD=") + base.gUserPassWord;
+            // The report engine reads through the session's own connection:
+            // the text names the data and the user, never the password.
+            gConexionReportes = QStringLiteral("DSN=") + base.gDBName + QStringLiteral("; UID=") + base.gUsuario;
             return true;
         },
         [&] {

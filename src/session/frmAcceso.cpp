@@ -6,6 +6,7 @@
 #include "platform/Dialogos.h"
 #include "platform/Rutas.h"
 #include "platform/Salida.h"
+#include "platform/Twips.h"
 #include "platform/Sistema.h"
 #include "platform/Utiles.h"
 #include "session/Formatos.h"
@@ -51,9 +52,9 @@ bool pasadoPorAlto(long numero) {
 // A number as the platform's Str writes it: a blank in front unless negative.
 QString numeroConSigno(long n) { return n < 0 ? QString::number(n) : u' ' + QString::number(n); }
 
-// The windows' sizes are given in twips (15 to a pixel on the usual screen).
+// The windows' sizes are given in twips.
 QRect twips(int izquierda, int arriba, int ancho, int alto) {
-    return QRect(izquierda / 15, arriba / 15, ancho / 15, alto / 15);
+    return rectanguloTwips(izquierda, arriba, ancho, alto);
 }
 
 QString textoPuerto(const QVariant& puerto) {
@@ -346,23 +347,15 @@ void frmAcceso::AsignarDatosBase() {
 
 bool frmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname, const QString& Usuario,
                                   const QString& Password, const QString& Proveedor) {
-    DB_Dll& db = gBaseDatos();
-    try {
-        // A connection that is closed already needs no closing.
-        if (db.gOpenFlag && db.gCnn().State() == ado::Estado::Open) db.gCnn().Close();
-        const QString cadena = QStringLiteral("PROVIDER=") + Proveedor + QStringLiteral(";") +
-                               QStringLiteral("Server=") + Servidor + QStringLiteral(";") +
-                               QStringLiteral("Database =") + Dbname + QStringLiteral(";") + QStringLiteral("UId=") +
-                               Usuario + QStringLiteral(";") + QStringLiteral("Pwd=") + Password +
-                               QStringLiteral(";");
-        db.gCnn().Open(cadena, {}, {}, -1);
-        db.gCnn().Close();
-        return true;
-    } catch (const FinPrograma&) {
-        throw;
-    } catch (...) {
-        return false;
-    }
+    // Tried on a connection of its own: the session's connection is left
+    // as it is, and the values reach the backend whole.
+    return sinErrores([&] {
+        const DB_Dll::ConexionServidor c =
+            DB_Dll::conexionServidor(false, Proveedor, Servidor, Dbname, Usuario, Password);
+        ado::Connection prueba;
+        prueba.Open(c.parametros, c.cadena);
+        prueba.Close();
+    });
 }
 
 void frmAcceso::CmdRegistrar_Click() {

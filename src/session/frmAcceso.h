@@ -103,8 +103,9 @@ public:
     void DatosBase(const QString& Nombre);
     // Applies the selected entry to the fields.
     void AsignarDatosBase();
-    // True when a connection with these values opens (on the main database
-    // object's connection, which is left closed); never a message.
+    // True when a connection with these values opens, tried on a connection
+    // of its own (the session's is left as it is); never a message. The
+    // values reach the backend as they are, whatever they hold.
     bool ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname, const QString& Usuario,
                            const QString& Password, const QString& Proveedor = QStringLiteral("SQLOLEDB"));
     // Shows the box's prompt when it is empty (or already shows it).

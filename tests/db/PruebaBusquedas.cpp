@@ -39,7 +39,10 @@ TEST_F(BusquedasSentencias, ExisteEnTablaPorTipoYCondicion) {
     };
     const Caso casos[] = {
         {" O'Brien ", 8, "", "SELECT TOP 1  * FROM MA_CHOFERES with(nolock)  WHERE LTRIM(RTRIM(Codigo)) ='O''Brien'"},
-        {" 14/12/2026 ", 7, "", "SELECT TOP 1 * FROM MA_CHOFERES with(nolock)  WHERE Codigo = 14/12/2026 "},
+        {" 14/12/2026 ", 7, "", "SELECT TOP 1 * FROM MA_CHOFERES with(nolock)  WHERE Codigo = '20261214 00:00:00'"},
+        {"2026-12-14 10:30", 7, "", "SELECT TOP 1 * FROM MA_CHOFERES with(nolock)  WHERE Codigo = '20261214 10:30:00'"},
+        // A condition of blanks is none.
+        {"12", 3, "   ", "SELECT TOP 1 * FROM MA_CHOFERES with(nolock)  WHERE Codigo = 12"},
         {"12.50x", 5, "", "SELECT TOP 1 * FROM MA_CHOFERES with(nolock)  WHERE Codigo = 12.5"},
         {"abc", 4, "", "SELECT TOP 1 * FROM MA_CHOFERES with(nolock)  WHERE Codigo = 0"},
         {"OTRACOLUMNA", 200, "", "SELECT TOP 1 * FROM MA_CHOFERES with(nolock)  WHERE Codigo = OTRACOLUMNA"},
@@ -72,7 +75,8 @@ TEST_F(BusquedasSentencias, ExisteEnTablaSTEnLaConexionPrincipalSinReescritura) 
     };
     const Caso casos[] = {
         {" 7 ", 8, "", "SELECT * FROM MA_CUENTAS with(nolock)   WHERE Codigo =' 7 '"},
-        {" 14/12/2026 ", 7, "", "SELECT * FROM MA_CUENTAS with(nolock)   WHERE Codigo = 14/12/2026 "},
+        {" 14/12/2026 ", 7, "", "SELECT * FROM MA_CUENTAS with(nolock)   WHERE Codigo = '20261214 00:00:00'"},
+        {"-3", 3, "  ", "SELECT * FROM MA_CUENTAS with(nolock)   WHERE Codigo = -3"},
         {"-3", 3, "", "SELECT * FROM MA_CUENTAS with(nolock)   WHERE Codigo = -3"},
         {"x", 3, "A = 1", "SELECT * FROM MA_CUENTAS with(nolock)   WHERE A = 1"},
         {"x", 3, " WHERE A = 1", "SELECT * FROM MA_CUENTAS with(nolock)    WHERE A = 1"},
@@ -103,6 +107,7 @@ TEST_F(BusquedasSentencias, ValoresYCondicionesQuePodrianCambiarLaSentenciaSeRec
     const Caso casos[] = {
         {"fecha", "1/1/2026 OR 1=1", 7, ""},
         {"fecha vacia", "  ", 7, ""},
+        {"fecha que no existe", "31/02/2026", 7, ""},
         {"otro tipo", "1 OR 1=1", 0, ""},
         {"otro tipo con texto", "'a' OR 'b'='b'", 0, ""},
         {"punto y coma", "x", 8, "A = 1; DELETE FROM MA_CHOFERES"},
@@ -249,6 +254,42 @@ TEST_F(BusquedasSQLite, ClavesDeChoferes) {
     EXPECT_TRUE(db.ExisteEnTabla(QStringLiteral("TA_USUARIOS"), QStringLiteral("1 (administrador)"),
                                  QStringLiteral("Administrador"), nullptr, 3));
     EXPECT_TRUE(db.ExisteEnTabla(t, QStringLiteral("codigo"), QStringLiteral("codigo"), nullptr, 200));
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
+TEST_F(BusquedasSQLite, FechasBuscadasEnFilasReales) {
+    DB_Dll& db = gBaseDatos();
+    ejecuta(QStringLiteral("CREATE TABLE PRUEBA_FECHAS (id int NOT NULL PRIMARY KEY, fecha datetime NULL)"));
+    {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM PRUEBA_FECHAS"), db.gCnn(), ado::Cursor::Dynamic, ado::Bloqueo::Optimistic);
+        const QDateTime filas[] = {QDateTime(QDate(2026, 12, 14), QTime(0, 0)),
+                                   QDateTime(QDate(2026, 12, 15), QTime(10, 30))};
+        for (int i = 0; i < 2; ++i) {
+            rs.AddNew();
+            rs.Fields(QStringLiteral("id")).setValue(i + 1);
+            rs.Fields(QStringLiteral("fecha")).setValue(filas[i]);
+            rs.Update();
+        }
+    }
+    const QString t = QStringLiteral("PRUEBA_FECHAS");
+    const QString c = QStringLiteral("fecha");
+    const struct {
+        const char* valor;
+        QString id;   // the row found, empty for none
+    } casos[] = {
+        {"14/12/2026", "1"}, {" 14/12/26 ", "1"}, {"14-12-2026", "1"}, {"2026-12-14", "1"},
+        {"15/12/2026 10:30", "2"}, {"2026-12-15 10:30:00", "2"},
+        {"15/12/2026", ""}, {"13/12/2026", ""},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.valor);
+        const QString v = QString::fromUtf8(k.valor);
+        EXPECT_EQ(db.ExisteEnTabla(t, v, c, nullptr, 7), !k.id.isEmpty());
+        EXPECT_EQ(db.ExisteEnTablaST(t, v, c, nullptr, 7), !k.id.isEmpty());
+        EXPECT_EQ(db.ExisteEnTabla(t, v, c, nullptr, 7, QStringLiteral("   ")), !k.id.isEmpty());
+        EXPECT_EQ(db.DatosTabla(t, v, QStringLiteral("id"), c, 7).toString(), k.id);
+    }
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
 }
 

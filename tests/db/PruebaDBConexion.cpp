@@ -43,6 +43,40 @@ TEST_F(DBConexion, CadenaPorServidor) {
     EXPECT_TRUE(acceso.mostrados.empty());
 }
 
+TEST_F(DBConexion, LosValoresLleganEnterosAlBackend) {
+    // Values the operator types: none may be cut, trimmed or read as
+    // another attribute on their way to the backend.
+    const QString valores[] = {"a=b;cd", "p;UID=sa", "'abc", "{x}y", "}", "  dos blancos  ", "\"q\"", ""};
+    for (const bool oracle : {false, true}) {
+        for (const QString& v : valores) {
+            SCOPED_TRACE((v + (oracle ? " oracle" : "")).toStdString());
+            DB_Dll& db = gBaseDatos();
+            if (db.gCnn().State() == ado::Estado::Open) db.gCnn().Close();
+            db.gServidor = oracle ? QStringLiteral("#ORCL") : QStringLiteral("SRV1");
+            db.gDBName = QStringLiteral("B") + v;
+            db.gUsuario = QStringLiteral("u") + v;
+            db.gUserPassWord = v;
+            db.OpenServerADODB(false, 3, {}, false, true);
+            ASSERT_TRUE(db.gOpenFlag);
+            const ado::ParametrosConexion& p = falso->aperturas.back();
+            EXPECT_EQ(p.usuario, QStringLiteral("u") + v);
+            EXPECT_EQ(p.password, v);
+            EXPECT_EQ(p.baseDatos, QStringLiteral("B") + v);
+            EXPECT_EQ(p.servidor, oracle ? QString() : QStringLiteral("SRV1"));
+            EXPECT_TRUE(p.otros.isEmpty());
+            // The connection string shown reads back to the same values.
+            const ado::ParametrosConexion leido = ado::leeCadenaConexion(db.gConnString);
+            EXPECT_EQ(leido.usuario, QStringLiteral("u") + v);
+            EXPECT_EQ(leido.password, v);
+            EXPECT_EQ(leido.baseDatos, QStringLiteral("B") + v);
+            // A reconnection keeps them.
+            db.ReintentaConectar();
+            EXPECT_EQ(falso->aperturas.back().password, v);
+            EXPECT_EQ(falso->aperturas.back().usuario, QStringLiteral("u") + v);
+        }
+    }
+}
+
 TEST_F(DBConexion, CadenaDadaSeUsaTalCual) {
     DB_Dll& db = gBaseDatos();
     db.gServidor = QStringLiteral("SRV1");

@@ -174,7 +174,8 @@ TEST_F(DBSentencias, AbrirRecordsetTraduceParaOracleSinTocarLaSentenciaDelLlamad
 }
 
 TEST_F(DBSentencias, CadenaQueEmpiezaConOracle) {
-    // The batch runner takes it for Oracle; the recordset opener does not.
+    // One test of Oracle for every statement: a string that names Oracle
+    // anywhere, also at its start.
     DB_Dll& db = gBaseDatos();
     db.gCnn().Close();
     db.OpenServerADODB(false, 3, QStringLiteral("ORACLE;Provider=OraOLEDB.Oracle.1;Data Source=XE;User Id=u;Password=p;"),
@@ -184,7 +185,7 @@ TEST_F(DBSentencias, CadenaQueEmpiezaConOracle) {
     QString sql = QStringLiteral("SELECT ISNULL(A,0) FROM [T]");
     ado::Recordset rs;
     db.AbrirRecordset(sql, rs);
-    EXPECT_EQ(falso->sentencias.back(), QStringLiteral("SELECT ISNULL(A,0) FROM [T]"));
+    EXPECT_EQ(falso->sentencias.back(), QStringLiteral("SELECT NVL(A,0) FROM T"));
     sql = QStringLiteral("BEGIN TRANSACTION INSERT INTO T (A) VALUES (1) COMMIT TRANSACTION");
     db.EjecutaConsultaSQL(sql);
     EXPECT_EQ(falso->transacciones, (std::vector<QString>{"BEGIN", "COMMIT"}));
@@ -287,7 +288,8 @@ TEST_F(DBSentencias, DatosTablaPorTipo) {
          "SELECT TOP 1 * FROM MA_CHOFERES with(nolock)  WHERE Codigo =' 12 '  AND ACTIVO = 1"},
         {"12.50x", 5, "", true, "SELECT TOP 1 * FROM MA_CHOFERES with(nolock)  WHERE Codigo = 12.5"},
         {"abc", 3, " ", true, "SELECT TOP 1 * FROM MA_CHOFERES with(nolock)  WHERE Codigo = 0 "},
-        {" 14/12/2026 ", 7, "", true, "SELECT TOP 1 * FROM MA_CHOFERES with(nolock)  WHERE Codigo = #14/12/2026# "},
+        // A date as the dialect's date literal (this connection: SQL Server).
+        {" 14/12/2026 ", 7, "", true, "SELECT TOP 1 * FROM MA_CHOFERES with(nolock)  WHERE Codigo = '20261214 00:00:00' "},
         {"CODIGO", 0, "", true, "SELECT TOP 1 * FROM MA_CHOFERES with(nolock)  WHERE Codigo = CODIGO"},
     };
     for (const auto& c : casos) {

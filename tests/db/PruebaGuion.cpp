@@ -143,6 +143,17 @@ TEST_P(Guion, UnErrorDeshaceTodoYQuedaEnAuxErr) {
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_VEHICULOS WHERE codigo = '  60'")), 1);
 }
 
+TEST_P(Guion, SinConexionNadaCorreYEsUnFallo) {
+    gBaseDatos().gCnn().Close();
+    const Salida s = corre({altaVehiculo("  70", "DDD444")});
+    EXPECT_TRUE(s.fallo);
+    EXPECT_NE(s.nativo, 0);
+    EXPECT_TRUE(s.error.startsWith(QString::number(s.nativo) + QStringLiteral(" : "))) << s.error.toStdString();
+    ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1);
+    EXPECT_EQ(entorno.dialogos.ultimoMensaje()->texto, s.error);
+    EXPECT_EQ(entorno.dialogos.ultimoMensaje()->estilo, 16);
+}
+
 TEST_P(Guion, GrabaErrorSQL) {
     // An empty process name comes back filled; a long description is cut.
     QString proceso;
@@ -211,6 +222,28 @@ TEST_F(GuionErrores, UnaLineaPorErrorMenosElUltimo) {
         falso->sentencias.clear();
     }
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);   // not asked to show them
+}
+
+TEST_F(GuionErrores, UnFalloFueraDeLaListaDeErroresTambienDeshace) {
+    abre();
+    // The send fails without a provider record in the connection's list.
+    falso->responde = [](const QString& sql) -> ado::Resultado {
+        if (sql.startsWith(QStringLiteral("BEGIN"))) throw ado::ErrorBackend({});
+        return {};
+    };
+    bool fallo = false;
+    long nativo = 0;
+    QString lote, texto;
+    GActualizarDatoScript({QStringLiteral("INSERT INTO T VALUES (1)")}, fallo, nativo, false, false, lote, texto, true);
+    EXPECT_TRUE(fallo);
+    EXPECT_NE(nativo, 0);
+    EXPECT_EQ(std::count(falso->sentencias.begin(), falso->sentencias.end(), QStringLiteral("ROLLBACK TRANSACTION")), 1);
+    EXPECT_EQ(std::count(falso->sentencias.begin(), falso->sentencias.end(), QStringLiteral("COMMIT TRANSACTION")), 0);
+    // The row of AUX_ERR is asked for.
+    EXPECT_TRUE(std::any_of(falso->sentencias.begin(), falso->sentencias.end(),
+                            [](const QString& q) { return q.contains(QStringLiteral("AUX_ERR")); }));
+    ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1);
+    EXPECT_EQ(entorno.dialogos.ultimoMensaje()->texto, texto);
 }
 
 } // namespace

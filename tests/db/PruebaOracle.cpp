@@ -62,6 +62,9 @@ TEST_F(ReescrituraOracle, FechasEntreApostrofos) {
         {"SELECT * FROM T WHERE F >= '01/02/2020' AND G < '5-3-21 10:30' AND H = '2020-12-31'",
          "SELECT * FROM T WHERE F >= TO_DATE('01/02/2020','DD/MM/YYYY') AND G < TO_DATE('05/03/2021','DD/MM/YYYY') AND "
          "H = TO_DATE('31/12/2020','DD/MM/YYYY')"},
+        // Two-digit years in the one window, 1950-2049.
+        {"SELECT * FROM T WHERE F = '1/1/45' OR F = '1/1/50'",
+         "SELECT * FROM T WHERE F = TO_DATE('01/01/2045','DD/MM/YYYY') OR F = TO_DATE('01/01/1950','DD/MM/YYYY')"},
         // Already inside TO_DATE: left as it was.
         {"SELECT * FROM T WHERE F = TO_DATE('01/02/2020','DD/MM/YYYY')",
          "SELECT * FROM T WHERE F = TO_DATE('01/02/2020','DD/MM/YYYY')"},

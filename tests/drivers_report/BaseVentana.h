@@ -90,6 +90,7 @@ protected:
             return impresora;
         });
 
+        InstalaEnlaceConsultas();   // as main does
         ventana = std::make_unique<frmLX_TRANSP>();
         ventana->Form_Load();
         ventana->show();

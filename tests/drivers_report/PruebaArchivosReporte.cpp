@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QJsonObject>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace prueba_salidas;
 
@@ -57,6 +59,39 @@ TEST_F(PruebaArchivosReporte, CarpetaTemporalSegunLasVariables) {
         EXPECT_EQ(ruta, carpeta + QStringLiteral("103015.RPT")) << c.base.toStdString();
         EXPECT_EQ(QFileInfo(carpeta).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther), 0);
     }
+}
+
+TEST_F(PruebaArchivosReporte, UnaCarpetaPrivadaAjenaNoSeUsaNiSeEscribeEnLaCompartida) {
+    const QString base = entorno.ambiente.temporal;
+    const QString nombre = base + QStringLiteral("/LX_TRANSP-") + QString::number(geteuid());
+    const QString ajena = entorno.dir.path() + QStringLiteral("/ajena");
+    ASSERT_TRUE(QDir().mkpath(ajena));
+    const std::vector<std::pair<const char*, std::function<void()>>> casos = {
+        {"un enlace", [&] { ASSERT_TRUE(QFile::link(ajena, nombre)); }},
+        {"permisos abiertos", [&] {
+             ASSERT_TRUE(QDir().mkpath(nombre));
+             ASSERT_EQ(::chmod(nombre.toLocal8Bit().constData(), 0777), 0);
+         }},
+        {"un archivo", [&] {
+             QFile f(nombre);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }},
+    };
+    for (const auto& [caso, planta] : casos) {
+        SCOPED_TRACE(caso);
+        QFile::remove(nombre);
+        QDir(nombre).removeRecursively();
+        planta();
+        const QString ruta = RutaArchivoTemporal(QStringLiteral("informe"), QStringLiteral(".RPT"));
+        const QString carpeta = QFileInfo(ruta).absolutePath();
+        EXPECT_NE(carpeta, QFileInfo(base).absoluteFilePath());
+        EXPECT_NE(carpeta, QFileInfo(nombre).absoluteFilePath());
+        EXPECT_NE(QFileInfo(carpeta).canonicalFilePath(), QFileInfo(ajena).canonicalFilePath());
+        EXPECT_TRUE(carpeta.startsWith(nombre + QStringLiteral("-"))) << carpeta.toStdString();
+        EXPECT_EQ(QFileInfo(carpeta).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther |
+                                                      QFile::WriteGroup), 0);
+    }
+    QFile::remove(nombre);
 }
 
 TEST_F(PruebaArchivosReporte, NombreYExtension) {

@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QFileInfo>
+#include <QTimer>
 #include <QTreeWidget>
+#include <cstdlib>
 
 namespace {
 
@@ -390,6 +392,36 @@ TEST_F(VentanaChoferes, CerrarTerminaElPrograma) {
     ventana->show();
     EXPECT_THROW(ventana->txtfields_KeyDown(3, Qt::Key_Escape, 0), FinPrograma);
     EXPECT_EQ(entorno.salida.llamadas, 2);
+}
+
+// With the real ending (not the test's): closing the window quits the
+// event loop, so the program's main returns and closes everything in
+// order; without a session the load hands the end back to main. Each runs
+// in a process of its own.
+TEST_F(VentanaChoferes, ElFinVuelveAMainPorElLazoDeEventos) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            estableceSalida(nullptr);
+            QTimer::singleShot(0, ventana.get(), [this] { ventana->close(); });
+            const int codigo = QApplication::exec();
+            std::exit(codigo == 0 && !ventana->isVisible() ? 42 : 1);
+        },
+        ::testing::ExitedWithCode(42), "");
+    EXPECT_EXIT(
+        {
+            ventana.reset();
+            reiniciaBasesDatos();
+            estableceSalida(nullptr);
+            frmLX_TRANSP otra;
+            try {
+                otra.Form_Load();
+            } catch (const FinPrograma&) {
+                std::exit(43);
+            }
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(43), "");
 }
 
 // The window drawn offscreen, kept as a picture of the build (not part of

@@ -234,8 +234,9 @@ TEST_F(Arbol, SentenciaDeLaBusquedaF5) {
          "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS  where Descripcion like '%o''h%' ORDER BY CODIGO", "ORDER BY CODIGO"},
         {"SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE CODIGO <> '9'", "x",
          "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE CODIGO <> '9' and Descripcion like '%x%' ", ""},
-        {"select codigo, descripcion from ta_ccosto where codigo > '1' order by codigo", "50%",
-         "select codigo, descripcion from ta_ccosto where codigo > '1'  and Descripcion like '%50%%' order by codigo",
+        // Typed "%", "_" and "[" match themselves, as in the list window.
+        {"select codigo, descripcion from ta_ccosto where codigo > '1' order by codigo", "50%_[",
+         "select codigo, descripcion from ta_ccosto where codigo > '1'  and Descripcion like '%50[%][_][[]%' order by codigo",
          "order by codigo"},
     };
     for (const Caso& c : casos) {
@@ -312,6 +313,7 @@ protected:
     ArbolConsulta() {
         // The session points the lookup service at its connection; from then
         // on tree lookups show the tree window.
+        InstalaEnlaceConsultas();
         enlaceConsultas().apunta(gBaseDatos().gConnString, true, rutaCatalogo());
     }
     // A whole tree lookup of `sql` that picks the node `clave` with Enter.

@@ -96,6 +96,7 @@ TEST_F(Mascaras, UnCatalogoQueNoSePuedeCrearEsUnError) {
 
 TEST_F(Mascaras, LaAperturaDeSesionApuntaLaConsultaYEscribeElCatalogo) {
     const EnlaceConsultas& enlace = enlaceConsultas();
+    InstalaEnlaceConsultas();
     ASSERT_TRUE(enlace.apunta && enlace.creaMascaraConsultas);
     const QString otra = entorno.archivo(QStringLiteral("sesion/consultas.kvx"));
     QDir().mkpath(entorno.archivo(QStringLiteral("sesion")));

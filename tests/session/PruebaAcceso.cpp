@@ -3,6 +3,7 @@
 // launcher.
 #include "common/Entorno.h"
 #include "db/DB_Dll.h"
+#include "db/ado/BackendSQLite.h"
 #include "db/ado/Esquema.h"
 #include "platform/Utiles.h"
 #include "session/frmAcceso.h"
@@ -265,6 +266,72 @@ TEST_F(Acceso, AccesoDirectoEnElEscritorio) {
     f.CmdLineaComando->click();
     ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1);
     EXPECT_TRUE(entorno.dialogos.ultimoMensaje()->titulo.contains(QStringLiteral("CmdLineaComando_Click")));
+}
+
+} // namespace
+
+namespace {
+
+// Records the values every new connection is opened with; the embedded
+// backend for the server "SQLITE", a refusing one for any other.
+class BackendQueRechaza : public ado::BackendSQLite {
+public:
+    void abre(const ado::ParametrosConexion&) override {
+        ado::ErrorProveedor e;
+        e.Number = ado::Err::FalloGeneral;
+        e.Description = QStringLiteral("sin servidor");
+        throw ado::ErrorBackend({e});
+    }
+};
+
+class PruebaConexion : public Acceso {
+protected:
+    void SetUp() override {
+        Acceso::SetUp();
+        ado::estableceFabricaBackend([this](const ado::ParametrosConexion& p) -> std::unique_ptr<ado::Backend> {
+            vistos.push_back(p);
+            if (p.servidor.compare(QStringLiteral("SQLITE"), Qt::CaseInsensitive) == 0)
+                return std::make_unique<ado::BackendSQLite>();
+            return std::make_unique<BackendQueRechaza>();
+        });
+        archivo = entorno.archivo(QStringLiteral("demo.db"));
+        ado::creaBaseDatos(archivo, false);
+    }
+    void TearDown() override {
+        ado::estableceFabricaBackend({});
+        Acceso::TearDown();
+    }
+    std::vector<ado::ParametrosConexion> vistos;
+    QString archivo;
+};
+
+TEST_F(PruebaConexion, ExisteBaseDeDatosLlevaLosValoresEnteros) {
+    frmAcceso f;
+    const QString valores[] = {"a=b;cd", "p;UID=sa", "'abc", "{x}y", "}", "  dos blancos  "};
+    for (const QString& v : valores) {
+        SCOPED_TRACE(v.toStdString());
+        EXPECT_TRUE(f.ExisteBaseDeDatos(QStringLiteral("SQLITE"), archivo, v, v));
+        ASSERT_FALSE(vistos.empty());
+        EXPECT_EQ(vistos.back().usuario, v);
+        EXPECT_EQ(vistos.back().password, v);
+        EXPECT_EQ(vistos.back().servidor, QStringLiteral("SQLITE"));
+    }
+    // A password cannot name another server, nor a database name another
+    // server and file.
+    vistos.clear();
+    EXPECT_TRUE(f.ExisteBaseDeDatos(QStringLiteral("SQLITE"), archivo, QStringLiteral("u"),
+                                    QStringLiteral("ab;Server=127.0.0.1:1")));
+    ASSERT_EQ(vistos.size(), 1u);
+    EXPECT_EQ(vistos[0].servidor, QStringLiteral("SQLITE"));
+    EXPECT_EQ(vistos[0].password, QStringLiteral("ab;Server=127.0.0.1:1"));
+    const QString base = QStringLiteral("X;Server=SQLITE;Database=") + archivo;
+    EXPECT_FALSE(f.ExisteBaseDeDatos(QStringLiteral("SRV9"), base, QStringLiteral("u"), QStringLiteral("p")));
+    ASSERT_EQ(vistos.size(), 2u);
+    EXPECT_EQ(vistos[1].servidor, QStringLiteral("SRV9"));
+    EXPECT_EQ(vistos[1].baseDatos, base);
+    // The session's connection is not touched.
+    EXPECT_FALSE(gBaseDatos().gOpenFlag);
+    EXPECT_EQ(gBaseDatos().gCnn().State(), ado::Estado::Closed);
 }
 
 } // namespace

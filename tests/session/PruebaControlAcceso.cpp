@@ -1,8 +1,12 @@
 #include "BaseSesion.h"
 
+#include "session/CargaConfiguracion.h"
 #include "session/ControlAcceso.h"
 
+#include "platform/Rutas.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -27,7 +31,7 @@ protected:
         ejecuta(gBaseDatos(), "INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('o''brien', '0405'), ('jefe', '0001')");
     }
     void TearDown() override {
-        QCoreApplication::setApplicationName(QStringLiteral("LX_TRANSP"));
+        Rutas::estableceNombrePrograma(QStringLiteral("LX_TRANSP"));
         BaseSesion::TearDown();
     }
     // Every row of the access log, without its id.
@@ -50,7 +54,7 @@ TEST_P(ControlAcceso, RegistroDelIngreso) {
     for (const auto& [clave, valor] : c.ajustes)
         ejecuta(gBaseDatos(), QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('%1', '%2')")
                                   .arg(clave, valor));
-    QCoreApplication::setApplicationName(QString::fromUtf8(c.programa));
+    Rutas::estableceNombrePrograma(QString::fromUtf8(c.programa));
     gBaseDatos().gUsuario = QString::fromUtf8(c.usuario);
     gUsuarioLogeado = QStringLiteral("antes");
 
@@ -98,6 +102,30 @@ TEST_F(ControlAcceso, UsuarioConElNombreDeLaBaseRegistraElPrograma) {
     const QStringList filas = registros();
     ASSERT_EQ(filas.size(), 1);
     EXPECT_EQ(filas.first().section('|', 3, 3), "LX_TRANSP");
+}
+
+TEST_F(ControlAcceso, UnProgramaRenombradoSeRegistraConSuNombre) {
+    // Nobody names the program: the executable's own name counts, whatever
+    // the application calls itself.
+    Rutas::estableceNombrePrograma({});
+    const QString propio = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    ASSERT_NE(propio.toUpper(), QStringLiteral("LX_TRANSP"));
+    ASSERT_EQ(QCoreApplication::applicationName(), QStringLiteral("LX_TRANSP"));
+    RegistraAcceso({});
+    const QStringList filas = registros();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas.first().section('|', 2, 2), propio.toUpper());
+    EXPECT_EQ(NombreProgramaActual(), propio);
+}
+
+TEST_F(ControlAcceso, ElGuionBajoDelNombreNoEsUnComodin) {
+    ejecuta(gBaseDatos(), "INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('0999', 'LXXTRANSP.EXE', 'Otro')");
+    ejecuta(gBaseDatos(), "INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('pepe', '0999')");
+    gBaseDatos().gUsuario = QStringLiteral("pepe");
+    RegistraAcceso({});
+    const QStringList filas = registros();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas.first().section('|', 3, 3), QString());
 }
 
 TEST_F(ControlAcceso, InsercionRechazadaSeInformaYSeRevierte) {

@@ -3,10 +3,17 @@
 #include "session/Formatos.h"
 #include "session/VariablesSesion.h"
 
+#include "db/BusquedasEmpresa.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -154,6 +161,36 @@ TEST_F(Archivos, ExisteArchivo) {
     EXPECT_FALSE(ExisteArchivo("\"\""));
     EXPECT_FALSE(ExisteArchivo(entorno.archivo("falta.txt")));
     EXPECT_FALSE(ExisteArchivo(entorno.carpeta()));   // a folder is not a file
+}
+
+TEST_F(Archivos, UnaTuberiaOUnDispositivoNoEsUnArchivoYNoSeEspera) {
+    const QString fifo = entorno.archivo("tuberia");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString enlace = entorno.archivo("enlace.txt");
+    entorno.escribe("real.txt", "x");
+    ASSERT_TRUE(QFile::link(entorno.archivo("real.txt"), enlace));
+    const struct {
+        QString ruta;
+        bool esperado;
+    } casos[] = {{fifo, false}, {"\"" + fifo + "\"", false}, {"/dev/null", false}, {enlace, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ruta.toStdString());
+        for (const bool literal : {false, true}) {
+            auto r = std::async(std::launch::async, [&] {
+                return literal ? ExisteArchivoLiteral(c.ruta) : ExisteArchivo(c.ruta);
+            });
+            if (r.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+                ADD_FAILURE() << "se quedo esperando";
+                // A writer lets a reader blocked on the pipe go.
+                const int fd = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+                r.wait();
+                if (fd >= 0) ::close(fd);
+                continue;
+            }
+            if (literal && c.ruta.startsWith(u'"')) continue;   // quotes are part of a literal path
+            EXPECT_EQ(r.get(), c.esperado);
+        }
+    }
 }
 
 TEST_F(Archivos, CopiaCadaTamanioIdentico) {

@@ -3,6 +3,7 @@
 #include "platform/Dialogos.h"
 #include "platform/Utiles.h"
 #include "platform/reportes/MotorReportes.h"
+#include "db/ado/BackendSQLite.h"
 #include "session/Estadisticas.h"
 #include "session/Formatos.h"
 #include "session/Sesion.h"
@@ -70,7 +71,7 @@ TEST_F(Sesion, AbreLaBaseDemoDesdeLaLineaDeComando) {
     EXPECT_EQ(gMenu, "M");
     EXPECT_EQ(gCaja, "2");
     EXPECT_EQ(gUsuarioLogeado, "demo");   // the connection's user, not "juan"
-    EXPECT_EQ(gConexionReportes, "DSN=" + archivoBase + "; UID=demo; PWD=");
+    EXPECT_EQ(gConexionReportes, "DSN=" + archivoBase + "; UID=demo");
     EXPECT_EQ(gArchivoAyuda, entorno.carpeta() + "htmlhelp/omraveltix.chm");
     EXPECT_EQ(reportes::MotorReportes::instancia().CarpetaAplicacion(), entorno.carpeta());
 
@@ -131,7 +132,7 @@ TEST_F(Sesion, SegundaLlamadaNoReconectaNiReleeLaLinea) {
     EXPECT_EQ(gCaja, "2");
     EXPECT_EQ(gTimeOut, 360);                          // statistics not read again
     EXPECT_EQ(gBaseDatos().gCnn().CommandTimeout, 77);   // time-out not applied again
-    EXPECT_EQ(gConexionReportes, "DSN=" + archivoBase + "; UID=demo; PWD=");
+    EXPECT_EQ(gConexionReportes, "DSN=" + archivoBase + "; UID=demo");
     EXPECT_EQ(gCantidadDecimales, "2");                // settings reloaded
     EXPECT_EQ(apuntadas.size(), 2);
     EXPECT_EQ(catalogosEscritos.size(), 1);            // the catalog exists now
@@ -266,6 +267,28 @@ TEST_F(Sesion, ConexionDelArchivoDeConfiguracion) {
     EXPECT_EQ(gBaseDatos().gUsuario, "demo");
     EXPECT_EQ(gBaseDatos().gUserPassWord, "a=b;cd");
     EXPECT_EQ(gCaja, "1");
+    EXPECT_EQ(gConexionReportes, "DSN=" + archivoBase + "; UID=demo");
+    // What reached the backend: the whole password and no other server.
+    {
+        std::vector<ado::ParametrosConexion> vistos;
+        ado::estableceFabricaBackend([&](const ado::ParametrosConexion& p) -> std::unique_ptr<ado::Backend> {
+            vistos.push_back(p);
+            return std::make_unique<ado::BackendSQLite>();
+        });
+        for (const QString clave : {"p;UID=sa", "'abc", "{x}y", "}", "  b  ", "x;Server=127.0.0.1:1"}) {
+            SCOPED_TRACE(clave.toStdString());
+            reiniciaBasesDatos();
+            vistos.clear();
+            ini(u.Codifica("demo"), u.Codifica(clave));
+            AbreSesion(true, {});
+            ASSERT_FALSE(vistos.empty());
+            EXPECT_EQ(vistos.front().servidor, "SQLITE");
+            EXPECT_EQ(vistos.front().usuario, "demo");
+            // Blanks at the ends of a settings-file value are not part of it.
+            EXPECT_EQ(vistos.front().password, clave.trimmed());
+        }
+        ado::estableceFabricaBackend({});
+    }
     EXPECT_EQ(gParametroAdicional, "");
 
     // No user in the workstation's section: the installation's default user.
@@ -313,6 +336,11 @@ TEST(LeeFecha, TextosDeFecha) {
         {"4-3-26 7:05", QDateTime(QDate(2026, 3, 4), QTime(7, 5))},
         {"31.12.99 23:59:58", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58))},
         {"2026-03-04 07:05:09", QDateTime(QDate(2026, 3, 4), QTime(7, 5, 9))},
+        {"2026-03-04T07:05", QDateTime(QDate(2026, 3, 4), QTime(7, 5))},
+        // Two-digit years: 1950-2049, as the server reads the same text.
+        {"1/1/45", QDateTime(QDate(2045, 1, 1), QTime(0, 0))},
+        {"1/1/49", QDateTime(QDate(2049, 1, 1), QTime(0, 0))},
+        {"1/1/50", QDateTime(QDate(1950, 1, 1), QTime(0, 0))},
         {"31/02/2026", QDateTime()},
         {"hoy", QDateTime()},
         {" ", QDateTime()},

@@ -6,6 +6,7 @@
 #include "platform/Sistema.h"
 
 #include <QHash>
+#include <optional>
 
 namespace ado {
 namespace {
@@ -95,6 +96,7 @@ struct Connection::Datos {
     bool abierta = false;
     Errors errores;
     QString cadena;
+    std::optional<ParametrosConexion> parametros;   // of the last opening
     QString proveedor;
     QString baseDatos;
     QString baseDefecto;
@@ -123,10 +125,24 @@ Connection::~Connection() {
 
 void Connection::Open(const QString& connectionString, const QString& usuario, const QString& password, long) {
     if (d_->abierta) abierto();
-    if (!connectionString.isEmpty()) d_->cadena = connectionString;
-    ParametrosConexion p = leeCadenaConexion(d_->cadena);
+    if (!connectionString.isEmpty() || !d_->parametros) {
+        if (!connectionString.isEmpty()) d_->cadena = connectionString;
+        d_->parametros = leeCadenaConexion(d_->cadena);
+    }
+    ParametrosConexion p = *d_->parametros;
     if (!usuario.isEmpty()) p.usuario = usuario;
     if (!password.isEmpty()) p.password = password;
+    abre(p);
+}
+
+void Connection::Open(const ParametrosConexion& parametros, const QString& cadena) {
+    if (d_->abierta) abierto();
+    d_->cadena = cadena;
+    d_->parametros = parametros;
+    abre(parametros);
+}
+
+void Connection::abre(ParametrosConexion p) {
     if (ConnectionTimeout != 15) p.timeoutConexion = ConnectionTimeout;
     d_->proveedor = p.proveedor;
     d_->baseDatos = p.baseDatos;
@@ -225,6 +241,7 @@ QString Connection::ConnectionString() const { return d_->cadena; }
 void Connection::setConnectionString(const QString& s) {
     if (d_->abierta) abierto();
     d_->cadena = s;
+    d_->parametros.reset();
 }
 
 QString Connection::DefaultDatabase() const { return d_->baseDefecto.isEmpty() ? d_->baseDatos : d_->baseDefecto; }
@@ -243,6 +260,8 @@ void Connection::setDefaultDatabase(const QString& db) {
 QString Connection::Provider() const {
     return d_->proveedor.isEmpty() ? leeCadenaConexion(d_->cadena).proveedor : d_->proveedor;
 }
+
+QString Connection::ArchivoBase() const { return d_->abierta ? d_->backend->archivoBase() : QString(); }
 
 QString Connection::Dialecto() const { return d_->abierta ? d_->backend->dialecto() : QString(); }
 

@@ -209,6 +209,7 @@ private:
 };
 
 class Backend;
+struct ParametrosConexion;
 
 // The connection. Connection strings use the program's forms:
 //   "PROVIDER=SQLOLEDB;Server=<server>;Database =<db>;UId=<user>;Pwd=<pwd>;..."
@@ -225,8 +226,12 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Throws ErrorAdo; provider errors also go to Errors(). 3705 when already open.
+    // Without a connection string, the values of the last opening are used again.
     void Open(const QString& connectionString = {}, const QString& usuario = {},
               const QString& password = {}, long options = -1);
+    // Opens on connection values as they are (never read back from a text);
+    // `cadena` is what ConnectionString() shows.
+    void Open(const ParametrosConexion& parametros, const QString& cadena);
     // 3704 when already closed.
     void Close();
     int State() const;
@@ -266,6 +271,9 @@ public:
     QStringList Tablas() const;                                  // tables and views
     std::vector<InfoColumna> Columnas(const QString& tabla) const; // empty when the table is missing
 
+    // The file of an embedded database while open; empty for a server.
+    QString ArchivoBase() const;
+
     // The backend in use (tests install a fake one before Open).
     Backend* backend() const;
     void estableceBackend(std::unique_ptr<Backend> b);
@@ -274,6 +282,7 @@ private:
     friend class Recordset;
     struct Datos;
     void terminaTransaccion(bool confirma);
+    void abre(ParametrosConexion p);
     std::unique_ptr<Datos> d_;
 };
 

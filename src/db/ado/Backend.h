@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,12 @@ struct ParametrosConexion {
 
 // Reads a connection string (keys without regard to case; blanks around keys trimmed).
 ParametrosConexion leeCadenaConexion(const QString& cadena);
+
+// A value as it is written after "key=" in a connection string, so that
+// leeCadenaConexion reads it back whole: as it is when it holds nothing the
+// reader would cut or trim, else in braces ("}}" for "}"). Values typed by
+// the operator (user, password, database) always go through here.
+QString valorCadena(const QString& valor);
 
 // The result of one statement.
 struct Resultado {
@@ -77,6 +84,8 @@ public:
                                         long timeoutSegundos);
     // A transaction is open on the backend (also one begun inside a batch).
     virtual bool enTransaccion() const { return false; }
+    // The file of an embedded database; empty for a server.
+    virtual QString archivoBase() const { return {}; }
 };
 
 // `valor` written as an SQL literal for `dialecto` (texts quoted with their
@@ -85,5 +94,11 @@ QString literalSQL(const QVariant& valor, const QString& dialecto);
 
 // Backend for the parameters: SQLite when the server is "SQLITE", ODBC otherwise.
 std::unique_ptr<Backend> creaBackend(const ParametrosConexion& p);
+
+// Makes the backends of every connection opened from now on (tests put a
+// recording backend under connections the code creates itself); an empty
+// function restores the real ones.
+using FabricaBackend = std::function<std::unique_ptr<Backend>(const ParametrosConexion&)>;
+void estableceFabricaBackend(FabricaBackend fabrica);
 
 } // namespace ado

@@ -9,7 +9,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
+#include <clocale>
 #include <condition_variable>
+#include <cstring>
+#include <langinfo.h>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -32,6 +35,21 @@ SQLWCHAR* wm(QString& s) { return reinterpret_cast<SQLWCHAR*>(s.data()); }
 QString q(const SQLWCHAR* s, qsizetype n) { return QString(reinterpret_cast<const QChar*>(s), n); }
 
 bool exito(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+// The driver manager turns our wide-character calls into the narrow ones of
+// a driver that has no others (the SQLite driver) with the character set of
+// the process locale, and such drivers read narrow text as UTF-8. So that
+// text arrives whole whatever locale the program was started in, the
+// process's character set becomes UTF-8 before ODBC is first used (as Qt
+// itself expects); the rest of the locale (numbers, dates) is left alone.
+void caracteresUTF8() {
+    static const bool hecho = [] {
+        if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 && !std::setlocale(LC_CTYPE, "C.UTF-8"))
+            std::setlocale(LC_CTYPE, "en_US.UTF-8");
+        return true;
+    }();
+    (void)hecho;
+}
 
 std::vector<ErrorProveedor> diagnosticos(SQLSMALLINT tipo, SQLHANDLE h, const QString& dialecto) {
     std::vector<ErrorProveedor> r;
@@ -532,6 +550,7 @@ void BackendODBC::abre(const ParametrosConexion& p) {
     QString dialecto;
     QString cadena = cadenaODBC(p, &dialecto);
     d_->dialecto = dialecto;
+    caracteresUTF8();
     if (d_->env == SQL_NULL_HENV) {
         if (!exito(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &d_->env)))
             throw ErrorBackend({errorProveedor(Err::FalloGeneral, 0, QStringLiteral("HY001"),
@@ -544,8 +563,8 @@ void BackendODBC::abre(const ParametrosConexion& p) {
                        reinterpret_cast<SQLPOINTER>(SQLULEN(std::max<long>(p.timeoutConexion, 0))), 0);
     SQLWCHAR salida[1024];
     SQLSMALLINT largo = 0;
-    const SQLRETURN rc = SQLDriverConnectW(d_->dbc, nullptr, wm(cadena), SQL_NTS, salida, 1024, &largo,
-                                           SQL_DRIVER_NOPROMPT);
+    const SQLRETURN rc =
+        SQLDriverConnectW(d_->dbc, nullptr, wm(cadena), SQL_NTS, salida, 1024, &largo, SQL_DRIVER_NOPROMPT);
     cadena.fill(u' ');  // the password is not kept
     if (!exito(rc)) {
         auto errores = diagnosticos(SQL_HANDLE_DBC, d_->dbc, dialecto);

@@ -55,6 +55,7 @@ public:
     void controlaLargos(const QString& tabla = {});
 
     QString archivo() const { return archivo_; }
+    QString archivoBase() const override { return archivo_; }
 
     // The file a connection's database names (see above).
     static QString rutaArchivo(const QString& baseDatos);

@@ -83,7 +83,24 @@ ParametrosConexion leeCadenaConexion(const QString& cadena) {
     return p;
 }
 
+QString valorCadena(const QString& valor) {
+    const bool llano = !valor.contains(u';') && !valor.contains(u'{') && !valor.contains(u'}') &&
+                       !valor.startsWith(u'"') && !valor.startsWith(u'\'') && valor.trimmed() == valor;
+    if (llano) return valor;
+    return u'{' + QString(valor).replace(u'}', QStringLiteral("}}")) + u'}';
+}
+
+namespace {
+FabricaBackend& fabrica() {
+    static FabricaBackend f;
+    return f;
+}
+} // namespace
+
+void estableceFabricaBackend(FabricaBackend f) { fabrica() = std::move(f); }
+
 std::unique_ptr<Backend> creaBackend(const ParametrosConexion& p) {
+    if (fabrica()) return fabrica()(p);
     if (p.servidor.trimmed().compare(u"SQLITE", Qt::CaseInsensitive) == 0) return std::make_unique<BackendSQLite>();
     return std::make_unique<BackendODBC>();
 }

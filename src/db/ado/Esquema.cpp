@@ -15,7 +15,6 @@
 namespace ado {
 namespace {
 
-constexpr long kArchivoExistente = 58;  // "File already exists"
 
 void aplicaCarpeta(BackendSQLite& b, const QString& carpeta) {
     QDir d(carpeta);
@@ -42,7 +41,7 @@ void aplicaCarpeta(BackendSQLite& b, const QString& carpeta) {
 void crea(const QString& archivo, const QStringList& carpetas) {
     const QString ruta = QFileInfo(Rutas::normaliza(archivo)).absoluteFilePath();
     if (QFileInfo::exists(ruta))
-        throw ErrorSistema(kArchivoExistente, QStringLiteral("El archivo %1 ya existe; no se sobrescribe.").arg(ruta),
+        throw ErrorSistema(NumeroError::ArchivoExistente, QStringLiteral("El archivo %1 ya existe; no se sobrescribe.").arg(ruta),
                            QStringLiteral("creaBaseDatos"));
     const QString base = carpetaEsquema();
     if (!QFileInfo(base + carpetas.front()).isDir())

@@ -73,10 +73,7 @@ bool leeHora(QStringView s, int& h, int& mi, int& se, int& ms) {
     return h < 24 && mi < 60 && se < 60 && ms < 1000;
 }
 
-int anioCompleto(int a, int digitos) {
-    if (digitos > 2) return a;
-    return a < 50 ? 2000 + a : 1900 + a;
-}
+int anioCompleto(int a, int digitos) { return digitos > 2 ? a : anioDeDosCifras(a); }
 
 QString dos(int v) { return QString::number(v).rightJustified(2, u'0'); }
 QString cuatro(int v) { return QString::number(v).rightJustified(4, u'0'); }
@@ -148,6 +145,8 @@ std::optional<QDateTime> leeISO(const char* s, int largo) {
     }
     return leeISO(QString::fromUtf8(s, largo));
 }
+
+int anioDeDosCifras(int a) { return a < 50 ? 2000 + a : 1900 + a; }
 
 std::optional<QDateTime> leeConOrden(QStringView s, Orden orden) {
     const QString t = s.trimmed().toString();

@@ -32,6 +32,10 @@ std::optional<QDateTime> leeISO(const char* s, int largo);
 // Order of day, month and year in a text date.
 enum class Orden { DiaMesAnio, MesDiaAnio, AnioMesDia };
 
+// The year of a two-digit year: the window 1950-2049, the one the database
+// server applies to the same text. Every reader of dates uses it.
+int anioDeDosCifras(int dosCifras);
+
 // A date in the operator's form: day, month and year in `orden`, separated
 // by "/", "-" or "."; a year of two digits is 1950-2049; an optional time
 // "hh:mm[:ss[.fff]]" with an optional AM/PM follows after a blank.
