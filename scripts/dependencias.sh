@@ -14,6 +14,11 @@ PAQUETES=(
   xvfb xauth ccache
 )
 
+# scripts/fuzz.sh also needs clang and its libFuzzer and sanitizer runtimes.
+if [ "${1:-}" = "--fuzz" ]; then
+  PAQUETES+=(clang libclang-rt-dev)
+fi
+
 faltan=()
 for p in "${PAQUETES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
