@@ -319,7 +319,8 @@ DocumentoReporte leeReporte(const QString& ruta) {
         constexpr quint64 kLimiteCuerpo = quint64(256) << 20;
         const quint64 declarado = largo >= 4 ? qFromBigEndian<quint32>(guardado) : 0;
         if (largo < 4 || declarado > kLimiteCuerpo || declarado > largo * 1100)
-            throw errorFormato(QStringLiteral("El archivo de reporte \"%1\" está dañado: declara un contenido de %2 bytes")
+            throw errorFormato(QStringLiteral("El archivo de reporte \"%1\" está dañado: no se pudo descomprimir "
+                                              "(declara un contenido de %2 bytes)")
                                    .arg(ruta)
                                    .arg(declarado));
         cuerpo = qUncompress(cuerpo);
