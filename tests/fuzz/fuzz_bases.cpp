@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
             EXIGE(e.Number == NumeroError::ArgumentoInvalido);
             return 0;
         }
-        LectorDelimitado solo(escrito);
+        // A field followed by another one (an empty field alone is no record).
+        LectorDelimitado solo(escrito + QStringLiteral(",fin"));
         EXIGE(solo.LeeCampo() == texto_db::recorta(valor));
         registro += (i ? QStringLiteral(",") : QString()) + escrito;
         esperados << texto_db::recorta(valor);

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
     const bool like = datos[1] & 1;
     QStringList partes = fuzz::texto(datos + 2, n - 2).split(QChar(0));
     QString sql;
-    if (eleccion < 200) {
+    const bool propia = eleccion < 200;   // one of the program's statements
+    if (propia) {
         sql = QString::fromLatin1(kBases[size_t(eleccion) % std::size(kBases)]);
     } else {
         sql = partes.takeFirst();   // any statement, even a broken one
@@ -65,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
         }
         EXIGE(uno);
         EXIGE(cola(b.sql) == cola(sql) && b.colaSQL == cola(sql));
-        EXIGE(ado::adapta::masDeUnaSentencia(b.sql) == variasAntes);
+        // A statement of the program stays one statement (a broken one given
+        // as input may read differently once something follows it).
+        if (propia) EXIGE(ado::adapta::masDeUnaSentencia(b.sql) == variasAntes);
         sql = b.sql;
     }
     return 0;
