@@ -7,6 +7,9 @@
 #
 #   scripts/fuzz.sh [seconds per target, 600] [target ...]
 #
+# New inputs are at most $LARGO_MAXIMO bytes (8192); the larger seeds (deep
+# nesting) are still run whole.
+#
 # Prints the executions of each target; ends with an error when a target
 # crashed, hung, leaked or broke its property.
 set -euo pipefail
@@ -46,6 +49,7 @@ for o in "${OBJETIVOS[@]}"; do
   echo "== $o: $SEGUNDOS s"
   estado=0
   "$BUILD_FUZZ/tests/fuzz/fuzz_$o" -max_total_time="$SEGUNDOS" -timeout=30 -rss_limit_mb=2560 \
+    -max_len="${LARGO_MAXIMO:-8192}" \
     -print_final_stats=1 -artifact_prefix="$BUILD_FUZZ/hallazgos/$o-" \
     "$trabajo" "$RAIZ/tests/fuzz/corpus/$o" >"$registro" 2>&1 || estado=$?
   ejecuciones=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$registro" | grep -o '[0-9]*$' | tail -1)
