@@ -29,11 +29,17 @@ bool nombreAbierto(const sql::Token& t) {
 class Literales {
 public:
     explicit Literales(const QString& s) {
-        for (const auto& t : sql::tokeniza(s))
+        const auto tokens = sql::tokeniza(s);
+        for (const auto& t : tokens)
             if (t.tipo == sql::Token::Tipo::Texto || t.tipo == sql::Token::Tipo::Comentario ||
                 t.tipo == sql::Token::Tipo::Identificador)
                 rangos_.push_back({t.inicio, t.inicio + int(t.texto.size())});
+        // Only the last piece can be left open: it then runs to the end.
+        abierto_ = !tokens.empty() && sinCerrar(tokens.back());
     }
+    // A quoted text, name or block comment left open: moving pieces of such
+    // a statement around would change where its quotes begin and end.
+    bool abierto() const { return abierto_; }
     // A match [ini, fin) may hold whole quoted texts but not part of one.
     bool corta(int ini, int fin) const {
         // The ranges are in order and apart: look only at those that reach the match.
@@ -45,7 +51,23 @@ public:
     }
 
 private:
+    static bool sinCerrar(const sql::Token& t) {
+        switch (t.tipo) {
+        case sql::Token::Tipo::Texto: {
+            const QString c = t.texto.startsWith(u'\'') ? t.texto : t.texto.mid(1);
+            return c.size() < 2 || !c.endsWith(u'\'') || c.count(u'\'') % 2 != 0;
+        }
+        case sql::Token::Tipo::Identificador: return nombreAbierto(t);
+        case sql::Token::Tipo::Comentario:
+            return t.texto.startsWith(QLatin1String("/*")) &&
+                   (t.texto.size() < 4 || !t.texto.endsWith(QLatin1String("*/")) ||
+                    sql::tokeniza(t.texto + QStringLiteral("x")).size() == 1);
+        default: return false;
+        }
+    }
+
     std::vector<std::pair<int, int>> rangos_;
+    bool abierto_ = false;
 };
 
 int busca(const QString& s, const Literales& lit, QStringView patron, int desde = 0) {
@@ -138,6 +160,7 @@ std::optional<QDate> leeFecha(const QString& literal) {
 QString topeARownum(const QString& valor) {
     if (!contiene(valor, u"top ")) return valor;
     const Literales lit(valor);
+    if (lit.abierto()) return valor;
     const int p = busca(valor, lit, u"top");
     const QString cabeza = valor.left(p);
     const QString tras = valor.mid(p + 3);
@@ -255,6 +278,7 @@ QString AdaptaSQLOracle(const QString& sql, const QString& cadenaConexion) {
     if (!nombraOracle(cadenaConexion)) return sql;
     if (utiles().CuentaPalabras(sql) <= 1) return palabraSola(sql);
     if (!contiene(sql, u"top ")) return sql;
+    if (Literales(sql).abierto()) return sql;
     const int p = busca(sql, u"top");
     const QString resto = sql.mid(p + 3);
     const int asterisco = busca(resto, u"*");

@@ -107,6 +107,9 @@ TEST_F(ReescrituraOracle, LosNombresYComentariosNoAbrenTextos) {
     };
     for (const char* s : intactas) EXPECT_EQ(ORACLE_Dicc(s, kOracle), s) << s;
     EXPECT_EQ(AdaptaSQLOracle("SELECT TOP 5 [a*'b] FROM t", kOracle), "SELECT TOP 5 [a*'b] FROM t");
+    // A text left open: moving a piece after it would put that piece inside it.
+    EXPECT_EQ(AdaptaSQLOracle("SELECT TOP 5 'x', * FROM t WHERE y = 'abc", kOracle),
+              "SELECT TOP 5 'x', * FROM t WHERE y = 'abc");
     EXPECT_EQ(AdaptaSQLOracle("SELECT TOP 5 /* '* */ * FROM t", kOracle),
               "SELECT  *  FROM t WHERE ROWNUM <=  5 /* '* */ ");
 }

@@ -1,5 +1,5 @@
 // INI reader: any file reads without failing; a value read never holds a
-// line end and is read the same twice; a plain value written under a
+// line feed and is read the same twice; a plain value written under a
 // section and key reads back as written.
 #include "fuzz/Fuzz.h"
 #include "platform/ArchivoIni.h"
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
         else if (t.contains(u'=')) clave = t.left(t.indexOf(u'=')).trimmed();
     }
     const QString v = archivoIni().LeeValor(ruta, seccion, clave, QStringLiteral("-"));
-    EXIGE(!v.contains(u'\r') && !v.contains(u'\n'));
+    EXIGE(!v.contains(u'\n'));   // lines end at LF (a lone CR is part of its line)
     EXIGE(archivoIni().LeeValor(ruta, seccion, clave, QStringLiteral("-")) == v);
 
     // Round trip of a plain value: letters, digits and inner blanks.

@@ -39,8 +39,11 @@ void exigeTextosPropios(const QString& salida, const Textos& entrada) {
     static const QRegularExpression fecha(QStringLiteral("^'\\d\\d/\\d\\d/\\d{4}'$"));
     const Textos s = textos(salida);
     if (!entrada.abierto) EXIGE(!s.abierto);
-    for (const QString& t : s.cerrados)
-        EXIGE(entrada.cerrados.contains(t) || t == u"'DD/MM/YYYY'" || fecha.match(t).hasMatch());
+    for (const QString& t : s.cerrados) {
+        const bool propio = entrada.cerrados.contains(t) || t == u"'DD/MM/YYYY'" || fecha.match(t).hasMatch();
+        if (!propio) std::fprintf(stderr, "texto ajeno: %s\nen: %s\n", qPrintable(t), qPrintable(salida));
+        EXIGE(propio);
+    }
 }
 } // namespace
 
