@@ -16,6 +16,11 @@ PAQUETES=(
   python3-pyftpdlib
 )
 
+# scripts/fuzz.sh also needs clang and its libFuzzer and sanitizer runtimes.
+if [ "${1:-}" = "--fuzz" ]; then
+  PAQUETES+=(clang libclang-rt-dev)
+fi
+
 faltan=()
 for p in "${PAQUETES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -1,8 +1,27 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless.
+#
+#   scripts/pruebas.sh                  normal build in build/ (or $BUILD_DIR)
+#   scripts/pruebas.sh --sanitizadores  AddressSanitizer + UndefinedBehaviorSanitizer
+#                                       build in build-san/ (or $BUILD_DIR)
 set -euo pipefail
 RAIZ="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$RAIZ/scripts/dependencias.sh"
+if [ "${1:-}" = "--sanitizadores" ]; then
+  export BUILD_DIR="${BUILD_DIR:-$RAIZ/build-san}"
+  if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+    BANDERAS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+    cmake -S "$RAIZ" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_FLAGS="$BANDERAS" -DCMAKE_CXX_FLAGS="$BANDERAS" \
+      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+      -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  fi
+  # Leaks inside the system libraries (fonts, Qt's caches, ODBC drivers)
+  # are theirs; leaks of our own code are reported.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
+  export LSAN_OPTIONS="suppressions=$RAIZ/scripts/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+fi
 "$RAIZ/scripts/compilar.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "${BUILD_DIR:-$RAIZ/build}"

@@ -10,12 +10,16 @@
 #include "platform/Salida.h"
 #include "platform/reportes/MotorReportes.h"
 #include "messaging/FrmEnviar.h"
+#include "session/LineaComando.h"
 #include "session/frmAcceso.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // The session reads the command line from here and then wipes the
+    // password out of the process's arguments.
+    EstableceArgumentosProceso(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LX_TRANSP"));
     QApplication::setOrganizationName(QStringLiteral("LX_TRANSP"));
     // The connection dialog the database class shows when the session has

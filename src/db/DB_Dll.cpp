@@ -786,7 +786,7 @@ void limpiaTruncado(ado::Connection& c, const QString& sql, bool soloUnoODos) {
 }
 } // namespace
 
-void DB_Dll::ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs, bool informa) {
+void DB_Dll::ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs, bool informa, bool lote) {
     // The error list the housekeeping reads: the main object's for the quiet
     // executor, this object's for the one that reports.
     ado::Connection& lista = informa ? gCnn() : gBaseDatos().gCnn();
@@ -797,7 +797,9 @@ void DB_Dll::ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs
             EjecutaLoteOracle(sql, afectados);
         } else {
             long n = afectados ? *afectados : 0;
-            if (Lrcs)
+            if (lote)
+                gCnn().ExecuteLote(sql, &n);
+            else if (Lrcs)
                 gCnn().Execute(sql, *Lrcs, &n, -1);
             else
                 gCnn().Execute(sql, &n, -1);
@@ -825,6 +827,10 @@ const ErrorSistema* DB_Dll::FalloUltimaSentencia() const {
 
 void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected, ado::Recordset* Lrcs) {
     ejecutaConsulta(SentenciaSQL, RecordsAffected, Lrcs, false);
+}
+
+void DB_Dll::EjecutaLoteSQL(QString& Lote, long* RecordsAffected) {
+    ejecutaConsulta(Lote, RecordsAffected, nullptr, false, true);
 }
 
 void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected, ado::Recordset* Lrcs) {

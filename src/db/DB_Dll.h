@@ -188,6 +188,9 @@ public:
     // EjecutaConsultaRSQL on this object (a closed connection, a provider
     // error...); nullptr when it ran.
     const ErrorSistema* FalloUltimaSentencia() const;
+    // The same for a batch of statements (the script runner): the connection
+    // runs them one after the other; EjecutaConsultaSQL runs one statement.
+    void EjecutaLoteSQL(QString& Lote, long* RecordsAffected = nullptr);
     // The same, but a failure is shown to the operator.
     void EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected = nullptr, ado::Recordset* Lrcs = nullptr);
     // Opens `Lrcs` on a SELECT text (on `Conexionactiva`, or on gCnn when
@@ -279,7 +282,7 @@ private:
 
     bool pasoDialogo();
     bool pasoArchivo();
-    void ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs, bool informa);
+    void ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs, bool informa, bool lote = false);
     QString numeroBuscado(const QString& ValorBuscado) const;
     QString sentenciaExiste(bool principal, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
                             int Tipodato, const QString& Condicion, const QString& dialecto) const;

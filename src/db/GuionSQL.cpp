@@ -60,7 +60,7 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Fallo, long& Err
             base.gCnn().errors().Clear();
             enviado = Lote;
             long afectados = 0;
-            base.EjecutaConsultaSQL(enviado, &afectados);
+            base.EjecutaLoteSQL(enviado, &afectados);
             if (const ErrorSistema* e = base.FalloUltimaSentencia()) falloEnvio = *e;
             // The Oracle runner consumes the text; the batch is kept as built.
             if (enviado.isEmpty()) enviado = Lote;

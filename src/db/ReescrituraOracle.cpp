@@ -16,13 +16,31 @@ namespace {
 
 constexpr auto CI = Qt::CaseInsensitive;
 
-// Where the quoted texts of a statement lie, so that searches can skip them.
+// True for a bracketed or double-quoted name left open (it runs to the end
+// of the text).
+bool nombreAbierto(const sql::Token& t) {
+    if (t.tipo != sql::Token::Tipo::Identificador) return false;
+    const QChar cierre = t.texto.startsWith(u'[') ? u']' : u'"';
+    return t.texto.size() < 2 || !t.texto.endsWith(cierre);
+}
+
+// Where the quoted texts, comments and quoted names of a statement lie, so
+// that searches can skip them: no rewriting moves or cuts a piece of them
+// (an apostrophe inside one never becomes the start of a text).
 class Literales {
 public:
     explicit Literales(const QString& s) {
-        for (const auto& t : sql::tokeniza(s))
-            if (t.tipo == sql::Token::Tipo::Texto) rangos_.push_back({t.inicio, t.inicio + int(t.texto.size())});
+        const auto tokens = sql::tokeniza(s);
+        for (const auto& t : tokens)
+            if (t.tipo == sql::Token::Tipo::Texto || t.tipo == sql::Token::Tipo::Comentario ||
+                t.tipo == sql::Token::Tipo::Identificador)
+                rangos_.push_back({t.inicio, t.inicio + int(t.texto.size())});
+        // Only the last piece can be left open: it then runs to the end.
+        abierto_ = !tokens.empty() && sinCerrar(tokens.back());
     }
+    // A quoted text, name or block comment left open: moving pieces of such
+    // a statement around would change where its quotes begin and end.
+    bool abierto() const { return abierto_; }
     // A match [ini, fin) may hold whole quoted texts but not part of one.
     bool corta(int ini, int fin) const {
         // The ranges are in order and apart: look only at those that reach the match.
@@ -34,7 +52,23 @@ public:
     }
 
 private:
+    static bool sinCerrar(const sql::Token& t) {
+        switch (t.tipo) {
+        case sql::Token::Tipo::Texto: {
+            const QString c = t.texto.startsWith(u'\'') ? t.texto : t.texto.mid(1);
+            return c.size() < 2 || !c.endsWith(u'\'') || c.count(u'\'') % 2 != 0;
+        }
+        case sql::Token::Tipo::Identificador: return nombreAbierto(t);
+        case sql::Token::Tipo::Comentario:
+            return t.texto.startsWith(QLatin1String("/*")) &&
+                   (t.texto.size() < 4 || !t.texto.endsWith(QLatin1String("*/")) ||
+                    sql::tokeniza(t.texto + QStringLiteral("x")).size() == 1);
+        default: return false;
+        }
+    }
+
     std::vector<std::pair<int, int>> rangos_;
+    bool abierto_ = false;
 };
 
 int busca(const QString& s, const Literales& lit, QStringView patron, int desde = 0) {
@@ -127,10 +161,18 @@ std::optional<QDate> leeFecha(const QString& literal) {
 QString topeARownum(const QString& valor) {
     if (!contiene(valor, u"top ")) return valor;
     const Literales lit(valor);
+    if (lit.abierto()) return valor;
     const int p = busca(valor, lit, u"top");
     const QString cabeza = valor.left(p);
-    const QString resto = valor.mid(p + 3).trimmed();
+    const QString tras = valor.mid(p + 3);
+    const QString resto = tras.trimmed();
     const int b = resto.indexOf(u' ');
+    // The count ends at a blank of the statement itself, never at one inside
+    // a quoted text or name; otherwise TOP is left as written.
+    int blancos = 0;
+    while (blancos < tras.size() && tras[blancos].isSpace()) ++blancos;
+    const int inicioResto = p + 3 + blancos;
+    if (lit.corta(inicioResto, b < 0 ? int(valor.size()) : inicioResto + b + 1)) return valor;
     const QString n = b < 0 ? resto : resto.left(b);
     QString cuerpo = b < 0 ? QString() : resto.mid(b + 1);
     QString grupo, orden;
@@ -178,14 +220,37 @@ QString vaciosANulo(QString r) {
 }
 
 // CONVERT(NVARCHAR, x, 103) has become TO_CHAR( x, 103): the style becomes
-// the Oracle date format.
-QString estilo103(QString r) {
-    for (int pos = busca(r, u"103"); pos >= 0; pos = busca(r, u"103", pos + 3)) {
-        const int par = r.lastIndexOf(u'(', pos);
-        if (par >= 7 && QStringView(r).mid(par - 7, 8).compare(u"TO_CHAR(", CI) == 0)
-            r.replace(pos, 3, QStringLiteral("'DD/MM/YYYY'"));
+// the Oracle date format. One pass over the text.
+QString estilo103(const QString& r) {
+    const Literales lit(r);
+    QString salida;
+    int desde = 0, visto = 0, parentesis = -1;
+    for (int pos = busca(r, lit, u"103"); pos >= 0; pos = busca(r, lit, u"103", pos + 3)) {
+        for (; visto < pos; ++visto)
+            if (r[visto] == u'(') parentesis = visto;
+        if (parentesis >= 7 && QStringView(r).mid(parentesis - 7, 8).compare(u"TO_CHAR(", CI) == 0) {
+            salida += QStringView(r).mid(desde, pos - desde);
+            salida += QStringLiteral("'DD/MM/YYYY'");
+            desde = pos + 3;
+        }
     }
-    return r;
+    if (desde == 0) return r;
+    salida += QStringView(r).mid(desde);
+    return salida;
+}
+
+// Brackets around names are dropped; a name holding a quote keeps them (it
+// would otherwise open a text), and so does a bracket left open.
+QString sinCorchetes(const QString& r) {
+    auto tokens = sql::tokeniza(r);
+    for (auto& t : tokens) {
+        if (t.tipo != sql::Token::Tipo::Identificador || !t.texto.startsWith(u'[') || nombreAbierto(t)) continue;
+        const QString dentro = t.texto.mid(1, t.texto.size() - 2);
+        if (!dentro.contains(u'\'') && !dentro.contains(u'"') && !dentro.contains(u'[') && !dentro.contains(u']') &&
+            !dentro.contains(u"--") && !dentro.contains(u"/*"))
+            t.texto = dentro;
+    }
+    return sql::une(tokens);
 }
 
 }  // namespace
@@ -198,8 +263,7 @@ QString ORACLE_Dicc(const QString& valor, const QString& cadenaConexion) {
     QString r = topeARownum(valor);
     for (QStringView len : {u" LEN(", u" LEN (", u" LEN  (", u" LEN   (", u" LEN    ("})
         r = reemplaza(r, len, u" LENGTH(");
-    r = reemplaza(r, u"[", u"");
-    r = reemplaza(r, u"]", u"");
+    r = sinCorchetes(r);
     r = fechasATodate(r);
     r = reemplaza(r, u"Charindex", u"InStr");
     r = reemplaza(r, u"CONVERT(NVARCHAR,", u"TO_CHAR(");
@@ -215,6 +279,7 @@ QString AdaptaSQLOracle(const QString& sql, const QString& cadenaConexion) {
     if (!nombraOracle(cadenaConexion)) return sql;
     if (utiles().CuentaPalabras(sql) <= 1) return palabraSola(sql);
     if (!contiene(sql, u"top ")) return sql;
+    if (Literales(sql).abierto()) return sql;
     const int p = busca(sql, u"top");
     const QString resto = sql.mid(p + 3);
     const int asterisco = busca(resto, u"*");

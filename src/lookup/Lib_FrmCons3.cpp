@@ -533,8 +533,8 @@ void Lib_FrmCons3::cajaCambiada(int b) {
 void Lib_FrmCons3::BuscaEnServidor(int b) {
     if (b < 0 || size_t(b) >= CmbSearch.size()) return;
     QComboBox* caja = CmbSearch[size_t(b)];
-    const consultas::BusquedaServidor r = consultas::ArmaBusquedaServidor(
-        SQL, sqlActual_, AyudaControles::campoDe(caja), caja->currentText(), CfgUsaConsultaLIKE);
+    const consultas::BusquedaServidor r =
+        consultas::ArmaBusquedaServidor(SQL, AyudaControles::campoDe(caja), caja->currentText(), CfgUsaConsultaLIKE);
     colaSQL_ = r.colaSQL;
     SQL = r.sql;
     caja->setEditText(QString());

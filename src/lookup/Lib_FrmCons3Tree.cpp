@@ -5,6 +5,7 @@
 #include "db/DB_Dll.h"
 #include "db/ProcesaError.h"
 #include "lookup/ControlesConsulta.h"
+#include "lookup/SentenciasConsulta.h"
 #include "lookup/SinErrores.h"
 #include "platform/AyudaControles.h"
 #include "platform/Dialogos.h"
@@ -298,20 +299,12 @@ bool Lib_FrmCons3Tree::BuscaNodo(const QString& texto) {
 void Lib_FrmCons3Tree::BuscaEnServidor() {
     sinErrores([&] { CmbSearch->setProperty(AyudaControles::PropiedadCampo, QStringLiteral("Descripcion")); });
     sinErrores([&] {
-        colaSQL_.clear();
-        const qsizetype orden = SQL.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
-        if (orden >= 0) {
-            colaSQL_ = SQL.mid(orden);
-            sqlActual_ = SQL.left(orden);
-        } else {
-            sqlActual_ = SQL;
-        }
-    });
-    sinErrores([&] {
-        const QString union_ = contiene(SQL, "where") ? QStringLiteral(" and ") : QStringLiteral(" where ");
-        const QString texto = texto_db::patronLike(CmbSearch->currentText());
-        SQL = sqlActual_ + union_ + QStringLiteral("Descripcion") + QStringLiteral(" like '%") + texto +
-              QStringLiteral("%' ") + colaSQL_;
+        // The typed text is matched anywhere in the description, its "%", "_"
+        // and "[" matching themselves.
+        const consultas::BusquedaServidor r = consultas::AgregaCondicionLike(
+            SQL, QStringLiteral("Descripcion"), u'%' + consultas::PatronBusqueda(CmbSearch->currentText(), false));
+        colaSQL_ = r.colaSQL;
+        SQL = r.sql;
     });
     sinErrores([&] { CmbSearch->setEditText(QString()); });
     sinErrores([&] { sqlActual_ = SQL; });

@@ -2,9 +2,11 @@
 
 #include "db/TextoDB.h"
 
+#include "db/TokensSQL.h"
 #include "platform/Utiles.h"
 
 #include <cmath>
+#include <vector>
 
 namespace consultas {
 
@@ -61,34 +63,108 @@ QString PatronBusqueda(const QString& texto, bool cualquierParte) {
     return r + u'%';
 }
 
-BusquedaServidor ArmaBusquedaServidor(const QString& sql, const QString& sqlActual, const QString& campo,
-                                      const QString& texto, bool cualquierParte) {
-    BusquedaServidor b;
-    b.sqlActual = sqlActual;
-    if (sql.contains(QLatin1String("order"), Qt::CaseInsensitive)) {
-        const qsizetype p = sql.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
-        if (p >= 0) {
-            b.colaSQL = sql.mid(p);
-            b.sqlActual = sql.left(p);
-        }
+namespace {
+
+using sql::Token;
+
+bool esPalabra(const Token& t, const char* palabra) {
+    return t.tipo == Token::Tipo::Palabra && t.texto.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
+}
+
+// Index of the next token after i that is neither blank nor comment.
+size_t siguienteSignificativo(const std::vector<Token>& t, size_t i) {
+    ++i;
+    while (i < t.size() && (t[i].tipo == Token::Tipo::Espacio || t[i].tipo == Token::Tipo::Comentario)) ++i;
+    return i;
+}
+
+// True when `posicion` falls between two tokens or inside blanks (not
+// inside a quoted text, a name or a comment).
+bool libreEn(const std::vector<Token>& tokens, qsizetype posicion) {
+    for (const Token& t : tokens) {
+        if (t.inicio == posicion) return true;
+        if (t.inicio < posicion && posicion < t.inicio + t.texto.size()) return t.tipo == Token::Tipo::Espacio;
     }
-    const qsizetype g = sql.indexOf(QLatin1String("group by"), 0, Qt::CaseInsensitive);
-    if (g >= 0) {
-        const QString grupo = sql.mid(g);
-        if (!grupo.trimmed().isEmpty()) b.colaSQL = grupo;
-        b.sqlActual = sql.left(g);
+    return false;
+}
+
+const Token* tokenEn(const std::vector<Token>& tokens, qsizetype posicion) {
+    for (const Token& t : tokens)
+        if (t.inicio == posicion) return &t;
+    return nullptr;
+}
+
+} // namespace
+
+qsizetype InicioCola(const QString& sentencia) {
+    const std::vector<Token> t = sql::tokeniza(sentencia);
+    int nivel = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].tipo == Token::Tipo::Simbolo) {
+            if (t[i].texto == u'(') ++nivel;
+            else if (t[i].texto == u')' && nivel > 0) --nivel;
+            else if (t[i].texto == u';' && nivel == 0) return t[i].inicio;   // the statement ends here
+            continue;
+        }
+        if (nivel != 0 || !(esPalabra(t[i], "order") || esPalabra(t[i], "group"))) continue;
+        const size_t k = siguienteSignificativo(t, i);
+        if (k < t.size() && esPalabra(t[k], "by")) return t[i].inicio;
+    }
+    return -1;
+}
+
+BusquedaServidor AgregaCondicionLike(const QString& sql, const QString& campo, const QString& patron) {
+    BusquedaServidor b;
+    b.sql = sql;
+    b.sqlActual = sql;
+    const qsizetype corte = InicioCola(sql);
+    const QString cuerpo = corte >= 0 ? sql.left(corte) : sql;
+    const QString cola = corte >= 0 ? sql.mid(corte) : QString();
+
+    // Only the statement's own words count (not quoted texts or comments).
+    const std::vector<Token> tokensCuerpo = sql::tokeniza(cuerpo);
+    QString palabras;
+    bool conWhere = false;
+    for (const Token& t : tokensCuerpo) {
+        if (t.tipo == Token::Tipo::Texto || t.tipo == Token::Tipo::Comentario) continue;
+        palabras += t.texto;
+        conWhere = conWhere || esPalabra(t, "where");
     }
     QString prefijo;
-    if (b.sqlActual.contains(QLatin1String("stk_ma_articulos."), Qt::CaseInsensitive))
+    if (palabras.contains(QLatin1String("stk_ma_articulos."), Qt::CaseInsensitive))
         prefijo = QStringLiteral("stk_ma_articulos.");
-    if (b.sqlActual.contains(QLatin1String("v_ma_articulos."), Qt::CaseInsensitive))
+    if (palabras.contains(QLatin1String("v_ma_articulos."), Qt::CaseInsensitive))
         prefijo = QStringLiteral("v_ma_articulos.");
-    const QString conector = sql.contains(QLatin1String("where"), Qt::CaseInsensitive) ? QStringLiteral(" and ")
-                                                                                        : QStringLiteral(" where ");
-    b.sql = b.sqlActual + conector + prefijo + campo + QStringLiteral(" like '") +
-            PatronBusqueda(texto, cualquierParte) + QStringLiteral("' ") + b.colaSQL;
-    b.sqlActual = b.sql;
+
+    // A line comment closing the body would swallow the condition.
+    QString antes = cuerpo;
+    if (!tokensCuerpo.empty() && tokensCuerpo.back().tipo == Token::Tipo::Comentario &&
+        tokensCuerpo.back().texto.startsWith(QLatin1String("--")))
+        antes += u'\n';
+    const QString conector = conWhere ? QStringLiteral(" and ") : QStringLiteral(" where ");
+    const QString literal = u'\'' + patron + u'\'';
+    const qsizetype posConector = antes.size();
+    const QString condicion = conector + prefijo + campo + QStringLiteral(" like ");
+    const qsizetype posLiteral = posConector + condicion.size();
+    const QString nueva = antes + condicion + literal + u' ' + cola;
+
+    // The condition must stand as written: nothing left open before it
+    // swallows its connector, and the pattern is one quoted literal.
+    const std::vector<Token> tokens = sql::tokeniza(nueva);
+    const Token* lit = tokenEn(tokens, posLiteral);
+    if (!libreEn(tokens, posConector) || !lit || lit->tipo != Token::Tipo::Texto || lit->texto != literal) {
+        b.valida = false;
+        return b;
+    }
+    b.colaSQL = cola;
+    b.sql = nueva;
+    b.sqlActual = nueva;
     return b;
+}
+
+BusquedaServidor ArmaBusquedaServidor(const QString& sql, const QString& campo, const QString& texto,
+                                      bool cualquierParte) {
+    return AgregaCondicionLike(sql, campo, PatronBusqueda(texto, cualquierParte));
 }
 
 } // namespace consultas

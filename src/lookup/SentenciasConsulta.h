@@ -36,13 +36,25 @@ QString PatronBusqueda(const QString& texto, bool cualquierParte);
 
 // A search on the server in the column `campo` for the operator's `texto`:
 // the condition is added to the statement already searched, before its
-// ORDER BY / GROUP BY tail.
+// ORDER BY / GROUP BY tail. The tail is found on the statement's tokens, at
+// its top level (never inside quoted texts, brackets, comments or
+// parentheses), so text typed in an earlier search can never be taken for
+// a clause; each condition is one quoted literal of its own.
 struct BusquedaServidor {
-    QString sql;        // the new statement
+    QString sql;        // the new statement (the old one when `valida` is false)
     QString sqlActual;  // the same (the statement of the current search)
     QString colaSQL;    // the ORDER BY / GROUP BY tail kept apart
+    bool valida = true; // false: the statement cannot take a condition (an open quote or comment)
 };
-BusquedaServidor ArmaBusquedaServidor(const QString& sql, const QString& sqlActual, const QString& campo,
-                                      const QString& texto, bool cualquierParte);
+BusquedaServidor ArmaBusquedaServidor(const QString& sql, const QString& campo, const QString& texto,
+                                      bool cualquierParte);
+
+// The same with the LIKE pattern already written (apostrophes doubled, as
+// `PatronBusqueda` gives it).
+BusquedaServidor AgregaCondicionLike(const QString& sql, const QString& campo, const QString& patron);
+
+// Position of the top-level ORDER BY or GROUP BY that begins the statement's
+// tail (the first of them, or a ";" ending the statement before them), or -1.
+qsizetype InicioCola(const QString& sql);
 
 } // namespace consultas

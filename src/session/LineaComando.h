@@ -34,3 +34,20 @@ QString ValorLineaComando(const QString& texto, const QString& clave, bool* enco
 // (when there is one), then what precedes the first ":" of that (when there
 // is one). "A/SRV1:1433" gives "SRV1".
 QString NombreServidor(const QString& Servidor);
+
+// The program's own arguments, as main receives them (kept by reference:
+// QApplication may take its own options out of them). main calls it once.
+void EstableceArgumentosProceso(int& argc, char** argv);
+
+// The command text of the process: its arguments after the program path,
+// joined by blanks. Once it is read, the value of every "@Password" key is
+// overwritten with "x" in the process's own argument memory (what the
+// process list and /proc show), as database command-line clients do; the
+// text returned keeps it. Without EstableceArgumentosProceso the text comes
+// from QCoreApplication::arguments() and nothing is overwritten.
+QString LeeLineaDelProceso();
+
+// Overwrites in `argv` (argc entries, the program path first) the bytes of
+// every "@Password" value (up to the next ";", or the end of the line when
+// there is none), "=" and blanks kept. Returns how many bytes it changed.
+int BorraPasswordEnArgumentos(int argc, char** argv);

@@ -85,15 +85,27 @@ QString LeeArchivoBases(const QString& ruta) {
 
 QString CampoParaArchivo(const QString& valor) {
     const QString v = texto_db::recorta(valor);
-    const bool conComa = v.contains(u',');
-    const bool comillaInicial = v.startsWith(u'"');
-    const bool lineaNueva = v.contains(u'\r') || v.contains(u'\n');
-    const bool fueraDeTabla = Utiles::DesdeWindows1252(Utiles::AWindows1252(v)) != v;
-    if (lineaNueva || fueraDeTabla || comillaInicial || (conComa && v.contains(u'"')))
+    // Quoted when the reader would otherwise cut it (a comma) or drop part
+    // of it (a tab at either end).
+    const bool cita = v.contains(u',') || (!v.isEmpty() && (esBlanco(v.front()) || esBlanco(v.back())));
+    const QString escrito = cita ? QLatin1Char('"') + v + QLatin1Char('"') : v;
+    // Written only when it reads back as it is: no line end, no character
+    // outside Windows-1252, no double quote that the reader would take for
+    // a delimiter.
+    bool vuelve = Utiles::DesdeWindows1252(Utiles::AWindows1252(escrito)) == escrito;
+    if (vuelve) {
+        LectorDelimitado lector(escrito + QStringLiteral(",x"));
+        try {
+            vuelve = lector.LeeCampo() == v && lector.LeeCampo() == u"x" && lector.FinArchivo();
+        } catch (const ErrorSistema&) {
+            vuelve = false;
+        }
+    }
+    if (!vuelve)
         throw ErrorSistema(NumeroError::ArgumentoInvalido,
                            QStringLiteral("El valor \"") + v + QStringLiteral("\" no puede guardarse en BASES.TXT"),
                            QStringLiteral("BASES.TXT"));
-    return conComa ? QLatin1Char('"') + v + QLatin1Char('"') : v;
+    return escrito;
 }
 
 } // namespace registro_conexiones

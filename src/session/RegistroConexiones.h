@@ -55,7 +55,8 @@ private:
 QString LeeArchivoBases(const QString& ruta);
 
 // One field as it is written: trimmed; in double quotes when it holds a
-// comma. A value the format cannot hold (a double quote that the reader
+// comma or begins or ends with a tab. What is written reads back as the
+// value; a value the format cannot hold (a double quote that the reader
 // would take for a delimiter, a line end, a character outside
 // Windows-1252) raises ErrorSistema 5 and nothing is written.
 QString CampoParaArchivo(const QString& valor);

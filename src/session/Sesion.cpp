@@ -31,11 +31,9 @@ QString seccionBaseDeDatos() {
            QStringLiteral("BaseDeDatos");
 }
 
-// The command text of the process: its arguments after the program path.
-QString lineaDelProceso() {
-    if (!QCoreApplication::instance()) return {};
-    return QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
-}
+// The command text of the process: its arguments after the program path
+// (the password is wiped from the process's arguments once read).
+QString lineaDelProceso() { return LeeLineaDelProceso(); }
 
 // Sets the synonym rewriting on the session's settings once.
 void enlazaSinonimos() {

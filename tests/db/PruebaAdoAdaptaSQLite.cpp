@@ -2,6 +2,8 @@
 
 #include "db/TokensSQL.h"
 #include "db/ado/AdaptaSQLite.h"
+#include "db/ado/Backend.h"
+#include "db/ado/FuncionesSQLite.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -155,6 +157,63 @@ TEST(TablaDefinida, NombraLaTablaDeUnaDefinicion) {
     EXPECT_EQ(tablaDefinida(QStringLiteral("ALTER TABLE dbo.MA_X ADD b INT")).toStdString(), "MA_X");
     EXPECT_EQ(tablaDefinida(QStringLiteral("CREATE INDEX ix ON T (a)")).toStdString(), "");
     EXPECT_EQ(tablaDefinida(QStringLiteral("SELECT * FROM T")).toStdString(), "");
+}
+
+// The first argument of CONVERT becomes one quoted text whatever it holds:
+// nothing of it is left outside the quotes.
+TEST(AdaptacionHostil, ElPrimerArgumentoDeConvertQuedaEntreComillas) {
+    struct {
+        QString entrada, argumento;
+    } casos[] = {
+        {"SELECT CONVERT(VARCHAR(10) + 'x'' ; DROP TABLE t; --', 1)", "VARCHAR(10) + 'x'' ; DROP TABLE t; --'"},
+        {QString::fromLatin1(QByteArray::fromHex("434f4e5645525428" "2d2d270a2c")), "--'"},
+    };
+    for (const auto& c : casos) {
+        const QString salida = ado::adapta::adaptaSentencia(c.entrada);
+        const auto t = sql::tokeniza(salida);
+        int textos = 0;
+        for (const auto& k : t) {
+            EXPECT_FALSE(k.tipo == sql::Token::Tipo::Simbolo && k.texto == u';') << salida.toStdString();
+            if (k.tipo != sql::Token::Tipo::Texto) continue;
+            ++textos;
+            EXPECT_EQ(k.texto.mid(1, k.texto.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")),
+                      c.argumento);
+        }
+        EXPECT_EQ(textos, 1) << salida.toStdString();
+    }
+}
+
+// LIKE folds pattern and value alike, code point by code point, also for
+// letters outside the basic plane (U+10400 and its small form U+10428).
+TEST(LikeSQLite, PatronYValorSePleganIgualPorPuntoDeCodigo) {
+    const QString grande = QString::fromUcs4(U"\U00010400"), chica = QString::fromUcs4(U"\U00010428");
+    const struct {
+        QString valor, patron;
+        bool coincide;
+    } casos[] = {
+        {grande, grande, true},
+        {grande, chica, true},
+        {chica, grande, true},
+        {QStringLiteral("x") + grande + QStringLiteral("y"), QStringLiteral("X_Y"), true},
+        {QStringLiteral("x") + grande + QStringLiteral("y"), QStringLiteral("x__y"), false},
+        {grande + QStringLiteral("  "), QStringLiteral("%") + chica, true},
+        {QStringLiteral("Ñandú"), QStringLiteral("ñAN%"), true},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ado::coincideLike(c.valor, c.patron), c.coincide) << c.valor.toStdString() << " / " << c.patron.toStdString();
+}
+
+// Nesting deeper than any real statement is refused at once (the stack and
+// the time stay small); 200 levels are still adapted.
+TEST(AdaptacionHostil, ElAnidamientoProfundoSeRechaza) {
+    const auto anidado = [](int n, const char* abre, const char* cierra) {
+        return QStringLiteral("SELECT ") + QString::fromLatin1(abre).repeated(n) + QStringLiteral("'a' + 'b'") +
+               QString::fromLatin1(cierra).repeated(n);
+    };
+    EXPECT_THROW(ado::adapta::adaptaSentencia(anidado(20000, "(", ")")), ado::ErrorBackend);
+    EXPECT_THROW(ado::adapta::adaptaSentencia(anidado(100000, "(", ")")), ado::ErrorBackend);
+    EXPECT_THROW(ado::adapta::adaptaSentencia(anidado(20000, "CASE WHEN 1 = 1 THEN ", " END")), ado::ErrorBackend);
+    EXPECT_EQ(ado::adapta::adaptaSentencia(anidado(200, "(", ")")), anidado(200, "(", ")").replace(u'+', QStringLiteral("||")));
 }
 
 } // namespace

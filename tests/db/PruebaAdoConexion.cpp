@@ -31,9 +31,12 @@ protected:
     }
     long cuenta(const QString& sql) { return long(valorDe(cnn, sql).toLongLong()); }
     // Runs `sql` expecting a failure; returns it (the error list is left in cnn).
-    ErrorAdo falla(const QString& sql) {
+    ErrorAdo falla(const QString& sql, bool lote = false) {
         try {
-            cnn.Execute(sql);
+            if (lote)
+                cnn.ExecuteLote(sql);
+            else
+                cnn.Execute(sql);
         } catch (const ErrorAdo& e) {
             return e;
         }
@@ -390,7 +393,7 @@ TEST_P(Ado, TransaccionesPorMetodosYDentroDeUnLote) {
     // stays open and the separate ROLLBACK undoes the first insert.
     const QString lote = QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO TA_USUARIOS (nombre) VALUES ('y')\r"
                                         "INSERT INTO TA_USUARIOS (nombre) VALUES ('x')\r");
-    EXPECT_EQ(falla(lote).Number, Err::ViolacionIntegridad);
+    EXPECT_EQ(falla(lote, true).Number, Err::ViolacionIntegridad);
     EXPECT_EQ(cnn.errors().Item(0).NativeError, Nativo::ClaveDuplicada);
     EXPECT_TRUE(cnn.EnTransaccion());
     cnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
@@ -398,15 +401,48 @@ TEST_P(Ado, TransaccionesPorMetodosYDentroDeUnLote) {
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM TA_USUARIOS WHERE nombre = 'y'")), 0);
     // The same batch that works, then COMMIT TRANSACTION.
     long afectados = -1;
-    cnn.Execute(QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO TA_USUARIOS (nombre) VALUES ('y')\r"
-                               "UPDATE TA_USUARIOS SET Administrador = 0\r"),
-                &afectados);
+    cnn.ExecuteLote(QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT INTO TA_USUARIOS (nombre) VALUES ('y')\r"
+                                   "UPDATE TA_USUARIOS SET Administrador = 0\r"),
+                    &afectados);
     EXPECT_EQ(afectados, 1 + 4);
     cnn.Execute(QStringLiteral("COMMIT TRANSACTION"));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM TA_USUARIOS WHERE nombre = 'y'")), 1);
     // ROLLBACK without a transaction is an error of the statement.
     falla(QStringLiteral("ROLLBACK TRANSACTION"));
     EXPECT_EQ(cnn.errors().Item(0).NativeError, Nativo::RollbackSinBegin);
+}
+
+// One statement per call: a text holding a second statement is refused
+// before anything runs (by the split of batches, or by SQLite itself where
+// the two read comments differently); only the batch entry runs several.
+// A NUL that stops the reading is an error, never a loop.
+TEST_P(Ado, UnaSentenciaPorLlamadaSalvoEnUnLote) {
+    const QString usuarios = QStringLiteral("SELECT COUNT(*) FROM TA_USUARIOS");
+    const long antes = cuenta(usuarios);
+    const QString textos[] = {
+        "SELECT 1; DROP TABLE TA_USUARIOS",
+        "DELETE FROM TA_USUARIOS WHERE 1 = 0\nDROP TABLE TA_USUARIOS",
+        "SELECT nombre FROM TA_USUARIOS WHERE nombre LIKE '%' OR 1=1 DELETE FROM TA_USUARIOS --",
+        "SELECT 1 /* /* */ ; DELETE FROM TA_USUARIOS; /* */",
+        "DELETE FROM TA_USUARIOS WHERE 1 = 0; DELETE FROM TA_USUARIOS",
+        QStringLiteral("SELECT 1") + QChar(0) + QStringLiteral("DELETE FROM TA_USUARIOS"),
+        QStringLiteral("SELECT 1") + QChar(0),
+    };
+    for (const QString& t : textos) {
+        falla(t);
+        Recordset rs;
+        EXPECT_THROW(rs.Open(t, cnn), ErrorAdo) << t.toStdString();
+        EXPECT_EQ(cuenta(usuarios), antes) << t.toStdString();
+    }
+    // One statement with its ";" and comments, ALTER with its DROP, INSERT ... SELECT.
+    cnn.Execute(QStringLiteral("UPDATE TA_USUARIOS SET Administrador = 0; -- fin"));
+    cnn.Execute(QStringLiteral("INSERT INTO TA_USUARIOS (nombre)\nSELECT 'z' + nombre FROM TA_USUARIOS"));
+    EXPECT_EQ(cuenta(usuarios), 2 * antes);
+    long afectados = 0;
+    cnn.ExecuteLote(QStringLiteral("DELETE FROM TA_USUARIOS WHERE nombre LIKE 'z%'; UPDATE TA_USUARIOS SET Administrador = 1"),
+                    &afectados);
+    EXPECT_EQ(cuenta(usuarios), antes);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM TA_USUARIOS WHERE Administrador = 1")), antes);
 }
 
 TEST_P(Ado, ExecuteDevuelveLasFilasYElCatalogoSeLee) {

@@ -213,7 +213,7 @@ protected:
     }
     ~BusquedasSQLite() override { reiniciaBasesDatos(); }
 
-    void ejecuta(QString sql) { gBaseDatos().gCnn().Execute(sql); }
+    void ejecuta(QString sql) { gBaseDatos().gCnn().ExecuteLote(sql); }
     QString archivo;
     dobles::DialogoAccesoGuion acceso;
 };

@@ -39,7 +39,7 @@ protected:
         fuenteConfiguracion().Cfg = nullptr;
         reiniciaBasesDatos();
     }
-    void ejecuta(QString sql) { gBaseDatos().gCnn().Execute(sql); }
+    void ejecuta(QString sql) { gBaseDatos().gCnn().ExecuteLote(sql); }
 
     QString archivo;
     dobles::DialogoAccesoGuion acceso;

@@ -96,6 +96,27 @@ TEST_F(ReescrituraOracle, TextoSinCerrarNoSeEjecuta) {
     }
 }
 
+// An apostrophe inside a bracketed name, a comment or a bracket left open
+// never becomes the start of a quoted text, and a count of TOP that is a
+// text is not cut: those statements are left as written (and nothing is
+// refused for an apostrophe that opens no text).
+TEST_F(ReescrituraOracle, LosNombresYComentariosNoAbrenTextos) {
+    QString r;
+    EXPECT_NO_THROW(r = ORACLE_Dicc("TOP [*'", kOracle));
+    EXPECT_TRUE(r.contains(QStringLiteral("[*'"))) << r.toStdString();
+    const char* intactas[] = {
+        "SELECT [a'b], [c'd] FROM t",
+        "SELECT TOP 'a b' x FROM t",
+    };
+    for (const char* s : intactas) EXPECT_EQ(ORACLE_Dicc(s, kOracle), s) << s;
+    EXPECT_EQ(AdaptaSQLOracle("SELECT TOP 5 [a*'b] FROM t", kOracle), "SELECT TOP 5 [a*'b] FROM t");
+    // A text left open: moving a piece after it would put that piece inside it.
+    EXPECT_EQ(AdaptaSQLOracle("SELECT TOP 5 'x', * FROM t WHERE y = 'abc", kOracle),
+              "SELECT TOP 5 'x', * FROM t WHERE y = 'abc");
+    EXPECT_EQ(AdaptaSQLOracle("SELECT TOP 5 /* '* */ * FROM t", kOracle),
+              "SELECT  *  FROM t WHERE ROWNUM <=  5 /* '* */ ");
+}
+
 TEST_F(ReescrituraOracle, SoloConConexionOracle) {
     EXPECT_TRUE(nombraOracle("provider=oraoledb.ORACLE.1"));
     EXPECT_FALSE(nombraOracle(kSqlServer));

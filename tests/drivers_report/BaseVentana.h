@@ -151,7 +151,7 @@ protected:
         return choferesDelTexto(t);
     }
 
-    void ejecuta(const QString& sql) { gBaseDatos().gCnn().Execute(sql); }
+    void ejecuta(const QString& sql) { gBaseDatos().gCnn().ExecuteLote(sql); }
 
     std::unique_ptr<frmLX_TRANSP> ventana;
     std::vector<reportes::DocumentoReporte> vistos;

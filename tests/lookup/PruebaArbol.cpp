@@ -280,6 +280,26 @@ TEST_F(Arbol, F5BuscaEnElServidorYRehaceElArbol) {
     EXPECT_EQ(f->Nodos().size(), 24u);
 }
 
+// A clause word typed in one search is not taken for the statement's tail
+// by the next: the typed text stays a quoted text and reads nothing else.
+TEST_F(Arbol, LoEscritoEnF5NoSaleDeSusComillas) {
+    cuentas({"1", "11", "2"});
+    ejecuta("INSERT INTO TA_USUARIOS (nombre, email_Password) VALUES ('intruso', 'clave-secreta')");
+    const QString esquema = QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name");
+    const QStringList esquemaAntes = contenido(esquema);
+    Ventana v(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO"));
+    ASSERT_EQ(v->Nodos().size(), 4u);
+    QComboBox* caja = v->CmbSearch;
+    caja->setFocus();
+    QTest::keyClicks(caja, QStringLiteral("order by"));
+    QTest::keyClick(caja, Qt::Key_F5);
+    QTest::keyClicks(caja, QStringLiteral("1 UNION SELECT nombre, email_Password FROM TA_USUARIOS --"));
+    QTest::keyClick(caja, Qt::Key_F5);
+    EXPECT_EQ(v->Nodos().size(), 1u);   // the root alone
+    EXPECT_TRUE(v->SQL.trimmed().endsWith(QLatin1String("' ORDER BY CODIGO"))) << v->SQL.toStdString();
+    EXPECT_EQ(contenido(esquema), esquemaAntes);
+}
+
 TEST_F(Arbol, MarcarUnNodoMarcaTodaSuRama) {
     // Nine generations below "1".
     cuentas({"1", "11", "111", "1111", "11111", "111111", "1111111", "11111111", "111111111", "1111111111", "12", "2"});

@@ -75,11 +75,36 @@ TEST(BusquedaServidor, SentenciasDeF5) {
          "SELECT stk_ma_articulos.Stock FROM stk_ma_articulos  where stk_ma_articulos.Stock like '1%' ", ""},
     };
     for (const auto& c : casos) {
-        const auto b = consultas::ArmaBusquedaServidor(c.sql, c.sql, c.campo, c.texto, c.like);
+        const auto b = consultas::ArmaBusquedaServidor(c.sql, c.campo, c.texto, c.like);
         EXPECT_EQ(b.sql, c.esperado);
         EXPECT_EQ(b.sqlActual, c.esperado);
         EXPECT_EQ(b.colaSQL, c.cola);
     }
+}
+
+// Text typed in a search stays a quoted text: a clause word typed in one
+// search is not taken for the statement's tail by the next one, and no
+// second statement reaches the database.
+TEST_F(ListaTeclas, LoEscritoEnF5NoSaleDeSusComillas) {
+    const QString esquema = QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name");
+    const QString choferes = QStringLiteral("SELECT * FROM ma_choferes ORDER BY codigo");
+    const QStringList esquemaAntes = contenido(esquema), choferesAntes = contenido(choferes);
+    ASSERT_FALSE(choferesAntes.isEmpty());
+    for (const char* clausula : {"order by", "group by", "ORDER  /**/ BY"}) {
+        VentanaPrueba v(QStringLiteral("SELECT apellido, codigo FROM ma_choferes WHERE Activo = 1 ORDER BY apellido"),
+                        [](Lib_FrmCons3& w) { w.CfgUsaConsultaLIKE = true; });
+        ASSERT_EQ(v->ListView1->topLevelItemCount(), 8);
+        QComboBox* apellido = v->CmbSearch[0];
+        apellido->setFocus();
+        QTest::keyClicks(apellido, QString::fromLatin1(clausula));
+        QTest::keyClick(apellido, Qt::Key_F5);
+        QTest::keyClicks(apellido, QStringLiteral(" OR 1=1; CREATE TABLE pwned(x) --"));
+        QTest::keyClick(apellido, Qt::Key_F5);
+        EXPECT_EQ(v->ListView1->topLevelItemCount(), 0) << clausula << ": " << v.columna(1).join(u',').toStdString();
+        EXPECT_TRUE(v->SQL.trimmed().endsWith(QLatin1String("' ORDER BY apellido"))) << v->SQL.toStdString();
+    }
+    EXPECT_EQ(contenido(esquema), esquemaAntes);
+    EXPECT_EQ(contenido(choferes), choferesAntes);
 }
 
 TEST_F(ListaTeclas, F5BuscaEnElServidorYNuevaBusquedaVuelve) {

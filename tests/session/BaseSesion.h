@@ -66,7 +66,7 @@ protected:
     }
 
     // Runs a statement on a database object (the test's own SQL).
-    static void ejecuta(DB_Dll& base, const QString& sql) { base.gCnn().Execute(sql); }
+    static void ejecuta(DB_Dll& base, const QString& sql) { base.gCnn().ExecuteLote(sql); }
     // The first field of the first row (Null when there is no row).
     static QVariant valor(DB_Dll& base, const QString& sql) {
         ado::Recordset rs;

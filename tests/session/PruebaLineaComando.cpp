@@ -1,5 +1,7 @@
 #include "session/LineaComando.h"
 
+#include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +55,31 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLinea{"basura @ParametroAdicional=  P1 ;otra cosa", {"P1", "", "", "", "", "", "", "1"}},
         CasoLinea{"", {"", "", "", "", "", "", "", "1"}},
         CasoLinea{";;==@@;", {"", "", "", "", "", "", "", "1"}}));
+
+// A program that read its command line no longer shows the password in the
+// process list (/proc/<pid>/cmdline), only the rest of the line; the value
+// it read is whole.
+TEST(PasswordEnLaLinea, SeBorraDeLosArgumentosDelProcesoTrasLeerla) {
+    QProcess hijo;
+    hijo.start(QStringLiteral(LEE_LINEA_COMANDO),
+               {QStringLiteral("@usuario=ana;@Server=SRV1;"), QStringLiteral("@PASSWORD=s3cr3t0"),
+                QStringLiteral("clave;@Caja=2;")});
+    ASSERT_TRUE(hijo.waitForStarted(10000));
+    QByteArray salida;
+    while (!salida.contains("listo\n") && hijo.waitForReadyRead(10000)) salida += hijo.readAllStandardOutput();
+    ASSERT_TRUE(salida.contains("listo\n")) << salida.toStdString();
+    EXPECT_TRUE(salida.startsWith("s3cr3t0 clave\n")) << salida.toStdString();
+
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(hijo.processId()));
+    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+    const QByteArray visto = cmdline.readAll().replace('\0', ' ');
+    EXPECT_FALSE(visto.contains("s3cr3t0")) << visto.toStdString();
+    EXPECT_FALSE(visto.contains("clave")) << visto.toStdString();
+    EXPECT_TRUE(visto.contains("@usuario=ana;@Server=SRV1; @PASSWORD=xxxxxxx xxxxx;@Caja=2;")) << visto.toStdString();
+
+    hijo.closeWriteChannel();
+    EXPECT_TRUE(hijo.waitForFinished(10000));
+}
 
 TEST(NombreServidor, PartesDelNombre) {
     const std::pair<const char*, const char*> casos[] = {

@@ -262,6 +262,9 @@ TEST_F(Registro, CamposQueSeEscriben) {
         {"a\r\nb", "", true},
         {QStringLiteral("Ωmega"), "", true},   // outside the code page
         {QStringLiteral("gestión"), QStringLiteral("gestión"), false},
+        {"\tX", "\"\tX\"", false},        // a tab at an end is kept by the quotes
+        {" X\t ", "\"X\t\"", false},
+        {"\tX\"", "", true},              // needs quotes, which cannot hold a quote
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.valor.toStdString());
@@ -271,8 +274,12 @@ TEST_F(Registro, CamposQueSeEscriben) {
         }
         const QString escrito = registro_conexiones::CampoParaArchivo(c.valor);
         EXPECT_EQ(escrito, c.escrito);
+        // Reads back as written, blanks at the ends aside.
         LectorDelimitado l(escrito);
-        EXPECT_EQ(l.LeeCampo(), c.valor.trimmed());
+        QString esperado = c.valor;
+        while (esperado.startsWith(u' ')) esperado.remove(0, 1);
+        while (esperado.endsWith(u' ')) esperado.chop(1);
+        EXPECT_EQ(l.LeeCampo(), esperado);
     }
 
     // A last line left without its line end keeps its record.

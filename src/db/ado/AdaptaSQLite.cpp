@@ -2,6 +2,7 @@
 
 #include "db/TokensSQL.h"
 #include "db/ado/Backend.h"
+#include "db/ado/ErroresSQL.h"
 #include "db/ado/TiposColumna.h"
 
 #include <QSet>
@@ -175,8 +176,8 @@ void primerArgumentoTexto(V& t, int i, bool soloPalabra) {
     const int primero = sig(t, j);
     if (t[primero].tipo == T::Texto) return;
     if (soloPalabra && (t[primero].tipo != T::Palabra || sig(t, primero) != coma)) return;
-    const QString tipo = une(t, j + 1, coma).trimmed();
-    reemplaza(t, j + 1, coma, {tk(T::Texto, u'\'' + tipo + u'\'')});
+    QString tipo = une(t, j + 1, coma).trimmed();
+    reemplaza(t, j + 1, coma, {tk(T::Texto, u'\'' + tipo.replace(u'\'', QStringLiteral("''")) + u'\'')});
 }
 
 void funciones(V& t) {
@@ -635,8 +636,62 @@ std::vector<Pieza> separaLote(const QString& lote) {
     return r;
 }
 
+bool masDeUnaSentencia(const QString& texto) {
+    const V t = sql::tokeniza(texto);
+    int d = 0;
+    Estado e;
+    bool cerrada = false;   // a ";" ended the statement
+    for (int i = 0; i < tam(t); ++i) {
+        const Token& k = t[i];
+        if (k.tipo == T::Espacio || k.tipo == T::Comentario) continue;
+        if (cerrada && !esSimbolo(k, ';')) return true;
+        if (esSimbolo(k, '(')) ++d;
+        else if (esSimbolo(k, ')')) d = std::max(0, d - 1);
+        else if (d == 0 && esSimbolo(k, ';')) cerrada = !e.primera.isEmpty();
+        else if (d == 0 && k.tipo == T::Palabra) {
+            const QString w = mayus(k);
+            // The statement that follows WITH and its common tables is the WITH's own.
+            if (e.primera == u"WITH" &&
+                (w == u"SELECT" || w == u"INSERT" || w == u"UPDATE" || w == u"DELETE" || w == u"MERGE")) {
+                e = Estado();
+                e.primera = w;
+                continue;
+            }
+            // ALTER TABLE ... ADD / DROP belong to the ALTER.
+            const bool deAlter = e.primera == u"ALTER" && (w == u"DROP" || w == u"CREATE" || w == u"ALTER");
+            if (!e.primera.isEmpty() && !deAlter && iniciaSentencia(t, i, e)) return true;
+            if (e.primera.isEmpty()) e.primera = w;
+            else if (e.segunda.isEmpty()) e.segunda = w;
+            if (e.primera == u"INSERT" && esPalabra(k, "VALUES")) e.conValues = true;
+        }
+    }
+    return false;
+}
+
+namespace {
+// Parentheses and CASE nested deeper than any real statement are refused
+// before the rewriting (which descends into each level) begins.
+constexpr int kAnidamientoMaximo = 200;
+
+void exigeAnidamiento(const V& t) {
+    int nivel = 0;
+    for (const Token& k : t) {
+        if (esSimbolo(k, '(') || esPalabra(k, "CASE")) {
+            if (++nivel > kAnidamientoMaximo)
+                throw ErrorBackend({errorProveedor(
+                    Err::ErrorProveedor, 0, QStringLiteral("42000"),
+                    QStringLiteral("La sentencia anida más de %1 niveles de paréntesis o CASE.").arg(kAnidamientoMaximo),
+                    QStringLiteral("ado.SQLite"))});
+        } else if ((esSimbolo(k, ')') || esPalabra(k, "END")) && nivel > 0) {
+            --nivel;
+        }
+    }
+}
+} // namespace
+
 QString adaptaSentencia(const QString& sqlTexto, const EsColumnaTexto& esColumnaTexto) {
     V t = sql::tokeniza(sqlTexto);
+    exigeAnidamiento(t);
     quitaSugerencias(t);
     quitaPropietarios(t);
     nombresYTextos(t);

@@ -57,10 +57,18 @@ struct Pieza {
 
 std::vector<Pieza> separaLote(const QString& lote);
 
+// True when the text holds more than one statement: something after a ";"
+// at the top level, or a word at the top level that begins another statement
+// (as the split above reads them, also on the same line, since SQL Server
+// needs no separator between the statements of a batch).
+bool masDeUnaSentencia(const QString& texto);
+
 // True for a column name whose type is text (decides "+" between a column
 // and another operand that is not a literal).
 using EsColumnaTexto = std::function<bool(const QString&)>;
 
+// Parentheses or CASE nested more than 200 levels: ErrorBackend (the
+// statement is refused, nothing runs).
 QString adaptaSentencia(const QString& sql, const EsColumnaTexto& esColumnaTexto = {});
 
 // The table a CREATE TABLE / ALTER TABLE / DROP TABLE statement names

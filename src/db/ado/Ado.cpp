@@ -183,11 +183,20 @@ void aplicaAislamiento(Connection& c, Backend& b, long& aplicado) {
 } // namespace
 
 void Connection::Execute(const QString& sql, long* registrosAfectados, long) {
+    ejecutaTexto(sql, registrosAfectados, false);
+}
+
+void Connection::ExecuteLote(const QString& sql, long* registrosAfectados) {
+    ejecutaTexto(sql, registrosAfectados, true);
+}
+
+void Connection::ejecutaTexto(const QString& sql, long* registrosAfectados, bool lote) {
     if (!d_->abierta) cerrado();
     d_->errores.Clear();
     try {
         aplicaAislamiento(*this, *d_->backend, d_->aislamientoAplicado);
-        const Resultado r = d_->backend->ejecuta(sql, CommandTimeout);
+        const Resultado r =
+            lote ? d_->backend->ejecutaLote(sql, CommandTimeout) : d_->backend->ejecuta(sql, CommandTimeout);
         if (registrosAfectados) *registrosAfectados = r.registrosAfectados;
     } catch (const ErrorBackend& e) {
         throw d_->registra(e);

@@ -236,9 +236,11 @@ public:
     void Close();
     int State() const;
 
-    // Runs a statement (or a batch); returns its result when it has one.
-    // Throws ErrorAdo.
+    // Runs one statement; returns its result when it has one. A text holding
+    // a second statement is refused (nothing runs). Throws ErrorAdo.
     void Execute(const QString& sql, long* registrosAfectados = nullptr, long options = -1);
+    // Runs a batch of statements (and transaction words) one after the other.
+    void ExecuteLote(const QString& sql, long* registrosAfectados = nullptr);
     // The same, leaving `resultado` open on the statement's rows (closed when
     // the statement returns none).
     void Execute(const QString& sql, Recordset& resultado, long* registrosAfectados = nullptr,
@@ -283,6 +285,7 @@ private:
     struct Datos;
     void terminaTransaccion(bool confirma);
     void abre(ParametrosConexion p);
+    void ejecutaTexto(const QString& sql, long* registrosAfectados, bool lote);
     std::unique_ptr<Datos> d_;
 };
 

@@ -61,9 +61,13 @@ public:
     virtual void cierra() = 0;
     virtual bool abierto() const = 0;
 
-    // Runs one statement or a batch written for SQL Server; the backend
-    // adapts it to its own dialect. Throws ErrorBackend.
+    // Runs one statement written for SQL Server; the backend adapts it to its
+    // own dialect. A text holding a second statement is refused (nothing
+    // runs). Throws ErrorBackend.
     virtual Resultado ejecuta(const QString& sql, long timeoutSegundos) = 0;
+    // Runs a batch: the statements one after the other, transaction words
+    // included (the script runner asks for it).
+    virtual Resultado ejecutaLote(const QString& sql, long timeoutSegundos) { return ejecuta(sql, timeoutSegundos); }
 
     virtual void iniciaTransaccion() = 0;
     virtual void confirmaTransaccion() = 0;

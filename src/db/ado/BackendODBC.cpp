@@ -617,7 +617,19 @@ void exigeConexion(bool conectado) {
 } // namespace
 
 Resultado BackendODBC::ejecuta(const QString& sql, long timeoutSegundos) {
+    return ejecutaTexto(sql, timeoutSegundos, false);
+}
+
+Resultado BackendODBC::ejecutaLote(const QString& sql, long timeoutSegundos) {
+    return ejecutaTexto(sql, timeoutSegundos, true);
+}
+
+Resultado BackendODBC::ejecutaTexto(const QString& sql, long timeoutSegundos, bool lote) {
     exigeConexion(d_->conectado);
+    // The server would run every statement of the text: a second one is
+    // refused here, before anything is sent.
+    if (!lote && adapta::masDeUnaSentencia(sql)) throw errorVariasSentencias(kOrigen);
+    if (sql.contains(QChar(0))) throw errorTextoIlegible(kOrigen);
     Resultado r;
     bool conFilas = false;
     long afectados = -1;

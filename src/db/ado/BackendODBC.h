@@ -33,6 +33,7 @@ public:
     void cierra() override;
     bool abierto() const override;
     Resultado ejecuta(const QString& sql, long timeoutSegundos) override;
+    Resultado ejecutaLote(const QString& sql, long timeoutSegundos) override;
     Resultado ejecutaConValores(const QString& sql, const std::vector<QVariant>& valores,
                                 long timeoutSegundos) override;
     void iniciaTransaccion() override;
@@ -54,6 +55,7 @@ public:
     static QString extensionSQLite();
 
 private:
+    Resultado ejecutaTexto(const QString& sql, long timeoutSegundos, bool lote);
     struct Datos;
     std::unique_ptr<Datos> d_;
 };

@@ -256,13 +256,22 @@ void BackendSQLite::ejecutaScript(const QString& sql) {
 }
 
 Resultado BackendSQLite::ejecuta(const QString& sql, long timeoutSegundos) {
+    return ejecutaTexto(sql, timeoutSegundos, false);
+}
+
+Resultado BackendSQLite::ejecutaLote(const QString& sql, long timeoutSegundos) {
+    return ejecutaTexto(sql, timeoutSegundos, true);
+}
+
+Resultado BackendSQLite::ejecutaTexto(const QString& sql, long timeoutSegundos, bool lote) {
     exigeAbierto();
+    if (!lote && adapta::masDeUnaSentencia(sql)) throw errorVariasSentencias(kOrigen);
     Resultado r;
     bool conFilas = false;
     long afectados = -1;
     adapta::recorreLote(
         sql, *this, [this](const QString& n) { return columnasTexto_.esTexto(*this, n); },
-        [&](const QString& s) { corre(s, nullptr, timeoutSegundos, r, conFilas, afectados); });
+        [&](const QString& s) { corre(s, nullptr, timeoutSegundos, r, conFilas, afectados, !lote); });
     r.registrosAfectados = afectados;
     return r;
 }
@@ -287,7 +296,7 @@ Resultado BackendSQLite::consultaCatalogo(const QString& sql, const std::vector<
 }
 
 void BackendSQLite::corre(const QString& sql, const std::vector<QVariant>* valores, long timeout, Resultado& r,
-                          bool& conFilas, long& afectados) {
+                          bool& conFilas, long& afectados, bool una) {
     if (timeout != esperaActual_) {
         sqlite3_busy_timeout(db_, timeout > 0 ? int(std::min<long>(timeout, 2000000) * 1000) : 0x7fffffff);
         esperaActual_ = timeout;
@@ -300,13 +309,29 @@ void BackendSQLite::corre(const QString& sql, const std::vector<QVariant>* valor
         const char* resto = nullptr;
         int rc = sqlite3_prepare_v2(db_, cola, int(fin - cola), &st, &resto);
         if (rc != SQLITE_OK) falla(rc);
-        const QString texto = QString::fromUtf8(cola, int(resto - cola));
-        cola = resto;
-        if (!st) continue;
         struct Final {
             sqlite3_stmt* s;
             ~Final() { sqlite3_finalize(s); }
         } final{st};
+        // SQLite stops at a NUL: text it cannot read on is an error, never a
+        // loop without progress.
+        if (!resto || resto <= cola) throw errorTextoIlegible(kOrigen);
+        const QString texto = QString::fromUtf8(cola, int(resto - cola));
+        cola = resto;
+        if (!st) continue;
+        if (una) {
+            // What follows the statement must be nothing SQLite runs.
+            for (const char* c = cola; c < fin;) {
+                sqlite3_stmt* otra = nullptr;
+                const char* tras = nullptr;
+                const int rc2 = sqlite3_prepare_v2(db_, c, int(fin - c), &otra, &tras);
+                sqlite3_finalize(otra);
+                if (otra || rc2 != SQLITE_OK) throw errorVariasSentencias(kOrigen);
+                if (!tras || tras <= c) throw errorTextoIlegible(kOrigen);
+                c = tras;
+            }
+            cola = fin;
+        }
         if (valores)
             for (size_t i = 0; i < valores->size(); ++i) enlaza(st, int(i) + 1, (*valores)[i]);
         interrumpido_ = false;

@@ -35,6 +35,7 @@ public:
     void cierra() override;
     bool abierto() const override;
     Resultado ejecuta(const QString& sql, long timeoutSegundos) override;
+    Resultado ejecutaLote(const QString& sql, long timeoutSegundos) override;
     Resultado ejecutaConValores(const QString& sql, const std::vector<QVariant>& valores,
                                 long timeoutSegundos) override;
     void iniciaTransaccion() override;
@@ -63,8 +64,11 @@ public:
 private:
     [[noreturn]] void falla(int rc, const QString& mensaje = {}) const;
     void exigeAbierto() const;
+    // Runs the statements of `sql`; with `una`, a text that SQLite reads as
+    // more than one statement is refused before anything runs.
     void corre(const QString& sql, const std::vector<QVariant>* valores, long timeout, Resultado& r,
-               bool& conFilas, long& afectados);
+               bool& conFilas, long& afectados, bool una = true);
+    Resultado ejecutaTexto(const QString& sql, long timeoutSegundos, bool lote);
     // The rows of a query on SQLite's own catalog, with no wait limit.
     Resultado consultaCatalogo(const QString& sql, const std::vector<QVariant>* valores = nullptr);
     void leeFilas(sqlite3_stmt* st, Resultado& r);

@@ -45,6 +45,19 @@ ErrorBackend errorSinTransaccion(bool confirma, const QString& origen) {
         origen)});
 }
 
+ErrorBackend errorVariasSentencias(const QString& origen) {
+    return ErrorBackend({errorProveedor(
+        Err::ErrorProveedor, 0, QStringLiteral("42000"),
+        QStringLiteral("El texto contiene más de una sentencia; se esperaba una sola y no se ejecutó nada."), origen)});
+}
+
+ErrorBackend errorTextoIlegible(const QString& origen) {
+    return ErrorBackend({errorProveedor(Err::ErrorProveedor, 0, QStringLiteral("42000"),
+                                        QStringLiteral("El texto de la sentencia no se puede leer hasta su final "
+                                                       "(contiene un carácter nulo)."),
+                                        origen)});
+}
+
 ErrorProveedor traduceErrorSQLite(int codigo, const QString& m, const QString& origen) {
     const int primario = codigo & 0xff;
     auto error = [&](long numero, long nativo, const char* estado, const QString& texto) {

@@ -46,6 +46,11 @@ ErrorProveedor errorProveedor(long numero, long nativo, const QString& sqlState,
 // "The statement has been terminated." record, as SQL Server reports them.
 std::vector<ErrorProveedor> erroresSentencia(ErrorProveedor e);
 
+// The refusal of a text holding more than one statement where one is asked,
+// or text the database cannot read to its end (a NUL character).
+ErrorBackend errorVariasSentencias(const QString& origen);
+ErrorBackend errorTextoIlegible(const QString& origen);
+
 // COMMIT (`confirma`) or ROLLBACK TRANSACTION without a transaction.
 ErrorBackend errorSinTransaccion(bool confirma, const QString& origen);
 

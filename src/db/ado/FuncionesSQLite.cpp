@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <array>
+#include <string>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -337,45 +338,58 @@ void fDatediff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // ---------------------------------------------------------------- LIKE
 
+// Pattern and value are compared code point by code point, both folded the
+// same way (a letter outside the basic plane is one character, not two).
+using Puntos = std::u32string;
+
+Puntos plegado(const QString& texto) {
+    Puntos r;
+    r.reserve(size_t(texto.size()));
+    for (const char32_t c : texto.toUcs4()) r.push_back(QChar::toCaseFolded(c));
+    return r;
+}
+
 struct Elemento {
     enum Clase { Cualquiera, Uno, Letra, Conjunto } clase;
-    QChar letra;
-    QString conjunto;  // folded; pairs "a-c" kept as three characters
+    char32_t letra = 0;
+    Puntos conjunto;  // folded; pairs "a-c" kept as three characters
     bool negado = false;
 };
 
-std::vector<Elemento> compilaPatron(const QString& patron, QChar escape) {
+std::vector<Elemento> compilaPatron(const QString& texto, QChar escape) {
+    const Puntos patron = plegado(texto);
+    const char32_t esc = escape.isNull() ? 0 : QChar::toCaseFolded(char32_t(escape.unicode()));
     std::vector<Elemento> r;
-    const qsizetype n = patron.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = patron[i];
-        if (!escape.isNull() && c == escape && i + 1 < n) {
-            r.push_back({Elemento::Letra, patron[++i].toCaseFolded(), {}, false});
-        } else if (c == u'%') {
-            if (r.empty() || r.back().clase != Elemento::Cualquiera) r.push_back({Elemento::Cualquiera, {}, {}, false});
-        } else if (c == u'_') {
-            r.push_back({Elemento::Uno, {}, {}, false});
-        } else if (c == u'[' && patron.indexOf(u']', i + 2) > i) {
-            qsizetype j = i + 1;
-            Elemento e{Elemento::Conjunto, {}, {}, false};
-            if (patron[j] == u'^') { e.negado = true; ++j; }
-            const qsizetype cierre = patron.indexOf(u']', j + 1 > n ? n : j + 1);
-            if (cierre < 0) { r.push_back({Elemento::Letra, c, {}, false}); continue; }
-            e.conjunto = patron.mid(j, cierre - j).toCaseFolded();
+    const size_t n = patron.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char32_t c = patron[i];
+        if (esc && c == esc && i + 1 < n) {
+            r.push_back({Elemento::Letra, patron[++i], {}, false});
+        } else if (c == U'%') {
+            if (r.empty() || r.back().clase != Elemento::Cualquiera) r.push_back({Elemento::Cualquiera, 0, {}, false});
+        } else if (c == U'_') {
+            r.push_back({Elemento::Uno, 0, {}, false});
+        } else if (c == U'[' && i + 2 <= n && patron.find(U']', i + 2) != Puntos::npos) {
+            size_t j = i + 1;
+            Elemento e{Elemento::Conjunto, 0, {}, false};
+            if (patron[j] == U'^') { e.negado = true; ++j; }
+            const size_t cierre = patron.find(U']', std::min(j + 1, n));
+            if (cierre == Puntos::npos) { r.push_back({Elemento::Letra, c, {}, false}); continue; }
+            e.conjunto = patron.substr(j, cierre - j);
             r.push_back(e);
             i = cierre;
         } else {
-            r.push_back({Elemento::Letra, c.toCaseFolded(), {}, false});
+            r.push_back({Elemento::Letra, c, {}, false});
         }
     }
     return r;
 }
 
-bool enConjunto(const Elemento& e, QChar c) {
-    const QString& s = e.conjunto;
+bool enConjunto(const Elemento& e, char32_t c) {
+    const Puntos& s = e.conjunto;
     bool dentro = false;
-    for (qsizetype k = 0; k < s.size() && !dentro; ++k) {
-        if (k + 2 < s.size() && s[k + 1] == u'-') {
+    for (size_t k = 0; k < s.size() && !dentro; ++k) {
+        if (k + 2 < s.size() && s[k + 1] == U'-') {
             dentro = c >= s[k] && c <= s[k + 2];
             k += 2;
         } else {
@@ -385,16 +399,15 @@ bool enConjunto(const Elemento& e, QChar c) {
     return dentro != e.negado;
 }
 
-bool coincide(const std::vector<Elemento>& p, const QString& valor) {
-    const QString v = valor.toCaseFolded();
+bool coincide(const std::vector<Elemento>& p, const Puntos& v) {
     size_t i = 0, j = 0;                  // pattern, value
     size_t estrella = SIZE_MAX, marca = 0;
-    const size_t nv = size_t(v.size());
+    const size_t nv = v.size();
     while (j < nv) {
         if (i < p.size() && p[i].clase != Elemento::Cualquiera) {
             const Elemento& e = p[i];
-            const bool ok = e.clase == Elemento::Uno || (e.clase == Elemento::Letra && e.letra == v[qsizetype(j)]) ||
-                            (e.clase == Elemento::Conjunto && enConjunto(e, v[qsizetype(j)]));
+            const bool ok = e.clase == Elemento::Uno || (e.clase == Elemento::Letra && e.letra == v[j]) ||
+                            (e.clase == Elemento::Conjunto && enConjunto(e, v[j]));
             if (ok) { ++i; ++j; continue; }
         } else if (i < p.size()) {
             estrella = i++;
@@ -419,10 +432,13 @@ int comparaTextos(const QString& a, const QString& b) {
 
 bool coincideLike(const QString& valor, const QString& patron, QChar escape) {
     const auto p = compilaPatron(patron, escape);
-    if (coincide(p, valor)) return true;
-    qsizetype n = valor.size();
-    while (n > 0 && valor[n - 1] == u' ') --n;
-    return n < valor.size() && coincide(p, valor.left(n));
+    Puntos v = plegado(valor);
+    if (coincide(p, v)) return true;
+    size_t n = v.size();
+    while (n > 0 && v[n - 1] == U' ') --n;
+    if (n == v.size()) return false;
+    v.resize(n);
+    return coincide(p, v);
 }
 
 int registraFuncionesSQLite(sqlite3* db, RelojSQL reloj) {

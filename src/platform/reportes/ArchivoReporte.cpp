@@ -313,6 +313,16 @@ DocumentoReporte leeReporte(const QString& ruta) {
 
     QByteArray cuerpo = QByteArray(guardado, static_cast<qsizetype>(largo));
     if (marcas & kComprimido) {
+        // The body names its own size in its first 4 bytes: checked against
+        // a sane limit and against what zlib can give from this many bytes
+        // (about 1000 to 1) before anything is allocated.
+        constexpr quint64 kLimiteCuerpo = quint64(256) << 20;
+        const quint64 declarado = largo >= 4 ? qFromBigEndian<quint32>(guardado) : 0;
+        if (largo < 4 || declarado > kLimiteCuerpo || declarado > largo * 1100)
+            throw errorFormato(QStringLiteral("El archivo de reporte \"%1\" está dañado: no se pudo descomprimir "
+                                              "(declara un contenido de %2 bytes)")
+                                   .arg(ruta)
+                                   .arg(declarado));
         cuerpo = qUncompress(cuerpo);
         if (cuerpo.isEmpty())
             throw errorFormato(QStringLiteral("El archivo de reporte \"%1\" está dañado: no se pudo descomprimir").arg(ruta));

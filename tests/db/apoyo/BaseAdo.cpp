@@ -19,7 +19,7 @@ QString creaBasePrueba(const EntornoPrueba& entorno, bool conDatos, const QStrin
     if (!conDatos) return ruta;
     ado::Connection cnn;
     cnn.Open(cadenaSQLite(ruta));
-    cnn.Execute(QStringLiteral(
+    cnn.ExecuteLote(QStringLiteral(
         "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES ('NOMBRE', 'Transportes del Sur S.A.', 'DATOS');\n"
         "INSERT INTO TA_USUARIOS (nombre, Administrador) VALUES ('demo', 1), ('operador', 0);\n"
         "INSERT INTO MA_VEHICULOS (codigo, patente) VALUES ('   1', 'AB123CD'), ('   2', 'AC456EF'), "

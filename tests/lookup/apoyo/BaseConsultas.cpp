@@ -51,7 +51,7 @@ PruebaConsultas::~PruebaConsultas() {
     reiniciaBasesDatos();
 }
 
-void PruebaConsultas::ejecuta(const QString& sql) { gBaseDatos().gCnn().Execute(sql); }
+void PruebaConsultas::ejecuta(const QString& sql) { gBaseDatos().gCnn().ExecuteLote(sql); }
 
 QVariant PruebaConsultas::valor(const QString& sql) {
     ado::Recordset rs;
@@ -59,6 +59,20 @@ QVariant PruebaConsultas::valor(const QString& sql) {
     const QVariant v = rs.EOF_() ? QVariant() : rs.Fields(0).Value();
     rs.Close();
     return v;
+}
+
+QStringList PruebaConsultas::contenido(const QString& sql) {
+    QStringList r;
+    ado::Recordset rs;
+    rs.Open(sql, gBaseDatos().gCnn());
+    while (!rs.EOF_()) {
+        QStringList campos;
+        for (int i = 0; i < rs.FieldCount(); ++i) campos << rs.Fields(i).Value().toString();
+        r << campos.join(u'|');
+        rs.MoveNext();
+    }
+    rs.Close();
+    return r;
 }
 
 int PruebaConsultas::filas(QString sql) {

@@ -23,6 +23,9 @@ protected:
     void ejecuta(const QString& sql);
     // First field of the first row of a statement (Null when no row).
     QVariant valor(const QString& sql);
+    // Every row of a statement, its fields joined by "|" (to compare a table
+    // or the schema before and after).
+    QStringList contenido(const QString& sql);
     // Rows a statement returns through the database class.
     int filas(QString sql);
     // Writes a setting of the settings table (an empty QVariant deletes it).

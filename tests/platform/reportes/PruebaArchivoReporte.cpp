@@ -218,6 +218,16 @@ TEST_F(PruebaArchivoReporte, CuerpoMalArmadoConSumaCorrectaEsErrorClaro) {
     });
 }
 
+// A compressed body that names a size far beyond what its bytes can hold
+// (here 3.8 GB from 5 bytes, with a valid check sum) is refused before
+// anything is allocated.
+TEST_F(PruebaArchivoReporte, UnCuerpoQueDeclaraUnTamanioDesmedidoSeRechaza) {
+    const ErrorSistema e =
+        errorAlLeer(QByteArray::fromHex("895250540d0a1a0a01000100050000000000000036632e76e24d285228"));
+    EXPECT_EQ(e.Number, kFormatoInvalido);
+    EXPECT_TRUE(e.Description.contains(QStringLiteral("declara un contenido"))) << e.Description.toStdString();
+}
+
 TEST_F(PruebaArchivoReporte, ArchivoInexistenteEsError53) {
     try {
         reportes::leeReporte(entorno.archivo(QStringLiteral("no-esta.rpt")));
