@@ -11,6 +11,7 @@ PAQUETES=(
   unixodbc-dev unixodbc libsqliteodbc tdsodbc
   libcurl4-openssl-dev
   poppler-utils unrtf python3-xlrd fonts-dejavu-core
+  qt6-translations-l10n
   xvfb xauth ccache
 )
 

@@ -3,6 +3,7 @@
 // connection dialog when the program is started by hand) and closing it
 // ends the program.
 #include "drivers_report/frmLX_TRANSP.h"
+#include "platform/Traducciones.h"
 #include "session/frmAcceso.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LX_TRANSP"));
     QApplication::setOrganizationName(QStringLiteral("LX_TRANSP"));
+    // Qt's own dialogs (file chooser, input box...) in Spanish.
+    CargaTraduccionesQt();
     // The connection dialog the database class shows when the session has
     // no complete connection data.
     InstalaDialogoAcceso();
