@@ -1,9 +1,11 @@
 # Precompiled headers: Qt's and the standard library's headers that most
 # sources include are compiled once, into one header for the libraries and
 # the program and one for the tests (which add GoogleTest), and every target
-# reuses them. PROYECTO_PCH=OFF builds without them.
+# reuses them. Off by default: measured on a busy 8-core machine, the
+# sources built on them (a 215 MB header with debug information) took
+# longer, not shorter. PROYECTO_PCH=ON builds with them.
 
-option(PROYECTO_PCH "Precompiled Qt, standard library and GoogleTest headers" ON)
+option(PROYECTO_PCH "Precompiled Qt, standard library and GoogleTest headers" OFF)
 
 set(PROYECTO_PCH_CABECERAS
   <algorithm> <functional> <memory> <optional> <vector> <map>
