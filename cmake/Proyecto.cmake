@@ -7,6 +7,8 @@ set(PROYECTO_DB_DIR "${CMAKE_SOURCE_DIR}/db")
 
 set(PROYECTO_WARNINGS -Wall -Wextra)
 
+include(${CMAKE_CURRENT_LIST_DIR}/Precompilados.cmake)
+
 # proyecto_biblioteca(NAME SOURCES... [DEPENDS libs...])
 function(proyecto_biblioteca nombre)
   cmake_parse_arguments(PB "" "" "SOURCES;DEPENDS" ${ARGN})
@@ -14,19 +16,44 @@ function(proyecto_biblioteca nombre)
   target_compile_options(${nombre} PRIVATE ${PROYECTO_WARNINGS})
   target_include_directories(${nombre} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${nombre} PUBLIC ${PB_DEPENDS})
+  proyecto_precompilados(${nombre})
 endfunction()
 
-# proyecto_prueba(NAME SOURCES... [DEPENDS libs...])
+# Tools and files the tests need besides the build (cmake/HerramientasPruebas.cmake):
+# a warning now, and the test "herramientas_pruebas" that the tests using
+# them depend on.
+include(${CMAKE_CURRENT_LIST_DIR}/HerramientasPruebas.cmake)
+set(PROYECTO_TRADUCCIONES_QT /usr/share/qt6/translations)
+if(TARGET Qt6::qtpaths)
+  get_target_property(_qtpaths Qt6::qtpaths LOCATION)
+  execute_process(COMMAND ${_qtpaths} --query QT_INSTALL_TRANSLATIONS
+                  OUTPUT_VARIABLE _traducciones OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(_traducciones)
+    set(PROYECTO_TRADUCCIONES_QT ${_traducciones})
+  endif()
+endif()
+proyecto_herramientas_faltantes(_faltan "${PROYECTO_TRADUCCIONES_QT}")
+if(_faltan)
+  list(JOIN _faltan "\n  " _texto)
+  message(WARNING "Faltan para las pruebas (scripts/dependencias.sh las instala):\n  ${_texto}")
+endif()
+
+# proyecto_prueba(NAME SOURCES... [DEPENDS libs...] [HERRAMIENTAS])
 # A GoogleTest executable run headless; every test case becomes a CTest test.
+# HERRAMIENTAS: its tests read files back with the tools above, or draw with
+# the DejaVu fonts and Qt's translations, and run only once those are found.
 function(proyecto_prueba nombre)
-  cmake_parse_arguments(PP "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(PP "HERRAMIENTAS" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${nombre} ${PP_SOURCES})
   target_compile_options(${nombre} PRIVATE ${PROYECTO_WARNINGS})
   target_include_directories(${nombre} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${nombre} PRIVATE ${PP_DEPENDS} pruebas_comun GTest::gtest GTest::gmock)
-  gtest_discover_tests(${nombre}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PROYECTO_FUENTES=${CMAKE_SOURCE_DIR}")
+  proyecto_precompilados(${nombre} PRUEBAS)
+  set(propiedades ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PROYECTO_FUENTES=${CMAKE_SOURCE_DIR}")
+  if(PP_HERRAMIENTAS)
+    list(APPEND propiedades FIXTURES_REQUIRED herramientas_pruebas)
+  endif()
+  gtest_discover_tests(${nombre} DISCOVERY_TIMEOUT 60 PROPERTIES ${propiedades})
 endfunction()
 
 include(GoogleTest)

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Configures and builds the tree into build/ (or $BUILD_DIR).
+# Configures and builds the tree into build/ (or $BUILD_DIR), with
+# $TAREAS parallel jobs (all the processors by default). The progress lines
+# are left out; warnings and errors are shown. A failed configuration or
+# build stops here with the compiler's messages and a non-zero status.
 set -euo pipefail
 RAIZ="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$RAIZ/build}"
+TAREAS="${TAREAS:-$(nproc)}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S "$RAIZ" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$BUILD_DIR" -- -j"$(nproc)" | grep -v '^\[' || true
-test "${PIPESTATUS[0]}" -eq 0
+if ! cmake --build "$BUILD_DIR" -- -j"$TAREAS" 2>&1 | sed -u '/^\[[0-9]*\/[0-9]*\] /d'; then
+  echo "compilar.sh: la compilación falló (mensajes arriba)" >&2
+  exit 1
+fi

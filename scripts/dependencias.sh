@@ -12,6 +12,7 @@ PAQUETES=(
   libcurl4-openssl-dev
   qt6-serialport-dev
   poppler-utils unrtf python3-xlrd fonts-dejavu-core
+  qt6-translations-l10n
   xvfb xauth ccache
   python3-pyftpdlib
 )

@@ -11,6 +11,7 @@
 #include "platform/reportes/MotorReportes.h"
 #include "messaging/FrmEnviar.h"
 #include "session/LineaComando.h"
+#include "platform/Traducciones.h"
 #include "session/frmAcceso.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@ int main(int argc, char* argv[]) {
     EstableceArgumentosProceso(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LX_TRANSP"));
     QApplication::setOrganizationName(QStringLiteral("LX_TRANSP"));
+    // Qt's own dialogs (file chooser, input box...) in Spanish.
+    CargaTraduccionesQt();
     // The connection dialog the database class shows when the session has
     // no complete connection data.
     InstalaDialogoAcceso();

@@ -33,6 +33,12 @@ BotonesConsulta creaBotones(QWidget* marco, double altoTwips, double xAceptar, d
     b.nueva->setAutoDefault(false);
     pon(b.nueva, xNueva, 0, kAncho, altoTwips);
 
+    // The three share one width, wide enough for the longest caption in the
+    // screen's font.
+    int ancho = 0;
+    for (QPushButton* boton : {b.aceptar, b.cancelar, b.nueva}) ancho = std::max({ancho, boton->width(), boton->sizeHint().width()});
+    for (QPushButton* boton : {b.aceptar, b.cancelar, b.nueva}) boton->resize(ancho, boton->height());
+
     QObject::connect(b.aceptar, &QPushButton::clicked, receptor, [f = std::move(aceptar)] { f(); });
     QObject::connect(b.cancelar, &QPushButton::clicked, receptor, [f = std::move(cancelar)] { f(); });
     QObject::connect(b.nueva, &QPushButton::clicked, receptor, [f = std::move(nueva)] { f(); });

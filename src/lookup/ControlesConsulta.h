@@ -32,8 +32,9 @@ struct BotonesConsulta {
 };
 
 // The button row inside `marco`: "&Aceptar" (the default button),
-// "&Cancelar" and "&Nueva Busqueda", each 1695 twips wide and `alto` high at
-// the given left edges, clicks going to the given actions for `receptor`.
+// "&Cancelar" and "&Nueva Busqueda", each 1695 twips wide (wider when the
+// longest caption needs it) and `alto` high at the given left edges, clicks
+// going to the given actions for `receptor`.
 BotonesConsulta creaBotones(QWidget* marco, double altoTwips, double xAceptar, double xCancelar, double xNueva,
                             QObject* receptor, std::function<void()> aceptar, std::function<void()> cancelar,
                             std::function<void()> nueva);

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
@@ -208,6 +209,7 @@ void Lib_FrmCons3::Form_Load() {
         [&] { return true; },  // check boxes: each row gets its own in Leer
         [&] { Encolumnar(rs); return true; },
         [&] { Leer(rs); return true; },
+        [&] { AnchosAlContenido(); return true; },
         [&] {
             if (OrdenarPorLwv || ordenActivo_) aplicaOrden();
             if (ListView1->topLevelItemCount() > 0) ListView1->setCurrentItem(ListView1->topLevelItem(0));
@@ -396,6 +398,40 @@ void Lib_FrmCons3::setAnchoColumna(int i, double twips) {
     ajustandoAnchos_ = false;
 }
 
+void Lib_FrmCons3::AnchosAlContenido() {
+    const int n = CantidadColumnas();
+    if (n == 0) return;
+    const QHeaderView* cabecera = ListView1->header();
+    const QAbstractItemModel* modelo = ListView1->model();
+    const QFontMetrics medidas(ListView1->font());
+    QStyleOptionViewItem opcion;
+    opcion.initFrom(ListView1);
+    opcion.font = ListView1->font();
+    // A column never grows past what the window can show beside the list's
+    // margins.
+    const double tope = std::max(0.0, anchoPantalla() - 480 - 360 - 280);
+    const int filas = ListView1->topLevelItemCount();
+    for (int c = 0; c < n; ++c) {
+        int necesita = cabecera->sectionSizeHint(c);
+        int masAncha = -1, anchoTexto = -1;
+        for (int f = 0; f < filas; ++f) {
+            const int w = medidas.horizontalAdvance(ListView1->topLevelItem(f)->text(c));
+            if (w > anchoTexto) {
+                anchoTexto = w;
+                masAncha = f;
+            }
+        }
+        if (masAncha >= 0) {
+            // The cell as the list draws it: margins, and the check box of the
+            // first column.
+            const QModelIndex celda = modelo->index(masAncha, c);
+            necesita = std::max(necesita, ListView1->itemDelegateForIndex(celda)->sizeHint(opcion, celda).width());
+        }
+        const double minimo = std::min(tw(necesita), tope);
+        if (AnchoColumna(c + 1) < minimo) setAnchoColumna(c + 1, minimo);
+    }
+}
+
 double Lib_FrmCons3::IzquierdaColumna(int i) const {
     double x = 0;
     for (int k = 1; k < i; ++k) x += AnchoColumna(k);
@@ -421,6 +457,12 @@ void Lib_FrmCons3::CalcularAncho() {
     HScroll1->setMaximum(int(maximo));
     const double ancho = anchoLista + 360 < anchoPantalla() ? anchoLista + 280 : anchoPantalla() - 480;
     resize(std::max(1, px(ancho)), height());
+    muestraDesplazamiento();
+}
+
+void Lib_FrmCons3::muestraDesplazamiento() {
+    // The panning bar only while the columns do not fit in the window.
+    HScroll1->setVisible(px(IzquierdaColumna(CantidadColumnas() + 1) + 360) > width());
 }
 
 void Lib_FrmCons3::resizeEvent(QResizeEvent* e) {
@@ -460,6 +502,7 @@ void Lib_FrmCons3::Form_Resize() {
         }
     }
     pon(Label1, x(Label1), y(Label1), an(ListView1) - an(CmdNuevo), al(Label1));
+    muestraDesplazamiento();
 }
 
 void Lib_FrmCons3::LeerAnchosColumnas() {

@@ -95,6 +95,9 @@ public:
     // The unload: saves the widths when GrabarCfg is set, removes the rows.
     void Form_Unload();
 
+    // Widens each column to its heading and its widest loaded value (at
+    // most what the screen can show); the width file's widths come after.
+    void AnchosAlContenido();
     void CalcularAncho();
     void LeerAnchosColumnas();
     void GrabarAnchosColumnas();
@@ -176,6 +179,7 @@ private:
     void ordenaPorColumna(int columna);
     void aplicaOrden();
     void colocaControles();
+    void muestraDesplazamiento();
     QString valorDeColumna(const QTreeWidgetItem* fila, const QString& columna, const QString& anterior) const;
 
     bool cargada_ = false;

@@ -19,7 +19,9 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +31,8 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 using registro_conexiones::LectorDelimitado;
@@ -55,6 +59,13 @@ QString numeroConSigno(long n) { return n < 0 ? QString::number(n) : u' ' + QStr
 // The windows' sizes are given in twips.
 QRect twips(int izquierda, int arriba, int ancho, int alto) {
     return rectanguloTwips(izquierda, arriba, ancho, alto);
+}
+
+// The platform item a server text stands for: the embedded database for
+// "SQLITE", otherwise SQL Server (a "#" in front marks Oracle by itself).
+int plataformaDeServidor(const QString& servidor) {
+    return recorta(servidor).compare(kServidorSQLite, Qt::CaseInsensitive) == 0 ? PlataformaAcceso::SQLite
+                                                                                 : PlataformaAcceso::SQLServer;
 }
 
 QString textoPuerto(const QVariant& puerto) {
@@ -124,7 +135,6 @@ void frmAcceso::creaControles() {
     setWindowTitle(QStringLiteral("Control de Acceso"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(twips(0, 0, 6780, 3360).size());
     QPalette blanco = palette();
     blanco.setColor(QPalette::Window, Qt::white);
     blanco.setColor(QPalette::Button, Qt::white);
@@ -134,18 +144,23 @@ void frmAcceso::creaControles() {
     QFont negrita = font();
     negrita.setBold(true);
 
+    // The controls keep at least their classic sizes and grow to their texts
+    // in the fonts of this screen; the window takes what its layout needs.
     const auto etiqueta = [&](int i, const QString& texto, QRect lugar) {
         Label1[i] = new QLabel(texto, this);
         Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
         Label1[i]->setAlignment(Qt::AlignCenter);
         Label1[i]->setFont(negrita);
-        Label1[i]->setGeometry(lugar);
+        Label1[i]->setMinimumSize(lugar.size());
     };
     const auto caja = [&](const QString& nombre, const QString& ayuda, QRect lugar) {
         auto* c = new QLineEdit(framAcceso);
         c->setObjectName(nombre);
         c->setToolTip(ayuda);
-        c->setGeometry(lugar);
+        // Wide enough to show its prompt whole.
+        const QFontMetrics medidas(c->font());
+        const int margen = c->sizeHint().width() - 17 * medidas.horizontalAdvance(QLatin1Char('x'));
+        c->setMinimumWidth(std::max(lugar.width(), medidas.horizontalAdvance(TextoInicial(c)) + margen));
         return c;
     };
     const auto boton = [&](const QString& nombre, const QString& texto, bool esNegrita, QRect lugar) {
@@ -153,7 +168,7 @@ void frmAcceso::creaControles() {
         b->setObjectName(nombre);
         b->setAutoDefault(false);
         if (esNegrita) b->setFont(negrita);
-        b->setGeometry(lugar);
+        b->setMinimumWidth(lugar.width());
         return b;
     };
 
@@ -161,7 +176,6 @@ void frmAcceso::creaControles() {
     framAcceso = new QFrame(this);
     framAcceso->setObjectName(QStringLiteral("framAcceso"));
     framAcceso->setFrameShape(QFrame::Box);
-    framAcceso->setGeometry(twips(0, 360, 3375, 2340));
     TxtUserId = caja(QStringLiteral("TxtUserId"), QStringLiteral("Ingrese el nombre de usuario"),
                      twips(120, 240, 3135, 345));
     TxtUserId->setText(QStringLiteral(" "));
@@ -175,7 +189,7 @@ void frmAcceso::creaControles() {
     CboPlataformaDB->setObjectName(QStringLiteral("CboPlataformaDB"));
     CboPlataformaDB->addItems({QStringLiteral("SQL Server"), QStringLiteral("ORACLE"), QStringLiteral("SQLite")});
     CboPlataformaDB->setEditable(false);
-    CboPlataformaDB->setGeometry(twips(105, 1890, 2190, 315));
+    CboPlataformaDB->setMinimumWidth(twips(105, 1890, 2190, 315).width());
     TxtPuerto = caja(QStringLiteral("TxtPuerto"), QStringLiteral("Ingrese el Puerto "), twips(2520, 1920, 735, 330));
     TxtPuerto->setText(QStringLiteral("1433"));
 
@@ -183,7 +197,7 @@ void frmAcceso::creaControles() {
     lstBases = new QListWidget(this);
     lstBases->setObjectName(QStringLiteral("lstBases"));
     lstBases->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstBases->setGeometry(twips(3480, 480, 3255, 2205));
+    lstBases->setMinimumSize(twips(3480, 480, 3255, 2205).size());
 
     bcAceptar = boton(QStringLiteral("bcAceptar"), QStringLiteral("Aceptar"), true, twips(0, 2880, 1590, 375));
     bcCancelar = boton(QStringLiteral("bcCancelar"), QStringLiteral("Cancelar"), true, twips(1800, 2880, 1590, 372));
@@ -191,6 +205,30 @@ void frmAcceso::creaControles() {
                          twips(3600, 2880, 1095, 255));
     CmdLineaComando = boton(QStringLiteral("CmdLineaComando"), QStringLiteral("Crear Acceso Directo"), false,
                             twips(4800, 2880, 1950, 255));
+
+    // Fields on the left, registered connections on the right, buttons
+    // below each half.
+    auto* campos = new QVBoxLayout(framAcceso);
+    for (QLineEdit* c : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor}) campos->addWidget(c);
+    auto* plataforma = new QHBoxLayout;
+    plataforma->addWidget(CboPlataformaDB, 1);
+    plataforma->addWidget(TxtPuerto);
+    campos->addLayout(plataforma);
+    auto* botonesIzquierda = new QHBoxLayout;
+    botonesIzquierda->addWidget(bcAceptar);
+    botonesIzquierda->addWidget(bcCancelar);
+    auto* botonesDerecha = new QHBoxLayout;
+    botonesDerecha->addWidget(CmdRegistrar);
+    botonesDerecha->addWidget(CmdLineaComando);
+    auto* principal = new QGridLayout(this);
+    principal->addWidget(Label1[0], 0, 0);
+    principal->addWidget(Label1[1], 0, 1);
+    principal->addWidget(framAcceso, 1, 0);
+    principal->addWidget(lstBases, 1, 1);
+    principal->addLayout(botonesIzquierda, 2, 0);
+    principal->addLayout(botonesDerecha, 2, 1);
+    principal->setSizeConstraint(QLayout::SetFixedSize);
+    principal->activate();
 
     connect(bcAceptar, &QPushButton::clicked, this, [this] { bcAceptar_Click(); });
     connect(bcCancelar, &QPushButton::clicked, this, [this] { bcCancelar_Click(); });
@@ -204,6 +242,8 @@ void frmAcceso::creaControles() {
         connect(c, &QLineEdit::textChanged, this, [this, c] { MensajeInicial(c); });
     connect(CboPlataformaDB, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i == PlataformaAcceso::SQLite) TxtServidor->setText(kServidorSQLite);
+        // The embedded database has no port.
+        TxtPuerto->setEnabled(i != PlataformaAcceso::SQLite);
     });
     TxtUserId->installEventFilter(this);
     lstBases->installEventFilter(this);
@@ -225,7 +265,19 @@ void frmAcceso::PonDatos(const DatosAcceso& datos) {
     TxtServidor->setText(datos.Servidor);
     TxtUserId->setText(datos.UserId);
     TxtUserPassword->setText(datos.UserPassword);
-    CboPlataformaDB->setCurrentIndex(datos.Plataforma);
+    // Without a server the platform is the one of the registered connection
+    // on the list, else the embedded database.
+    int plataforma = datos.Plataforma;
+    if (plataforma == PlataformaAcceso::SQLServer) {
+        if (!recorta(datos.Servidor).isEmpty())
+            plataforma = plataformaDeServidor(datos.Servidor);
+        else if (lstBases->currentItem())
+            plataforma = plataformaDeServidor(estadoAcceso().ServidorEntrada);
+        else
+            plataforma = PlataformaAcceso::SQLite;
+    }
+    CboPlataformaDB->setCurrentIndex(plataforma);
+    if (plataforma == PlataformaAcceso::SQLite) TxtServidor->setText(kServidorSQLite);
 }
 
 DatosAcceso frmAcceso::Datos() const {
@@ -338,6 +390,9 @@ void frmAcceso::AsignarDatosBase() {
         st.Puerto = st.ServidorEntrada.mid(dosPuntos + 1);
         st.ServidorEntrada = recorta(st.ServidorEntrada.left(dosPuntos)).toUpper();
     }
+    if (const int plataforma = plataformaDeServidor(st.ServidorEntrada);
+        plataforma == PlataformaAcceso::SQLite || CboPlataformaDB->currentIndex() == PlataformaAcceso::SQLite)
+        CboPlataformaDB->setCurrentIndex(plataforma);
     TxtServidor->setText(st.ServidorEntrada);
     TxtUserId->setText(QString());
     TxtUserPassword->setText(QString());

@@ -14,8 +14,13 @@
 // and runs the suite's data-source program "ODBC" when it lies in the
 // program folder. "Crear Acceso Directo" puts a launcher of the program on
 // the desktop. The platform list offers "SQL Server", "ORACLE" and
-// "SQLite": choosing SQLite sets the server "SQLITE", and the database is
-// then the database file (relative paths from the program folder).
+// "SQLite": choosing SQLite sets the server "SQLITE" and greys the port,
+// and the database is then the database file (relative paths from the
+// program folder). Applying a registered connection on "SQLITE" chooses
+// SQLite; one on another server leaves SQLite for "SQL Server".
+//
+// The controls grow to their texts in the screen's fonts (never below their
+// classic sizes), and the window to its controls.
 //
 // The password typed here is never stored anywhere.
 
@@ -88,7 +93,10 @@ public:
     bool Aceptar() const;
 
     // ---- What the database class hands over and reads back -----------------
-    // Fills the four boxes and chooses the platform.
+    // Fills the four boxes and chooses the platform: the one handed over,
+    // SQLite for the server "SQLITE"; without a server the platform of the
+    // registered connection applied from the list, or SQLite (the embedded
+    // database) when the list is empty.
     void PonDatos(const DatosAcceso& datos);
     // The four boxes as typed (a box still showing its prompt gives ""),
     // and the platform: with "SQLite" the server is "SQLITE" on the SQL

@@ -89,7 +89,7 @@ protected:
         return v;
     }
 
-    void ejecuta(const QString& sql) { gBaseDatos().gCnn().Execute(sql); }
+    void ejecuta(const QString& sql) { gBaseDatos().gCnn().ExecuteLote(sql); }
 
     // Rows of a statement, each as its fields' texts (Null as "<null>").
     std::vector<QStringList> filas(const QString& sql) {

@@ -32,7 +32,7 @@ protected:
         reiniciaBasesDatos();
     }
 
-    static void ejecuta(const QString& sql) { gBaseDatos().gCnn().Execute(sql); }
+    static void ejecuta(const QString& sql) { gBaseDatos().gCnn().ExecuteLote(sql); }
 
     static void ajuste(const QString& clave, const QString& valor) {
         ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(clave));

@@ -69,8 +69,8 @@ protected:
         reiniciaBasesDatos();
     }
 
-    void ejecuta(const char* sql) { gBaseDatos().gCnn().Execute(QString::fromUtf8(sql)); }
-    void ejecuta(const QString& sql) { gBaseDatos().gCnn().Execute(sql); }
+    void ejecuta(const char* sql) { gBaseDatos().gCnn().ExecuteLote(QString::fromUtf8(sql)); }
+    void ejecuta(const QString& sql) { gBaseDatos().gCnn().ExecuteLote(sql); }
 
     void mapea(const QMap<QString, QString>& puertos) {
         QByteArray ini = "[Comanderas]\r\n";

@@ -138,9 +138,12 @@ TEST_F(Acceso, SinArchivoYPrompts) {
     EXPECT_EQ(d.UserId, dados.UserId);
     EXPECT_EQ(d.UserPassword, dados.UserPassword);
 
-    // Empty session values: the boxes show their prompts, and accepting so
-    // hands empty values, not the prompt texts.
-    f.PonDatos(DatosAcceso{});
+    // Empty session values on the SQL Server platform: the boxes show their
+    // prompts, and accepting so hands empty values, not the prompt texts.
+    DatosAcceso vacios;
+    vacios.Plataforma = PlataformaAcceso::Oracle;
+    f.PonDatos(vacios);
+    f.CboPlataformaDB->setCurrentIndex(PlataformaAcceso::SQLServer);
     EXPECT_EQ(f.TxtServidor->text(), QStringLiteral("ingrese el nombre del servidor e instancia"));
     EXPECT_EQ(f.TxtDbName->text(), QStringLiteral("ingrese el nombre de la base de datos"));
     EXPECT_EQ(f.TxtUserPassword->text(), QString());
@@ -220,13 +223,67 @@ TEST_F(Acceso, LoQueRecibeLaClaseDeBaseDeDatos) {
     }
 }
 
+// The platform the dialog starts on: the one handed over, SQLite for its
+// server, else the one of the registered connection applied from the
+// list, else the embedded database. The port means nothing to SQLite.
+TEST_F(Acceso, PlataformaInicial) {
+    const QString sqlServerPrimero = QStringLiteral("PRUEBAS / SRV01,pruebas,pruebas,x,srv01:1433\r\n"
+                                                    "DEMO.DB / SQLITE,demo.db,demo.db,x,SQLITE\r\n");
+    const QString sqlitePrimero = QStringLiteral("DEMO.DB / SQLITE,demo.db,demo.db,x,SQLITE\r\n"
+                                                 "PRUEBAS / SRV01,pruebas,pruebas,x,srv01:1433\r\n");
+    const QString prompt = QStringLiteral("ingrese el nombre del servidor e instancia");
+    struct Caso {
+        const char* nombre;
+        QString bases;
+        QString servidor;
+        int dada, esperada;
+        QString servidorMostrado;
+    } casos[] = {
+        {"nothing known, nothing registered", {}, {}, PlataformaAcceso::SQLServer, PlataformaAcceso::SQLite, "SQLITE"},
+        {"a server", {}, "SRV1", PlataformaAcceso::SQLServer, PlataformaAcceso::SQLServer, "SRV1"},
+        {"the embedded server", {}, "sqlite", PlataformaAcceso::SQLServer, PlataformaAcceso::SQLite, "SQLITE"},
+        {"Oracle handed over", {}, {}, PlataformaAcceso::Oracle, PlataformaAcceso::Oracle, prompt},
+        {"registered SQL Server first", sqlServerPrimero, {}, PlataformaAcceso::SQLServer,
+         PlataformaAcceso::SQLServer, prompt},
+        {"registered SQLite first", sqlitePrimero, {}, PlataformaAcceso::SQLServer, PlataformaAcceso::SQLite,
+         "SQLITE"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ReiniciaEstadoAcceso();
+        QFile::remove(entorno.archivo(QStringLiteral("BASES.TXT")));
+        if (!c.bases.isEmpty()) escribeBases(c.bases);
+        frmAcceso f;
+        DatosAcceso d;
+        d.Servidor = c.servidor;
+        d.Plataforma = c.dada;
+        f.PonDatos(d);
+        EXPECT_EQ(f.CboPlataformaDB->currentIndex(), c.esperada);
+        EXPECT_EQ(f.TxtServidor->text(), c.servidorMostrado);
+        EXPECT_EQ(f.TxtPuerto->isEnabled(), c.esperada != PlataformaAcceso::SQLite);
+    }
+
+    // Applying a registered connection chooses its platform.
+    ReiniciaEstadoAcceso();
+    escribeBases(sqlitePrimero);
+    frmAcceso f;
+    f.PonDatos(DatosAcceso{});
+    f.lstBases->setCurrentRow(1);
+    EXPECT_EQ(f.CboPlataformaDB->currentIndex(), PlataformaAcceso::SQLServer);
+    EXPECT_EQ(f.Datos().Servidor, QStringLiteral("SRV01"));
+    f.lstBases->setCurrentRow(0);
+    EXPECT_EQ(f.CboPlataformaDB->currentIndex(), PlataformaAcceso::SQLite);
+    EXPECT_EQ(f.Datos().Servidor, QStringLiteral("SQLITE"));
+    EXPECT_EQ(f.Datos().DbName, QStringLiteral("demo.db"));
+}
+
 // Started by hand (no server, no user), the operator opens the embedded
-// database from the dialog.
+// database from the dialog: SQLite is already chosen, the file is typed.
 TEST_F(Acceso, AbreLaBaseEmbebidaDesdeElDialogo) {
     ado::creaBaseDatos(entorno.archivo(QStringLiteral("demo.db")), true);
     InstalaDialogoAcceso();
     alMostrarse([](frmAcceso& f) {
-        f.CboPlataformaDB->setCurrentIndex(PlataformaAcceso::SQLite);
+        EXPECT_EQ(f.CboPlataformaDB->currentIndex(), PlataformaAcceso::SQLite);
         f.TxtDbName->setText(QStringLiteral("demo.db"));
         f.TxtUserId->setText(QStringLiteral("demo"));
         f.bcAceptar->click();
