@@ -151,17 +151,23 @@ TEST_F(Asientos, RegistroDeSolicitudes) {
     motor().EstableceFormulas({QStringLiteral("EMPRESA = 'Otra'")}, 0);
     motor().ImprimeReporte(QStringLiteral("Asientos"), {QStringLiteral("-{MV_ASIENTOS.ID}")},
                            QStringLiteral("{MV_ASIENTOS.NUMERO ASIENTO} = 60"), QStringLiteral("DSN=x; PWD=secreto"),
-                           {}, QStringLiteral("ENQUEMONEDA = '2'"), {}, {}, {}, {}, QStringLiteral("Otro"));
+                           {}, QStringLiteral("ENQUEMONEDA = '2'"));
+    // A sub-report the definition does not declare is refused, and the
+    // request is kept all the same.
+    EXPECT_THROW(motor().ImprimeReporte(QStringLiteral("Asientos"), {}, {}, {}, {}, {}, {}, {}, {}, {},
+                                        QStringLiteral("Otro")),
+                 ErrorSistema);
     motor().DestinoActual(motor().DestinoCorreo());
     EXPECT_THROW(motor().ImprimeReporte(QStringLiteral("Asientos"), {}, {}, {}), ErrorSistema);
-    ASSERT_EQ(registro.solicitudes.size(), 2u);
+    ASSERT_EQ(registro.solicitudes.size(), 3u);
+    EXPECT_EQ(registro.solicitudes[1].subreportes, (QStringList{"", "Otro", ""}));
     const reportes::SolicitudImpresion& s = registro.solicitudes[0];
     EXPECT_EQ(s.reporte, "Asientos");
     EXPECT_EQ(s.camposOrden, QStringList{"-{MV_ASIENTOS.ID}"});
     EXPECT_EQ(s.seleccion, "{MV_ASIENTOS.NUMERO ASIENTO} = 60");
     EXPECT_EQ(s.formulasCorrida, QStringList{"EMPRESA = 'Otra'"});
     EXPECT_EQ(s.formulas, (QStringList{"", "ENQUEMONEDA = '2'", "", "", ""}));
-    EXPECT_EQ(s.subreportes, (QStringList{"", "Otro", ""}));
+    EXPECT_EQ(s.subreportes, (QStringList{"", "", ""}));
     EXPECT_EQ(s.destino, motor().DestinoArchivo());
     EXPECT_EQ(s.archivo, entorno.archivo(QStringLiteral("asiento.pdf")));
     EXPECT_EQ(s.tipoArchivo, 31);
@@ -169,8 +175,8 @@ TEST_F(Asientos, RegistroDeSolicitudes) {
     EXPECT_EQ(s.impresora.puerto, "LPT1");
     EXPECT_FALSE(s.opcionActiva);
     EXPECT_TRUE(textoPdf(entorno.archivo(QStringLiteral("asiento.pdf"))).contains(QStringLiteral("99,99")));
-    EXPECT_EQ(registro.solicitudes[1].destino, motor().DestinoCorreo());
-    EXPECT_TRUE(registro.solicitudes[1].archivo.isEmpty());   // the file belonged to the first print only
+    EXPECT_EQ(registro.solicitudes[2].destino, motor().DestinoCorreo());
+    EXPECT_TRUE(registro.solicitudes[2].archivo.isEmpty());   // the file belonged to the first print only
 }
 
 TEST_F(Asientos, DosAsientosDosVistasEnOrden) {
