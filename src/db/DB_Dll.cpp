@@ -151,6 +151,7 @@ struct DB_Dll::Datos {
     std::unique_ptr<DialogoArchivo> dlg;
     std::unique_ptr<ado::Connection> cnn;
     std::unique_ptr<ado::Recordset> lrcs;
+    ErrorSistema rechazo{0, {}};
 };
 
 DB_Dll::DB_Dll() : d_(std::make_unique<Datos>()) {}
@@ -750,6 +751,7 @@ void DB_Dll::ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs
     // The error list the housekeeping reads: the main object's for the quiet
     // executor, this object's for the one that reports.
     ado::Connection& lista = informa ? gCnn() : gBaseDatos().gCnn();
+    d_->rechazo = ErrorSistema(0, {});
     try {
         sql = marcasDeSentencia(*this, sql);
         if (contiene(gCnn().ConnectionString(), QStringLiteral("ORACLE"))) {
@@ -767,6 +769,7 @@ void DB_Dll::ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs
         throw;
     } catch (...) {
         const ErrorSistema e = errorCapturado();
+        d_->rechazo = e;
         limpiaTruncado(lista, sql, false);
         if (!informa) return;
         if (e.Number == ado::Err::FalloGeneral || e.Number == ado::Err::ViolacionIntegridad ||
@@ -780,6 +783,8 @@ void DB_Dll::ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs
 void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected, ado::Recordset* Lrcs) {
     ejecutaConsulta(SentenciaSQL, RecordsAffected, Lrcs, false);
 }
+
+const ErrorSistema& DB_Dll::UltimoRechazo() const { return d_->rechazo; }
 
 void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected, ado::Recordset* Lrcs) {
     ejecutaConsulta(SentenciaSQL, RecordsAffected, Lrcs, true);
