@@ -15,8 +15,9 @@ namespace {
 
 const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
 
-// Passed over without a message: overflow and "object is not a collection".
-constexpr long kErrorColeccion = 401;
+// Passed over without a message, with overflow (6): a window that cannot be
+// shown while a modal one is open.
+constexpr long kErrorVentanaModal = 401;
 
 bool esSi(const QString& valor) { return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
 
@@ -53,27 +54,15 @@ bool GeneradorAuxiliarComprobantes::Genera() {
         }
 
         ado::Connection& cnn = gBaseDatos().gCnn();
-        try {
+        transaccion([&] {
             cnn.BeginTrans();
             transaccion_ = true;
-        } catch (const FinPrograma&) {
-            throw;
-        } catch (...) {
-            const ErrorSistema e = errorCapturado();
-            rechaza(e.Description, e.Number, e.Source);
-        }
-
+        });
         recorreComprobantes(filtroSeleccion);
-
-        try {
+        transaccion([&] {
             cnn.CommitTrans();
             transaccion_ = false;
-        } catch (const FinPrograma&) {
-            throw;
-        } catch (...) {
-            const ErrorSistema e = errorCapturado();
-            rechaza(e.Description, e.Number, e.Source);
-        }
+        });
         completo = true;
     } catch (const Abandono&) {
         revierte();
@@ -153,6 +142,18 @@ void GeneradorAuxiliarComprobantes::escribeComprobante() {
     Paso([&] { ActualizaEncabezado(); });
 }
 
+// Starting or committing the transaction: a failure is shown and ends the build.
+void GeneradorAuxiliarComprobantes::transaccion(const std::function<void()>& paso) {
+    try {
+        paso();
+    } catch (const FinPrograma&) {
+        throw;
+    } catch (...) {
+        const ErrorSistema e = errorCapturado();
+        rechaza(e.Description, e.Number, e.Source);
+    }
+}
+
 void GeneradorAuxiliarComprobantes::revierte() {
     if (!transaccion_) return;
     transaccion_ = false;
@@ -180,7 +181,7 @@ void GeneradorAuxiliarComprobantes::Paso(const std::function<void()>& paso) {
         } catch (...) {
             fallo = errorCapturado();
         }
-        if (fallo.Number == NumeroError::Desbordamiento || fallo.Number == kErrorColeccion) return;
+        if (fallo.Number == NumeroError::Desbordamiento || fallo.Number == kErrorVentanaModal) return;
         const int respuesta = ProcesaError(fallo, BotonesError, kRutina);
         if (respuesta == Respuesta::Retry) continue;
         if (respuesta == Respuesta::Ignore) return;
@@ -218,7 +219,7 @@ QString GeneradorAuxiliarComprobantes::CondicionPuesto() const {
     const QString clave = Texto(ClavePuesto().trimmed());
     const QString dialecto = gBaseDatos().gCnn().Dialecto();
     // The first comparison can use the index; the second one tells letter
-    // case apart (Oracle and Access compare texts as they are).
+    // case apart (Oracle compares texts exactly already).
     if (dialecto == QLatin1String("SQLSERVER") || dialecto == QLatin1String("SQLITE"))
         return QStringLiteral("USUARIO = ") + clave + QStringLiteral(" AND USUARIO COLLATE Latin1_General_BIN2 = ") +
                clave;

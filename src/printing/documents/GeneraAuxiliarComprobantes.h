@@ -144,6 +144,7 @@ private:
     bool leeObservacion(const QString& condicion, QString& observacion);
     void recorreComprobantes(const QString& filtroSeleccion);
     void escribeComprobante();
+    void transaccion(const std::function<void()>& paso);
     void revierte();
 
     QString sucursalDesde_, numeroDesde_, letraDesde_, complementoDesde_;

@@ -17,33 +17,38 @@ const QString kNoSeGenera = QStringLiteral(" No se generan las líneas de impres
 
 QString texto(const QString& valor) { return gBaseDatos().SQLValue(QVariant(valor)); }
 
+// The first group of `forma` in each comma-separated element of the list;
+// the operator is told `mensaje` (with the list) when one does not match.
+QStringList elementos(const QString& lista, const QRegularExpression& forma, const QString& mensaje) {
+    QStringList r;
+    for (const QString& parte : lista.split(u',')) {
+        const QRegularExpressionMatch m = forma.match(parte);
+        if (!m.hasMatch()) invalida(mensaje.arg(lista));
+        r << m.captured(1);
+    }
+    return r;
+}
+
 // "'000100000123A', '000100000124A'": each number written again as a literal.
 QString listaDeNumeros(const QString& lista) {
-    static const QRegularExpression elemento(QStringLiteral("^\\s*'([^']{13})'\\s*$"));
+    static const QRegularExpression forma(QStringLiteral("^\\s*'([^']{13})'\\s*$"));
     QStringList literales;
-    for (const QString& parte : lista.split(u',')) {
-        const QRegularExpressionMatch m = elemento.match(parte);
-        if (!m.hasMatch())
-            invalida(QStringLiteral("La lista de comprobantes no es válida: \"%1\". Cada número va entre apóstrofos, "
-                                    "con sus 13 caracteres, separado del siguiente por una coma.")
-                         .arg(lista));
-        literales << texto(m.captured(1));
-    }
+    for (const QString& numero :
+         elementos(lista, forma,
+                   QStringLiteral("La lista de comprobantes no es válida: \"%1\". Cada número va entre apóstrofos, "
+                                  "con sus 13 caracteres, separado del siguiente por una coma.")))
+        literales << texto(numero);
     return literales.join(u',');
 }
 
 // "12, 15": whole numbers separated by commas.
 QString listaDeIds(const QString& lista) {
-    static const QRegularExpression elemento(QStringLiteral("^\\s*(\\d{1,18})\\s*$"));
+    static const QRegularExpression forma(QStringLiteral("^\\s*(\\d{1,18})\\s*$"));
     QStringList numeros;
-    for (const QString& parte : lista.split(u',')) {
-        const QRegularExpressionMatch m = elemento.match(parte);
-        if (!m.hasMatch())
-            invalida(QStringLiteral("La lista de identificadores no es válida: \"%1\". Se esperan números enteros "
-                                    "separados por comas.")
-                         .arg(lista));
-        numeros << QString::number(m.captured(1).toLongLong());
-    }
+    for (const QString& id : elementos(lista, forma,
+                                       QStringLiteral("La lista de identificadores no es válida: \"%1\". Se esperan "
+                                                      "números enteros separados por comas.")))
+        numeros << QString::number(id.toLongLong());
     return numeros.join(u',');
 }
 
