@@ -3,8 +3,7 @@
 // items switch, append, task id, workstation keys, and what a refused row,
 // a "leave" answer or a bad selection leave in the table.
 
-#include "common/BasePrincipal.h"
-#include "common/Entorno.h"
+#include "printing/BaseImpresion.h"
 #include "db/ConstructoresSQL.h"
 #include "db/DB_Dll.h"
 #include "db/ado/Ado.h"
@@ -87,30 +86,9 @@ protected:
     }
 };
 
-class PruebaAuxiliarComprobantes : public PruebaConEntorno {
+class PruebaAuxiliarComprobantes : public BaseImpresion {
 protected:
-    void SetUp() override {
-        reiniciaBasesDatos();
-        ReiniciaVariablesSesion();
-        estableceFuenteCfg({});
-        const QString archivo = entorno.archivo(QStringLiteral("comprobantes.db"));
-        ado::creaBaseDatos(archivo, false);
-        ASSERT_TRUE(abreBasePrincipal(archivo).gOpenFlag);
-        QFile guion(carpetaFuentes() + QStringLiteral("/tests/printing/documents/datos/comprobantes.sql"));
-        ASSERT_TRUE(guion.open(QIODevice::ReadOnly));
-        ejecuta(QString::fromUtf8(guion.readAll()));
-    }
-    void TearDown() override {
-        estableceFuenteCfg({});
-        reiniciaBasesDatos();
-    }
-
-    static void ejecuta(const QString& sql) { gBaseDatos().gCnn().Execute(sql); }
-
-    static void ajuste(const QString& clave, const QString& v) {
-        ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(clave));
-        ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('%1', '%2')").arg(clave, v));
-    }
+    QString guionDatos() const override { return QStringLiteral("/tests/printing/documents/datos/comprobantes.sql"); }
 
     // Rows of AUX_MV_CPTE in ID order, each as the given columns joined by
     // "|", of the key `usuario` exactly (letter case counts) or of every key.
@@ -133,13 +111,6 @@ protected:
     static QStringList delPuesto(const QString& columnas = QStringLiteral(
                                      "TIPO SECCION Encabezado PieDePagina IMPORTEENLETRAS")) {
         return filas(columnas, QStringLiteral("puesto1|operador"));
-    }
-
-    QStringList mensajes() const {
-        QStringList r;
-        for (const auto& m : entorno.dialogos.mostrados)
-            if (m.tipo == DialogosGuion::Mostrado::Mensaje) r << m.texto;
-        return r;
     }
 
     static bool genera(Llamada& l) {
@@ -181,7 +152,7 @@ TEST_F(PruebaAuxiliarComprobantes, CadaComprobanteComoLoPideElEnvioDeDocumentos)
         for (const QString& f : delPuesto(QStringLiteral("TC IDCOMPROBANTE IDCOMPLEMENTO")))
             EXPECT_EQ(f, tc + u'|' + QString::fromLatin1(c.id) + QStringLiteral("|0"));
     }
-    EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join(u'\n').toStdString();
+    EXPECT_TRUE(mensajes().empty());
     // The receipt rows of this workstation and another workstation's rows are untouched.
     EXPECT_EQ(filas(QStringLiteral("ID USUARIO TC Encabezado"), QStringLiteral("PUESTO1|OPERADOR")),
               QStringList{QStringLiteral("2|PUESTO1|OPERADOR|CB  |NULL")});
@@ -398,7 +369,7 @@ TEST_F(PruebaAuxiliarComprobantes, SeleccionNoValidaNoTocaNada) {
         c.ajusta(l);
         EXPECT_FALSE(genera(l));
         EXPECT_EQ(todo(), antes);
-        ASSERT_EQ(mensajes().size(), 1);
+        ASSERT_EQ(mensajes().size(), 1u);
         EXPECT_TRUE(mensajes().front().contains(QLatin1String(c.muestra))) << mensajes().front().toStdString();
         EXPECT_TRUE(mensajes().front().contains(QStringLiteral("No se generan las líneas de impresión")));
         EXPECT_EQ(l.tc, QStringLiteral("FC  "));
@@ -456,7 +427,7 @@ TEST_F(PruebaAuxiliarComprobantes, FilaRechazadaDejaLasFilasAnterioresComoEstaba
         l.agregar = agregar;
         EXPECT_FALSE(genera(l));
         EXPECT_EQ(todo(), antes);
-        ASSERT_EQ(mensajes().size(), 1);
+        ASSERT_EQ(mensajes().size(), 1u);
         EXPECT_TRUE(mensajes().front().contains(QStringLiteral("se truncarían")))
             << mensajes().front().toStdString();
     }
@@ -474,8 +445,8 @@ TEST_F(PruebaAuxiliarComprobantes, AbandonarElDialogoDeErrorDeshaceLaGeneracion)
     Llamada l;
     EXPECT_FALSE(genera(l));
     EXPECT_EQ(todo(), antes);
-    ASSERT_EQ(mensajes().size(), 2);
-    EXPECT_TRUE(mensajes().back().startsWith(QLatin1String("Ha ocurrido el Siguiente Error"))) << mensajes().back().toStdString();
+    ASSERT_EQ(mensajes().size(), 2u);
+    EXPECT_TRUE(mensajes().back().contains(QLatin1String("|Ha ocurrido el Siguiente Error"))) << mensajes().back().toStdString();
 
     // Ignore goes on after the failing step: no observation is found.
     entorno.dialogos.mostrados.clear();
@@ -483,7 +454,7 @@ TEST_F(PruebaAuxiliarComprobantes, AbandonarElDialogoDeErrorDeshaceLaGeneracion)
                                    Respuesta::Abort, Respuesta::Ignore};
     Llamada ignora;
     EXPECT_TRUE(genera(ignora));
-    EXPECT_EQ(mensajes().size(), 6);
+    EXPECT_EQ(mensajes().size(), 6u);
     EXPECT_EQ(delPuesto(), QStringList{"|NULL|.|NULL| un mil doscientos diez Pesos con 50/100"});
 }
 
@@ -507,7 +478,7 @@ TEST_F(PruebaAuxiliarComprobantes, ErroresDentroDeUnaSeccion) {
     g.otros = [](GeneradorPrueba& s) { s.marca(QStringLiteral("OC")); };
     ASSERT_TRUE(g.Genera());
     EXPECT_EQ(delPuesto(QStringLiteral("TIPO")), (QStringList{"", "T1", "T2", "T3", "OC"}));
-    EXPECT_EQ(mensajes().size(), 2);
+    EXPECT_EQ(mensajes().size(), 2u);
     EXPECT_TRUE(gCampos.empty());
 
     // A refused row inside a section ends the build like any other.
@@ -522,7 +493,7 @@ TEST_F(PruebaAuxiliarComprobantes, ErroresDentroDeUnaSeccion) {
     };
     EXPECT_FALSE(h.Genera());
     EXPECT_EQ(todo(), antes);
-    EXPECT_EQ(mensajes().size(), 1);
+    EXPECT_EQ(mensajes().size(), 1u);
     EXPECT_TRUE(gCampos.empty());
 }
 
