@@ -833,6 +833,13 @@ void DB_Dll::EjecutaLoteSQL(QString& Lote, long* RecordsAffected) {
     ejecutaConsulta(Lote, RecordsAffected, nullptr, false, true);
 }
 
+// The refusal of the last statement run through the executors, as a value:
+// number 0 when it ran.
+const ErrorSistema& DB_Dll::UltimoRechazo() const {
+    static const ErrorSistema ninguno(0, {});
+    return d_->falloSentencia ? *d_->falloSentencia : ninguno;
+}
+
 void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected, ado::Recordset* Lrcs) {
     ejecutaConsulta(SentenciaSQL, RecordsAffected, Lrcs, true);
 }

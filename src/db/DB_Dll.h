@@ -193,6 +193,11 @@ public:
     void EjecutaLoteSQL(QString& Lote, long* RecordsAffected = nullptr);
     // The same, but a failure is shown to the operator.
     void EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected = nullptr, ado::Recordset* Lrcs = nullptr);
+    // Why the database refused the last statement of EjecutaConsultaSQL or
+    // EjecutaConsultaRSQL on this object (number 0 when it ran). Kept even
+    // when the connection's error list was cleared (a value too long for
+    // its column), so that a caller that must not lose a row can tell.
+    const ErrorSistema& UltimoRechazo() const;
     // Opens `Lrcs` on a SELECT text (on `Conexionactiva`, or on gCnn when
     // none is given); re-establishes a lost connection, asking the operator
     // whether to keep trying or to end the program.

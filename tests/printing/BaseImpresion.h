@@ -2,7 +2,8 @@
 // Fixture of the document printing tests: a private program folder, the
 // scripted dialogs, clock, environment (computer "puesto1", user
 // "operador") and es-AR locale, and a fresh SQLite database opened as the
-// session's main database, with the documents of datos/documentos.sql.
+// session's main database, with the documents of datos/documentos.sql (or
+// the script a derived fixture names).
 
 #include "common/BasePrincipal.h"
 #include "common/Entorno.h"
@@ -23,10 +24,12 @@ protected:
         const QString archivo = entorno.archivo(QStringLiteral("documentos.db"));
         ado::creaBaseDatos(archivo, false);
         ASSERT_TRUE(abreBasePrincipal(archivo).gOpenFlag);
-        QFile guion(carpetaFuentes() + QStringLiteral("/tests/printing/datos/documentos.sql"));
+        QFile guion(carpetaFuentes() + guionDatos());
         ASSERT_TRUE(guion.open(QIODevice::ReadOnly));
         ejecuta(QString::fromUtf8(guion.readAll()));
     }
+    // The fixture script, from the source tree's root.
+    virtual QString guionDatos() const { return QStringLiteral("/tests/printing/datos/documentos.sql"); }
     void TearDown() override {
         estableceFuenteCfg({});
         reiniciaBasesDatos();

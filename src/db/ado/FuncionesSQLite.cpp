@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <array>
 #include <string>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace ado {
@@ -72,6 +74,17 @@ int comparaUtf8(const unsigned char* a, int na, const unsigned char* b, int nb) 
 
 int colacion(void*, int na, const void* a, int nb, const void* b) {
     return comparaUtf8(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b), nb);
+}
+
+// UTF-8 byte order is code-point order; trailing blanks do not count.
+int colacionBinaria(void*, int na, const void* a, int nb, const void* b) {
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
+    while (na > 0 && x[na - 1] == ' ') --na;
+    while (nb > 0 && y[nb - 1] == ' ') --nb;
+    const int c = std::memcmp(x, y, size_t(std::min(na, nb)));
+    if (c != 0) return c < 0 ? -1 : 1;
+    return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 
 // ---------------------------------------------------------------- helpers
@@ -443,6 +456,8 @@ bool coincideLike(const QString& valor, const QString& patron, QChar escape) {
 
 int registraFuncionesSQLite(sqlite3* db, RelojSQL reloj) {
     int rc = sqlite3_create_collation_v2(db, kColacion, SQLITE_UTF8, nullptr, colacion, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation_v2(db, kColacionBinaria, SQLITE_UTF8, nullptr, colacionBinaria, nullptr);
     struct Funcion {
         const char* nombre;
         int argumentos;

@@ -1,7 +1,7 @@
 #pragma once
 // What a SQLite connection needs to answer the program's SQL as SQL Server
 // does: the collation SQLSERVER (text compared without regard to case or
-// trailing blanks), a LIKE without regard to case (accented letters too,
+// trailing blanks) and the binary Latin1_General_BIN2, a LIKE without regard to case (accented letters too,
 // with SQL Server's [abc] and [^abc] classes), and the functions the program
 // calls: GETDATE, LEN, CHARINDEX, SUBSTRING, UPPER, LOWER, CONVERT, DATEADD,
 // DATEDIFF, SCOPE_IDENTITY. The statement adapter (AdaptaSQLite.h) turns the
@@ -20,6 +20,10 @@ namespace ado {
 
 // Name of the collation every text column of the schema is declared with.
 inline constexpr const char* kColacion = "SQLSERVER";
+// SQL Server's binary collation, for the comparisons that must tell letter
+// case apart ("USUARIO COLLATE Latin1_General_BIN2 = 'pc1|ana'"): code
+// points compared exactly, trailing blanks ignored.
+inline constexpr const char* kColacionBinaria = "Latin1_General_BIN2";
 
 // The clock GETDATE() reads.
 using RelojSQL = QDateTime (*)();
