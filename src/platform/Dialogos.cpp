@@ -141,25 +141,33 @@ QString DialogosGuion::InputBox(const QString& texto, const QString& titulo, con
     return r;
 }
 
-std::optional<QString> DialogosGuion::ElegirArchivo(const PedidoArchivo& pedido) {
-    std::optional<QString> r;
-    if (!archivos.empty()) {
-        r = archivos.front();
-        archivos.pop_front();
+namespace {
+// The next scripted answer of a file chooser (a cancel when none is left).
+template <typename T>
+std::optional<T> siguienteArchivo(std::deque<std::optional<T>>& cola) {
+    std::optional<T> r;
+    if (!cola.empty()) {
+        r = cola.front();
+        cola.pop_front();
     }
+    return r;
+}
+} // namespace
+
+void DialogosGuion::anotaArchivo(const PedidoArchivo& pedido, bool elegido) {
     pedidosArchivo.push_back(pedido);
-    mostrados.push_back({Mostrado::Archivo, pedido.filtro, pedido.titulo, 0, r ? 1 : 0});
+    mostrados.push_back({Mostrado::Archivo, pedido.filtro, pedido.titulo, 0, elegido ? 1 : 0});
+}
+
+std::optional<QString> DialogosGuion::ElegirArchivo(const PedidoArchivo& pedido) {
+    std::optional<QString> r = siguienteArchivo(archivos);
+    anotaArchivo(pedido, r.has_value());
     return r;
 }
 
 std::optional<QStringList> DialogosGuion::ElegirArchivos(const PedidoArchivo& pedido) {
-    std::optional<QStringList> r;
-    if (!listasArchivos.empty()) {
-        r = listasArchivos.front();
-        listasArchivos.pop_front();
-    }
-    pedidosArchivo.push_back(pedido);
-    mostrados.push_back({Mostrado::Archivo, pedido.filtro, pedido.titulo, 0, r ? 1 : 0});
+    std::optional<QStringList> r = siguienteArchivo(listasArchivos);
+    anotaArchivo(pedido, r.has_value());
     return r;
 }
 

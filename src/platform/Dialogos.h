@@ -115,6 +115,9 @@ public:
     const Mostrado* ultimoMensaje() const;
 
     static int respuestaPorDefecto(int estilo);
+
+private:
+    void anotaArchivo(const PedidoArchivo& pedido, bool elegido);
 };
 
 // Installs a scripted object for the life of the guard.

@@ -13,6 +13,14 @@ namespace {
 class AvisoConEspera : public PruebaConEntorno {
 protected:
     void SetUp() override { estableceAvisoTemporal({}); }
+
+    // Shows the notice; milliseconds until the caller goes on.
+    static qint64 muestraYMide(const QString& titulo, const QString& mensaje, int espera) {
+        QElapsedTimer reloj;
+        reloj.start();
+        MuestraAvisoTemporal(titulo, mensaje, espera);
+        return reloj.elapsed();
+    }
 };
 
 } // namespace
@@ -20,10 +28,7 @@ protected:
 TEST_F(AvisoConEspera, SeCierraSoloTrasLaEspera) {
     bool visibleAntes = false;
     QTimer::singleShot(500, [&] { visibleAntes = frmMsgBox().isVisible(); });
-    QElapsedTimer reloj;
-    reloj.start();
-    MuestraAvisoTemporal(QStringLiteral("Aviso del mail"), QStringLiteral("Mensaje Enviado correctamente"), 1);
-    const qint64 ms = reloj.elapsed();
+    const qint64 ms = muestraYMide(QStringLiteral("Aviso del mail"), QStringLiteral("Mensaje Enviado correctamente"), 1);
     EXPECT_TRUE(visibleAntes);
     EXPECT_GE(ms, 950);
     EXPECT_LT(ms, 2500);
@@ -58,10 +63,7 @@ TEST_F(AvisoConEspera, SinEsperaQuedaHastaEnter) {
         QTest::keyClick(&frmMsgBox(), Qt::Key_Return);
     });
     QTimer::singleShot(8000, [] { frmMsgBox().CmdAceptar_Click(); });   // never hang
-    QElapsedTimer reloj;
-    reloj.start();
-    MuestraAvisoTemporal(QStringLiteral("Aviso"), QStringLiteral("Quieto"), 0);
-    const qint64 ms = reloj.elapsed();
+    const qint64 ms = muestraYMide(QStringLiteral("Aviso"), QStringLiteral("Quieto"), 0);
     EXPECT_TRUE(visible);
     EXPECT_GE(ms, 1450);
     EXPECT_LT(ms, 5000);

@@ -257,3 +257,21 @@ TEST_F(VentanaEnvio, CierreConEscapeYBotonesDeSalida) {
         v.Descarga();
     }
 }
+
+// A ticked row without an address does not count: the next address is
+// taken as the only one.
+TEST_F(VentanaEnvio, F5PrimeraDireccionVacia) {
+    ejecuta(QStringLiteral("DROP VIEW vt_e_mail"));
+    ejecuta(QStringLiteral("CREATE VIEW vt_e_mail AS SELECT '' AS email, 'A sin correo' AS razonsocial "
+                           "UNION ALL SELECT 'b@x.com', 'B con correo'"));
+    FrmEnviar& v = muestra();
+    AlMostrarLista al([](Lib_FrmCons3& lista) {
+        for (int i = 0; i < lista.ListView1->topLevelItemCount(); ++i)
+            lista.ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        lista.CmdAceptar_Click();
+    });
+    QTest::keyClick(v.txtfields()[1], Qt::Key_F5);
+    EXPECT_TRUE(al.mostrada());
+    EXPECT_EQ(v.Texto(QStringLiteral("Para")), QStringLiteral("b@x.com"));
+    EXPECT_EQ(gDestinatarios, (QStringList{QString(), QString(), QStringLiteral("b@x.com")}));
+}
