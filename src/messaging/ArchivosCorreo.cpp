@@ -133,30 +133,29 @@ void ArchivoTemporal(int Accion, const QString& Linea, const QString& Extension,
         }};
         break;
     case 3:
-        pasos = {[&] {
-                     if (c.archivo) cierra(*c.archivo);
-                     return true;
-                 },
-                 [&] {
-                     AbrirArchivo(c.ruta, true);
-                     return true;
-                 }};
+    case 4: {
+        const auto cierraCuerpo = [&] {
+            if (c.archivo) cierra(*c.archivo);
+            return true;
+        };
+        const auto abre = [&] {
+            AbrirArchivo(c.ruta, true);
+            return true;
+        };
+        const auto borra = [&] {
+            const QString ruta = Rutas::normaliza(c.ruta);
+            const QFileInfo info(ruta);
+            if (!info.exists() && !info.isSymLink())
+                throw ErrorSistema(NumeroError::ArchivoNoEncontrado, QStringLiteral("No se encontro el archivo ") + c.ruta);
+            if (!QFile::remove(ruta))
+                throw ErrorSistema(NumeroError::PermisoDenegado, QStringLiteral("Permiso denegado ") + c.ruta);
+            return true;
+        };
+        pasos = {cierraCuerpo};
+        if (Accion == 3) pasos.push_back(abre);
+        else pasos.push_back(borra);
         break;
-    case 4:
-        pasos = {[&] {
-                     if (c.archivo) cierra(*c.archivo);
-                     return true;
-                 },
-                 [&] {
-                     const QString ruta = Rutas::normaliza(c.ruta);
-                     const QFileInfo info(ruta);
-                     if (!info.exists() && !info.isSymLink())
-                         throw ErrorSistema(NumeroError::ArchivoNoEncontrado, QStringLiteral("No se encontro el archivo ") + c.ruta);
-                     if (!QFile::remove(ruta))
-                         throw ErrorSistema(NumeroError::PermisoDenegado, QStringLiteral("Permiso denegado ") + c.ruta);
-                     return true;
-                 }};
-        break;
+    }
     default:
         break;
     }

@@ -1,5 +1,6 @@
 // Work files of e-mail sending: the temporary body file, the footer page,
 // the style sheet, pages from texts, HTML colours and opening files.
+#include "messaging/AbridorPrueba.h"
 #include "messaging/ArchivosCorreo.h"
 #include "messaging/BaseEnvio.h"
 
@@ -26,20 +27,13 @@ QString privada(const QString& base) { return base + QStringLiteral("/LX_TRANSP-
 
 class ArchivosCorreo : public BaseEnvio {
 protected:
-    void SetUp() override {
-        BaseEnvio::SetUp();
-        estableceAbridor([this](const AperturaDocumento& a) {
-            abiertos.push_back(a);
-            return true;
-        });
-    }
     void TearDown() override {
         QString r;
         ArchivoTemporal(4, {}, {}, r);   // no body file left open for the next test
-        estableceAbridor({});
         BaseEnvio::TearDown();
     }
-    std::vector<AperturaDocumento> abiertos;
+    AbridorPrueba abridor;
+    std::vector<AperturaDocumento>& abiertos = abridor.abiertos;
 };
 
 // The body file, action by action, under each arrangement of TEMP and TMP.

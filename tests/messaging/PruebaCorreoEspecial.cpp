@@ -1,4 +1,5 @@
 // The prepared e-mail for an account, and the "Abrir" button.
+#include "messaging/AbridorPrueba.h"
 #include "messaging/ArchivosCorreo.h"
 #include "messaging/BaseEnvio.h"
 
@@ -17,21 +18,14 @@ class CorreoEspecial : public BaseEnvio {
 protected:
     void SetUp() override {
         BaseEnvio::SetUp();
-        estableceAbridor([this](const AperturaDocumento& a) {
-            abiertos.push_back(a);
-            return true;
-        });
         ejecuta(QStringLiteral("UPDATE TA_USUARIOS SET email_usuario = 'demo@transportesdelsur.com.ar' WHERE nombre = 'demo'"));
         carpetaTrabajo = entorno.ambiente.temporal + QStringLiteral("/LX_TRANSP-") + QString::number(geteuid()) + '/';
         // TEMP and TMP name another folder: the prepared e-mail does not use them.
         entorno.ambiente.variables[QStringLiteral("TEMP")] = entorno.dir.path();
         entorno.ambiente.variables[QStringLiteral("TMP")] = entorno.dir.path();
     }
-    void TearDown() override {
-        estableceAbridor({});
-        BaseEnvio::TearDown();
-    }
-    std::vector<AperturaDocumento> abiertos;
+    AbridorPrueba abridor;
+    std::vector<AperturaDocumento>& abiertos = abridor.abiertos;
     QString carpetaTrabajo;
 };
 
