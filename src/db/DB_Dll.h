@@ -184,10 +184,6 @@ public:
     // connection's error list or in the unchanged outputs). With `Lrcs` the
     // statement's rows come back in it.
     void EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected = nullptr, ado::Recordset* Lrcs = nullptr);
-    // The failure of the statement last run by EjecutaConsultaSQL or
-    // EjecutaConsultaRSQL on this object (a closed connection, a provider
-    // error...); nullptr when it ran.
-    const ErrorSistema* FalloUltimaSentencia() const;
     // The same for a batch of statements (the script runner): the connection
     // runs them one after the other; EjecutaConsultaSQL runs one statement.
     void EjecutaLoteSQL(QString& Lote, long* RecordsAffected = nullptr);
@@ -198,6 +194,10 @@ public:
     // when the connection's error list was cleared (a value too long for
     // its column), so that a caller that must not lose a row can tell.
     const ErrorSistema& UltimoRechazo() const;
+    // The failure of the statement last run by EjecutaConsultaSQL or
+    // EjecutaConsultaRSQL on this object (a closed connection, a provider
+    // error...); nullptr when it ran.
+    const ErrorSistema* FalloUltimaSentencia() const;
     // Opens `Lrcs` on a SELECT text (on `Conexionactiva`, or on gCnn when
     // none is given); re-establishes a lost connection, asking the operator
     // whether to keep trying or to end the program.

@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <vector>
 
 class QGroupBox;
@@ -139,10 +140,11 @@ public:
     // WhatsApp panel (FrmEnviarWhatsapp.cpp).
     void optMetodoEnvio_Click(int Index);
     void cmdEnviarWhatsapp_Click();
-    // Images and opening of attachments (FrmEnviarImagenes.cpp).
+    // Images (FrmEnviarImagenes.cpp).
     void cmdPegar_Click();
     void CmdBuscar_Click();
     void cmdAbrirImg_Click();
+    // "Abrir": opens the attachment field's text as one file (CorreoEspecial.cpp).
     void CmdAbrir_Click();
 
     // ---- Procedures -----------------------------------------------------------
@@ -169,6 +171,18 @@ public:
     // nothing.
     void Rtf_Html_EliminarTemp(const QString& Ruta);
 
+    // Prepared e-mail for an account (CorreoEspecial.cpp), for the suite's
+    // other programs: the account's additional address in "Para", the
+    // user's own address in "De", the page `Arch` (its lines joined) as the
+    // message and previewed, the page and a style sheet as attachments; the
+    // window is shown modeless. An empty `Arch` fills only "De" and shows
+    // nothing. Errors reach the caller.
+    void EnviarMail_Especial(const QString& Cuenta, const QString& Arch);
+    // Opens a file with its program (see AbrirArchivo, ArchivosCorreo.h).
+    void AbrirAdjunto(const QString& QueArchivo, const QVariant& MostrarVentana);
+    // A Windows colour number as "#RRGGBB" (see ColorAHTML).
+    QString ColorARGB(const QString& Color);
+
 signals:
     // The unload step ran its clean-up (every unload but the WhatsApp exit).
     void limpiezaAlDescargar(const QString& ArchivoWeb);
@@ -192,6 +206,8 @@ private:
     bool cargada_ = false;
     bool cargando_ = false;
     bool CerradoPorSalir = false;
+    // Work folder of the prepared e-mail (its style sheet goes there).
+    QString CarpetaTrabajo;
 
     // Sending account (loaded by CargaCuentaEmail).
     QString TipoCuenta, UsuarioCuenta, PasswordCuenta, NombreCuenta, ServidorOtro, PuertoCuenta, DireccionDe;

@@ -1,4 +1,4 @@
-// Images of the WhatsApp panel and the opening of attachments.
+// Images of the WhatsApp panel.
 #include "messaging/FrmEnviar.h"
 
 void FrmEnviar::cmdPegar_Click() {}
@@ -6,5 +6,3 @@ void FrmEnviar::cmdPegar_Click() {}
 void FrmEnviar::CmdBuscar_Click() {}
 
 void FrmEnviar::cmdAbrirImg_Click() {}
-
-void FrmEnviar::CmdAbrir_Click() {}
