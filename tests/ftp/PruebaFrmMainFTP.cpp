@@ -8,7 +8,9 @@
 #include "ftp/cDirList.h"
 #include "ftp/frmMainFTP.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -16,6 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -246,4 +249,39 @@ TEST_F(VentanaFTP, SinLlaveroLaClaveNoSeRecuerda) {
     frmMainFTP otra;
     EXPECT_EQ(otra.txtServer->text(), QStringLiteral("127.0.0.1"));
     EXPECT_TRUE(otra.txtPassword->text().isEmpty());
+}
+
+TEST_F(VentanaFTP, DescargarDuranteUnaBajadaEsperaAQueTermine) {
+    servidor = std::make_unique<ServidorFTP>(QStringList{QStringLiteral("--limite"), QStringLiteral("200000")});
+    ASSERT_TRUE(servidor->listo());
+    EscribeArchivo(servidor->ruta("lento.bin"), BytesPrueba(60000));
+    GuardaAjustes(QStringLiteral("127.0.0.1"), ServidorFTP::usuario, servidor->puerto);
+    llavero.guardada = ServidorFTP::clave;
+
+    QPointer<frmMainFTP> w = &MuestraFrmMainFTP();
+    w->cmdConnect->click();
+    Elige(*w, QStringLiteral("lento.bin"));
+    const QString bajado = entorno.dir.path() + QStringLiteral("/lento.bin");
+    entorno.dialogos.archivos = {bajado};
+    bool vivaAlDescargar = false;
+    QTimer::singleShot(50, [&] {
+        DescargaFrmMainFTP();
+        vivaAlDescargar = !w.isNull();
+    });
+    w->cmdDownload->click();
+    // The handler ran to its end on a live window, which then went away.
+    EXPECT_TRUE(vivaAlDescargar);
+    EXPECT_EQ(LeeArchivo(bajado), BytesPrueba(60000));
+    EXPECT_TRUE(UltimoTexto().startsWith(QStringLiteral("Bajada completada en ")));
+    EXPECT_FALSE(FrmMainFTPCargado());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST(LlaveroFTP, SinLlaveroQueRespondaNoRecuerdaNada) {
+    // No session bus: no keyring can answer.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    ClavesLlavero llavero(5000);
+    EXPECT_FALSE(llavero.Guarda(QStringLiteral("secreta")));
+    EXPECT_FALSE(llavero.Lee().has_value());
 }
