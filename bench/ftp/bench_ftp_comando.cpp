@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
 
@@ -69,30 +70,35 @@ int main(int argc, char** argv) {
         nombres << n;
     }
 
-    const QString comando =
-        QStringLiteral("SERVER=127.0.0.1;USUARIO=%1;PASSWORD=%2;PUERTO=%3;DOWNLOAD=NO;ARCHIVO=TODOS;DIRWEB=runner;"
-                       "DIRDESTINO=%4/;")
-            .arg(ServidorFTP::usuario, Clave)
-            .arg(servidor.puerto)
-            .arg(local.path());
-    QElapsedTimer t;
-    t.start();
-    bool resultado = true;
-    int fallidos = 0;
-    EjecutaComandoFTP(comando, resultado, &fallidos);
-    const double runner = t.nsecsElapsed() / 1e9;
-    if (fallidos != 0 || QDir(servidor.ruta(QStringLiteral("runner"))).entryList(QDir::Files).size() != archivos) {
-        std::fprintf(stderr, "el runner no subió todo (%d fallidos)\n", fallidos);
-        return 1;
+    // Best of three each, in turns, each into a folder of its own (the
+    // machine may be busy with other work).
+    double runner = 1e300, curl = 1e300;
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        const QString carpetaRunner = QStringLiteral("runner%1").arg(vuelta);
+        const QString comando =
+            QStringLiteral("SERVER=127.0.0.1;USUARIO=%1;PASSWORD=%2;PUERTO=%3;DOWNLOAD=NO;ARCHIVO=TODOS;DIRWEB=%4;"
+                           "DIRDESTINO=%5/;")
+                .arg(ServidorFTP::usuario, Clave)
+                .arg(servidor.puerto)
+                .arg(carpetaRunner, local.path());
+        QElapsedTimer t;
+        t.start();
+        bool resultado = true;
+        int fallidos = 0;
+        EjecutaComandoFTP(comando, resultado, &fallidos);
+        runner = std::min(runner, t.nsecsElapsed() / 1e9);
+        if (fallidos != 0 || QDir(servidor.ruta(carpetaRunner)).entryList(QDir::Files).size() != archivos) {
+            std::fprintf(stderr, "el runner no subió todo (%d fallidos)\n", fallidos);
+            return 1;
+        }
+        t.restart();
+        if (!curlDesnudo(servidor.puerto, local.path(), nombres, QStringLiteral("curl%1").arg(vuelta))) {
+            std::fprintf(stderr, "falló la subida con libcurl\n");
+            return 1;
+        }
+        curl = std::min(curl, t.nsecsElapsed() / 1e9);
     }
-
-    t.restart();
-    if (!curlDesnudo(servidor.puerto, local.path(), nombres, QStringLiteral("curl"))) {
-        std::fprintf(stderr, "falló la subida con libcurl\n");
-        return 1;
-    }
-    const double curl = t.nsecsElapsed() / 1e9;
-    std::printf("%d archivos de %d bytes\n", archivos, bytes);
+    std::printf("%d archivos de %d bytes, mejor de 3\n", archivos, bytes);
     std::printf("runner  %7.3f s\nlibcurl %7.3f s\nrazón   %7.2f (objetivo <= 2)\n", runner, curl, runner / curl);
     return 0;
 }

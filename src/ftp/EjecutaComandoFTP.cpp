@@ -87,14 +87,16 @@ bool paso(const Estado& e, const std::function<void()>& accion) {
     }
 }
 
-// The notification window's texts; each label repainted once set.
+// The notification window's texts. Each label is marked for painting: the
+// runner (or the transfer) yields to the event loop right after, which
+// paints both at once.
 void aviso(const QString& caption, const QString& titulo, const QString& info) {
     FrmNotificacionRecepcioon& n = frmNotificacionRecepcioon();
     n.setWindowTitle(caption);
     n.LblTitulo->setText(titulo);
-    n.LblTitulo->repaint();
+    n.LblTitulo->update();
     n.LblInfo->setText(info);
-    n.LblInfo->repaint();
+    n.LblInfo->update();
     if (observador()) observador()(titulo, info);
 }
 
