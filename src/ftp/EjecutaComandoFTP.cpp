@@ -158,8 +158,8 @@ public:
         if (lista) subeLista();
         else if (todos && modo == QLatin1String("SI")) bajaTodos();
         else if (todos) subeTodos();
-        else if (modo == QLatin1String("SI")) bajaUno();
-        else if (modo == QLatin1String("NO")) subeUno();
+        else if (modo == QLatin1String("SI")) transfiereUno(true);
+        else if (modo == QLatin1String("NO")) transfiereUno(false);
         else if (modo == QLatin1String("BORRAR")) borraUno();
     }
 
@@ -177,29 +177,21 @@ private:
 
     QString local(const QString& nombre) const { return e_.v.dirDestino + nombre; }
 
-    void bajaUno() {
+    void transfiereUno(bool baja) {
         const QString& a = e_.v.archivo;
         e_.archivo = a;
         if (!NombreArchivoFTPValido(a)) {
             ++fallidos_;
             return;
         }
-        aviso(QStringLiteral("||FTP Descargando||"), QStringLiteral("Descargando Información"),
-              QStringLiteral("Descargando ") + a);
+        if (baja)
+            aviso(QStringLiteral("||FTP Descargando||"), QStringLiteral("Descargando Información"),
+                  QStringLiteral("Descargando ") + a);
+        else
+            aviso(QStringLiteral("||FTP Subiendo||"), QStringLiteral("Subiendo Información"),
+                  QStringLiteral("Subiendo ") + a);
         muestraAviso();
-        if (!ftp_.FTPDownloadFile(local(a), a)) ++fallidos_;
-    }
-
-    void subeUno() {
-        const QString& a = e_.v.archivo;
-        e_.archivo = a;
-        if (!NombreArchivoFTPValido(a)) {
-            ++fallidos_;
-            return;
-        }
-        aviso(QStringLiteral("||FTP Subiendo||"), QStringLiteral("Subiendo Información"), QStringLiteral("Subiendo ") + a);
-        muestraAviso();
-        if (!ftp_.FTPUploadFile(local(a), a)) ++fallidos_;
+        if (!(baja ? ftp_.FTPDownloadFile(local(a), a) : ftp_.FTPUploadFile(local(a), a))) ++fallidos_;
     }
 
     void borraUno() {

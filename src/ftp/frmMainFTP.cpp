@@ -336,51 +336,47 @@ void frmMainFTP::sube() {
 void frmMainFTP::elimina() {
     QTreeWidgetItem* fila = filaElegida();
     if (!fila || fila->text(0) == FilaPadre) return;
+    // The row is read before the dialog: the list may change meanwhile.
     const QString nombre = fila->text(0);
+    const bool carpeta = fila->data(0, RolCarpeta).toBool();
     if (dialogos().MsgBox(QStringLiteral("Esta usted seguro que desea eliminar") + nombre + QLatin1Char('?'),
                           Estilo::Question + Estilo::YesNo, QStringLiteral("Delete?")) != Respuesta::Yes)
         return;
-    if (fila->data(0, RolCarpeta).toBool()) {
-        if (!mFTP->RemoveFTPDirectory(nombre)) {
-            dialogos().MsgBox(mFTP->GetLastErrorMessage());
-            return;
-        }
-        dialogos().MsgBox(QStringLiteral("El directorio ") + nombre + QStringLiteral(" fue eliminado correctamente"),
-                          Estilo::Information);
-    } else {
-        if (!mFTP->DeleteFTPFile(nombre)) {
-            dialogos().MsgBox(mFTP->GetLastErrorMessage());
-            return;
-        }
-        dialogos().MsgBox(QStringLiteral("El Archivo ") + nombre + QStringLiteral(" fue eliminado correctamente."),
-                          Estilo::Information);
-    }
-    ActualizaListado();
+    if (carpeta)
+        informa(mFTP->RemoveFTPDirectory(nombre),
+                QStringLiteral("El directorio ") + nombre + QStringLiteral(" fue eliminado correctamente"),
+                Estilo::Information);
+    else
+        informa(mFTP->DeleteFTPFile(nombre),
+                QStringLiteral("El Archivo ") + nombre + QStringLiteral(" fue eliminado correctamente."),
+                Estilo::Information);
 }
 
 void frmMainFTP::renombra() {
     QTreeWidgetItem* fila = filaElegida();
     if (!fila || fila->text(0) == FilaPadre || fila->data(0, RolCarpeta).toBool()) return;
+    const QString viejo = fila->text(0);
     const QString nuevo =
         dialogos().InputBox(QStringLiteral("Por favor ingrese un nuevo nombre para este archivo:")).trimmed();
     if (nuevo.isEmpty()) return;
-    if (!mFTP->RenameFTPFile(fila->text(0), nuevo)) {
-        dialogos().MsgBox(mFTP->GetLastErrorMessage());
-        return;
-    }
-    dialogos().MsgBox(QStringLiteral("Se ha renombrado al archivo correctamente"));
-    ActualizaListado();
+    informa(mFTP->RenameFTPFile(viejo, nuevo), QStringLiteral("Se ha renombrado al archivo correctamente"),
+            Estilo::OKOnly);
 }
 
 void frmMainFTP::creaCarpeta() {
     const QString nombre = dialogos().InputBox(QStringLiteral("Por Favor ingrese el nombre para el directorio:")).trimmed();
     if (nombre.isEmpty()) return;
-    if (!mFTP->CreateFTPDirectory(nombre)) {
+    informa(mFTP->CreateFTPDirectory(nombre),
+            QStringLiteral("El Directorio ") + nombre + QStringLiteral(" fue creado correctamente"),
+            Estilo::Information);
+}
+
+void frmMainFTP::informa(bool hecho, const QString& mensaje, int estilo) {
+    if (!hecho) {
         dialogos().MsgBox(mFTP->GetLastErrorMessage());
         return;
     }
-    dialogos().MsgBox(QStringLiteral("El Directorio ") + nombre + QStringLiteral(" fue creado correctamente"),
-                      Estilo::Information);
+    dialogos().MsgBox(mensaje, estilo);
     ActualizaListado();
 }
 

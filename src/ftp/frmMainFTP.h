@@ -86,6 +86,9 @@ private:
     void creaCarpeta();
     void cambiaCarpetaEscrita();
     void progreso(qint64 actual, qint64 total);
+    // After a folder or file command: its message and the list again, or
+    // the class's error text.
+    void informa(bool hecho, const QString& mensaje, int estilo);
     // The selected row; nullptr when none.
     QTreeWidgetItem* filaElegida() const;
 
