@@ -15,6 +15,7 @@ PAQUETES=(
   qt6-translations-l10n
   xvfb xauth ccache
   python3-pyftpdlib
+  qtkeychain-qt6-dev
 )
 
 # scripts/fuzz.sh also needs clang and its libFuzzer and sanitizer runtimes.

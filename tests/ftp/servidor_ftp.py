@@ -14,6 +14,8 @@ Options:
                        and still answers that the transfer completed
   --limite BPS         data connections move at most BPS bytes a second
   --sin-mlsd           the server does not know MLSD / MLST
+  --rechazar-primera NAME  the first upload of NAME (over any connection)
+                       is refused with a 451 reply; later ones go through
   --registro FILE      one line per control connection and per login
 """
 import argparse
@@ -106,10 +108,12 @@ def main():
     p.add_argument("--limite", type=int, default=0)
     p.add_argument("--sin-mlsd", action="store_true")
     p.add_argument("--registro")
+    p.add_argument("--rechazar-primera", action="append", default=[])
     a = p.parse_args()
 
     cortar = nombre_y_bytes(a.cortar) if a.cortar else None
     recortar = nombre_y_bytes(a.recortar) if a.recortar else None
+    por_rechazar = set(a.rechazar_primera)
 
     class Archivos(AbstractedFS):
         def open(self, archivo, modo):
@@ -139,6 +143,14 @@ def main():
 
         def on_login(self, username):
             anota("LOGIN " + username)
+
+        def ftp_STOR(self, file, mode="w"):
+            base = os.path.basename(file)
+            if base in por_rechazar:
+                por_rechazar.discard(base)
+                self.respond("451 Subida rechazada por el servidor de pruebas.")
+                return
+            return super().ftp_STOR(file, mode)
 
     if a.sin_mlsd:
         Manejador.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items()

@@ -1,0 +1,368 @@
+// The FTP command runner: its grammar, every mode against the loopback
+// server, the retry after a refused upload, refused names and failures.
+
+#include "apoyo/ConexionPrueba.h"
+#include "apoyo/ServidorFTP.h"
+#include "common/Entorno.h"
+#include "ftp/AlmacenConexionFTP.h"
+#include "ftp/EjecutaComandoFTP.h"
+#include "ftp/ModNotificacion.h"
+#include "ftp/VentanasFTP.h"
+#include "ftp/frmMainFTP.h"
+#include "platform/Error.h"
+#include "platform/Utiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+// The runner cannot take the fixture's password (it holds a ";").
+const QString Clave = QStringLiteral("clave de prueba");
+
+struct Aviso {
+    QString titulo;
+    QString info;
+};
+
+// Counts the times the notification window is shown.
+class VigiaMuestras : public QObject {
+public:
+    int muestras = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o->objectName() == QLatin1String("FrmNotificacionRecepcioon")) ++muestras;
+        return false;
+    }
+};
+
+class ComandoFTP : public PruebaConEntorno {
+protected:
+    void SetUp() override {
+        // The FTP window an empty command opens reads these.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, entorno.dir.path() + QStringLiteral("/ajustes"));
+        estableceClavesFTP(&llavero);
+        EstableceObservadorAvisosFTP([this](const QString& t, const QString& i) { avisos.push_back({t, i}); });
+        qApp->installEventFilter(&vigia);
+        destino = entorno.dir.path() + QStringLiteral("/destino/");
+        QDir().mkpath(destino);
+    }
+    void TearDown() override {
+        DescargaFrmMainFTP();
+        estableceClavesFTP(nullptr);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, {});
+        EstableceObservadorAvisosFTP({});
+        qApp->removeEventFilter(&vigia);
+    }
+    void Arranca(QStringList opciones = {}) {
+        opciones << QStringLiteral("--clave") << Clave;
+        servidor = std::make_unique<ServidorFTP>(opciones);
+        ASSERT_TRUE(servidor->listo()) << servidor->error.toStdString();
+    }
+    // The connection pairs followed by `resto`.
+    QString Comando(const QString& resto, const QString& clave = Clave) const {
+        return QStringLiteral("SERVER=127.0.0.1;USUARIO=%1;PASSWORD=%2;PUERTO=%3;DIRDESTINO=%4;")
+                   .arg(ServidorFTP::usuario, clave)
+                   .arg(servidor->puerto)
+                   .arg(destino) +
+               resto;
+    }
+    bool Ejecuta(const QString& comando) {
+        bool resultado = false;
+        EjecutaComandoFTP(comando, resultado, &fallidos);
+        return resultado;
+    }
+    QStringList Infos() const {
+        QStringList r;
+        for (const Aviso& a : avisos) r << a.info;
+        return r;
+    }
+
+    std::unique_ptr<ServidorFTP> servidor;
+    QString destino;
+    std::vector<Aviso> avisos;
+    VigiaMuestras vigia;
+    ClavesMemoria llavero;
+    int fallidos = -1;
+};
+
+}  // namespace
+
+TEST(GramaticaComandoFTP, ValoresPorOmisionMayusculasBlancosYTrampasDeSubcadena) {
+    struct Caso {
+        const char* comando;
+        ValoresComandoFTP esperado;
+    };
+    const Caso casos[] = {
+        {"", {"", "", "", "", "21", "", "/", "", "", ""}},
+        {"PUERTO=   ;DIRWEB=  ;", {"", "", "", "", "21", "", "/", "", "", ""}},
+        {"download=si;Server=ftp.x;usuario= u ;PASSWORD=a=b c;puerto=2121;ARCHIVO=f.txt;dirweb=doc/a;"
+         "DIRDESTINO=C:\\tmp\\x;PROXY=p;PROXYPASS=q;",
+         {"si", "ftp.x", " u ", "a=b c", "2121", "f.txt", "/doc/a", "C:/tmp/x/", "p", "q"}},
+        // Each key only at the start of its own pair.
+        {"PROXYPASS=secreto;PROXY=prx;", {"", "", "", "", "21", "", "/", "", "prx", "secreto"}},
+        {"USUARIO=SERVER=x;SERVER=host;", {"", "host", "SERVER=x", "", "21", "", "/", "", "", ""}},
+        {"PROXYPASS=x;", {"", "", "", "", "21", "", "/", "", "", "x"}},
+        {"DIRWEB=/ya/con/barra;", {"", "", "", "", "21", "", "/ya/con/barra", "", "", ""}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.comando);
+        const ValoresComandoFTP v = LeeComandoFTP(QString::fromUtf8(c.comando));
+        const ValoresComandoFTP& e = c.esperado;
+        EXPECT_EQ(v.download, e.download);
+        EXPECT_EQ(v.server, e.server);
+        EXPECT_EQ(v.usuario, e.usuario);
+        EXPECT_EQ(v.password, e.password);
+        EXPECT_EQ(v.puerto, e.puerto);
+        EXPECT_EQ(v.archivo, e.archivo);
+        EXPECT_EQ(v.dirWeb, e.dirWeb);
+        EXPECT_EQ(v.dirDestino, e.dirDestino);
+        EXPECT_EQ(v.proxy, e.proxy);
+        EXPECT_EQ(v.proxyPass, e.proxyPass);
+    }
+}
+
+TEST(GramaticaComandoFTP, ParesMalFormadosNombranLaClaveNuncaElValor) {
+    struct Caso {
+        const char* comando;
+        const char* descripcion;
+    };
+    const Caso casos[] = {
+        {"SERVER=h;PASSWORD=se;creto;", "Falta el \"=\" en el par que sigue a la clave PASSWORD"},
+        {"PASSWORD=se;cre=to;", "Clave desconocida en el par que sigue a la clave PASSWORD"},
+        {"SERVER=h;PASSWORD=x;SERVER=otro;", "La clave SERVER está más de una vez en el comando"},
+        {"server=h;SERVER=h;", "La clave SERVER está más de una vez en el comando"},
+        {"SERVER =h;", "Clave desconocida en el primer par del comando"},
+        {"SERVER=h;;", "Falta el \"=\" en el par que sigue a la clave SERVER"},
+        {"SERVER=h;DIRWEB=/a", "Falta el \";\" que cierra el valor de la clave DIRWEB"},
+        {"PASSWORD=secreto", "Falta el \";\" que cierra el valor de la clave PASSWORD"},
+        {"SERVER=h;secreto", "Falta el \";\" que cierra el último par del comando (en el par que sigue a la clave SERVER)"},
+        {"DIRWEB=/a/../b;", "La clave DIRWEB no puede subir de carpeta (\"..\")"},
+        {"DIRWEB=..;", "La clave DIRWEB no puede subir de carpeta (\"..\")"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.comando);
+        try {
+            LeeComandoFTP(QString::fromUtf8(c.comando));
+            ADD_FAILURE() << "no error";
+        } catch (const ErrorSistema& e) {
+            EXPECT_EQ(e.Number, NumeroError::ArgumentoInvalido);
+            EXPECT_EQ(e.Description, QString::fromUtf8(c.descripcion));
+            EXPECT_FALSE(e.Description.contains(QLatin1String("creto")));
+        }
+    }
+    // Large commands and values are read whole.
+    const QString largo(100000, QLatin1Char('x'));
+    EXPECT_EQ(LeeComandoFTP(QStringLiteral("ARCHIVO=") + largo + QLatin1Char(';')).archivo, largo);
+}
+
+TEST(GramaticaComandoFTP, NombresQueSalenDeLaCarpeta) {
+    for (const char* n : {"", "  ", ".", "..", " .. ", "a/b", "a\\b", "/etc", "..\\x"})
+        EXPECT_FALSE(NombreArchivoFTPValido(QString::fromUtf8(n))) << n;
+    for (const char* n : {"a.txt", "..a", "a..", " nombre con blancos ", ".oculto"})
+        EXPECT_TRUE(NombreArchivoFTPValido(QString::fromUtf8(n))) << n;
+}
+
+TEST_F(ComandoFTP, ComandoVacioMuestraLaVentanaYNoNotifica) {
+    gModoNotificacion = true;
+    EXPECT_TRUE(Ejecuta(QStringLiteral("   ")));
+    EXPECT_FALSE(gModoNotificacion);
+    ASSERT_TRUE(FrmMainFTPCargado());
+    EXPECT_TRUE(MuestraFrmMainFTP().isVisible());
+    // Any non-empty command unloads it at the end.
+    EXPECT_TRUE(Ejecuta(QStringLiteral("DOWNLOAD=NO;")));
+    EXPECT_TRUE(gModoNotificacion);
+    EXPECT_FALSE(FrmMainFTPCargado());
+}
+
+TEST_F(ComandoFTP, UnArchivoSubeBajaYSeBorra) {
+    Arranca();
+    const QByteArray datos = BytesPrueba(70000, 3);
+    EscribeArchivo(destino + "uno.bin", datos);
+
+    EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=no;ARCHIVO=uno.bin;DIRWEB=sub/nivel;"))));
+    EXPECT_EQ(fallidos, 0);
+    EXPECT_EQ(LeeArchivo(servidor->ruta("sub/nivel/uno.bin")), datos);
+    ASSERT_FALSE(avisos.empty());
+    EXPECT_EQ(avisos.front().titulo, QStringLiteral("Subiendo Información"));
+    EXPECT_EQ(avisos.front().info, QStringLiteral("Subiendo uno.bin"));
+    EXPECT_GE(vigia.muestras, 1);
+    EXPECT_FALSE(frmNotificacionRecepcioonCargada());
+
+    QFile::remove(destino + "uno.bin");
+    avisos.clear();
+    EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=Si;ARCHIVO=uno.bin;DIRWEB=/sub/nivel;"))));
+    EXPECT_EQ(fallidos, 0);
+    EXPECT_EQ(LeeArchivo(destino + "uno.bin"), datos);
+    ASSERT_FALSE(avisos.empty());
+    EXPECT_EQ(avisos.front().info, QStringLiteral("Descargando uno.bin"));
+
+    // A mode word it does not know transfers nothing.
+    EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=QUIZAS;ARCHIVO=uno.bin;DIRWEB=/sub/nivel;"))));
+    EXPECT_EQ(fallidos, 0);
+    EXPECT_TRUE(QFileInfo::exists(servidor->ruta("sub/nivel/uno.bin")));
+
+    const int muestras = vigia.muestras;
+    EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=BORRAR;ARCHIVO=uno.bin;DIRWEB=/sub/nivel;"))));
+    EXPECT_EQ(fallidos, 0);
+    EXPECT_FALSE(QFileInfo::exists(servidor->ruta("sub/nivel/uno.bin")));
+    EXPECT_EQ(vigia.muestras, muestras);  // deleting shows nothing
+
+    // A missing file is a failure the caller can count.
+    EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=BORRAR;ARCHIVO=uno.bin;DIRWEB=/sub/nivel;"))));
+    EXPECT_EQ(fallidos, 1);
+    EXPECT_TRUE(entorno.dialogos.mostrados.empty());
+}
+
+TEST_F(ComandoFTP, TodosSubeLaCarpetaLocalOBajaLaRemota) {
+    Arranca();
+    EscribeArchivo(destino + "a.txt", "primero");
+    EscribeArchivo(destino + ".oculto", "oculto");
+    QDir(destino).mkdir("subcarpeta");
+    // "BORRAR" with "TODOS" uploads (it deletes nothing).
+    EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=BORRAR;ARCHIVO=todos;DIRWEB=up;"))));
+    EXPECT_EQ(fallidos, 0);
+    EXPECT_EQ(LeeArchivo(servidor->ruta("up/a.txt")), "primero");
+    EXPECT_EQ(LeeArchivo(servidor->ruta("up/.oculto")), "oculto");
+    EXPECT_FALSE(QFileInfo::exists(servidor->ruta("up/subcarpeta")));
+
+    QDir().mkpath(servidor->ruta("down/carpeta"));
+    EscribeArchivo(servidor->ruta("down/x.bin"), BytesPrueba(5000, 1));
+    EscribeArchivo(servidor->ruta("down/y.bin"), BytesPrueba(0, 2));
+    const QString nueva = entorno.dir.path() + QStringLiteral("/nueva");
+    destino = nueva + QLatin1Char('/');
+    EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=SI;ARCHIVO=TODOS;DIRWEB=/down;"))));
+    EXPECT_EQ(fallidos, 0);
+    EXPECT_EQ(LeeArchivo(nueva + "/x.bin"), BytesPrueba(5000, 1));
+    EXPECT_EQ(LeeArchivo(nueva + "/y.bin"), QByteArray());
+    EXPECT_FALSE(QFileInfo::exists(nueva + "/carpeta"));
+    // The missing folder was made for the owner alone, and writable.
+    const QFile::Permissions p = QFileInfo(nueva).permissions();
+    EXPECT_TRUE(p.testFlags(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EXPECT_FALSE(p & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                      QFile::ExeOther));
+    EXPECT_FALSE(QFileInfo(nueva).isHidden());
+}
+
+TEST_F(ComandoFTP, ListaEnCualquierMayusculaConDownloadSiSube) {
+    Arranca();
+    EscribeArchivo(destino + "f1.txt", "uno");
+    EscribeArchivo(destino + "fé 2.txt", "dos");
+    entorno.escribe("comandosi.TXT", "f1.txt\r\n\r\n" + Utiles::AWindows1252(QStringLiteral("fé 2.txt")) + "\r\n");
+    EXPECT_FALSE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=SI;ARCHIVO=ComandosI.txt;DIRWEB=DOC_ONLINE/;"))));
+    EXPECT_EQ(fallidos, 0);
+    EXPECT_EQ(LeeArchivo(servidor->ruta("DOC_ONLINE/f1.txt")), "uno");
+    EXPECT_EQ(LeeArchivo(servidor->ruta(QStringLiteral("DOC_ONLINE/fé 2.txt"))), "dos");
+    ASSERT_EQ(avisos.size(), 2u);
+    EXPECT_EQ(avisos[0].titulo, QStringLiteral("Subiendo 1 de 3"));
+    EXPECT_EQ(avisos[1].titulo, QStringLiteral("Subiendo 3 de 3"));
+    EXPECT_EQ(avisos[1].info, QStringLiteral("Subiendo fé 2.txt"));
+}
+
+TEST_F(ComandoFTP, SubidaRechazadaSeReintentaTrasReconectar) {
+    Arranca({QStringLiteral("--rechazar-primera"), QStringLiteral("b.txt")});
+    for (const char* n : {"a.txt", "b.txt", "c.txt"}) EscribeArchivo(destino + n, QByteArray("contenido ") + n);
+    entorno.escribe("ComandosI.txt", "a.txt\r\nb.txt\r\nc.txt\r\n");
+    EXPECT_FALSE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=NO;ARCHIVO=ComandosI.txt;"))));
+    EXPECT_EQ(fallidos, 0);
+    EXPECT_EQ(LeeArchivo(servidor->ruta("b.txt")), "contenido b.txt");
+    const QStringList infos = Infos();
+    const QStringList esperado = {QStringLiteral("Subiendo a.txt"), QStringLiteral("Subiendo b.txt"),
+                                  QStringLiteral("** FALLO  b.txt"), QStringLiteral("** REINTENTANDO  b.txt"),
+                                  QStringLiteral("** OK  b.txt"), QStringLiteral("Subiendo c.txt")};
+    EXPECT_EQ(infos, esperado);
+    for (const Aviso& a : avisos) EXPECT_EQ(a.titulo.left(9), QStringLiteral("Subiendo "));
+    // The retry logged in again.
+    EXPECT_EQ(servidor->registro().filter(QStringLiteral("LOGIN")).size(), 2);
+}
+
+TEST_F(ComandoFTP, ListaQueFallaEnteraYLineasVaciasContadas) {
+    Arranca();
+    entorno.escribe("ComandosI.txt", "falta1.txt\r\n\r\nfalta2.txt\r\n../fuera.txt");
+    EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=NO;ARCHIVO=comandosi.txt;"))));
+    EXPECT_EQ(fallidos, 3);
+    QStringList titulos;
+    for (const Aviso& a : avisos) titulos << a.titulo;
+    EXPECT_TRUE(titulos.contains(QStringLiteral("Subiendo 3 de 4")));
+    EXPECT_TRUE(titulos.contains(QStringLiteral("Subiendo 4 de 4")));
+    EXPECT_FALSE(titulos.contains(QStringLiteral("Subiendo 2 de 4")));
+    EXPECT_TRUE(Infos().contains(QStringLiteral("** FALLO  ../fuera.txt")));
+    EXPECT_FALSE(Infos().contains(QStringLiteral("** REINTENTANDO  ../fuera.txt")));
+
+    // One of several going up is enough for success; the rest are counted.
+    EscribeArchivo(destino + "falta2.txt", "ahora está");
+    EXPECT_FALSE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=NO;ARCHIVO=comandosi.txt;"))));
+    EXPECT_EQ(fallidos, 2);
+}
+
+TEST_F(ComandoFTP, NombresQueSalenDeLaCarpetaSeRechazan) {
+    Arranca();
+    const QString secreto = entorno.dir.path() + QStringLiteral("/secreto.txt");
+    EscribeArchivo(secreto, "no sale");
+    EscribeArchivo(servidor->ruta("fuera.txt"), "no entra");
+    QDir().mkpath(servidor->ruta("web"));
+    for (const QString& a : {QStringLiteral("../secreto.txt"), QStringLiteral("..\\secreto.txt"), QStringLiteral(".."),
+                             QStringLiteral("/etc/passwd")}) {
+        SCOPED_TRACE(a.toStdString());
+        EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=NO;DIRWEB=web;ARCHIVO=") + a + QLatin1Char(';'))));
+        EXPECT_EQ(fallidos, 1);
+        EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=SI;DIRWEB=web;ARCHIVO=") + a + QLatin1Char(';'))));
+        EXPECT_EQ(fallidos, 1);
+        EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=BORRAR;DIRWEB=web;ARCHIVO=../fuera.txt;"))));
+        EXPECT_EQ(fallidos, 1);
+    }
+    EXPECT_EQ(QDir(servidor->ruta("web")).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    EXPECT_EQ(LeeArchivo(secreto), "no sale");
+    EXPECT_EQ(LeeArchivo(servidor->ruta("fuera.txt")), "no entra");
+    EXPECT_TRUE(QDir(destino).isEmpty());
+
+    // A remote folder that climbs out stops the command.
+    EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=SI;DIRWEB=web/../..;ARCHIVO=TODOS;"))));
+    ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1);
+    EXPECT_EQ(entorno.dialogos.ultimoMensaje()->titulo, QStringLiteral("Atencion"));
+    EXPECT_TRUE(entorno.dialogos.ultimoMensaje()->texto.contains(QLatin1String("DIRWEB no puede subir")));
+    EXPECT_TRUE(servidor->registro().filter(QStringLiteral("LOGIN")).size() >= 1);
+}
+
+TEST_F(ComandoFTP, ClaveIncorrectaNoDiceNadaNiMuestraLaNotificacion) {
+    Arranca();
+    EscribeArchivo(destino + "a.txt", "x");
+    entorno.escribe("ComandosI.txt", "a.txt\r\n");
+    EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=NO;ARCHIVO=ComandosI.txt;"), QStringLiteral("mala"))));
+    EXPECT_EQ(fallidos, 0);
+    EXPECT_TRUE(entorno.dialogos.mostrados.empty());
+    EXPECT_EQ(vigia.muestras, 0);
+    EXPECT_TRUE(avisos.empty());
+    EXPECT_FALSE(QFileInfo::exists(servidor->ruta("a.txt")));
+
+    // A password holding ";" never reaches the server nor the box.
+    EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=NO;ARCHIVO=a.txt;"), QStringLiteral("mi;clave"))));
+    ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1);
+    EXPECT_FALSE(entorno.dialogos.ultimoMensaje()->texto.contains(QLatin1String("clave;")));
+    EXPECT_FALSE(entorno.dialogos.ultimoMensaje()->texto.contains(QLatin1String("mi")));
+    EXPECT_EQ(servidor->registro().filter(QStringLiteral("LOGIN")).size(), 0);
+}
+
+TEST_F(ComandoFTP, ListaInexistenteAbreAtencionYAnularSale) {
+    Arranca();
+    MuestraFrmMainFTP();
+    entorno.dialogos.respuestas = {Respuesta::Abort};
+    EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=NO;ARCHIVO=ComandosI.txt;DIRWEB=web;"))));
+    ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1);
+    const auto* m = entorno.dialogos.ultimoMensaje();
+    EXPECT_EQ(m->titulo, QStringLiteral("Atencion"));
+    EXPECT_EQ(m->estilo, Estilo::AbortRetryIgnore);
+    EXPECT_EQ(m->texto, QStringLiteral("Error No se encontró el archivo\r\nArchivo:") + entorno.carpeta() +
+                            QStringLiteral("ComandosI.txt\r\nDest: ") + destino +
+                            QStringLiteral("\r\nimagen: \r\nDirWeb /web"));
+    EXPECT_TRUE(avisos.empty());
+    // Abort leaves at once: the FTP window stays.
+    EXPECT_TRUE(FrmMainFTPCargado());
+
+    // Ignore goes on without the list: nothing is sent, the ending runs.
+    entorno.dialogos.respuestas = {Respuesta::Ignore};
+    EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=NO;ARCHIVO=ComandosI.txt;DIRWEB=web;"))));
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 2);
+    EXPECT_FALSE(FrmMainFTPCargado());
+}
