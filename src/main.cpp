@@ -6,11 +6,13 @@
 #include "drivers_report/frmLX_TRANSP.h"
 #include "platform/reportes/MotorReportes.h"
 #include "messaging/FrmEnviar.h"
+#include "platform/Memoria.h"
 #include "session/frmAcceso.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    memoria::ajustaAsignador();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LX_TRANSP"));
     QApplication::setOrganizationName(QStringLiteral("LX_TRANSP"));
