@@ -16,6 +16,8 @@
 #include "db/ado/FuncionesSQLite.h"
 #include "platform/Memoria.h"
 
+#include "../comun/Mediana.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -118,11 +120,6 @@ Medida enHijo(const std::function<double()>& f) {
     r.segundos = s;
     r.megas = uso.ru_maxrss / 1024.0;
     return r;
-}
-
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace

@@ -28,6 +28,8 @@
 #include "platform/reportes/MotorReportes.h"
 #include "platform/reportes/Salidas.h"
 
+#include "../comun/Mediana.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -324,11 +326,6 @@ Medida corre(const std::vector<std::string>& args, const std::string& archivoSal
         r.segundos = pared;
     }
     return r;
-}
-
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace

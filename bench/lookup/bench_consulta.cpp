@@ -17,6 +17,8 @@
 #include "platform/Dialogos.h"
 #include "platform/Rutas.h"
 
+#include "../comun/Mediana.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -120,11 +122,6 @@ double milisegundos(const std::function<void()>& f) {
     t.start();
     f();
     return t.nsecsElapsed() / 1e6;
-}
-
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // F5 in the search box: the server search of the typed text over the whole table.
