@@ -12,11 +12,13 @@
 #include "messaging/FrmEnviar.h"
 #include "session/LineaComando.h"
 #include "platform/Traducciones.h"
+#include "platform/Memoria.h"
 #include "session/frmAcceso.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    memoria::ajustaAsignador();
     QApplication app(argc, argv);
     // The session reads the command line from here and then wipes the
     // password out of the process's arguments.

@@ -1,34 +1,49 @@
-// Opens a 100,000-row recordset on a SQLite file through the data-access
-// objects and compares it with a bare sqlite3 prepare/step loop that reads
-// the same columns of the same query. Prints rows per second of each and
-// their ratio (target: the recordset at most 2 times the bare loop).
+// The recordset walk as a caller does it: Open, every field of every row
+// (MoveNext up to EOF, Value of each field), Close; against a bare sqlite3
+// prepare/step loop that reads the same columns of the same query (integers,
+// reals, the bytes of the texts) and finalizes.
+// Each measure runs in a process of its own (fork), so its peak memory
+// (maximum resident set) is its own. Three rounds per size, the two sides
+// alternated; printed: median time, median peak memory, and the median of
+// the ratios taken within each round (target: the walk at most 2 times the
+// bare loop at 100,000 rows).
 //
-//   bench_recordset [--benchmark_... options of Google Benchmark]
+//   bench_recordset [--millon] [--rondas N] [--filas N[,N...]]
+//   sizes 10,000 and 100,000 rows; --millon adds 1,000,000.
 
 #include "db/ado/Ado.h"
-#include "db/ado/BackendSQLite.h"
 #include "db/ado/Esquema.h"
 #include "db/ado/FuncionesSQLite.h"
+#include "platform/Memoria.h"
+
+#include "../comun/Mediana.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <memory>
+#include <cstring>
+#include <functional>
 #include <sqlite3.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr int kFilas = 100000;
 const char* kConsulta = "SELECT id, codigo, apellido, importe, fecha, activo FROM BENCH ORDER BY id";
 
-QString gArchivo;
+QString cadena(const QString& archivo) {
+    return QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =%1;").arg(archivo);
+}
 
-void preparaBase(const QString& archivo) {
+void preparaBase(const QString& archivo, int filas) {
     ado::creaBaseDatos(archivo, false);
     ado::Connection cnn;
-    cnn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =%1;").arg(archivo));
+    cnn.Open(cadena(archivo));
     cnn.Execute(QStringLiteral("CREATE TABLE BENCH (id INTEGER PRIMARY KEY, codigo VARCHAR(10) COLLATE SQLSERVER, "
                                "apellido VARCHAR(50) COLLATE SQLSERVER, importe MONEY, fecha DATETIME, activo BIT)"));
     cnn.BeginTrans();
@@ -37,90 +52,144 @@ void preparaBase(const QString& archivo) {
         "INSERT INTO BENCH (id, codigo, apellido, importe, fecha, activo) "
         "SELECT x, substr('          ' || x, -10, 10), 'Apellido ' || x, x * 1.25, "
         "strftime('%Y-%m-%d %H:%M:%S', '2000-01-01', '+' || (x * 37) || ' minutes'), x % 2 FROM n")
-                    .arg(kFilas));
+                    .arg(filas));
     cnn.CommitTrans();
 }
 
-void Recordset(benchmark::State& estado) {
-    ado::Connection cnn;
-    cnn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =%1;").arg(gArchivo));
-    const QString sql = QString::fromLatin1(kConsulta);
-    {
-        // Warm-up outside the measure: the first reading also fills the
-        // page cache and the table of local offsets of the dates.
-        ado::Recordset previo;
-        previo.Open(sql, cnn);
-    }
-    for (auto _ : estado) {
-        auto rs = std::make_unique<ado::Recordset>();
-        rs->Open(sql, cnn);
-        // What is measured is the opening: releasing the rows is left out.
-        estado.PauseTiming();
-        if (rs->RecordCount() != kFilas) estado.SkipWithError("cantidad de filas");
-        benchmark::DoNotOptimize(rs->Fields(1).Value());
-        rs.reset();
-        estado.ResumeTiming();
-    }
-    estado.SetItemsProcessed(estado.iterations() * kFilas);
-}
-
-void SQLiteDirecto(benchmark::State& estado) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(gArchivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    ado::registraFuncionesSQLite(db, nullptr);
-    for (auto _ : estado) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, kConsulta, -1, &st, nullptr);
-        long filas = 0, suma = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++filas;
-            suma += sqlite3_column_int64(st, 0);
-            suma += sqlite3_column_bytes(st, 1) + (sqlite3_column_text(st, 1) ? 1 : 0);
-            suma += sqlite3_column_bytes(st, 2) + (sqlite3_column_text(st, 2) ? 1 : 0);
-            suma += long(sqlite3_column_double(st, 3));
-            suma += sqlite3_column_bytes(st, 4) + (sqlite3_column_text(st, 4) ? 1 : 0);
-            suma += sqlite3_column_int(st, 5);
+// Open, every field of every row, Close. Returns the rows walked.
+long recorre(ado::Connection& cnn, const QString& sql) {
+    ado::Recordset rs;
+    rs.Open(sql, cnn);
+    const int campos = rs.FieldCount();
+    long filas = 0, suma = 0;
+    while (!rs.EOF_()) {
+        for (int c = 0; c < campos; ++c) {
+            const QVariant v = rs.Fields(c).Value();
+            suma += v.isValid() ? 1 : 0;
         }
-        sqlite3_finalize(st);
-        if (filas != kFilas) estado.SkipWithError("cantidad de filas");
-        benchmark::DoNotOptimize(suma);
+        ++filas;
+        rs.MoveNext();
     }
-    sqlite3_close(db);
-    estado.SetItemsProcessed(estado.iterations() * kFilas);
+    rs.Close();
+    if (suma < 0) std::puts("");
+    return filas;
 }
 
-BENCHMARK(Recordset)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(SQLiteDirecto)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Keeps the mean time of each benchmark to print the comparison at the end.
-class Informe : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& corridas) override {
-        ConsoleReporter::ReportRuns(corridas);
-        for (const Run& r : corridas)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                segundos[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
+// The same columns by a bare step loop (texts read as bytes, not converted).
+long pasos(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, kConsulta, -1, &st, nullptr);
+    long filas = 0, suma = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++filas;
+        suma += sqlite3_column_int64(st, 0);
+        for (int c : {1, 2, 4}) suma += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) ? 1 : 0);
+        suma += long(sqlite3_column_double(st, 3));
+        suma += sqlite3_column_int(st, 5);
     }
-    std::map<std::string, double> segundos;
+    sqlite3_finalize(st);
+    if (suma < 0) std::puts("");
+    return filas;
+}
+
+struct Medida {
+    double segundos = -1;
+    double megas = 0;
 };
+
+// Runs `f` in a child process: its time (measured there) and peak memory.
+Medida enHijo(const std::function<double()>& f) {
+    Medida r;
+    int tubo[2];
+    if (pipe(tubo) != 0) return r;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(tubo[0]);
+        const double s = f();
+        if (write(tubo[1], &s, sizeof s) != sizeof s) _exit(1);
+        _exit(0);
+    }
+    close(tubo[1]);
+    double s = -1;
+    if (read(tubo[0], &s, sizeof s) != sizeof s) s = -1;
+    close(tubo[0]);
+    int estado = 0;
+    rusage uso{};
+    wait4(pid, &estado, 0, &uso);
+    r.segundos = s;
+    r.megas = uso.ru_maxrss / 1024.0;
+    return r;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // The heap as the program sets it at start-up (both sides run under it).
+    memoria::ajustaAsignador();
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir carpeta;
-    gArchivo = carpeta.filePath(QStringLiteral("bench.db"));
-    preparaBase(gArchivo);
-    Informe informe;
-    benchmark::RunSpecifiedBenchmarks(&informe);
-    const double ado = informe.segundos["Recordset"], directo = informe.segundos["SQLiteDirecto"];
-    if (ado > 0 && directo > 0) {
-        std::printf("\nRecordset:       %10.0f filas/s\n", kFilas / ado);
-        std::printf("sqlite3 directo: %10.0f filas/s\n", kFilas / directo);
-        std::printf("Relación recordset / directo: %.2fx (objetivo: 2x como máximo) %s\n", ado / directo,
-                    ado / directo <= 2.0 ? "CUMPLE" : "NO CUMPLE");
+    std::vector<int> tamanos = {10000, 100000};
+    int rondas = 3;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--millon") tamanos.push_back(1000000);
+        else if (a == "--rondas" && i + 1 < argc) rondas = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--filas" && i + 1 < argc) {
+            tamanos.clear();
+            for (const QString& n : QString::fromLatin1(argv[++i]).split(u',')) tamanos.push_back(n.toInt());
+        } else {
+            std::fprintf(stderr, "usage: bench_recordset [--millon] [--rondas N] [--filas N[,N...]]\n");
+            return 2;
+        }
     }
-    benchmark::Shutdown();
+    std::printf("Recordset walk (Open, every field of every row, Close) against a bare sqlite3 step loop\n"
+                "reading the same 6 columns; each measure in a process of its own; median of %d rounds;\n"
+                "ratio = median of the ratios within each round.\n", rondas);
+    QTemporaryDir carpeta;
+    for (int filas : tamanos) {
+        if (filas < 1) continue;
+        const QString archivo = carpeta.filePath(QStringLiteral("bench_%1.db").arg(filas));
+        preparaBase(archivo, filas);
+        const QString sql = QString::fromLatin1(kConsulta);
+        std::vector<double> tRs, tDir, mRs, mDir, razon;
+        for (int r = 0; r < rondas; ++r) {
+            const Medida a = enHijo([&] {
+                ado::Connection cnn;
+                cnn.Open(cadena(archivo));
+                QElapsedTimer t;
+                t.start();
+                const long n = recorre(cnn, sql);
+                return n == filas ? t.nsecsElapsed() / 1e9 : -1.0;
+            });
+            const Medida b = enHijo([&] {
+                sqlite3* db = nullptr;
+                sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+                ado::registraFuncionesSQLite(db, nullptr);
+                QElapsedTimer t;
+                t.start();
+                const long n = pasos(db);
+                const double s = t.nsecsElapsed() / 1e9;
+                sqlite3_close(db);
+                return n == filas ? s : -1.0;
+            });
+            if (a.segundos <= 0 || b.segundos <= 0) {
+                std::fprintf(stderr, "a measure failed at %d rows\n", filas);
+                return 1;
+            }
+            tRs.push_back(a.segundos);
+            tDir.push_back(b.segundos);
+            mRs.push_back(a.megas);
+            mDir.push_back(b.megas);
+            razon.push_back(a.segundos / b.segundos);
+        }
+        const double x = mediana(razon);
+        std::printf("\n%d rows\n", filas);
+        std::printf("  recordset walk:  %8.3f s  %10.0f rows/s  peak %7.1f MB\n", mediana(tRs), filas / mediana(tRs),
+                    mediana(mRs));
+        std::printf("  bare sqlite3:    %8.3f s  %10.0f rows/s  peak %7.1f MB\n", mediana(tDir), filas / mediana(tDir),
+                    mediana(mDir));
+        std::printf("  ratio walk / bare: %.2fx (target 2x at 100,000 rows) %s\n", x, x <= 2.0 ? "MET" : "NOT MET");
+        std::fflush(stdout);
+    }
     return 0;
 }

@@ -1,62 +1,106 @@
-// Times the drivers report of 100,000 drivers to PDF through the report
-// window's own path ("PANTALLA": the checks of the code boxes, the
-// selection, heading and company formulas, the engine, the PDF), against the
-// engine's bare rendering of the same rows with the same definition and the
-// same PDF writer.
-// Usage: bench_choferes [drivers] [folder to keep the database and the PDFs in]
+// Times the drivers report ("LX_TRANSPES") through the report window's own
+// path, as the operator waits for it: the window's command, the checks of
+// the code boxes, the selection, heading and company formulas, the engine
+// reading the rows through the data layer, and the file written (PDF or
+// HTML). Against it, the floors:
+// - PDF: a bare program that reads the same rows with a sqlite3 step loop and
+//   draws them straight into QPdfWriter with the same texts, fonts, lines and
+//   pages, written through QSaveFile;
+// - HTML: the sqlite3 shell's "-html" output of the same rows in the same order.
+// Each measure runs in a process of its own (this program started again), so
+// its peak memory (maximum resident set) is its own. Three rounds, the modes
+// alternated within each round; printed: median time, median peak memory and
+// the median of the ratios taken within each round.
+//
+// The window's side starts as the program does (heap thresholds of
+// memoria::ajustaAsignador); --sin-ajuste leaves the C library's defaults,
+// to see what the thresholds change.
+//
+// Usage: bench_choferes [--millon] [--rondas N] [--filas N[,N...]] [--carpeta DIR] [--sin-ajuste]
+//   sizes 10,000 and 100,000 drivers; --millon adds 1,000,000.
 
 #include "db/DB_Dll.h"
 #include "db/ado/Esquema.h"
-#include "drivers_report/OrigenDatosBase.h"
 #include "drivers_report/frmLX_TRANSP.h"
 #include "platform/Dialogos.h"
+#include "platform/Memoria.h"
 #include "platform/Rutas.h"
 #include "platform/reportes/MotorReportes.h"
-#include "platform/reportes/Render.h"
 #include "platform/reportes/Salidas.h"
-#include "platform/reportes/TBarRep.h"
+
+#include "../comun/Mediana.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QDir>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
-double segundos(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e9;
+const char* const kSelect =
+    "SELECT codigo, apellido, nombre, Vehiculo FROM ma_choferes ORDER BY codigo COLLATE BINARY";
+
+// The stored codes of `cantidad` drivers, 4 characters each: 1 to 9999 as
+// digits right-aligned, then a letter and three digits, two letters and two
+// digits, and beyond those (up to about 1.2 million) a letter followed by
+// any three letters or digits not already taken by the forms before.
+std::vector<QString> codigos(int cantidad) {
+    std::vector<QString> c;
+    c.reserve(size_t(cantidad));
+    for (int i = 1; i <= 9999 && int(c.size()) < cantidad; ++i) c.push_back(QStringLiteral("%1").arg(i, 4));
+    for (int i = 0; i < 26000 && int(c.size()) < cantidad; ++i)
+        c.push_back(QChar(u'A' + i / 1000) + QStringLiteral("%1").arg(i % 1000, 3, 10, QChar(u'0')));
+    for (int i = 0; i < 67600 && int(c.size()) < cantidad; ++i)
+        c.push_back(QString(QChar(u'A' + i / 2600)) + QChar(u'A' + (i / 100) % 26) +
+                    QStringLiteral("%1").arg(i % 100, 2, 10, QChar(u'0')));
+    static const char alfanum[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    auto digito = [](char ch) { return ch >= '0' && ch <= '9'; };
+    for (int i = 0; i < 26 * 36 * 36 * 36 && int(c.size()) < cantidad; ++i) {
+        const char k[4] = {char('A' + i / 46656), alfanum[(i / 1296) % 36], alfanum[(i / 36) % 36], alfanum[i % 36]};
+        const bool tomado = digito(k[2]) && digito(k[3]);   // "A123" and "AB12" forms
+        if (!tomado) c.push_back(QString::fromLatin1(k, 4));
+    }
+    return c;
 }
 
-// The stored code of the i-th driver (1-based), 4 characters: 1 to 9999 as
-// digits right-aligned, then a letter and three digits, then two letters
-// and two digits.
-QString codigo(int i) {
-    if (i <= 9999) return QStringLiteral("%1").arg(i, 4);
-    i -= 10000;
-    if (i < 26000) return QChar(u'A' + i / 1000) + QStringLiteral("%1").arg(i % 1000, 3, 10, QChar(u'0'));
-    i -= 26000;
-    return QString(QChar(u'A' + i / 2600)) + QChar(u'A' + (i / 100) % 26) + QStringLiteral("%1").arg(i % 100, 2, 10, QChar(u'0'));
-}
-
-void llenaChoferes(ado::Connection& cnn, int cantidad) {
+void llenaChoferes(ado::Connection& cnn, const std::vector<QString>& codigo) {
     static const char* const apellidos[] = {"Acosta", "Benítez", "D'Angelo", "Fernández", "Gómez", "López",
                                             "O'Brien", "Pereyra", "Ruiz", "Sosa", "Zárate"};
     static const char* const nombres[] = {"Juan", "María", "Raúl", "Ana", "Héctor", "Silvina", "Carlos"};
     static const char* const patentes[] = {"AB123CD", "AC456EF", "KLM345", "AD789GH", "NOP678"};
     cnn.BeginTrans();
     QStringList filas;
+    const int cantidad = int(codigo.size());
     for (int i = 1; i <= cantidad; ++i) {
         filas << QStringLiteral("('%1', '%2', '%3', '%4')")
-                     .arg(codigo(i), QString::fromUtf8(apellidos[i % 11]).replace(u'\'', QStringLiteral("''")),
+                     .arg(codigo[size_t(i - 1)],
+                          QString::fromUtf8(apellidos[i % 11]).replace(u'\'', QStringLiteral("''")),
                           QString::fromUtf8(nombres[i % 7]), QLatin1String(patentes[i % 5]));
         if (filas.size() == 500 || i == cantidad) {
             cnn.Execute(QStringLiteral("INSERT INTO ma_choferes (codigo, apellido, nombre, Vehiculo) VALUES ") +
@@ -67,22 +111,15 @@ void llenaChoferes(ado::Connection& cnn, int cantidad) {
     cnn.CommitTrans();
 }
 
-} // namespace
+// ---- child: the window's path -------------------------------------------
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int cantidad = std::clamp(argc > 1 ? std::atoi(argv[1]) : 100000, 2, 103599);
-    QTemporaryDir temporal;
-    const QString carpeta = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporal.path();
+int hijoVentana(const QString& formato, const QString& base, const QString& salida, const QString& desde,
+                const QString& hasta) {
+    const QString carpeta = QFileInfo(base).absolutePath();
     Rutas::estableceCarpetaPrograma(carpeta + QStringLiteral("/"));
     Rutas::estableceCarpetaInstalada(QStringLiteral(DATOS_DIR "/"));
     DialogosGuion dialogos;   // no operator here: nothing may wait for an answer
     estableceDialogos(&dialogos);
-
-    const QString base = carpeta + QStringLiteral("/choferes.db");
-    QFile::remove(base);
-    ado::creaBaseDatos(base, false);
     DB_Dll& db = gBaseDatos();
     db.gServidor = QStringLiteral("SQLITE");
     db.gDBName = base;
@@ -92,56 +129,298 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the database did not open\n");
         return 1;
     }
-    llenaChoferes(db.gCnn(), cantidad);
-
-    // The window, loaded on the open session; its previews become PDFs.
     reportes::MotorReportes& motor = reportes::MotorReportes::instancia();
-    const QString pdfVentana = carpeta + QStringLiteral("/ventana.pdf");
-    size_t paginas = 0, filas = 0;
+    const int tipo = formato == u"html" ? reportes::TipoArchivo::Html : reportes::TipoArchivo::Pdf;
+    size_t paginas = 0;
+    // The preview becomes the file: what the operator waits for until the first page shows.
     motor.EstableceVistaPrevia([&](const reportes::DocumentoReporte& doc) {
         paginas = doc.paginas.size();
-        filas = doc.filas.size();
-        reportes::escribePdf(doc, pdfVentana);
+        reportes::exporta(doc, tipo, salida);
     });
     frmLX_TRANSP ventana;
     ventana.Form_Load();
-    // Every driver: codes from the first to the last (both checked), surnames A to Z.
-    ventana.TxtFields[3]->setText(codigo(1).trimmed());
-    QString mayor;
-    for (int i = 1; i <= cantidad; ++i) mayor = std::max(mayor, codigo(i));
-    ventana.TxtFields[2]->setText(mayor.trimmed());
+    ventana.TxtFields[3]->setText(desde.trimmed());
+    ventana.TxtFields[2]->setText(hasta.trimmed());
     ventana.TxtFields[6]->setText(QStringLiteral("A"));
     ventana.TxtFields[7]->setText(QStringLiteral("ZZ"));
-
-    // The engine alone: the same definition, rows, formulas and PDF writer.
-    OrigenDatosBase origen;
-    reportes::PedidoReporte pedido;
-    pedido.reporte = QStringLiteral("LX_TRANSPES");
-    pedido.carpeta = motor.CarpetaAplicacion();
-    const QString pdfMotor = carpeta + QStringLiteral("/motor.pdf");
-    size_t paginasMotor = 0, filasMotor = 0;
-
-    // Alternated, best of three: a busy moment of the machine weighs on both.
-    double tVentana = 1e300, tMotor = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        tVentana = std::min(tVentana, segundos([&] { ventana.TBarRep1_ComandoBarra(QStringLiteral("PANTALLA")); }));
-        tMotor = std::min(tMotor, segundos([&] {
-                              const reportes::DocumentoReporte doc = reportes::generaReporte(pedido, origen);
-                              paginasMotor = doc.paginas.size();
-                              filasMotor = doc.filas.size();
-                              reportes::escribePdf(doc, pdfMotor);
-                          }));
-    }
+    QElapsedTimer t;
+    t.start();
+    ventana.TBarRep1_ComandoBarra(QStringLiteral("PANTALLA"));
+    const double s = t.nsecsElapsed() / 1e9;
     if (dialogos.cantidadMensajes() > 0) {
         std::fprintf(stderr, "the window said: %s\n", qPrintable(dialogos.ultimoMensaje()->texto));
         return 1;
     }
-    std::printf("drivers %d: printed %zu on %zu pages (engine alone %zu on %zu)\n", cantidad, filas, paginas,
-                filasMotor, paginasMotor);
-    std::printf("window path (checks, selection, formulas, engine, PDF): %.3f s\n", tVentana);
-    std::printf("engine alone (same rows, definition and PDF writer):     %.3f s\n", tMotor);
-    std::printf("ratio %.2f; PDF sizes: window %lld bytes, engine %lld bytes\n", tVentana / tMotor,
-                QFileInfo(pdfVentana).size(), QFileInfo(pdfMotor).size());
+    std::printf("%.6f %zu\n", s, paginas);
     estableceDialogos(nullptr);
+    return 0;
+}
+
+// ---- child: the bare PDF program ----------------------------------------
+
+int hijoPdfDirecto(const QString& base, const QString& salida, const QString& desde, const QString& hasta) {
+    QElapsedTimer t;
+    t.start();
+    if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans"))) {
+        const QDir dir(QStringLiteral("/usr/share/fonts/truetype/dejavu"));
+        for (const QString& f : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+            QFontDatabase::addApplicationFont(dir.filePath(f));
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(base.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 1;
+    sqlite3_stmt* cuenta = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM ma_choferes NOT INDEXED", -1, &cuenta, nullptr);
+    sqlite3_step(cuenta);
+    const long total = sqlite3_column_int64(cuenta, 0);
+    sqlite3_finalize(cuenta);
+
+    // The definition's geometry: A4, margins 36; page heading 78, titles 18,
+    // detail 13, report footer 20, page footer 14.
+    constexpr double m = 36, alto = 842, pie = 14, detalle = 13, pieReporte = 20;
+    constexpr double cuerpo = m + 78 + 18, fin = alto - m - pie;
+    const long porPagina = long((fin - cuerpo) / detalle);
+    long paginas = (total + porPagina - 1) / porPagina;
+    if (paginas == 0) paginas = 1;
+    const long enUltima = total - (paginas - 1) * porPagina;
+    if (cuerpo + enUltima * detalle + pieReporte > fin) ++paginas;
+
+    QSaveFile archivo(salida);
+    if (!archivo.open(QIODevice::WriteOnly)) return 1;
+    {
+        constexpr int resolucion = 1200;
+        QPdfWriter pdf(&archivo);
+        pdf.setResolution(resolucion);
+        pdf.setTitle(QStringLiteral("Listado de Choferes"));
+        pdf.setCreator(QStringLiteral("LX_TRANSP"));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                      QPageLayout::Point));
+        QPainter p(&pdf);
+        const double dpi = pdf.logicalDpiY();
+        auto fuente = [&](double puntos, bool negrita) {
+            QFont f(QStringLiteral("DejaVu Sans"));
+            f.setPointSizeF(puntos * 72.0 / dpi);
+            f.setBold(negrita);
+            return f;
+        };
+        const QFont normal = fuente(8, false), negrita = fuente(8, true), titulo = fuente(12, true);
+        const QString fecha = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        const QString parametros = QStringLiteral("Chofer:") + desde.trimmed() + QStringLiteral(" - ") + hasta.trimmed();
+        const int izq = int(Qt::AlignLeft | Qt::AlignVCenter), der = int(Qt::AlignRight | Qt::AlignVCenter),
+                  cen = int(Qt::AlignHCenter | Qt::AlignVCenter);
+        auto texto = [&](double x, double y, double w, double h, int al, const QString& s) {
+            p.drawText(QRectF(m + x, y, w, h), al | Qt::TextDontClip, s);
+        };
+        auto linea = [&](double y) {
+            p.setPen(QPen(Qt::black, 0.5));
+            p.drawLine(QPointF(m, y), QPointF(m + 523, y));
+        };
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
+        long pagina = 0, enPagina = porPagina;
+        double y = 0;
+        auto encabezado = [&] {
+            if (pagina > 0) pdf.newPage();
+            ++pagina;
+            p.resetTransform();
+            p.scale(resolucion / 72.0, resolucion / 72.0);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(Qt::black);
+            p.setFont(normal);
+            texto(383, m, 140, 12, der, fecha);
+            p.setFont(titulo);
+            texto(0, m + 50, 523, 16, cen, QStringLiteral("Listado de Choferes"));
+            p.setFont(normal);
+            texto(0, m + 66, 523, 11, cen, parametros);
+            const double yt = m + 78;
+            linea(yt + 1);
+            p.setPen(Qt::black);
+            p.setFont(negrita);
+            texto(0, yt + 3, 40, 12, der, QStringLiteral("Código"));
+            texto(60, yt + 3, 190, 12, izq, QStringLiteral("Apellido"));
+            texto(260, yt + 3, 180, 12, izq, QStringLiteral("Nombre"));
+            texto(450, yt + 3, 73, 12, izq, QStringLiteral("Vehículo"));
+            linea(yt + 16);
+            p.setPen(Qt::black);
+            p.setFont(normal);
+            texto(0, fin + 2, 523, 12, cen, QStringLiteral("Página %1 de %2").arg(pagina).arg(paginas));
+            y = cuerpo;
+            enPagina = 0;
+        };
+        auto columna = [&](int c) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                     sqlite3_column_bytes(st, c));
+        };
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            if (enPagina == porPagina) encabezado();
+            texto(0, y, 40, 13, der, columna(0).trimmed());
+            texto(60, y, 190, 13, izq, columna(1));
+            texto(260, y, 180, 13, izq, columna(2));
+            texto(450, y, 73, 13, izq, columna(3));
+            y += detalle;
+            ++enPagina;
+        }
+        sqlite3_finalize(st);
+        if (pagina == 0 || y + pieReporte > fin) encabezado();
+        linea(y + 2);
+        p.setPen(Qt::black);
+        p.setFont(negrita);
+        texto(0, y + 5, 120, 12, izq, QStringLiteral("Cantidad de choferes:"));
+        texto(120, y + 5, 60, 12, izq, QString::number(total));
+        p.end();
+    }
+    sqlite3_close(db);
+    if (!archivo.commit()) return 1;
+    std::printf("%.6f %ld\n", t.nsecsElapsed() / 1e9, paginas);
+    return 0;
+}
+
+// ---- parent ---------------------------------------------------------------
+
+struct Medida {
+    double segundos = 0;
+    double megas = 0;   // peak resident set
+    long paginas = 0;
+    bool bien = false;
+};
+
+// Starts `args` (stdout to `archivoSalida` when given, else read back) and
+// waits for it, with its own resource use.
+Medida corre(const std::vector<std::string>& args, const std::string& archivoSalida) {
+    Medida r;
+    int tubo[2];
+    if (pipe(tubo) != 0) return r;
+    posix_spawn_file_actions_t acciones;
+    posix_spawn_file_actions_init(&acciones);
+    if (archivoSalida.empty())
+        posix_spawn_file_actions_adddup2(&acciones, tubo[1], 1);
+    else
+        posix_spawn_file_actions_addopen(&acciones, 1, archivoSalida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addclose(&acciones, tubo[0]);
+    posix_spawn_file_actions_addclose(&acciones, tubo[1]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    QElapsedTimer t;
+    t.start();
+    pid_t pid = 0;
+    const int e = posix_spawnp(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acciones);
+    close(tubo[1]);
+    if (e != 0) {
+        close(tubo[0]);
+        return r;
+    }
+    std::string leido;
+    char buf[256];
+    for (ssize_t n; (n = read(tubo[0], buf, sizeof buf)) > 0;) leido.append(buf, size_t(n));
+    close(tubo[0]);
+    int estado = 0;
+    rusage uso{};
+    wait4(pid, &estado, 0, &uso);
+    const double pared = t.nsecsElapsed() / 1e9;
+    r.megas = uso.ru_maxrss / 1024.0;
+    r.bien = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+    if (archivoSalida.empty()) {
+        if (std::sscanf(leido.c_str(), "%lf %ld", &r.segundos, &r.paginas) != 2) r.bien = false;
+    } else {
+        r.segundos = pared;
+    }
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc >= 7 && std::strcmp(argv[1], "--hijo") == 0) {
+        if (argc < 8 || std::strcmp(argv[7], "--sin-ajuste") != 0) memoria::ajustaAsignador();
+        QApplication app(argc, argv);
+        const QString modo = QString::fromLocal8Bit(argv[2]), base = QString::fromLocal8Bit(argv[3]),
+                      salida = QString::fromLocal8Bit(argv[4]), desde = QString::fromLocal8Bit(argv[5]),
+                      hasta = QString::fromLocal8Bit(argv[6]);
+        if (modo == u"pdf-directo") return hijoPdfDirecto(base, salida, desde, hasta);
+        return hijoVentana(modo == u"ventana-html" ? QStringLiteral("html") : QStringLiteral("pdf"), base, salida,
+                           desde, hasta);
+    }
+    QCoreApplication app(argc, argv);
+    std::vector<int> tamanos = {10000, 100000};
+    int rondas = 3;
+    bool ajuste = true;
+    QTemporaryDir temporal;
+    QString carpeta = temporal.path();
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--millon") tamanos.push_back(1000000);
+        else if (a == "--sin-ajuste") ajuste = false;
+        else if (a == "--rondas" && i + 1 < argc) rondas = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--carpeta" && i + 1 < argc) carpeta = QString::fromLocal8Bit(argv[++i]);
+        else if (a == "--filas" && i + 1 < argc) {
+            tamanos.clear();
+            for (const QString& n : QString::fromLatin1(argv[++i]).split(u',')) tamanos.push_back(n.toInt());
+        } else {
+            std::fprintf(stderr, "usage: bench_choferes [--millon] [--rondas N] [--filas N[,N...]] [--carpeta DIR] [--sin-ajuste]\n");
+            return 2;
+        }
+    }
+    std::printf("Drivers report through the window (command, checks, selection, formulas, engine reading\n"
+                "through the data layer, file written) against bare programs; each measure in a process of\n"
+                "its own; median of %d rounds; ratio = median of the ratios within each round.\n"
+                "Heap thresholds of start-up: %s.\n",
+                rondas, ajuste ? "set (as the program)" : "C library defaults (--sin-ajuste)");
+    std::fflush(stdout);
+    const std::string yo = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toStdString();
+    for (int cantidad : tamanos) {
+        if (cantidad < 2 || cantidad > 1119456) continue;
+        const QString base = carpeta + QStringLiteral("/choferes_%1.db").arg(cantidad);
+        const std::vector<QString> codigo = codigos(cantidad);
+        QFile::remove(base);
+        ado::creaBaseDatos(base, false);
+        {
+            ado::Connection cnn;
+            cnn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =%1;").arg(base));
+            llenaChoferes(cnn, codigo);
+        }
+        const std::string desde = codigo.front().toStdString(),
+                          hasta = std::max_element(codigo.begin(), codigo.end())->toStdString();
+        const std::string b = base.toStdString(), c = carpeta.toStdString();
+        const char* const modos[] = {"ventana-pdf", "pdf-directo", "ventana-html", "sqlite3-html"};
+        std::map<std::string, std::vector<Medida>> medidas;
+        std::vector<double> razonPdf, razonHtml;
+        for (int r = 0; r < rondas; ++r) {
+            for (const char* modo : modos) {
+                const std::string m = modo;
+                Medida x;
+                if (m == "sqlite3-html")
+                    x = corre({"sqlite3", "-html", "-readonly", b, kSelect}, c + "/directo.html");
+                else
+                    x = corre({yo, "--hijo", m, b, c + "/" + m + (m.find("html") != std::string::npos ? ".html" : ".pdf"),
+                               desde, hasta, ajuste ? "--con-ajuste" : "--sin-ajuste"},
+                              {});
+                if (!x.bien) {
+                    std::fprintf(stderr, "%s failed at %d drivers\n", modo, cantidad);
+                    return 1;
+                }
+                medidas[m].push_back(x);
+            }
+            razonPdf.push_back(medidas["ventana-pdf"].back().segundos / medidas["pdf-directo"].back().segundos);
+            razonHtml.push_back(medidas["ventana-html"].back().segundos / medidas["sqlite3-html"].back().segundos);
+        }
+        std::printf("\n%d drivers\n", cantidad);
+        std::printf("  %-14s %10s %10s %8s %12s\n", "", "time s", "peak MB", "pages", "file bytes");
+        const char* const archivos[] = {"ventana-pdf.pdf", "pdf-directo.pdf", "ventana-html.html", "directo.html"};
+        for (int k = 0; k < 4; ++k) {
+            std::vector<double> s, mb;
+            for (const Medida& x : medidas[modos[k]]) {
+                s.push_back(x.segundos);
+                mb.push_back(x.megas);
+            }
+            std::printf("  %-14s %10.3f %10.1f %8ld %12lld\n", modos[k], mediana(s), mediana(mb),
+                        medidas[modos[k]].front().paginas, QFileInfo(carpeta + u'/' + QLatin1String(archivos[k])).size());
+        }
+        const double rp = mediana(razonPdf), rh = mediana(razonHtml);
+        std::printf("  ratio PDF  window / bare PDF program: %.2fx (target 1.3x) %s\n", rp, rp <= 1.3 ? "MET" : "NOT MET");
+        std::printf("  ratio HTML window / sqlite3 -html:    %.2fx (target 3x)   %s\n", rh, rh <= 3.0 ? "MET" : "NOT MET");
+        std::fflush(stdout);
+    }
     return 0;
 }

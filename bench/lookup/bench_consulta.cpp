@@ -3,6 +3,10 @@
 // columns built and the window shown) and the time per character typed in
 // the search box (the first row that starts with the text is selected and
 // the list repainted). Targets: open under 200 ms, under 50 ms a character.
+// Printed besides, each the median of three: the cold first open (the first
+// list of the process: catalog, statement, first reading of the table), the
+// server search of F5 over the 100,000 rows (text typed, F5, list filled
+// again) and a typed character that matches no row.
 //
 //   bench_consulta [--benchmark_... options of Google Benchmark]
 
@@ -13,14 +17,20 @@
 #include "platform/Dialogos.h"
 #include "platform/Rutas.h"
 
+#include "../comun/Mediana.h"
+
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -107,6 +117,44 @@ void CaracterEscrito(benchmark::State& estado) {
     v->Form_Unload();
 }
 
+double milisegundos(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// F5 in the search box: the server search of the typed text over the whole table.
+double busquedaServidor() {
+    auto v = abreLista();
+    QComboBox* caja = v->CmbSearch[0];
+    caja->setFocus();
+    caja->setEditText(QStringLiteral("articulo 777"));
+    QApplication::processEvents();
+    const double ms = milisegundos([&] {
+        QTest::keyClick(caja, Qt::Key_F5);
+        QApplication::processEvents();
+    });
+    const int filas = v->ListView1->topLevelItemCount();
+    v->Form_Unload();
+    return filas > 0 ? ms : -1;
+}
+
+// A character after which no row starts with the text.
+double caracterSinFila() {
+    auto v = abreLista();
+    QComboBox* caja = v->CmbSearch[0];
+    caja->setFocus();
+    caja->setEditText(QStringLiteral("articulo 9"));
+    QApplication::processEvents();
+    const double ms = milisegundos([&] {
+        QTest::keyClick(caja, 'q');
+        QApplication::processEvents();
+    });
+    v->Form_Unload();
+    return ms;
+}
+
 BENCHMARK(AbrirLista)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(CaracterEscrito)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -120,10 +168,23 @@ int main(int argc, char** argv) {
     DialogosGuion dialogos;   // no modal box may stop the run
     estableceDialogos(&dialogos);
     preparaBase(carpeta.path() + QLatin1Char('/'));
+    // The first list of the process, before anything warmed up.
+    const double frio = milisegundos([] {
+        auto v = abreLista();
+        v->Form_Unload();
+    });
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::vector<double> f5, sinFila;
+    for (int i = 0; i < 3; ++i) {
+        f5.push_back(busquedaServidor());
+        sinFila.push_back(caracterSinFila());
+    }
+    std::printf("Primera apertura (en frío):               %8.1f ms\n", frio);
+    std::printf("Búsqueda en el servidor (F5), 100000 filas: %6.1f ms (mediana de 3)\n", mediana(f5));
+    std::printf("Caracter que no coincide con ninguna fila:  %6.1f ms (mediana de 3)\n", mediana(sinFila));
     std::printf("Objetivos: abrir la lista en menos de 200 ms; menos de 50 ms por caracter escrito.\n");
     if (dialogos.cantidadMensajes() > 0)
         std::printf("Aviso: se mostraron %d mensajes: %s\n", dialogos.cantidadMensajes(),

@@ -1,9 +1,9 @@
-// Times the report engine on a 100,000-row drivers list:
-// - render + PDF, against a bare QPainter/QPdfWriter loop that draws the
-//   same texts on the same number of pages (target: at most 1.3 times);
-// - render + HTML, against `sqlite3 -html` over the same rows (target: at
-//   most 3 times);
-// - peak memory of the process.
+// Where the report engine's time goes, phase by phase, on a 100,000-row
+// drivers list read from a bare SQLite source: reading, selecting and
+// sorting the rows, layout, PDF writing, HTML writing; and the peak memory
+// of the process. A profile of the engine, not a measure against a floor:
+// bench/drivers_report/bench_choferes compares the whole path the operator
+// waits for with bare programs doing the same work.
 // Usage: bench_reportes [rows] [folder to keep the outputs in]
 
 #include "platform/Rutas.h"
@@ -17,9 +17,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -39,29 +36,6 @@ double segundos(const std::function<void()>& f, int veces = 3) {
         mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
     }
     return mejor;
-}
-
-// The same texts, rectangles and fonts on the same pages, drawn with no
-// engine in between.
-void pdfDesnudo(const DocumentoReporte& doc, const QString& ruta) {
-    QFile archivo(ruta);
-    archivo.open(QIODevice::WriteOnly);
-    QPdfWriter pdf(&archivo);
-    pdf.setResolution(1200);
-    pdf.setPageLayout(disposicionPagina(doc));
-    QPainter p(&pdf);
-    const double escala = 1200 / 72.0;
-    p.scale(escala, escala);
-    QFont fuente(QStringLiteral("DejaVu Sans"));
-    fuente.setPointSizeF(9 * 72.0 / 1200);
-    p.setFont(fuente);
-    for (size_t i = 0; i < doc.paginas.size(); ++i) {
-        if (i > 0) pdf.newPage();
-        for (const ElementoPagina& e : doc.paginas[i].elementos)
-            if (e.tipo == ElementoPagina::Tipo::Texto && !e.texto.isEmpty())
-                p.drawText(e.rect, e.alineacion ? e.alineacion : int(Qt::AlignLeft | Qt::AlignVCenter), e.texto);
-    }
-    p.end();
 }
 
 long memoriaPicoKb() {
@@ -98,34 +72,16 @@ int main(int argc, char** argv) {
     const double tDatos = segundos([&] { leeDatos(*def, FormulaSeleccion(), {}, origen); });
     DocumentoReporte doc;
     const double tRender = segundos([&] { doc = generaReporte(pedido, origen); });
-    // Alternated, so that a busy moment of the machine does not weigh on one side only.
-    double tPdf = 1e300, tDesnudo = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        tPdf = std::min(tPdf, segundos([&] { escribePdf(doc, carpeta + QStringLiteral("/motor.pdf")); }, 1));
-        tDesnudo = std::min(tDesnudo, segundos([&] { pdfDesnudo(doc, carpeta + QStringLiteral("/desnudo.pdf")); }, 1));
-    }
+    const double tPdf = segundos([&] { escribePdf(doc, carpeta + QStringLiteral("/motor.pdf")); });
+    const double tHtml = segundos([&] { escribeHtml(doc, carpeta + QStringLiteral("/motor.html")); });
     const long memoria = memoriaPicoKb();
 
+    std::printf("Report engine phases (best of 3; a profile, not a target measure: see bench_choferes)\n");
     std::printf("rows %d, pages %zu\n", filas, doc.paginas.size());
     std::printf("render: %.3f s (reading, selecting and sorting the rows %.3f s, layout %.3f s)\n", tRender, tDatos,
                 std::max(0.0, tRender - tDatos));
-    std::printf("PDF: render %.3f s + write %.3f s = %.3f s; bare QPainter/QPdfWriter loop %.3f s; ratio %.2f (target <= 1.3)\n",
-                tRender, tPdf, tRender + tPdf, tDesnudo, (tRender + tPdf) / tDesnudo);
-    std::printf("  sizes: engine %lld bytes, bare %lld bytes\n",
-                QFileInfo(carpeta + QStringLiteral("/motor.pdf")).size(),
-                QFileInfo(carpeta + QStringLiteral("/desnudo.pdf")).size());
-
-    const double tHtml = segundos([&] { escribeHtml(doc, carpeta + QStringLiteral("/motor.html")); });
-    const double tSqlite = segundos([&] {
-        QProcess sqlite;
-        sqlite.setStandardOutputFile(carpeta + QStringLiteral("/sqlite.html"));
-        sqlite.start(QStringLiteral("sqlite3"),
-                     {QStringLiteral("-html"), base,
-                      QStringLiteral("SELECT codigo, apellido, Vehiculo FROM ma_choferes ORDER BY codigo")});
-        sqlite.waitForFinished(-1);
-    });
-    std::printf("HTML: render %.3f s + write %.3f s = %.3f s; sqlite3 -html %.3f s; ratio %.2f (target <= 3)\n", tRender,
-                tHtml, tRender + tHtml, tSqlite, (tRender + tHtml) / tSqlite);
-    std::printf("peak memory: %.1f MB (after the PDF: %.1f MB)\n", memoriaPicoKb() / 1024.0, memoria / 1024.0);
+    std::printf("PDF written: %.3f s, %lld bytes\n", tPdf, QFileInfo(carpeta + QStringLiteral("/motor.pdf")).size());
+    std::printf("HTML written: %.3f s, %lld bytes\n", tHtml, QFileInfo(carpeta + QStringLiteral("/motor.html")).size());
+    std::printf("peak memory: %.1f MB\n", memoria / 1024.0);
     return 0;
 }

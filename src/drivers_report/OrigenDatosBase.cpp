@@ -38,14 +38,8 @@ reportes::TablaDatos OrigenDatosBase::consulta(const QString& sql) {
         rs.Open(texto, db.gCnn());
         const int campos = rs.FieldCount();
         for (int i = 0; i < campos; ++i) tabla.columnas << rs.Fields(i).Name();
-        tabla.filas.reserve(size_t(std::max(0L, rs.RecordCount())));
-        for (; !rs.EOF_(); rs.MoveNext()) {
-            std::vector<QVariant> fila;
-            fila.reserve(size_t(campos));
-            for (int i = 0; i < campos; ++i) fila.push_back(rs.Fields(i).Value());
-            tabla.filas.push_back(std::move(fila));
-        }
-        rs.Close();
+        // The rows read once: handed over by the recordset, not copied.
+        tabla.filas = rs.EntregaFilas();
     } catch (const ado::ErrorAdo& e) {
         throw ErrorSistema(e.Number, e.Description, kOrigen);
     }

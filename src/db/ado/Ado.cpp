@@ -400,6 +400,15 @@ void Recordset::Close() {
     d_->pos = -1;
 }
 
+std::vector<std::vector<QVariant>> Recordset::EntregaFilas() {
+    d_->exigeAbierto();
+    if (d_->modo != Datos::Modo::Ninguno)
+        lanza(Err::OperacionNoPermitida, QStringLiteral("No se permite la operación en este contexto."));
+    std::vector<std::vector<QVariant>> filas = std::move(d_->filas);
+    Close();
+    return filas;
+}
+
 int Recordset::State() const { return d_->abierto ? Estado::Open : Estado::Closed; }
 
 bool Recordset::BOF() const {

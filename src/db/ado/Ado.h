@@ -174,6 +174,9 @@ public:
               int lockType = Bloqueo::ReadOnly, long options = -1);
     void Close();
     int State() const;
+    // Hands every row over to the caller (values in field order) without
+    // copying them, and closes the recordset. Not while adding or editing.
+    std::vector<std::vector<QVariant>> EntregaFilas();
 
     bool BOF() const;
     bool EOF_() const;       // EOF is a macro of <cstdio>
