@@ -14,6 +14,7 @@ PAQUETES=(
   poppler-utils unrtf python3-xlrd fonts-dejavu-core
   xvfb xauth ccache
   python3-pyftpdlib
+  python3-aiosmtpd openssl
 )
 
 faltan=()
