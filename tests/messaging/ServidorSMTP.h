@@ -4,6 +4,7 @@
 // saved (lee_correo.py, Python's e-mail parser).
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
