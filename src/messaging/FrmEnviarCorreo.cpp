@@ -276,7 +276,7 @@ bool FrmEnviar::EnviaUnaDireccion() {
     correo::Mensaje m;
     correo::Servidor servidor;
     QByteArray datos;
-    bool armado = false, enviado = false, salir = false;
+    bool encabezados = false, armado = false, enviado = false, salir = false;
     QString falla;
     const std::vector<std::function<bool()>> pasos = {
         [&] {
@@ -311,6 +311,7 @@ bool FrmEnviar::EnviaUnaDireccion() {
             m.fecha = QDateTime::currentDateTime();
             const correo::Falla f = correo::ValidaEncabezados(m);
             if (f.numero) throw ErrorSistema(f.numero, f.texto, QStringLiteral("FrmEnviar"));
+            encabezados = true;
             return true;
         },
         [&] {
@@ -334,6 +335,8 @@ bool FrmEnviar::EnviaUnaDireccion() {
             return true;
         },
         [&] {
+            // Refused headers were already reported: nothing more is built.
+            if (!encabezados) return true;
             for (const QString& a : txtAttach->text().split(QLatin1Char(';'), Qt::KeepEmptyParts))
                 if (!txtAttach->text().isEmpty()) m.adjuntos << a;
             correo::Falla f;

@@ -110,7 +110,8 @@ TEST_F(EnvioCorreo, PaginaConImagenesYAdjuntos) {
     ASSERT_EQ(s.cantidad(), 1) << todoLoMostrado().toStdString();
     const QJsonObject m = s.lee(1);
     EXPECT_EQ(m[QStringLiteral("asunto")].toString(), QStringLiteral("Liquidación de viáticos"));
-    EXPECT_EQ(m[QStringLiteral("nombre_de")].toString(), QStringLiteral("Transportes del Sur Ñandú"));
+    // The user's row gives the display name before the settings do.
+    EXPECT_EQ(m[QStringLiteral("nombre_de")].toString(), QStringLiteral("Usuario de demostración"));
     EXPECT_TRUE(m[QStringLiteral("de")].toString().contains(QStringLiteral("<ventas@transportesdelsur.com.ar>")));
     EXPECT_EQ(m[QStringLiteral("para")].toString(), QStringLiteral("pagos@dohiggins.com.ar"));
     EXPECT_FALSE(m[QStringLiteral("fecha")].toString().isEmpty());
@@ -271,7 +272,11 @@ TEST_F(EnvioCorreo, RechazosAntesDeConectar) {
         reiniciaFrmEnviar();
         entorno.dialogos.mostrados.clear();
         cuentaOtro(s);
-        if (c.campo == QLatin1String("Nombre")) ajustes[QStringLiteral("EMAIL_NOMBRE")] = c.valor;
+        if (c.campo == QLatin1String("Nombre")) {
+            // The name comes from the settings when the user's row has none.
+            ejecuta(QStringLiteral("UPDATE TA_USUARIOS SET Email_Nombre=NULL WHERE nombre='demo'"));
+            ajustes[QStringLiteral("EMAIL_NOMBRE")] = c.valor;
+        }
         FrmEnviar& v = ventana(QStringLiteral("a@x.com"), c.adjunto);
         if (c.campo == QLatin1String("Para")) {
             // A line break cannot be typed into the box: it comes from a caller.

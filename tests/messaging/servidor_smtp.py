@@ -85,7 +85,7 @@ def main():
     def autentica(server, session, envelope, mechanism, auth_data):
         ok = (isinstance(auth_data, LoginPassword) and auth_data.login.decode() == a.usuario
               and auth_data.password.decode() == a.clave)
-        return AuthResult(success=ok, auth_data=auth_data.login.decode() if ok else None)
+        return AuthResult(success=ok, handled=False, auth_data=auth_data.login.decode() if ok else None)
 
     manejador = Guardar(a.carpeta, a.rechazar)
     loop = asyncio.new_event_loop()
