@@ -136,13 +136,25 @@ int main(int argc, char** argv) {
     const bool ok = bucleCurl(servidor.puerto, datos, cantidad);
     const double bare = t.nsecsElapsed() / 1e9;
 
-    if (enviados != cantidad || !ok) {
+    // The window's transport alone, without the window and its log.
+    correo::Conexion c;
+    c.servidor = {QStringLiteral("127.0.0.1"), QString::number(servidor.puerto), correo::Seguridad::Ninguna};
+    c.usuario = ServidorSMTP::usuario;
+    c.clave = ServidorSMTP::clave;
+    t.restart();
+    bool okTransporte = true;
+    for (int i = 0; i < cantidad; ++i)
+        okTransporte = okTransporte && correo::EnviaSMTP(c, m.direccionDe, m.para, datos).numero == 0;
+    const double transporte = t.nsecsElapsed() / 1e9;
+
+    if (enviados != cantidad || !ok || !okTransporte) {
         std::fprintf(stderr, "not every mail went out (window %d of %d, bare loop %s)\n", enviados, cantidad,
                      ok ? "ok" : "failed");
         return 1;
     }
     std::printf("window:    %d mails in %.3f s, %.1f mails/s\n", cantidad, ventana, cantidad / ventana);
     std::printf("bare curl: %d mails in %.3f s, %.1f mails/s\n", cantidad, bare, cantidad / bare);
+    std::printf("transport: %d mails in %.3f s, %.1f mails/s\n", cantidad, transporte, cantidad / transporte);
     std::printf("ratio window / bare: %.2fx (target at most 1.5x)\n", ventana / bare);
     estableceFuenteCfg({});
     reiniciaFrmEnviar();
