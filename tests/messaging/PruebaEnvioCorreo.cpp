@@ -318,6 +318,15 @@ TEST_F(EnvioCorreo, STARTTLSConCertificadoVerificado) {
     f2(w);
     EXPECT_EQ(s.cantidad(), 1);
     EXPECT_EQ(registro().back()[1] != QStringLiteral("OK"), true);
+
+    // "Otro" takes STARTTLS when the server offers it.
+    reiniciaFrmEnviar();
+    cuentaOtro(s);
+    ajustes[QStringLiteral("EMAIL_CA_ARCHIVO")] = s.ca();
+    FrmEnviar& x = ventana(QStringLiteral("a@x.com"));
+    f2(x);
+    ASSERT_EQ(s.cantidad(), 2) << todoLoMostrado().toStdString();
+    EXPECT_TRUE(s.sobre(2)[QStringLiteral("tls")].toBool());
 }
 
 // Implicit TLS at the transport, read back with the same reader.
