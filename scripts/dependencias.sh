@@ -16,6 +16,7 @@ PAQUETES=(
   xvfb xauth ccache
   python3-pyftpdlib
   qtkeychain-qt6-dev
+  python3-aiosmtpd openssl
 )
 
 # scripts/fuzz.sh also needs clang and its libFuzzer and sanitizer runtimes.

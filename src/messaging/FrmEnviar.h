@@ -107,6 +107,11 @@ public:
     void PonTexto(const QString& campo, const QString& texto);
 
     bool Cargada() const { return cargada_; }
+    // The sending account as loaded: type, user, password, display name,
+    // host of "Otro", port and sender address.
+    QStringList CuentaCargada() const {
+        return {TipoCuenta, UsuarioCuenta, PasswordCuenta, NombreCuenta, ServidorOtro, PuertoCuenta, DireccionDe};
+    }
 
     // ---- Window events --------------------------------------------------------
 
@@ -137,6 +142,9 @@ public:
     // E-mail sending and its account (FrmEnviarCorreo.cpp).
     void cmdSend_Click();
     void CargaCuenta();
+    // A name taken from a URL: "+" as a blank (with Force), "%hh" decoded,
+    // "/" as "\\" and blanks as "_". Value receives the result too.
+    static QString GetStringFile(QString& Value, bool Force);
     // WhatsApp panel (FrmEnviarWhatsapp.cpp).
     void optMetodoEnvio_Click(int Index);
     void cmdEnviarWhatsapp_Click();
@@ -211,7 +219,14 @@ private:
 
     // Sending account (loaded by CargaCuentaEmail).
     QString TipoCuenta, UsuarioCuenta, PasswordCuenta, NombreCuenta, ServidorOtro, PuertoCuenta, DireccionDe;
+    QString MensajeHTML;   // the message box as HTML (blanks and line ends kept)
+    // Sends the boxes to the address in "Para"; false when the operator
+    // abandoned the send in the error dialog.
+    bool EnviaUnaDireccion();
 };
+
+// The decoded last part of a URL ("" when it has no "/").
+QString NombreArchivoDeURL(const QString& URL);
 
 // The shared window, made on first use (not loaded).
 FrmEnviar& frmEnviar();

@@ -1,7 +1,153 @@
 // E-mail sending of the sending window and its account.
+#include "messaging/CorreoSMTP.h"
 #include "messaging/FrmEnviar.h"
 
-void FrmEnviar::cmdSend_Click() {}
+#include "db/DB_Dll.h"
+#include "db/ProcesaError.h"
+#include "db/ado/Ado.h"
+#include "platform/Dialogos.h"
+#include "platform/Error.h"
+#include "platform/ServicioAuxiliar.h"
+#include "platform/Utiles.h"
+#include "session/CargaConfiguracion.h"
+#include "session/Configuracion.h"
+#include "session/VariablesSesion.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace {
+
+const QString kSeleccionMultiple = QStringLiteral("Seleccion Multiple");
+
+QString ajuste(const QString& clave) { return Cfg(clave).trimmed(); }
+
+// The credit footer of a page body.
+QString pieCredito() {
+    const QChar c('"');
+    return QStringLiteral("<style type=") + c + QStringLiteral("text/css") + c + QStringLiteral(">") +
+           QStringLiteral(".style1 {text-align: center;color: #FFFFFF;}.style2 {background-color: #C0C0C0;}") +
+           QStringLiteral("</style><br /><br /><br /><br /><br /><br />") + QStringLiteral("<table style=") + c +
+           QStringLiteral("width: 100%") + c + QStringLiteral(" class=") + c + QStringLiteral("style2") + c +
+           QStringLiteral("><tr><td class=") + c + QStringLiteral("style1") + c + QStringLiteral("><a href=") + c +
+           ajuste(QStringLiteral("EMAIL_CREDITO_LINK")) + c + QStringLiteral("><strong>") +
+           ajuste(QStringLiteral("EMAIL_CREDITO_TEXTO")) + QStringLiteral("</strong></a></td></tr></table>");
+}
+
+// A page file as text: UTF-8 when it reads as such, else Windows-1252.
+QString leePagina(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErrorSistema(NumeroError::ArchivoNoEncontrado, QStringLiteral("No se encontró la página: ") + ruta,
+                           QStringLiteral("FrmEnviar"));
+    const QByteArray b = f.readAll();
+    auto decodifica = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString t = decodifica(b);
+    if (decodifica.hasError()) t = Utiles::DesdeWindows1252(b);
+    return t;
+}
+
+// The URL test: a scheme of two letters or more ("C:" is a drive).
+bool esURL(const QString& t) {
+    static const QRegularExpression esquema(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return esquema.match(t.trimmed()).hasMatch();
+}
+
+// The page made ready for the mail: the background and the local images
+// become "cid:" references, each with its related part.
+QString preparaPagina(const QString& ruta, std::vector<correo::ParteRelacionada>& partes) {
+    QString html = leePagina(ruta);
+    const QString carpeta = QFileInfo(ruta).absolutePath();
+    static const QRegularExpression body(QStringLiteral("<body\\b[^>]*>"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression fondo(
+        QStringLiteral("(\\bbackground\\s*=\\s*)(\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch b = body.match(html);
+    if (b.hasMatch()) {
+        QString etiqueta = b.captured(0);
+        const QRegularExpressionMatch f = fondo.match(etiqueta);
+        if (f.hasMatch()) {
+            const QString valor = f.captured(3) + f.captured(4) + f.captured(5);
+            if (!valor.trimmed().isEmpty() && !esURL(valor)) {
+                const QString archivo =
+                    QFileInfo(valor).isRelative() ? carpeta + QLatin1Char('/') + valor : valor;
+                partes.push_back({QStringLiteral("BackGround"), archivo});
+                etiqueta.replace(f.capturedStart(0), f.capturedLength(0),
+                                 f.captured(1) + QStringLiteral("\"cid:BackGround\""));
+                html.replace(b.capturedStart(0), b.capturedLength(0), etiqueta);
+            }
+        }
+    }
+    static const QRegularExpression img(QStringLiteral("<img\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression src(QStringLiteral("(\\bsrc\\s*=\\s*)(\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString salida;
+    qsizetype desde = 0;
+    int i = 0;
+    for (auto it = img.globalMatch(html); it.hasNext(); ++i) {
+        const QRegularExpressionMatch m = it.next();
+        QString etiqueta = m.captured(0);
+        const QRegularExpressionMatch s = src.match(etiqueta);
+        if (s.hasMatch()) {
+            const QString valor = s.captured(3) + s.captured(4) + s.captured(5);
+            if (valor.left(8).compare(QLatin1String("file:///"), Qt::CaseInsensitive) == 0) {
+                const QString nombre = NombreArchivoDeURL(valor);
+                if (!nombre.isEmpty()) {
+                    const QString id = nombre + QString::number(i);
+                    partes.push_back({id, QUrl(valor).toLocalFile()});
+                    etiqueta.replace(s.capturedStart(0), s.capturedLength(0),
+                                     s.captured(1) + QStringLiteral("\"cid:") + id + QLatin1Char('"'));
+                }
+            }
+        }
+        salida += html.mid(desde, m.capturedStart(0) - desde) + etiqueta;
+        desde = m.capturedEnd(0);
+    }
+    return salida + html.mid(desde);
+}
+
+// The failure's message box, by its number.
+void avisaFalla(const ErrorSistema& e) {
+    QString texto = e.Description;
+    QString titulo = QStringLiteral(" No se envió el correo. ");
+    switch (e.Number) {
+    case correo::ErrorCuenta:
+        texto = QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta");
+        titulo = QStringLiteral("Aviso al Operador");
+        break;
+    case correo::ErrorConexion:
+        texto = QStringLiteral(" No hay conexión a internet. Proceso cancelado.");
+        titulo = QStringLiteral("Error al enviar correo");
+        break;
+    case correo::ErrorFaltanDatos:
+        texto = QStringLiteral("Faltan Datos. Verifique su Configuracion");
+        titulo = QStringLiteral("Error al enviar correo");
+        break;
+    case correo::ErrorLogin:
+        texto = QStringLiteral("La dirección de correo y/o la contraseña\r\nno son correctas.");
+        titulo = QStringLiteral(" No se envió el correo ");
+        break;
+    default: break;
+    }
+    dialogos().MsgBox(texto, Estilo::Critical, titulo);
+}
+
+void cursorNormal() {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+// ---- Account ------------------------------------------------------------------
 
 void FrmEnviar::CargaCuenta() {
     TipoCuenta.clear();
@@ -11,4 +157,232 @@ void FrmEnviar::CargaCuenta() {
     ServidorOtro.clear();
     PuertoCuenta.clear();
     DireccionDe.clear();
+
+    DB_Dll& base = gBaseDatos();
+    ado::Recordset rs;
+    if (base.ExisteEnTabla(QStringLiteral("ta_usuarios"), gUsuarioLogeado, QStringLiteral("nombre"), &rs, 8, {},
+                           true)) {
+        const auto columna = [&rs](const char* c) { return utiles().NoNulo(rs.Fields(QLatin1String(c)).Value()); };
+        TipoCuenta = columna("eMail_Server");
+        UsuarioCuenta = columna("email_usuario");
+        PasswordCuenta = columna("email_Password");
+        NombreCuenta = columna("Email_Nombre");
+        ServidorOtro = columna("email_ServerOtro");
+        DireccionDe = columna("email_De");
+        base.CierraRecordset(rs);
+        if (TipoCuenta.compare(QLatin1String("OTRO"), Qt::CaseInsensitive) == 0) PuertoCuenta = QStringLiteral("25");
+        else if (TipoCuenta.compare(QLatin1String("Gmail"), Qt::CaseInsensitive) == 0)
+            PuertoCuenta = QStringLiteral("465");
+        else if (TipoCuenta.trimmed().compare(QLatin1String("Hotmail"), Qt::CaseInsensitive) == 0)
+            PuertoCuenta = QStringLiteral("25");
+    }
+    const std::pair<QString*, const char*> desdeAjustes[] = {
+        {&TipoCuenta, "email_server"},      {&UsuarioCuenta, "email_usuario"},
+        {&PasswordCuenta, "email_password"}, {&NombreCuenta, "email_nombre"},
+        {&ServidorOtro, "eMail_OtroServer"}, {&PuertoCuenta, "email_puerto"}};
+    for (const auto& [campo, clave] : desdeAjustes)
+        if (campo->trimmed().isEmpty()) *campo = ajuste(QLatin1String(clave));
+
+    // No user name anywhere: the system's own account, kept in the settings.
+    if (UsuarioCuenta.trimmed().isEmpty()) {
+        UsuarioCuenta = ajuste(QStringLiteral("EMAIL_AUTOMATICO_DIRECCION"));
+        TipoCuenta = QStringLiteral("Otro");
+        PasswordCuenta = utiles().Decodifica(ajuste(QStringLiteral("EMAIL_AUTOMATICO_CLAVE")));
+        if (NombreCuenta.trimmed().isEmpty()) NombreCuenta = QStringLiteral("Envio Automatico");
+        ServidorOtro = ajuste(QStringLiteral("EMAIL_AUTOMATICO_SERVIDOR"));
+        PuertoCuenta = ajuste(QStringLiteral("EMAIL_AUTOMATICO_PUERTO"));
+        if (PuertoCuenta.isEmpty()) PuertoCuenta = QStringLiteral("25");
+    }
+    if (DireccionDe.trimmed().isEmpty()) DireccionDe = ajuste(QStringLiteral("eMail_De"));
+}
+
+// ---- Names from URLs ------------------------------------------------------------
+
+QString FrmEnviar::GetStringFile(QString& Value, bool Force) {
+    QString v = Value;
+    if (Force) v.replace(QLatin1Char('+'), QLatin1Char(' '));
+    // "%25" stands for a literal "%": it is set aside until the end.
+    const QChar aparte(0xE000);
+    v.replace(QStringLiteral("%25"), QString(aparte), Qt::CaseInsensitive);
+    qsizetype desde = 0;
+    while (true) {
+        const qsizetype p = v.indexOf(QLatin1Char('%'), desde);
+        if (p < 0) break;
+        const QString hex = v.mid(p + 1, 2);
+        bool ok = false;
+        const int codigo = hex.toInt(&ok, 16);
+        // A "%" not followed by two hexadecimal digits stays as written.
+        if (hex.size() < 2 || !ok) {
+            desde = p + 1;
+            continue;
+        }
+        const QString caracter = Utiles::DesdeWindows1252(QByteArray(1, char(codigo)));
+        v.replace(QLatin1Char('%') + hex, caracter, Qt::CaseInsensitive);
+        desde = 0;
+    }
+    v.replace(aparte, QLatin1Char('%'));
+    v.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    v.replace(QLatin1Char(' '), QLatin1Char('_'));
+    Value = v;
+    return v;
+}
+
+QString NombreArchivoDeURL(const QString& URL) {
+    const qsizetype p = URL.lastIndexOf(QLatin1Char('/'));
+    if (p < 0) return {};
+    QString nombre = URL.mid(p + 1);
+    return FrmEnviar::GetStringFile(nombre, true);
+}
+
+// ---- Send -----------------------------------------------------------------------
+
+void FrmEnviar::cmdSend_Click() {
+    // The last message of this user and program, proposed at the next load.
+    GrabaDfg(QStringLiteral("UM_") + gBaseDatos().gUsuario.trimmed() + NombreProgramaActual().trimmed(),
+             Texto(QStringLiteral("Mensaje")).trimmed(), {}, false, QStringLiteral("DATOS"));
+    if (Texto(QStringLiteral("Para")).trimmed().isEmpty()) {
+        dialogos().MsgBox(QStringLiteral("Debe informar la cuenta del destinatario"), Estilo::Critical,
+                          QStringLiteral("Aviso al Operador"));
+        return;
+    }
+    bool abandonado = false;
+    if (Texto(QStringLiteral("Para")).trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) != 0) {
+        abandonado = !EnviaUnaDireccion();
+    } else {
+        const QStringList destinos = gDestinatarios;
+        for (const QString& d : destinos) {
+            PonTexto(QStringLiteral("Para"), d);
+            if (Texto(QStringLiteral("Para")).trimmed().isEmpty()) continue;
+            if (!EnviaUnaDireccion()) {
+                abandonado = true;
+                break;
+            }
+        }
+    }
+    // Abandoned: the window stays open, without a log row, ready to send again.
+    cmdSend->setEnabled(true);
+    if (abandonado) return;
+    EnvioManual = false;
+    pSalir = true;
+    if (MostrarAntes) {
+        const QString de = Texto(QStringLiteral("De"));
+        if (!de.trimmed().isEmpty() && ajuste(QStringLiteral("email_de")).isEmpty())
+            GrabaDfg(QStringLiteral("email_de"), de, {}, false, QStringLiteral("DATOS"), true);
+        Descarga();
+    }
+}
+
+bool FrmEnviar::EnviaUnaDireccion() {
+    correo::Mensaje m;
+    correo::Servidor servidor;
+    QByteArray datos;
+    bool encabezados = false, armado = false, enviado = false, salir = false;
+    QString falla;
+    const std::vector<std::function<bool()>> pasos = {
+        [&] {
+            cmdSend->setEnabled(false);
+            lstStatus->clear();
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            QString para = Texto(QStringLiteral("Para")).trimmed();
+            if (para.endsWith(QLatin1Char(';'))) {
+                para.chop(1);
+                PonTexto(QStringLiteral("Para"), para);
+            }
+            return true;
+        },
+        [&] {
+            const QString texto = Texto(QStringLiteral("Mensaje"));
+            MensajeHTML = QString(texto).replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))
+                              .replace(QStringLiteral("\r\n"), QStringLiteral("<br />"));
+            servidor = correo::EligeServidor(TipoCuenta, ServidorOtro, PuertoCuenta,
+                                             ajuste(QStringLiteral("EMAIL_HOST_HOTMAIL")),
+                                             ajuste(QStringLiteral("EMAIL_HOST_GMAIL")));
+            return true;
+        },
+        [&] {
+            m.para = correo::DireccionesDe(Texto(QStringLiteral("Para")));
+            if (UsuarioCuenta.isEmpty()) {
+                m.direccionDe = Texto(QStringLiteral("De"));
+            } else {
+                m.nombreDe = NombreCuenta;
+                m.direccionDe = DireccionDe.isEmpty() ? UsuarioCuenta : DireccionDe;
+            }
+            m.asunto = Texto(QStringLiteral("Asunto"));
+            m.fecha = QDateTime::currentDateTime();
+            const correo::Falla f = correo::ValidaEncabezados(m);
+            if (f.numero) throw ErrorSistema(f.numero, f.texto, QStringLiteral("FrmEnviar"));
+            encabezados = true;
+            return true;
+        },
+        [&] {
+            if (!WebBrowser1->isVisibleTo(this) || ArchivoWeb.isEmpty()) {
+                m.html = Texto(QStringLiteral("Mensaje"));
+                return true;
+            }
+            // The page file itself, not the preview's rendering of it.
+            QString pagina = preparaPagina(ArchivoWeb, m.relacionadas);
+            static const QRegularExpression body(QStringLiteral("<body\\b[^>]*>"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpressionMatch b = body.match(pagina);
+            const QString cabeza = MensajeHTML + QStringLiteral("<br /><br />");
+            if (b.hasMatch()) pagina.insert(b.capturedEnd(0), cabeza);
+            else pagina.prepend(cabeza);
+            const QString pie = QStringLiteral("<BR /><BR /><BR />") + pieCredito();
+            const qsizetype cierre = pagina.lastIndexOf(QStringLiteral("</body"), -1, Qt::CaseInsensitive);
+            if (cierre >= 0) pagina.insert(cierre, pie);
+            else pagina += pie;
+            m.html = pagina;
+            return true;
+        },
+        [&] {
+            // Refused headers were already reported: nothing more is built.
+            if (!encabezados) return true;
+            for (const QString& a : txtAttach->text().split(QLatin1Char(';'), Qt::KeepEmptyParts))
+                if (!txtAttach->text().isEmpty()) m.adjuntos << a;
+            correo::Falla f;
+            datos = correo::ArmaMensaje(m, f);
+            if (f.numero) throw ErrorSistema(f.numero, f.texto, QStringLiteral("FrmEnviar"));
+            armado = true;
+            return true;
+        },
+        [&] {
+            // Nothing goes out unless the whole message was built.
+            if (!armado) return true;
+            correo::Conexion c;
+            c.servidor = servidor;
+            c.usuario = UsuarioCuenta;
+            c.clave = PasswordCuenta;
+            c.archivoCA = ajuste(QStringLiteral("EMAIL_CA_ARCHIVO"));
+            const correo::Falla f = correo::EnviaSMTP(c, m.direccionDe, m.para, datos);
+            if (f.numero) throw ErrorSistema(f.numero, f.texto, QStringLiteral("FrmEnviar"));
+            enviado = true;
+            return true;
+        },
+        [&] {
+            cursorNormal();
+            if (enviado) {
+                lstStatus->clear();
+                lstStatus->addItem(QStringLiteral("Mensaje enviado!"));
+                ActualizaContestado(gBaseDatos().gUsuario, QString(), QString());
+                seEnvio = true;
+                RegistraEnvioOK();
+            } else {
+                seEnvio = false;
+                dialogos().MsgBox(falla, Estilo::Critical, QStringLiteral(" Error al enviar el amil "));
+                RegistraEnvioFallido(falla);
+            }
+            return true;
+        },
+    };
+    EjecutaPasos(pasos, [&](const ErrorSistema& e) {
+        falla = e.Description;
+        servicioAuxiliar().EjecutaServicio();
+        avisaFalla(e);
+        cursorNormal();
+        const TrasError t = trasRespuesta(ProcesaError(e));
+        if (t == TrasError::Salir) salir = true;
+        return t;
+    });
+    cursorNormal();
+    return !salir;
 }

@@ -1,0 +1,361 @@
+#include "messaging/CorreoSMTP.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QUuid>
+#include <curl/curl.h>
+
+namespace correo {
+
+namespace {
+
+const QByteArray kFin = QByteArrayLiteral("\r\n");
+
+bool esAscii(const QString& t) {
+    for (QChar c : t)
+        if (c.unicode() > 126 || (c.unicode() < 32 && c != QLatin1Char('\t'))) return false;
+    return true;
+}
+
+// One header value in RFC 2047 form when it is not plain ASCII: UTF-8
+// base64 words of at most 45 bytes each (whole characters), folded.
+QByteArray palabrasCodificadas(const QString& t) {
+    if (esAscii(t)) return t.toUtf8();
+    QByteArray r;
+    QByteArray trozo;
+    const auto cierra = [&] {
+        if (trozo.isEmpty()) return;
+        if (!r.isEmpty()) r += "\r\n ";
+        r += "=?UTF-8?B?" + trozo.toBase64() + "?=";
+        trozo.clear();
+    };
+    for (int i = 0; i < t.size(); ++i) {
+        QString c(t[i]);
+        if (t[i].isHighSurrogate() && i + 1 < t.size()) c += t[++i];
+        const QByteArray b = c.toUtf8();
+        if (trozo.size() + b.size() > 45) cierra();
+        trozo += b;
+    }
+    cierra();
+    return r;
+}
+
+// Display name: quoted when plain ASCII, in RFC 2047 words otherwise.
+QByteArray nombreVisible(const QString& nombre) {
+    if (!esAscii(nombre)) return palabrasCodificadas(nombre);
+    QByteArray r = nombre.toUtf8();
+    r.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + r + '"';
+}
+
+QByteArray quotedPrintable(const QByteArray& datos) {
+    QByteArray r;
+    int largo = 0;
+    const auto agrega = [&](const QByteArray& s) {
+        if (largo + s.size() > 75) {
+            r += "=\r\n";
+            largo = 0;
+        }
+        r += s;
+        largo += int(s.size());
+    };
+    for (qsizetype i = 0; i < datos.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(datos[i]);
+        if (c == '\r' && i + 1 < datos.size() && datos[i + 1] == '\n') {
+            r += kFin;
+            largo = 0;
+            ++i;
+            continue;
+        }
+        const bool finDeLinea = i + 1 >= datos.size() || datos[i + 1] == '\r';
+        const bool literal = (c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !finDeLinea);
+        // A dot first on a line is encoded so that no line reads as the end of the data.
+        if (literal && !(c == '.' && largo == 0)) agrega(QByteArray(1, char(c)));
+        else agrega('=' + QByteArray::number(c, 16).rightJustified(2, '0').toUpper());
+    }
+    return r;
+}
+
+QByteArray base64EnLineas(const QByteArray& datos) {
+    const QByteArray b = datos.toBase64();
+    QByteArray r;
+    for (qsizetype i = 0; i < b.size(); i += 76) r += b.mid(i, 76) + kFin;
+    return r;
+}
+
+// A file name parameter: quoted ASCII, or RFC 2231 UTF-8.
+QByteArray parametroNombre(const char* nombre, const QString& valor) {
+    if (esAscii(valor) && !valor.contains(QLatin1Char('"')) && !valor.contains(QLatin1Char('\\')))
+        return QByteArray(nombre) + "=\"" + valor.toUtf8() + '"';
+    return QByteArray(nombre) + "*=UTF-8''" + valor.toUtf8().toPercentEncoding();
+}
+
+QByteArray tipoDe(const QString& archivo) {
+    const QString t = QMimeDatabase().mimeTypeForFile(archivo, QMimeDatabase::MatchExtension).name();
+    return t.isEmpty() ? QByteArrayLiteral("application/octet-stream") : t.toUtf8();
+}
+
+bool leeArchivo(const QString& ruta, QByteArray& datos, Falla& falla) {
+    QFile f(ruta);
+    if (ruta.trimmed().isEmpty() || !QFileInfo(ruta).isFile() || !f.open(QIODevice::ReadOnly)) {
+        falla = {ErrorSMTPOtro, QStringLiteral("No se encontró el archivo adjunto: ") + ruta};
+        return false;
+    }
+    datos = f.readAll();
+    return true;
+}
+
+QByteArray limite() { return "=_lx_" + QUuid::createUuid().toByteArray(QUuid::Id128); }
+
+QByteArray fechaRfc(const QDateTime& d) {
+    const QDateTime local = d.isValid() ? d : QDateTime::currentDateTime();
+    const int seg = local.offsetFromUtc();
+    const int min = (seg < 0 ? -seg : seg) / 60;
+    return QLocale::c().toString(local, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toLatin1() + ' ' +
+           (seg < 0 ? '-' : '+') + QByteArray::number(min / 60).rightJustified(2, '0') +
+           QByteArray::number(min % 60).rightJustified(2, '0');
+}
+
+} // namespace
+
+Servidor EligeServidor(const QString& TipoCuenta, const QString& ServidorOtro, const QString& PuertoCuenta,
+                       const QString& hostHotmail, const QString& hostGmail) {
+    const QString tipo = TipoCuenta.trimmed();
+    Servidor s;
+    s.puerto = PuertoCuenta.trimmed();
+    const auto es = [&](const char* t) { return tipo.compare(QLatin1String(t), Qt::CaseInsensitive) == 0; };
+    if (es("Hotmail") || es("Gmail")) {
+        s.host = (es("Gmail") ? hostGmail : hostHotmail).trimmed();
+        if (s.puerto.isEmpty()) s.puerto = es("Gmail") ? QStringLiteral("465") : QStringLiteral("25");
+        s.seguridad = s.puerto == QLatin1String("465") ? Seguridad::TLSImplicito : Seguridad::STARTTLS;
+    } else if (es("Otro")) {
+        s.host = ServidorOtro.trimmed();
+        if (s.puerto.isEmpty()) s.puerto = QStringLiteral("25");
+    }
+    return s;
+}
+
+QStringList DireccionesDe(const QString& para) {
+    QStringList r;
+    for (const QString& p : QString(para).replace(QLatin1Char(','), QLatin1Char(';')).split(QLatin1Char(';')))
+        if (!p.trimmed().isEmpty()) r << p.trimmed();
+    return r;
+}
+
+Falla ValidaEncabezados(const Mensaje& m) {
+    const auto malo = [](const QString& t) {
+        return t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n')) || t.contains(QChar(0));
+    };
+    const std::pair<const char*, QString> campos[] = {
+        {"De", m.direccionDe}, {"Para", m.para.join(QLatin1Char(';'))}, {"Asunto", m.asunto}, {"Nombre", m.nombreDe}};
+    for (const auto& [nombre, valor] : campos)
+        if (malo(valor))
+            return {ErrorSMTPOtro, QStringLiteral("El campo \"%1\" contiene saltos de línea o caracteres nulos: "
+                                                  "no se puede enviar el correo.")
+                                       .arg(QLatin1String(nombre))};
+    return {};
+}
+
+QByteArray ArmaMensaje(const Mensaje& m, Falla& falla) {
+    falla = ValidaEncabezados(m);
+    if (falla.numero) return {};
+    // Every file is read before anything is put together.
+    std::vector<QByteArray> relacionadas, adjuntos;
+    for (const ParteRelacionada& p : m.relacionadas) {
+        QByteArray d;
+        if (!leeArchivo(p.archivo, d, falla)) return {};
+        relacionadas.push_back(d);
+    }
+    for (const QString& a : m.adjuntos) {
+        QByteArray d;
+        if (!leeArchivo(a, d, falla)) return {};
+        adjuntos.push_back(d);
+    }
+
+    QByteArray r;
+    QByteArray de = m.direccionDe.toUtf8();
+    r += "From: " + (m.nombreDe.trimmed().isEmpty() ? QByteArray() : nombreVisible(m.nombreDe) + ' ') + '<' + de +
+         '>' + kFin;
+    QByteArrayList para;
+    for (const QString& p : m.para) para << p.toUtf8();
+    r += "To: " + para.join(",\r\n ") + kFin;
+    r += "Subject: " + palabrasCodificadas(m.asunto) + kFin;
+    r += "Date: " + fechaRfc(m.fecha) + kFin;
+    const int arroba = m.direccionDe.lastIndexOf(QLatin1Char('@'));
+    const QByteArray dominio =
+        arroba >= 0 ? m.direccionDe.mid(arroba + 1).toUtf8() : QByteArrayLiteral("localhost");
+    r += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::Id128) + '@' + dominio + '>' + kFin;
+    r += "MIME-Version: 1.0" + kFin;
+
+    const QByteArray html = "Content-Type: text/html; charset=UTF-8" + kFin +
+                            "Content-Transfer-Encoding: quoted-printable" + kFin + kFin +
+                            quotedPrintable(QString(m.html).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                                .replace(QLatin1Char('\n'), QStringLiteral("\r\n"))
+                                                .toUtf8()) +
+                            kFin;
+    QByteArray cuerpo = html;
+    if (!m.relacionadas.empty()) {
+        const QByteArray l = limite();
+        QByteArray rel = "Content-Type: multipart/related; type=\"text/html\"; boundary=\"" + l + '"' + kFin + kFin;
+        rel += "--" + l + kFin + html;
+        for (size_t i = 0; i < m.relacionadas.size(); ++i) {
+            const ParteRelacionada& p = m.relacionadas[i];
+            rel += "--" + l + kFin + "Content-Type: " + tipoDe(p.archivo) + kFin +
+                   "Content-Transfer-Encoding: base64" + kFin + "Content-ID: <" + p.contentId.toUtf8() + '>' + kFin +
+                   "Content-Disposition: inline; " + parametroNombre("filename", QFileInfo(p.archivo).fileName()) +
+                   kFin + kFin + base64EnLineas(relacionadas[i]);
+        }
+        rel += "--" + l + "--" + kFin;
+        cuerpo = rel;
+    }
+    if (!m.adjuntos.isEmpty()) {
+        const QByteArray l = limite();
+        QByteArray mix = "Content-Type: multipart/mixed; boundary=\"" + l + '"' + kFin + kFin;
+        mix += "--" + l + kFin + cuerpo;
+        for (qsizetype i = 0; i < m.adjuntos.size(); ++i) {
+            const QString nombre = QFileInfo(m.adjuntos[i]).fileName();
+            mix += "--" + l + kFin + "Content-Type: " + tipoDe(m.adjuntos[i]) + "; " +
+                   parametroNombre("name", nombre) + kFin + "Content-Transfer-Encoding: base64" + kFin +
+                   "Content-Disposition: attachment; " + parametroNombre("filename", nombre) + kFin + kFin +
+                   base64EnLineas(adjuntos[size_t(i)]);
+        }
+        mix += "--" + l + "--" + kFin;
+        cuerpo = mix;
+    }
+    r += cuerpo;
+    return r;
+}
+
+// ---- Delivery ----------------------------------------------------------------
+
+namespace {
+
+struct Lectura {
+    const QByteArray* datos;
+    qsizetype posicion = 0;
+};
+
+size_t leeDatos(char* destino, size_t tam, size_t n, void* usuario) {
+    auto* l = static_cast<Lectura*>(usuario);
+    const size_t quedan = size_t(l->datos->size() - l->posicion);
+    const size_t k = std::min(quedan, tam * n);
+    memcpy(destino, l->datos->constData() + l->posicion, k);
+    l->posicion += qsizetype(k);
+    return k;
+}
+
+// The server's replies: the last refusal (4xx or 5xx) is kept for the
+// failure's text. Replies to AUTH carry no password, but only refusals
+// are kept all the same.
+size_t recibeRespuesta(char* datos, size_t tam, size_t n, void* usuario) {
+    const QByteArray linea = QByteArray(datos, qsizetype(tam * n)).trimmed();
+    if (linea.size() >= 3 && (linea[0] == '4' || linea[0] == '5') && isdigit(uchar(linea[1])) &&
+        isdigit(uchar(linea[2])))
+        *static_cast<QByteArray*>(usuario) = linea;
+    return tam * n;
+}
+
+size_t descarta(char*, size_t tam, size_t n, void*) { return tam * n; }
+
+void iniciaCurl() {
+    static const bool iniciado = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Q_UNUSED(iniciado);
+}
+
+} // namespace
+
+Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, const QByteArray& datos) {
+    if (c.servidor.host.trimmed().isEmpty() || c.usuario.trimmed().isEmpty() || de.trimmed().isEmpty() ||
+        para.isEmpty())
+        return {ErrorFaltanDatos, QStringLiteral("Faltan Datos. Verifique su Configuracion")};
+    bool esNumero = false;
+    const int puerto = c.servidor.puerto.trimmed().toInt(&esNumero);
+    if (!esNumero || puerto < 1 || puerto > 65535)
+        return {ErrorCuenta, QStringLiteral("El puerto del servidor de correo no es válido: ") + c.servidor.puerto};
+
+    iniciaCurl();
+    CURLU* u = curl_url();
+    const bool implicito = c.servidor.seguridad == Seguridad::TLSImplicito;
+    curl_url_set(u, CURLUPART_SCHEME, implicito ? "smtps" : "smtp", 0);
+    CURLUcode ru = curl_url_set(u, CURLUPART_HOST, c.servidor.host.trimmed().toUtf8().constData(), 0);
+    if (ru == CURLUE_OK) ru = curl_url_set(u, CURLUPART_PORT, QByteArray::number(puerto).constData(), 0);
+    char* textoUrl = nullptr;
+    if (ru == CURLUE_OK) ru = curl_url_get(u, CURLUPART_URL, &textoUrl, 0);
+    curl_url_cleanup(u);
+    if (ru != CURLUE_OK) return {ErrorConexion, QString::fromUtf8(curl_url_strerror(ru))};
+    const QByteArray url(textoUrl);
+    curl_free(textoUrl);
+
+    CURL* easy = curl_easy_init();
+    CURLM* multi = curl_multi_init();
+    char detalle[CURL_ERROR_SIZE] = {0};
+    QByteArray respuesta;
+    Lectura lectura{&datos};
+    const QByteArray desde = '<' + de.trimmed().toUtf8() + '>';
+    curl_slist* destinos = nullptr;
+    for (const QString& p : para) destinos = curl_slist_append(destinos, ('<' + p.toUtf8() + '>').constData());
+    const QByteArray usuario = c.usuario.toUtf8();
+    const QByteArray clave = c.clave.toUtf8();
+    const QByteArray ca = c.archivoCA.trimmed().toUtf8();
+
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detalle);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, recibeRespuesta);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &respuesta);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, descarta);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, c.esperaConexion);
+    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, c.esperaRespuesta);
+    curl_easy_setopt(easy, CURLOPT_USE_SSL,
+                     long(c.servidor.seguridad == Seguridad::Ninguna ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!ca.isEmpty()) curl_easy_setopt(easy, CURLOPT_CAINFO, ca.constData());
+    curl_easy_setopt(easy, CURLOPT_USERNAME, usuario.constData());
+    curl_easy_setopt(easy, CURLOPT_PASSWORD, clave.constData());
+    curl_easy_setopt(easy, CURLOPT_MAIL_FROM, desde.constData());
+    curl_easy_setopt(easy, CURLOPT_MAIL_RCPT, destinos);
+    curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(easy, CURLOPT_READFUNCTION, leeDatos);
+    curl_easy_setopt(easy, CURLOPT_READDATA, &lectura);
+    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(datos.size()));
+
+    // The window keeps painting while the server is contacted; the
+    // operator's input waits until the send has ended.
+    curl_multi_add_handle(multi, easy);
+    CURLcode rc = CURLE_OK;
+    int activos = 1;
+    while (curl_multi_perform(multi, &activos) == CURLM_OK && activos > 0) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (curl_multi_poll(multi, nullptr, 0, 50, nullptr) != CURLM_OK) break;
+    }
+    int quedan = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &quedan))
+        if (msg->msg == CURLMSG_DONE) rc = msg->data.result;
+    curl_multi_remove_handle(multi, easy);
+    curl_easy_cleanup(easy);
+    curl_multi_cleanup(multi);
+    curl_slist_free_all(destinos);
+
+    switch (rc) {
+    case CURLE_OK: return {};
+    case CURLE_LOGIN_DENIED: return {ErrorLogin, QStringLiteral("La dirección de correo y/o la contraseña no son correctas.")};
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+        return {ErrorConexion, QString::fromUtf8(curl_easy_strerror(rc))};
+    default: break;
+    }
+    QString texto = !respuesta.isEmpty() ? QString::fromUtf8(respuesta) : QString::fromUtf8(curl_easy_strerror(rc));
+    if (respuesta.isEmpty() && detalle[0]) texto += QStringLiteral(" (") + QString::fromUtf8(detalle) + QLatin1Char(')');
+    // Whatever the server or libcurl said, the password is never repeated.
+    if (!c.clave.isEmpty()) texto.replace(c.clave, QStringLiteral("****"));
+    return {ErrorSMTPOtro, texto};
+}
+
+} // namespace correo

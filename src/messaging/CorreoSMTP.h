@@ -1,0 +1,99 @@
+#pragma once
+// Mail over SMTP: the message in MIME form and its delivery through libcurl.
+//
+// ArmaMensaje builds the whole message (headers in RFC 2047 form where they
+// are not plain ASCII, bodies quoted-printable or base64, the page's images
+// as multipart/related parts, the attachments by file name in order).
+// EnviaSMTP hands it to the server. Failures come back as the sending
+// window's failure numbers:
+//   0x80040211  the server refused the login
+//   0x80040213  host not found, no connection, time-out
+//   0x8004020D  no host, no user or no sender
+//   3749        the port is not a whole number from 1 to 65535
+//   anything else: the server's reply or libcurl's text (ErrorSMTPOtro).
+// The password reaches libcurl only as its password option: it never goes
+// into a URL, a log or an error text.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace correo {
+
+constexpr long ErrorLogin = -2147220975;        // 0x80040211
+constexpr long ErrorConexion = -2147220973;     // 0x80040213
+constexpr long ErrorFaltanDatos = -2147220979;  // 0x8004020D
+constexpr long ErrorCuenta = 3749;
+constexpr long ErrorSMTPOtro = -2147220977;     // 0x8004020F: any other refusal
+
+// How the connection is protected.
+enum class Seguridad {
+    Ninguna,           // plain; STARTTLS when the server offers it
+    STARTTLS,          // STARTTLS required
+    TLSImplicito,      // TLS from the first byte (port 465)
+};
+
+// Host, port and protection chosen for an account type.
+struct Servidor {
+    QString host;
+    QString puerto;    // as loaded: checked when the mail is sent
+    Seguridad seguridad = Seguridad::Ninguna;
+};
+
+// "Hotmail" and "Gmail" (any case, trimmed) use the outside services' hosts
+// with TLS (implicit on 465, STARTTLS required on other ports); "Otro" the
+// account's own host; any other type no host. A blank port takes 25 ("Gmail"
+// 465; other types keep it blank).
+Servidor EligeServidor(const QString& TipoCuenta, const QString& ServidorOtro, const QString& PuertoCuenta,
+                       const QString& hostHotmail, const QString& hostGmail);
+
+// A part of the page carried inside the mail (a background or an image).
+struct ParteRelacionada {
+    QString contentId;
+    QString archivo;   // local file
+};
+
+struct Mensaje {
+    QString nombreDe;            // display name (may be empty)
+    QString direccionDe;         // sender address
+    QStringList para;            // recipients, each one an address
+    QString asunto;
+    QString html;                // body
+    std::vector<ParteRelacionada> relacionadas;
+    QStringList adjuntos;        // local files, in order
+    QDateTime fecha;
+};
+
+// A failure to build or send a message.
+struct Falla {
+    long numero = 0;
+    QString texto;
+};
+
+// Empty when no header field holds a CR, an LF or a NUL; else the failure
+// (number ErrorSMTPOtro) naming the field.
+Falla ValidaEncabezados(const Mensaje& m);
+
+// The message in its wire form (CR LF line ends). Every file is read here:
+// a missing or unreadable one is a failure naming its path.
+QByteArray ArmaMensaje(const Mensaje& m, Falla& falla);
+
+// Splits a "Para" text at ";" and ",": each non-blank piece, trimmed.
+QStringList DireccionesDe(const QString& para);
+
+struct Conexion {
+    Servidor servidor;
+    QString usuario;
+    QString clave;
+    QString archivoCA;           // CA file for private servers (empty: the system's)
+    long esperaConexion = 30;    // seconds
+    long esperaRespuesta = 60;   // seconds
+};
+
+// Sends the built message from `de` to every address of `para`. Returns an
+// empty failure when the server accepted it.
+Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, const QByteArray& datos);
+
+} // namespace correo

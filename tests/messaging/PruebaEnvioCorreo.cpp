@@ -1,0 +1,461 @@
+// E-mail sending through the real window (F2) to the loopback SMTP server,
+// each message read back with Python's e-mail parser; the sending account.
+#include "messaging/BaseEnvio.h"
+#include "messaging/CorreoSMTP.h"
+#include "messaging/ServidorSMTP.h"
+
+#include "db/ProcesaError.h"
+#include "platform/Utiles.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMap>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QUrl>
+
+namespace {
+
+class EnvioCorreo : public BaseEnvio {
+protected:
+    void SetUp() override {
+        BaseEnvio::SetUp();
+        estableceFuenteCfg([this](const QString& clave, QString& aux) {
+            aux.clear();
+            const QString k = clave.trimmed().toUpper();
+            return ajustes.contains(k) ? ajustes.value(k) : QStringLiteral(" ");
+        });
+    }
+    void TearDown() override {
+        estableceFuenteCfg({});
+        BaseEnvio::TearDown();
+    }
+
+    // An account of type "Otro" from the settings, pointed at the server.
+    void cuentaOtro(const ServidorSMTP& s, const QString& clave = ServidorSMTP::clave) {
+        ajustes[QStringLiteral("EMAIL_SERVER")] = QStringLiteral("Otro");
+        ajustes[QStringLiteral("EMAIL_USUARIO")] = ServidorSMTP::usuario;
+        ajustes[QStringLiteral("EMAIL_PASSWORD")] = clave;
+        ajustes[QStringLiteral("EMAIL_NOMBRE")] = QStringLiteral("Transportes del Sur Ñandú");
+        ajustes[QStringLiteral("EMAIL_OTROSERVER")] = QStringLiteral("127.0.0.1");
+        ajustes[QStringLiteral("EMAIL_PUERTO")] = QString::number(s.puerto);
+        ajustes[QStringLiteral("EMAIL_DE")] = QStringLiteral("ventas@transportesdelsur.com.ar");
+    }
+
+    // The window shown with the boxes filled; F2 is pressed by the caller.
+    FrmEnviar& ventana(const QString& para, const QString& adjuntos = {}) {
+        FrmEnviar& v = muestra();
+        v.PonTexto(QStringLiteral("Para"), para);
+        v.PonTexto(QStringLiteral("Asunto"), QStringLiteral("Liquidación de viáticos"));
+        v.PonTexto(QStringLiteral("Mensaje"), QStringLiteral("Estimados:\r\nAdjuntamos el reporte."));
+        v.txtAttach->setText(adjuntos);
+        return v;
+    }
+
+    void f2(FrmEnviar& v) { QTest::keyClick(&v, Qt::Key_F2); }
+
+    std::vector<QStringList> registro() {
+        return filas(QStringLiteral("SELECT Para, Status, CuentaEmail FROM V_MA_EMAILMOV ORDER BY ID"));
+    }
+
+    QByteArray escribe(const QString& nombre, const QByteArray& datos) {
+        entorno.escribe(nombre, datos);
+        return datos;
+    }
+
+    // Everything the operator was shown, and the error log.
+    QString todoLoMostrado() {
+        QString t;
+        for (const auto& m : entorno.dialogos.mostrados) t += m.titulo + QLatin1Char('\n') + m.texto + QLatin1Char('\n');
+        QFile log(registro_errores::carpetaLog() + QStringLiteral("KVERR.LOG"));
+        if (log.open(QIODevice::ReadOnly)) t += QString::fromLatin1(log.readAll());
+        for (const QStringList& f : filas(QStringLiteral("SELECT * FROM V_MA_EMAILMOV"))) t += f.join(QLatin1Char('|'));
+        return t;
+    }
+
+    QMap<QString, QString> ajustes;
+};
+
+QByteArray bytes(const QJsonValue& v) { return QByteArray::fromBase64(v.toString().toLatin1()); }
+
+} // namespace
+
+// A page body: the message, then the page with its background and local
+// image as related parts, then the footer; the attachments by name and
+// bytes, in order; one notice and one log row.
+TEST_F(EnvioCorreo, PaginaConImagenesYAdjuntos) {
+    ServidorSMTP s;
+    ASSERT_TRUE(s.listo()) << s.error.toStdString();
+    cuentaOtro(s);
+    ajustes[QStringLiteral("EMAIL_CREDITO_LINK")] = QStringLiteral("https://example.com/credito");
+    ajustes[QStringLiteral("EMAIL_CREDITO_TEXTO")] = QStringLiteral("Hecho con el sistema");
+    const QByteArray fondo = escribe(QStringLiteral("fondo.png"), QByteArray("\x89PNG fondo", 10));
+    const QByteArray logo = escribe(QStringLiteral("Mi Logo.png"), QByteArray("\x89PNG logo\0x", 11));
+    const QByteArray pdf = escribe(QStringLiteral("reporte.pdf"), QByteArray("%PDF-1.4\n\0\xff binario", 20));
+    const QByteArray notas = escribe(QStringLiteral("notas ñ.txt"), QByteArray("notas"));
+    const QString urlLogo = QString::fromLatin1(QUrl::fromLocalFile(entorno.archivo(QStringLiteral("Mi Logo.png"))).toEncoded());
+    escribe(QStringLiteral("pagina.htm"),
+            QStringLiteral("<html><head></head><body background=\"fondo.png\"><p>Factura de la página</p>"
+                           "<img src=\"%1\"><img src=\"http://example.com/web.png\"></body></html>")
+                .arg(urlLogo)
+                .toUtf8());
+    FrmEnviar& v = frmEnviar();
+    v.ArchivoWeb = entorno.archivo(QStringLiteral("pagina.htm"));
+    v.MostrarAntes = true;
+    ventana(QStringLiteral("pagos@dohiggins.com.ar"),
+            entorno.archivo(QStringLiteral("reporte.pdf")) + QLatin1Char(';') + entorno.archivo(QStringLiteral("notas ñ.txt")));
+    f2(frmEnviar());
+
+    ASSERT_EQ(s.cantidad(), 1) << todoLoMostrado().toStdString();
+    const QJsonObject m = s.lee(1);
+    EXPECT_EQ(m[QStringLiteral("asunto")].toString(), QStringLiteral("Liquidación de viáticos"));
+    // The user's row gives the display name before the settings do.
+    EXPECT_EQ(m[QStringLiteral("nombre_de")].toString(), QStringLiteral("Usuario de demostración"));
+    EXPECT_TRUE(m[QStringLiteral("de")].toString().contains(QStringLiteral("<ventas@transportesdelsur.com.ar>")));
+    EXPECT_EQ(m[QStringLiteral("para")].toString(), QStringLiteral("pagos@dohiggins.com.ar"));
+    EXPECT_FALSE(m[QStringLiteral("fecha")].toString().isEmpty());
+    EXPECT_TRUE(m[QStringLiteral("id")].toString().endsWith(QStringLiteral("@transportesdelsur.com.ar>")));
+    const QJsonObject sobre = s.sobre(1);
+    EXPECT_EQ(sobre[QStringLiteral("de")].toString(), QStringLiteral("ventas@transportesdelsur.com.ar"));
+    EXPECT_EQ(sobre[QStringLiteral("para")].toArray(), QJsonArray{QStringLiteral("pagos@dohiggins.com.ar")});
+    EXPECT_EQ(sobre[QStringLiteral("usuario")].toString(), ServidorSMTP::usuario);
+
+    const QString html = m[QStringLiteral("html")].toString();
+    const qsizetype mensaje = html.indexOf(QStringLiteral("Estimados:<br />Adjuntamos&nbsp;el&nbsp;reporte."));
+    const qsizetype pagina = html.indexOf(QStringLiteral("Factura de la página"));
+    const qsizetype pie = html.indexOf(QStringLiteral("<a href=\"https://example.com/credito\"><strong>Hecho con el sistema"));
+    EXPECT_GE(mensaje, 0);
+    EXPECT_GT(pagina, mensaje);
+    EXPECT_GT(pie, pagina);
+    EXPECT_TRUE(html.contains(QStringLiteral("background=\"cid:BackGround\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"cid:Mi_Logo.png0\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"http://example.com/web.png\"")));
+
+    const QJsonArray rel = m[QStringLiteral("relacionadas")].toArray();
+    ASSERT_EQ(rel.size(), 2);
+    EXPECT_EQ(rel[0][QStringLiteral("id")].toString(), QStringLiteral("BackGround"));
+    EXPECT_EQ(bytes(rel[0][QStringLiteral("datos")]), fondo);
+    EXPECT_EQ(rel[1][QStringLiteral("id")].toString(), QStringLiteral("Mi_Logo.png0"));
+    EXPECT_EQ(bytes(rel[1][QStringLiteral("datos")]), logo);
+    const QJsonArray adj = m[QStringLiteral("adjuntos")].toArray();
+    ASSERT_EQ(adj.size(), 2);
+    EXPECT_EQ(adj[0][QStringLiteral("nombre")].toString(), QStringLiteral("reporte.pdf"));
+    EXPECT_EQ(bytes(adj[0][QStringLiteral("datos")]), pdf);
+    EXPECT_EQ(adj[1][QStringLiteral("nombre")].toString(), QStringLiteral("notas ñ.txt"));
+    EXPECT_EQ(bytes(adj[1][QStringLiteral("datos")]), notas);
+
+    const auto r = registro();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0], (QStringList{QStringLiteral("pagos@dohiggins.com.ar"), QStringLiteral("OK"), ServidorSMTP::usuario}));
+    EXPECT_EQ(avisos.size(), 1u);
+    // Shown before sending: the window closes after the send.
+    EXPECT_FALSE(frmEnviar().isVisible());
+}
+
+// Without a preview the body is the message alone; several addresses in
+// "Para" are one mail with each one as a recipient.
+TEST_F(EnvioCorreo, SinPaginaVariasDireccionesUnCorreo) {
+    ServidorSMTP s;
+    ASSERT_TRUE(s.listo()) << s.error.toStdString();
+    cuentaOtro(s);
+    FrmEnviar& v = ventana(QStringLiteral("a@x.com; b@x.com,c@x.com;"));
+    f2(v);
+    ASSERT_EQ(s.cantidad(), 1) << todoLoMostrado().toStdString();
+    const QJsonObject m = s.lee(1);
+    EXPECT_EQ(m[QStringLiteral("html")].toString().trimmed(), QStringLiteral("Estimados:\nAdjuntamos el reporte."));
+    EXPECT_EQ(m[QStringLiteral("adjuntos")].toArray().size(), 0);
+    EXPECT_EQ(s.sobre(1)[QStringLiteral("para")].toArray(),
+              (QJsonArray{QStringLiteral("a@x.com"), QStringLiteral("b@x.com"), QStringLiteral("c@x.com")}));
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_EQ(v.lstStatus->item(0)->text(), QStringLiteral("Mensaje enviado!"));
+    EXPECT_TRUE(v.cmdSend->isEnabled());
+}
+
+// "Seleccion Multiple": one mail, one row per address, no notice; "Para"
+// ends with the last one.
+TEST_F(EnvioCorreo, SeleccionMultipleTresCorreos) {
+    ServidorSMTP s;
+    ASSERT_TRUE(s.listo()) << s.error.toStdString();
+    cuentaOtro(s);
+    FrmEnviar& v = ventana(QStringLiteral("Seleccion Multiple"));
+    gDestinatarios = {QString(), QStringLiteral("a@x.com"), QStringLiteral("b@x.com"), QStringLiteral("c@x.com")};
+    f2(v);
+    ASSERT_EQ(s.cantidad(), 3);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(s.sobre(i)[QStringLiteral("para")].toArray(), QJsonArray{gDestinatarios[i]});
+    const auto r = registro();
+    ASSERT_EQ(r.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(r[size_t(i)][0], gDestinatarios[i + 1]);
+    EXPECT_TRUE(avisos.empty());
+    EXPECT_EQ(v.Texto(QStringLiteral("Para")), QStringLiteral("c@x.com"));
+}
+
+// Failures: the message of each kind, the operator's answer in the error
+// dialog, the log row; the password is never shown, logged or stored.
+TEST_F(EnvioCorreo, FallasYRespuestas) {
+    ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--rechazar"), QStringLiteral("nadie@x.com")});
+    ASSERT_TRUE(s.listo()) << s.error.toStdString();
+    QTcpServer libre;
+    ASSERT_TRUE(libre.listen(QHostAddress::LocalHost));
+    const int cerrado = libre.serverPort();
+    libre.close();
+
+    struct Caso {
+        const char* nombre;
+        QString clave, para, puerto;
+        std::deque<int> respuestas;   // the failure's box, the error dialog, then the not-sent box
+        QString texto, titulo;
+        int filas;
+        bool enviado;
+    };
+    const QString mala = QStringLiteral("clave;Equivocada");
+    const std::vector<Caso> casos = {
+        {"contraseña errónea, Ignorar", mala, "a@x.com", {}, {1, 5, 1}, "La dirección de correo y/o la contraseña\r\nno son correctas.", " No se envió el correo ", 1, false},
+        {"destinatario rechazado, Ignorar", ServidorSMTP::clave, "nadie@x.com", {}, {1, 5, 1}, "550", " No se envió el correo. ", 1, false},
+        {"puerto cerrado, Ignorar", ServidorSMTP::clave, "a@x.com", QString::number(cerrado), {1, 5, 1}, " No hay conexión a internet. Proceso cancelado.", "Error al enviar correo", 1, false},
+        {"puerto inválido, Ignorar", ServidorSMTP::clave, "a@x.com", "70000", {1, 5, 1}, "Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta", "Aviso al Operador", 1, false},
+        {"rechazado, Abortar", ServidorSMTP::clave, "nadie@x.com", {}, {1, 3}, "550", " No se envió el correo. ", 0, false},
+        {"rechazado, Reintentar e Ignorar", ServidorSMTP::clave, "nadie@x.com", {}, {1, 4, 1, 5, 1}, "550", " No se envió el correo. ", 1, false},
+    };
+    for (const Caso& c : casos) {
+        ejecuta(QStringLiteral("DELETE FROM MA_EMAILMOV"));
+        reiniciaFrmEnviar();
+        entorno.dialogos.mostrados.clear();
+        cuentaOtro(s, c.clave);
+        if (!c.puerto.isEmpty()) ajustes[QStringLiteral("EMAIL_PUERTO")] = c.puerto;
+        FrmEnviar& v = ventana(c.para);
+        entorno.dialogos.respuestas = c.respuestas;
+        f2(v);
+        ASSERT_GE(entorno.dialogos.mostrados.size(), 2u) << c.nombre;
+        const auto& aviso = entorno.dialogos.mostrados[0];
+        EXPECT_TRUE(aviso.texto.contains(c.texto)) << c.nombre << " " << aviso.texto.toStdString();
+        EXPECT_EQ(aviso.titulo, c.titulo) << c.nombre;
+        EXPECT_EQ(aviso.estilo & 0xF0, Estilo::Critical) << c.nombre;
+        EXPECT_TRUE(entorno.dialogos.mostrados[1].texto.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error ("))) << c.nombre;
+        const auto r = registro();
+        ASSERT_EQ(int(r.size()), c.filas) << c.nombre;
+        if (c.filas) {
+            EXPECT_NE(r[0][1], QStringLiteral("OK")) << c.nombre;
+        }
+        EXPECT_FALSE(v.seEnvio) << c.nombre;
+        // Abort too leaves the window open and ready to send again.
+        EXPECT_TRUE(v.isVisible()) << c.nombre;
+        EXPECT_TRUE(v.cmdSend->isEnabled()) << c.nombre;
+        EXPECT_FALSE(todoLoMostrado().contains(c.clave)) << c.nombre;
+        // Every scripted answer was used: a Retry sent the mail again.
+        EXPECT_TRUE(entorno.dialogos.respuestas.empty()) << c.nombre;
+    }
+    EXPECT_EQ(s.cantidad(), 0);
+}
+
+// Header fields with a line break or NUL and a missing attachment are
+// refused before anything goes out; Ignore logs the failure.
+TEST_F(EnvioCorreo, RechazosAntesDeConectar) {
+    ServidorSMTP s;
+    ASSERT_TRUE(s.listo()) << s.error.toStdString();
+    struct Caso {
+        const char* nombre;
+        QString campo, valor, adjunto, texto;
+    };
+    const QString falta = entorno.archivo(QStringLiteral("no existe.pdf"));
+    const std::vector<Caso> casos = {
+        {"asunto con CR LF", "Asunto", "Hola\r\nBcc: otro@x.com", {}, "\"Asunto\""},
+        {"para con LF", "Para", "a@x.com\nBcc: otro@x.com", {}, "\"Para\""},
+        {"nombre con NUL", "Nombre", QStringLiteral("Ventas") + QChar(0) + QStringLiteral("x"), {}, "\"Nombre\""},
+        {"adjunto que no existe", "Asunto", "Reporte", falta, falta},
+        {"pieza vacía de adjuntos", "Asunto", "Reporte", entorno.archivo(QStringLiteral("pagina.htm")) + ";", "adjunto"},
+    };
+    escribe(QStringLiteral("pagina.htm"), "<html></html>");
+    for (const Caso& c : casos) {
+        ejecuta(QStringLiteral("DELETE FROM MA_EMAILMOV"));
+        reiniciaFrmEnviar();
+        entorno.dialogos.mostrados.clear();
+        cuentaOtro(s);
+        if (c.campo == QLatin1String("Nombre")) {
+            // The name comes from the settings when the user's row has none.
+            ejecuta(QStringLiteral("UPDATE TA_USUARIOS SET Email_Nombre=NULL WHERE nombre='demo'"));
+            ajustes[QStringLiteral("EMAIL_NOMBRE")] = c.valor;
+        }
+        FrmEnviar& v = ventana(QStringLiteral("a@x.com"), c.adjunto);
+        if (c.campo == QLatin1String("Para")) {
+            // A line break cannot be typed into the box: it comes from a caller.
+            v.PonTexto(QStringLiteral("Para"), c.valor);
+        } else if (c.campo == QLatin1String("Asunto")) {
+            v.PonTexto(QStringLiteral("Asunto"), c.valor);
+        }
+        entorno.dialogos.respuestas = {1, 5, 1};
+        f2(v);
+        ASSERT_FALSE(entorno.dialogos.mostrados.empty()) << c.nombre;
+        EXPECT_TRUE(entorno.dialogos.mostrados[0].texto.contains(c.texto))
+            << c.nombre << " " << entorno.dialogos.mostrados[0].texto.toStdString();
+        const auto r = registro();
+        ASSERT_EQ(r.size(), 1u) << c.nombre;
+        EXPECT_NE(r[0][1], QStringLiteral("OK")) << c.nombre;
+    }
+    EXPECT_EQ(s.cantidad(), 0);
+}
+
+// STARTTLS required for an outside service on a port other than 465; the
+// certificate is verified against EMAIL_CA_ARCHIVO.
+TEST_F(EnvioCorreo, STARTTLSConCertificadoVerificado) {
+    ServidorSMTP s(QStringLiteral("starttls"));
+    ASSERT_TRUE(s.listo()) << s.error.toStdString();
+    cuentaOtro(s);
+    ajustes[QStringLiteral("EMAIL_SERVER")] = QStringLiteral("Hotmail");
+    ajustes[QStringLiteral("EMAIL_HOST_HOTMAIL")] = QStringLiteral("127.0.0.1");
+    ajustes[QStringLiteral("EMAIL_CA_ARCHIVO")] = s.ca();
+    FrmEnviar& v = ventana(QStringLiteral("a@x.com"));
+    f2(v);
+    ASSERT_EQ(s.cantidad(), 1) << todoLoMostrado().toStdString();
+    EXPECT_TRUE(s.sobre(1)[QStringLiteral("tls")].toBool());
+
+    // Without the CA the server's certificate is not trusted: nothing goes out.
+    reiniciaFrmEnviar();
+    ajustes.remove(QStringLiteral("EMAIL_CA_ARCHIVO"));
+    entorno.dialogos.respuestas = {1, 5, 1};
+    FrmEnviar& w = ventana(QStringLiteral("a@x.com"));
+    f2(w);
+    EXPECT_EQ(s.cantidad(), 1);
+    EXPECT_EQ(registro().back()[1] != QStringLiteral("OK"), true);
+
+    // "Otro" takes STARTTLS when the server offers it.
+    reiniciaFrmEnviar();
+    cuentaOtro(s);
+    ajustes[QStringLiteral("EMAIL_CA_ARCHIVO")] = s.ca();
+    FrmEnviar& x = ventana(QStringLiteral("a@x.com"));
+    f2(x);
+    ASSERT_EQ(s.cantidad(), 2) << todoLoMostrado().toStdString();
+    EXPECT_TRUE(s.sobre(2)[QStringLiteral("tls")].toBool());
+}
+
+// Implicit TLS at the transport, read back with the same reader.
+TEST_F(EnvioCorreo, TLSImplicitoEnElTransporte) {
+    ServidorSMTP s(QStringLiteral("tls"));
+    ASSERT_TRUE(s.listo()) << s.error.toStdString();
+    correo::Mensaje m;
+    m.nombreDe = QStringLiteral("Envío Automático");
+    m.direccionDe = QStringLiteral("auto@x.com");
+    m.para = {QStringLiteral("a@x.com")};
+    m.asunto = QStringLiteral("Año ñandú €");
+    m.html = QStringLiteral("<p>hola</p>");
+    correo::Falla f;
+    const QByteArray datos = correo::ArmaMensaje(m, f);
+    ASSERT_EQ(f.numero, 0);
+    correo::Conexion c;
+    c.servidor = {QStringLiteral("127.0.0.1"), QString::number(s.puerto), correo::Seguridad::TLSImplicito};
+    c.usuario = ServidorSMTP::usuario;
+    c.clave = ServidorSMTP::clave;
+    c.archivoCA = s.ca();
+    f = correo::EnviaSMTP(c, m.direccionDe, m.para, datos);
+    ASSERT_EQ(f.numero, 0) << f.texto.toStdString();
+    ASSERT_EQ(s.cantidad(), 1);
+    EXPECT_TRUE(s.sobre(1)[QStringLiteral("tls")].toBool());
+    const QJsonObject r = s.lee(1);
+    EXPECT_EQ(r[QStringLiteral("asunto")].toString(), m.asunto);
+    EXPECT_EQ(r[QStringLiteral("nombre_de")].toString(), m.nombreDe);
+    EXPECT_EQ(r[QStringLiteral("html")].toString().trimmed(), m.html);
+}
+
+TEST(EligeServidor, TipoHostPuertoYTLS) {
+    using correo::Seguridad;
+    struct Caso {
+        QString tipo, otro, puerto;
+        QString host, puertoFinal;
+        Seguridad seguridad;
+    };
+    const std::vector<Caso> casos = {
+        {"Hotmail", "", "", "smtp.hot", "25", Seguridad::STARTTLS},
+        {" hotmail ", "", "587", "smtp.hot", "587", Seguridad::STARTTLS},
+        {"Gmail", "", "", "smtp.gm", "465", Seguridad::TLSImplicito},
+        {"GMAIL", "", "587", "smtp.gm", "587", Seguridad::STARTTLS},
+        {"Hotmail", "", "465", "smtp.hot", "465", Seguridad::TLSImplicito},
+        {"otro", "mail.propio", "", "mail.propio", "25", Seguridad::Ninguna},
+        {"Otro", "mail.propio", "2525", "mail.propio", "2525", Seguridad::Ninguna},
+        {"Yahoo", "mail.propio", "", "", "", Seguridad::Ninguna},
+    };
+    for (const Caso& c : casos) {
+        const correo::Servidor s = correo::EligeServidor(c.tipo, c.otro, c.puerto, QStringLiteral("smtp.hot"),
+                                                         QStringLiteral("smtp.gm"));
+        EXPECT_EQ(s.host, c.host) << c.tipo.toStdString();
+        EXPECT_EQ(s.puerto, c.puertoFinal) << c.tipo.toStdString();
+        EXPECT_EQ(s.seguridad, c.seguridad) << c.tipo.toStdString();
+    }
+}
+
+TEST(NombresDeURL, GetStringFileYNombreArchivoDeURL) {
+    struct Caso {
+        QString valor;
+        bool force;
+        QString esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"Mi%20Logo.png", true, "Mi_Logo.png"},
+        {"a+b.png", true, "a_b.png"},
+        {"a+b.png", false, "a+b.png"},
+        {"100%25.png", true, "100%.png"},
+        {"%2541", true, "%41"},
+        {"%e1rbol.jpg", true, "árbol.jpg"},
+        {"a%2Fb", true, "a\\b"},
+        {"50%.png", true, "50%.png"},
+        {"fin%", true, "fin%"},
+    };
+    for (const Caso& c : casos) {
+        QString v = c.valor;
+        EXPECT_EQ(FrmEnviar::GetStringFile(v, c.force), c.esperado) << c.valor.toStdString();
+        EXPECT_EQ(v, c.esperado) << c.valor.toStdString();
+    }
+    EXPECT_EQ(NombreArchivoDeURL(QStringLiteral("file:///C:/Docs/Mi%20Logo.png")), QStringLiteral("Mi_Logo.png"));
+    EXPECT_EQ(NombreArchivoDeURL(QStringLiteral("logo.png")), QString());
+    EXPECT_EQ(NombreArchivoDeURL(QStringLiteral("file:///C:/Docs/")), QString());
+}
+
+// The account: user row, settings, port by type, fallback account.
+TEST_F(EnvioCorreo, CuentaDeEnvio) {
+    struct Caso {
+        const char* nombre;
+        QString fila;   // SET clause for the user's row ("" leaves it without account data)
+        QMap<QString, QString> ajustes;
+        QStringList cuenta;   // type, user, password, name, host, port, sender
+    };
+    const QMap<QString, QString> automatico = {
+        {"EMAIL_AUTOMATICO_DIRECCION", "auto@empresa.com"},
+        {"EMAIL_AUTOMATICO_CLAVE", utiles().Codifica(QStringLiteral("cl@ve auto"))},
+        {"EMAIL_AUTOMATICO_SERVIDOR", "smtp.empresa.com"},
+        {"EMAIL_AUTOMATICO_PUERTO", " "}};
+    auto con = [&](QMap<QString, QString> m) {
+        for (auto it = automatico.begin(); it != automatico.end(); ++it)
+            if (!m.contains(it.key())) m.insert(it.key(), it.value());
+        return m;
+    };
+    const std::vector<Caso> casos = {
+        {"fila Gmail: 465 aunque haya puerto en ajustes",
+         "eMail_Server='Gmail', email_usuario='yo@gmail.com', email_Password='pw', Email_Nombre='Yo', email_De='yo@gmail.com'",
+         con({{"EMAIL_PUERTO", "587"}}),
+         {"Gmail", "yo@gmail.com", "pw", "Yo", "", "465", "yo@gmail.com"}},
+        {"sin fila de cuenta, Hotmail en ajustes: puerto de ajustes",
+         "", con({{"EMAIL_SERVER", "Hotmail"}, {"EMAIL_USUARIO", "yo@hotmail.com"}, {"EMAIL_PUERTO", " 587 "}, {"EMAIL_DE", "yo@hotmail.com"}}),
+         {"Hotmail", "yo@hotmail.com", "", "Usuario de demostración", "", "587", "yo@hotmail.com"}},
+        {"fila con clave sin usuario: cuenta automática con su clave",
+         "email_Password='propia', Email_Nombre=''", con({}),
+         {"Otro", "auto@empresa.com", "cl@ve auto", "Envio Automatico", "smtp.empresa.com", "25", ""}},
+        {"fila con nombre sin usuario: la automática conserva el nombre",
+         "Email_Nombre='Ventas Sur'", con({{"EMAIL_AUTOMATICO_PUERTO", "587"}, {"EMAIL_AUTOMATICO_CLAVE", "plana"}}),
+         {"Otro", "auto@empresa.com", "plana", "Ventas Sur", "smtp.empresa.com", "587", ""}},
+        {"fila de tipo otro: puerto 25",
+         "eMail_Server='otro', email_usuario='u@p.com', email_ServerOtro='mail.p.com'", con({{"EMAIL_PUERTO", "2525"}, {"EMAIL_DE", "de@p.com"}}),
+         {"otro", "u@p.com", "", "Usuario de demostración", "mail.p.com", "25", "de@p.com"}},
+    };
+    for (const Caso& c : casos) {
+        ejecuta(QStringLiteral("UPDATE TA_USUARIOS SET eMail_Server=NULL, email_usuario=NULL, email_Password=NULL, "
+                               "email_ServerOtro=NULL, email_De=NULL, Email_Nombre='Usuario de demostración' "
+                               "WHERE nombre='demo'"));
+        if (!c.fila.isEmpty()) ejecuta(QStringLiteral("UPDATE TA_USUARIOS SET ") + c.fila + QStringLiteral(" WHERE nombre='demo'"));
+        ajustes = c.ajustes;
+        reiniciaFrmEnviar();
+        FrmEnviar& v = frmEnviar();
+        v.txtfields();
+        EXPECT_EQ(v.CuentaCargada(), c.cuenta) << c.nombre;
+        EXPECT_EQ(v.Texto(QStringLiteral("De")), c.cuenta[6]) << c.nombre;
+    }
+}

@@ -1,0 +1,113 @@
+#!/usr/bin/python3
+"""Loopback SMTP server for the sending tests and benchmark.
+
+Binds 127.0.0.1 on a port the system picks and prints "PUERTO <n>" on the
+first line of its output. It ends when its standard input closes.
+
+Every message accepted is saved in --carpeta as NNNN.eml (the data as
+received) and NNNN.json (its envelope: sender, recipients, the user that
+logged in and whether the session was under TLS).
+
+Options:
+  --carpeta DIR          where messages are saved
+  --modo plano|starttls|tls
+                         plano: no TLS, AUTH allowed in the clear
+                         starttls: STARTTLS required before AUTH and MAIL
+                         tls: TLS from the first byte
+  --certificado DIR      folder of cert.pem and clave.pem (made with the
+                         openssl command when missing), for 127.0.0.1
+  --usuario U --clave C  the one login accepted
+  --rechazar ADDR        this recipient is refused (550)
+"""
+import argparse
+import asyncio
+import json
+import os
+import ssl
+import subprocess
+import sys
+import threading
+
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+
+def certificado(carpeta):
+    cert = os.path.join(carpeta, "cert.pem")
+    clave = os.path.join(carpeta, "clave.pem")
+    if not (os.path.exists(cert) and os.path.exists(clave)):
+        subprocess.run(
+            ["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+             "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+             "-keyout", clave, "-out", cert],
+            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    contexto = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    contexto.load_cert_chain(cert, clave)
+    return contexto
+
+
+class Guardar:
+    def __init__(self, carpeta, rechazar):
+        self.carpeta = carpeta
+        self.rechazar = {r.lower() for r in rechazar}
+        self.cuenta = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower() in self.rechazar:
+            return "550 5.1.1 Destinatario rechazado: " + address
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        self.cuenta += 1
+        base = os.path.join(self.carpeta, "%04d" % self.cuenta)
+        with open(base + ".eml", "wb") as f:
+            f.write(envelope.original_content or envelope.content)
+        tls = session.ssl is not None or server.transport.get_extra_info("sslcontext") is not None
+        usuario = session.auth_data if session.authenticated else None
+        with open(base + ".json", "w") as f:
+            json.dump({"de": envelope.mail_from, "para": envelope.rcpt_tos,
+                       "usuario": usuario, "tls": tls}, f)
+        return "250 Message accepted for delivery"
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--carpeta", required=True)
+    p.add_argument("--modo", default="plano", choices=["plano", "starttls", "tls"])
+    p.add_argument("--certificado")
+    p.add_argument("--usuario", default="")
+    p.add_argument("--clave", default="")
+    p.add_argument("--rechazar", action="append", default=[])
+    a = p.parse_args()
+
+    contexto = certificado(a.certificado) if a.modo != "plano" else None
+
+    def autentica(server, session, envelope, mechanism, auth_data):
+        ok = (isinstance(auth_data, LoginPassword) and auth_data.login.decode() == a.usuario
+              and auth_data.password.decode() == a.clave)
+        return AuthResult(success=ok, handled=False, auth_data=auth_data.login.decode() if ok else None)
+
+    manejador = Guardar(a.carpeta, a.rechazar)
+    loop = asyncio.new_event_loop()
+    asyncio.set_event_loop(loop)
+
+    def fabrica():
+        return SMTP(manejador, hostname="127.0.0.1", authenticator=autentica,
+                    auth_require_tls=(a.modo == "starttls"),
+                    tls_context=contexto if a.modo == "starttls" else None,
+                    require_starttls=(a.modo == "starttls"), loop=loop)
+
+    servidor = loop.run_until_complete(loop.create_server(
+        fabrica, "127.0.0.1", 0, ssl=contexto if a.modo == "tls" else None))
+    print("PUERTO %d" % servidor.sockets[0].getsockname()[1], flush=True)
+
+    def espera_entrada():
+        sys.stdin.read()
+        loop.call_soon_threadsafe(loop.stop)
+
+    threading.Thread(target=espera_entrada, daemon=True).start()
+    loop.run_forever()
+
+
+if __name__ == "__main__":
+    main()
