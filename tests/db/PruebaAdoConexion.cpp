@@ -498,3 +498,22 @@ TEST_P(Ado, LosTextosSeComparanSinMayusculasNiBlancosFinales) {
 INSTANTIATE_TEST_SUITE_P(Backends, Ado, ::testing::Values(Via::Embebida, Via::ODBC), nombreVia);
 
 } // namespace
+
+// A code stored padded with blanks is the same code as the one typed
+// without them, also when a join reaches the table through a view (the
+// items of a document joined with the articles view).
+TEST_P(Ado, LaUnionConUnaVistaEncuentraCodigosConBlancosAlFinal) {
+    if (GetParam() == Via::ODBC) GTEST_SKIP() << "el driver ODBC planifica las uniones por su cuenta";
+    cnn.ExecuteLote(QStringLiteral(
+        "CREATE TABLE ART (ID TEXT COLLATE SQLSERVER PRIMARY KEY, D TEXT);"
+        "CREATE TABLE STK (ID TEXT COLLATE SQLSERVER, St INT);"
+        "CREATE VIEW V_ART AS SELECT a.ID, a.D, s.St FROM ART a LEFT JOIN STK s ON s.ID = a.ID;"
+        "CREATE TABLE ITEMS (N INT, C TEXT COLLATE SQLSERVER);"
+        "INSERT INTO ART VALUES ('MILANESA    ', 'x'), ('OTRO', 'y');"
+        "INSERT INTO ITEMS VALUES (1, 'MILANESA'), (2, 'otro');"));
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT i.N, v.D FROM ITEMS i LEFT JOIN V_ART v ON v.ID = i.C ORDER BY i.N"), cnn);
+    std::vector<QString> d;
+    for (; !rs.EOF_(); rs.MoveNext()) d.push_back(rs.Fields(1).Value().toString());
+    EXPECT_EQ(d, (std::vector<QString>{QStringLiteral("x"), QStringLiteral("y")}));
+}

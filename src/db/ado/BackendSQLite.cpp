@@ -204,6 +204,12 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
         sqlite3_extended_result_codes(db_, 1);
         rc = registraFuncionesSQLite(db_, ahoraPrograma);
         if (rc != SQLITE_OK) falla(rc);
+        // The planner's Bloom filters hash a join key's bytes, so two codes
+        // that the SQLSERVER collation holds equal ("A" and "A   ") miss
+        // each other when a join reaches a table through a view. They are
+        // switched off for this connection (the SQLITE_BloomFilter and
+        // SQLITE_BloomPulldown bits of the optimisation mask).
+        sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db_, 0x00080000 | 0x00100000);
         sqlite3_progress_handler(db_, 1000, &BackendSQLite::progreso, this);
         sqlite3_busy_timeout(db_, int(std::max<long>(p.timeoutConexion, 1) * 1000));
         // Reading the catalog tells a database from any other file.
