@@ -9,6 +9,9 @@
 #include <cstring>
 
 TEST(Memoria, UnBloqueLiberadoQuedaEnElMontonParaLaPaginaSiguiente) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer pone su propio asignador en lugar del de la biblioteca";
+#endif
     ASSERT_TRUE(memoria::ajustaAsignador());
     constexpr size_t kBloque = 1024 * 1024;   // over the library's default mapping threshold
     const size_t mapeadosAntes = mallinfo2().hblkhd;
