@@ -333,7 +333,6 @@ private:
             abrePagina();
         }
         if (cuerpo) conCuerpo_ = true;
-        const BandaPreparada& preparada = prepara(b, f);
         // A sub-report prints inside the band where it stands: the elements
         // above it, its rows, then the elements below it.
         std::vector<const ElementoDef*> subreportes;
