@@ -189,6 +189,14 @@ TEST_F(Whatsapp, SinDocumentoLaFechaNombraLaSubida) {
     EXPECT_TRUE(QFileInfo(servidor->ruta(carpetaRemota() + "DOCUMENTO_TMP_" + sello() + ".pdf")).isFile());
     v.uploadAdjuntoWeb(entorno.archivo(QStringLiteral("otro.bin")), QStringLiteral("X"), QStringLiteral(".P.DF"));
     EXPECT_TRUE(QFileInfo(servidor->ruta(carpetaRemota() + "X_" + sello() + ".PDF")).isFile());
+
+    // The password as typed also works; a name with a blank and an accent
+    // keeps them on the server and is percent-encoded in the link.
+    GrabaDfg(QStringLiteral("ClaveFtpDocumentos"), kClaveWeb);
+    v.uploadAdjuntoWeb(entorno.archivo(QStringLiteral("otro.bin")), QStringLiteral("Remito Nº1"));
+    EXPECT_TRUE(QFileInfo(servidor->ruta(carpetaRemota() + "Remito Nº1_" + sello() + ".pdf")).isFile());
+    EXPECT_EQ(v.LinkDocumentoActual(),
+              "http://127.0.0.1/Clientes/1234/202612/Remito%20N%C2%BA1_" + sello() + ".pdf");
 }
 
 // A login the server refuses: no link, the copy stays; the password is not shown.
