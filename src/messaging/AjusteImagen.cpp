@@ -1,8 +1,10 @@
 #include "messaging/AjusteImagen.h"
 
+#include "platform/Error.h"
 #include "platform/Rutas.h"
 #include "platform/Utiles.h"
 
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -68,4 +70,14 @@ QString RutaCompleta(const QString& texto) {
     const bool esArchivo = ruta.indexOf(QLatin1Char('.')) >= 1;
     const QString completa = absoluta ? ruta : Rutas::carpetaPrograma() + ruta;
     return esArchivo ? completa : utiles().AgregaBarra(completa);
+}
+
+QImage CargaImagen(const QString& ruta, const QString& origen) {
+    QImageReader lector(ruta);
+    QImage imagen = lector.read();
+    if (imagen.isNull())
+        throw ErrorSistema(NumeroError::ArchivoNoEncontrado,
+                           QStringLiteral("No se pudo cargar la imagen \"%1\": %2").arg(ruta, lector.errorString()),
+                           origen);
+    return imagen;
 }

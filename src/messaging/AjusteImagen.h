@@ -24,6 +24,10 @@ void AjustaDimensiones(float ancho, float alto, float anchoMax, float altoMax, f
 // nothing.
 void Escalar_Imagen(const QImage& Img1, QLabel* Destino);
 
+// The picture of a file; raises ErrorSistema 53 naming the file when it
+// holds none that can be read (or is missing).
+QImage CargaImagen(const QString& ruta, const QString& origen);
+
 // The absolute form of a file or folder name ("\" read as "/"): "" for a
 // text shorter than 3 characters; a name whose first "." is its second
 // character or later is a file, anything else a folder and gets a trailing

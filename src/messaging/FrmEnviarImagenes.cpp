@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -34,15 +33,7 @@ QString rutaTemporal(const QString& sello) {
     return Rutas::carpetaPrograma() + kCarpetaImagenes + QStringLiteral("TMP_") + sello + QStringLiteral(".jpg");
 }
 
-QImage cargaImagen(const QString& ruta) {
-    QImageReader lector(ruta);
-    QImage imagen = lector.read();
-    if (imagen.isNull())
-        throw ErrorSistema(NumeroError::ArchivoNoEncontrado,
-                           QStringLiteral("No se pudo cargar la imagen \"%1\": %2").arg(ruta, lector.errorString()),
-                           QStringLiteral("FrmEnviar"));
-    return imagen;
-}
+QImage cargaImagen(const QString& ruta) { return CargaImagen(ruta, QStringLiteral("FrmEnviar")); }
 
 // Saves the picture as the temporary picture of the stamp; the image folder
 // is made first when missing.

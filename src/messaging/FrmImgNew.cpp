@@ -6,7 +6,6 @@
 #include "platform/Utiles.h"
 #include "session/Apariencia.h"
 
-#include <QImageReader>
 #include <QLabel>
 #include <QResizeEvent>
 #include <functional>
@@ -39,14 +38,7 @@ void FrmImgNew::Form_Load() {
             return true;
         },
         [&] {
-            const QString ruta = RutaCompleta(pImagen);
-            QImageReader lector(ruta);
-            Image1 = lector.read();
-            if (Image1.isNull())
-                throw ErrorSistema(NumeroError::ArchivoNoEncontrado,
-                                   QStringLiteral("No se pudo cargar la imagen \"%1\": %2")
-                                       .arg(ruta.isEmpty() ? pImagen : ruta, lector.errorString()),
-                                   QStringLiteral("FrmImgNew"));
+            Image1 = CargaImagen(RutaCompleta(pImagen), QStringLiteral("FrmImgNew"));
             return true;
         },
         [&] {

@@ -38,6 +38,12 @@ inline void configuraAreaWeb(int puerto, const QString& clave = ServidorFTP::cla
     GrabaDfg(QStringLiteral("ClaveFtpDocumentos"), utiles().Codifica(clave));
 }
 
+// Bytes of a file (empty when missing).
+inline QByteArray bytesArchivo(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // The upload's password cannot hold ";" (it would end its pair in the
 // command string), unlike the one of the FTP tests.
 inline const QString kClaveWeb = QStringLiteral("cl4ve-web");
@@ -56,11 +62,7 @@ protected:
         configuraAreaWeb(servidor->puerto, kClaveWeb);
     }
 
-    // Bytes of a file (empty when missing).
-    static QByteArray bytes(const QString& ruta) {
-        QFile f(ruta);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    static QByteArray bytes(const QString& ruta) { return bytesArchivo(ruta); }
 
     // Files of the program folder itself (no folders).
     QStringList archivosPrograma() const {

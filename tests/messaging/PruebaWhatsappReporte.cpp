@@ -28,11 +28,6 @@ protected:
     AbridorPrueba abridor;
 };
 
-QByteArray bytesDe(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 TEST_F(WhatsappReporte, F4YWhatsappSubeElPdf) {
@@ -44,8 +39,8 @@ TEST_F(WhatsappReporte, F4YWhatsappSubeElPdf) {
     bool copiaLocal = true;
     auto al = alMostrarEnvio([&](FrmEnviar& v) {
         v.optMetodoEnvio[1]->click();
-        pdf = bytesDe(v.archAdjunto);
-        subido = bytesDe(servidor->ruta(QStringLiteral("DOC_ONLINE/1234/202612/") + nombre));
+        pdf = bytesArchivo(v.archAdjunto);
+        subido = bytesArchivo(servidor->ruta(QStringLiteral("DOC_ONLINE/1234/202612/") + nombre));
         mensaje = v.txtMensajeWhatsapp->toPlainText();
         enlace = v.LinkDocumentoActual();
         copiaLocal = QFileInfo::exists(entorno.archivo(nombre));
