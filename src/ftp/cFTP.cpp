@@ -18,6 +18,7 @@
 #include <cmath>
 #include <curl/curl.h>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -250,6 +251,19 @@ struct cFTP::Datos {
             curl_easy_setopt(easy, CURLOPT_PASSWORD, clave.constData());
         }
         curl_easy_setopt(easy, CURLOPT_FTPPORT, pasivoVigente ? nullptr : "-");
+    }
+
+    // The size in the last SIZE reply of the operation ("213 <bytes>").
+    std::optional<qint64> tamanioInformado() const {
+        for (qsizetype i = respuestas.finales.size() - 1; i >= 0; --i) {
+            const QByteArray& r = respuestas.finales[i];
+            if (!r.startsWith("213 ")) continue;
+            bool ok = false;
+            const qint64 n = r.mid(4).trimmed().toLongLong(&ok);
+            if (ok && n >= 0) return n;
+            return std::nullopt;
+        }
+        return std::nullopt;
     }
 
     // Runs the prepared operation. With `alCeder`, it is called at most
@@ -560,6 +574,14 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     curl_easy_setopt(d->easy, CURLOPT_READDATA, &lectura);
     curl_easy_setopt(d->easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(tamanio));
     curl_easy_setopt(d->easy, CURLOPT_TRANSFERTEXT, d->tipo == TipoAscii ? 1L : 0L);
+    // In image type the size the server kept is asked on the same request,
+    // right after the transfer ("*": a server without SIZE does not fail
+    // the upload; its size is then asked apart).
+    ListaCurl tras;
+    if (d->tipo == TipoImagen) {
+        tras.agrega("*SIZE " + d->absoluta(sRemote).toUtf8());
+        curl_easy_setopt(d->easy, CURLOPT_POSTQUOTE, tras.lista);
+    }
     const auto alCeder = [&] {
         curl_off_t enviados = 0;
         curl_easy_getinfo(d->easy, CURLINFO_SIZE_UPLOAD_T, &enviados);
@@ -587,7 +609,8 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
         return false;
     }
     if (d->tipo == TipoImagen) {
-        const qint64 remoto = tamanioRemoto(sRemote);
+        const std::optional<qint64> informado = d->tamanioInformado();
+        const qint64 remoto = informado ? *informado : tamanioRemoto(sRemote);
         if (remoto != tamanio) {
             d->detalle[0] = 0;
             SetLastErrorMessage(CURLE_PARTIAL_FILE, etiquetaCorta,
