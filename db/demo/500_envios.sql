@@ -9,3 +9,7 @@ INSERT INTO MA_CONTACTOS (CuentaRel, Nombre_y_Apellido, Domicilio, Localidad, Te
     ('', 'Base Bahía Blanca (guardia)', 'Av. San Martín 1450', 'Bahía Blanca', '+54 9 291 455-1240', 'guardia@transportesdelsur.com.ar', 0, 0, 0),
     ('', 'Taller propio',               'Ruta 3 km 690',       'Bahía Blanca', '291 455-1250',       '', 0, 0, 0),
     ('     5', 'Héctor Ríos',           'Sarmiento 88',        'Sierra de la Ventana', '291 491-5501', 'hrios@saucegrande.com.ar', 1, 0, 0);
+
+-- Host of the WhatsApp Web service that the send link opens.
+INSERT OR IGNORE INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX, Grupo, PoliticaNegocio) VALUES
+    ('HOSTWHATSAPPWEB', 'web.whatsapp.com', '', 'WHATSAPP', 0);

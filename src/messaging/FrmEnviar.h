@@ -19,6 +19,7 @@
 // drivers_report/EnvioReporte.h, installed by InstalaVentanaEnvio().
 
 #include <QDialog>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -152,6 +153,16 @@ public:
     void cmdPegar_Click();
     void CmdBuscar_Click();
     void cmdAbrirImg_Click();
+    // Shows an image file in the picture box (the tooltip of imglogo tells
+    // a missing file).
+    void AsignarFoto(const QString& Imagen);
+    // Makes the thumbnail of the temporary picture `Tmp` (named by the
+    // stamp `id`) and uploads it; `Tmp` receives the thumbnail's path.
+    void GeneraThumb(QString& Tmp, const QString& id);
+    // Paints a picture fitted and centred in a picture box.
+    void Escalar_Imagen(const QImage& Img1, QLabel* Destino);
+    // The picture held by imglogo (null when none).
+    const QImage& ImagenLogo() const { return imagenLogo_; }
     // "Abrir": opens the attachment field's text as one file (CorreoEspecial.cpp).
     void CmdAbrir_Click();
 
@@ -170,6 +181,29 @@ public:
     // Marks the logged mails of identifier UIDL as answered by Usuario.
     // CuentaEmail is not used.
     void ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString& CuentaEmail);
+
+    // Web upload of a file for a WhatsApp message (FrmEnviarWhatsapp.cpp):
+    // the file is copied into the program folder under a dated name,
+    // listed alone in ComandosI.txt and uploaded by the FTP command runner
+    // into DOC_ONLINE/<customer code>/<yyyymm>/ of the web document area.
+    // Afterwards LinkDocumentoActual() holds its public link, or "" when the
+    // upload failed (the copy then stays). Settings: FTP_CODIGOCTA
+    // (statistics database); HostDocumentosWeb, HostDocumentosInterno,
+    // ServidoresBaseInternos, UsuarioFtpDocumentos, ClaveFtpDocumentos
+    // (plain or in the stored form of Utiles::Codifica), PuertoFtpDocumentos
+    // (21 when blank). A blank code or host, a code holding "/", "\" or
+    // "..", a value holding ";" or an upload already running is refused with
+    // a message: nothing is copied and the link keeps its value.
+    void uploadAdjuntoWeb(QString archivoOriginal = {}, QString NombreArchivo = {},
+                          QString ext = QStringLiteral("pdf"));
+    // Writes Dato and CR LF (Windows-1252) to Ruta: a new file with
+    // NoAgrega, appended otherwise. Errors are passed over.
+    static void crearArchivo(const QString& Ruta, const QString& Dato, bool NoAgrega = false);
+    // Public link of the last successful upload ("" after a failed one).
+    const QString& LinkDocumentoActual() const { return LinkDocumento; }
+    // The WhatsApp Web send link for a number and a message, or "" when the
+    // host setting (HostWhatsappWeb) is blank.
+    static QString LinkWhatsapp(const QString& numero, const QString& mensaje);
 
     // lblProgress shows n followed by "%".
     void MuestraProgreso(int n);
@@ -214,6 +248,14 @@ private:
     bool cargada_ = false;
     bool cargando_ = false;
     bool CerradoPorSalir = false;
+    // Public link of the last upload; true while an upload runs.
+    QString LinkDocumento;
+    bool subiendo_ = false;
+    QImage imagenLogo_;
+    // Shows or hides the wait panel and lets it paint.
+    void muestraEspera(bool visible);
+    // Appends the link line to the WhatsApp message when there is a link.
+    void agregaLinkAlMensaje();
     // Work folder of the prepared e-mail (its style sheet goes there).
     QString CarpetaTrabajo;
 
@@ -224,6 +266,10 @@ private:
     // abandoned the send in the error dialog.
     bool EnviaUnaDireccion();
 };
+
+// Server-clock stamp: year, month, day, hour, minute and second of one
+// reading of FechaServidor, each without leading zeros, joined.
+QString SelloServidor();
 
 // The decoded last part of a URL ("" when it has no "/").
 QString NombreArchivoDeURL(const QString& URL);

@@ -1,6 +1,264 @@
-// The WhatsApp panel of the sending window.
+// The WhatsApp panel of the sending window and the web upload of its files.
 #include "messaging/FrmEnviar.h"
 
-void FrmEnviar::optMetodoEnvio_Click(int) {}
+#include "db/BusquedasEmpresa.h"
+#include "db/DB_Dll.h"
+#include "ftp/EjecutaComandoFTP.h"
+#include "platform/Dialogos.h"
+#include "platform/Entorno.h"
+#include "platform/Rutas.h"
+#include "platform/Sistema.h"
+#include "platform/Utiles.h"
+#include "session/Configuracion.h"
+#include "session/Formatos.h"
 
-void FrmEnviar::cmdEnviarWhatsapp_Click() {}
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+const QString kAviso = QStringLiteral("Aviso");
+const QString kListaSubida = QStringLiteral("ComandosI.txt");
+constexpr int kAltoVentana = 10635 / 15;
+
+void cede() { QCoreApplication::processEvents(); }
+
+// A setting of the main database as a value: the blank of a missing key
+// is no value.
+QString valorCfg(const QString& clave) { return Cfg(clave).trimmed(); }
+
+QString codificaURL(const QString& texto) { return QString::fromLatin1(QUrl::toPercentEncoding(texto)); }
+
+// The number as WhatsApp wants it: digits behind "+549".
+QString numeroWhatsapp(const QString& numero) {
+    QString n = numero;
+    for (const QChar c : {QLatin1Char(' '), QLatin1Char('-'), QLatin1Char('/'), QLatin1Char('+')}) n.remove(c);
+    n = utiles().LimpiaTexto(n);
+    if (n.left(3) != QLatin1String("549")) n.prepend(QStringLiteral("549"));
+    return QLatin1Char('+') + n;
+}
+
+// Refuses (with a message naming the setting, never its value) a value
+// that would end its pair early in the FTP command.
+bool valorParaComando(const QString& valor, const QString& nombre) {
+    if (!valor.contains(QLatin1Char(';'))) return true;
+    dialogos().MsgBox(QStringLiteral("El valor de %1 no puede contener \";\". Corrija la configuración.").arg(nombre),
+                      Estilo::Information, kAviso);
+    return false;
+}
+
+} // namespace
+
+QString SelloServidor() {
+    const QDateTime m = FechaServidor();
+    const QDate d = m.date();
+    const QTime t = m.time();
+    QString s;
+    for (int n : {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()}) s += QString::number(n);
+    return s;
+}
+
+QString FrmEnviar::LinkWhatsapp(const QString& numero, const QString& mensaje) {
+    const QString host = valorCfg(QStringLiteral("HostWhatsappWeb"));
+    if (host.isEmpty()) return {};
+    // One "%0A" for each line break, whichever way it is written.
+    QString texto = mensaje;
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return QStringLiteral("https://") + host + QStringLiteral("/send?phone=") + codificaURL(numeroWhatsapp(numero)) +
+           QStringLiteral("&text=") + codificaURL(texto);
+}
+
+void FrmEnviar::muestraEspera(bool visible) {
+    frmEspera->setVisible(visible);
+    if (visible) frmEspera->raise();
+    frmEspera->repaint();
+}
+
+void FrmEnviar::agregaLinkAlMensaje() {
+    if (LinkDocumento.isEmpty()) return;
+    txtMensajeWhatsapp->setPlainText(txtMensajeWhatsapp->toPlainText() + QStringLiteral("\nLink del documento : ") +
+                                     LinkDocumento);
+}
+
+// ---- Method -------------------------------------------------------------------
+
+void FrmEnviar::optMetodoEnvio_Click(int Index) {
+    Carga();
+    if (Index != 1) {
+        setWindowTitle(QStringLiteral("Formulario Envio de eMail"));
+        setFixedHeight(kAltoVentana);
+        frameWhatsapp->hide();
+        Frame5->show();
+        Frame3->show();
+        Frame4->show();
+        return;
+    }
+    frameWhatsapp->show();
+    Frame5->hide();
+    Frame3->hide();
+    Frame4->hide();
+    setFixedHeight(kAltoVentana);
+    setWindowTitle(QStringLiteral("Formulario Envio de Whatsapp"));
+    muestraEspera(true);
+    if (!archAdjunto.trimmed().isEmpty()) {
+        QString nombre, ext;
+        if (!tc.isEmpty()) {
+            // The type code is stored padded to 4; blanks have no place in a file name.
+            nombre = tc.trimmed() + IdComprobante;
+            ext = QStringLiteral("PDF");
+        } else {
+            nombre = reloj().ahora().date().toString(QStringLiteral("yyyyMMdd"));
+            if (archAdjunto.trimmed().contains(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+                ext = QStringLiteral("PDF");
+            } else {
+                ext = QStringLiteral("HTML");
+                // A page and its style sheet: the page goes.
+                const qsizetype corte = archAdjunto.indexOf(QLatin1Char(';'));
+                if (corte >= 0) archAdjunto = archAdjunto.left(corte);
+            }
+        }
+        uploadAdjuntoWeb(archAdjunto, nombre, ext);
+    }
+    muestraEspera(false);
+    QString mensaje = Texto(QStringLiteral("Asunto")).trimmed();
+    if (!LinkDocumento.isEmpty()) mensaje += QStringLiteral("\nLink del documento : ") + LinkDocumento;
+    txtMensajeWhatsapp->setPlainText(mensaje);
+}
+
+// ---- Send ---------------------------------------------------------------------
+
+void FrmEnviar::cmdEnviarWhatsapp_Click() {
+    if (txtParaWhatsapp->text().trimmed().isEmpty()) {
+        dialogos().MsgBox(QStringLiteral("Debe informar el número de contacto"), Estilo::Information, kAviso);
+        return;
+    }
+    const QString mensaje = txtMensajeWhatsapp->toPlainText();
+    if (mensaje.trimmed().isEmpty()) {
+        dialogos().MsgBox(QStringLiteral("Debe informar el mensaje a enviar"), Estilo::Information, kAviso);
+        return;
+    }
+    const QString link = LinkWhatsapp(txtParaWhatsapp->text(), mensaje);
+    if (link.isEmpty()) {
+        dialogos().MsgBox(QStringLiteral("Debe configurar el servidor de WhatsApp Web (HostWhatsappWeb). "
+                                         "Comuníquelo a su proveedor de sistemas."),
+                          Estilo::Information, kAviso);
+        return;
+    }
+    if (entorno().AbreDocumento(0, QStringLiteral("open"), link)) {
+        RegistrarEnvio(false, QString(), QString(), true);
+    } else {
+        const QString fallo = QStringLiteral("No se pudo abrir el enlace de WhatsApp Web en el navegador.");
+        dialogos().MsgBox(fallo, Estilo::Critical, kAviso);
+        RegistrarEnvio(true, fallo, QString(), true);
+    }
+    pSalir = true;
+}
+
+// ---- Web upload ---------------------------------------------------------------
+
+void FrmEnviar::crearArchivo(const QString& Ruta, const QString& Dato, bool NoAgrega) {
+    QFile f(Rutas::normaliza(Ruta));
+    if (!f.open(NoAgrega ? (QIODevice::WriteOnly | QIODevice::Truncate) : (QIODevice::WriteOnly | QIODevice::Append)))
+        return;
+    f.write(Utiles::AWindows1252(Dato + QStringLiteral("\r\n")));
+    cede();
+    f.close();
+}
+
+void FrmEnviar::uploadAdjuntoWeb(QString archivoOriginal, QString NombreArchivo, QString ext) {
+    // Both uploads would share the one upload list.
+    if (subiendo_) {
+        dialogos().MsgBox(QStringLiteral("Ya se está subiendo un archivo. Aguarde a que termine e intente nuevamente."),
+                          Estilo::Information, kAviso);
+        return;
+    }
+
+    const QString codigo = CfgKV(QStringLiteral("FTP_CODIGOCTA"));
+    if (codigo.trimmed().isEmpty()) {
+        dialogos().MsgBox(QStringLiteral("Debe configurar el codigo de cliente!\r\nComuniquese con Omra Vel Taro."),
+                          Estilo::Information, kAviso);
+        return;
+    }
+    // The code names a folder on the server and in the link: one level only.
+    if (codigo.contains(QLatin1Char('/')) || codigo.contains(QLatin1Char('\\')) ||
+        codigo.contains(QLatin1String(".."))) {
+        dialogos().MsgBox(QStringLiteral("El codigo de cliente (FTP_CODIGOCTA) no puede contener \"/\", \"\\\" ni "
+                                         "\"..\". Corrija la configuración."),
+                          Estilo::Information, kAviso);
+        return;
+    }
+
+    const QString hostWeb = valorCfg(QStringLiteral("HostDocumentosWeb"));
+    QString host = hostWeb;
+    const QString servidor = gBaseDatos().gServidor.trimmed();
+    static const QRegularExpression separadores(QStringLiteral("[;,]"));
+    for (const QString& interno : Cfg(QStringLiteral("ServidoresBaseInternos")).split(separadores)) {
+        if (!interno.trimmed().isEmpty() && interno.trimmed().compare(servidor, Qt::CaseInsensitive) == 0) {
+            host = valorCfg(QStringLiteral("HostDocumentosInterno"));
+            break;
+        }
+    }
+    const QString usuario = valorCfg(QStringLiteral("UsuarioFtpDocumentos"));
+    const QString claveGuardada = Cfg(QStringLiteral("ClaveFtpDocumentos"));
+    const QString clave = claveGuardada.trimmed().isEmpty() ? QString() : utiles().Decodifica(claveGuardada);
+    QString puerto = valorCfg(QStringLiteral("PuertoFtpDocumentos"));
+    if (puerto.isEmpty()) puerto = QStringLiteral("21");
+    const QString programa = Rutas::carpetaPrograma();
+
+    if (host.isEmpty() || hostWeb.isEmpty()) {
+        dialogos().MsgBox(QStringLiteral("Debe configurar el servidor de documentos web (HostDocumentosWeb y, para "
+                                         "los servidores internos, HostDocumentosInterno)."),
+                          Estilo::Information, kAviso);
+        return;
+    }
+    if (!valorParaComando(codigo, QStringLiteral("FTP_CODIGOCTA")) ||
+        !valorParaComando(host, QStringLiteral("el servidor de documentos web")) ||
+        !valorParaComando(usuario, QStringLiteral("UsuarioFtpDocumentos")) ||
+        !valorParaComando(clave, QStringLiteral("ClaveFtpDocumentos")) ||
+        !valorParaComando(puerto, QStringLiteral("PuertoFtpDocumentos")) ||
+        !valorParaComando(programa, QStringLiteral("la carpeta del programa")))
+        return;
+
+    subiendo_ = true;
+    struct Fin {
+        bool& f;
+        ~Fin() { f = false; }
+    } fin{subiendo_};
+    if (NombreArchivo.isEmpty()) NombreArchivo = QStringLiteral("DOCUMENTO_TMP");
+    ext.remove(QLatin1Char('.'));
+    const QString nombreFechado = NombreArchivo + QLatin1Char('_') + SelloServidor() + QLatin1Char('.') + ext;
+    const QString copia = programa + nombreFechado;
+    // A missing source is no reason to stop: the runner reports the file it lacks.
+    CopiaArchivo(archivoOriginal, copia);
+
+    const QString anioMes = reloj().ahora().date().toString(QStringLiteral("yyyyMM"));
+    const QString carpetaRemota = QStringLiteral("DOC_ONLINE/") + codigo + QLatin1Char('/') + anioMes + QLatin1Char('/');
+
+    cede();
+    const QString lista = programa + kListaSubida;
+    if (ExisteArchivo(lista)) QFile::remove(lista);
+    cede();
+    crearArchivo(lista, nombreFechado, false);
+
+    const QString comando = QStringLiteral("DOWNLOAD=NO;PUERTO=") + puerto + QStringLiteral(";SERVER=") + host +
+                            QStringLiteral(";USUARIO=") + usuario + QStringLiteral(";PASSWORD=") + clave +
+                            QStringLiteral(";ARCHIVO=") + kListaSubida + QStringLiteral(";DIRWEB=") + carpetaRemota +
+                            QStringLiteral(";DIRDESTINO=") + programa + QLatin1Char(';');
+    bool Resultado = true;
+    EjecutaComandoFTP(comando, Resultado);
+    cede();
+    if (Resultado) {
+        LinkDocumento.clear();
+    } else {
+        QFile::remove(copia);
+        LinkDocumento = QStringLiteral("http://") + hostWeb + QStringLiteral("/Clientes/") + codificaURL(codigo) +
+                        QLatin1Char('/') + anioMes + QLatin1Char('/') + codificaURL(nombreFechado);
+    }
+    cede();
+}

@@ -17,6 +17,8 @@ Options:
   --rechazar-primera NAME  the first upload of NAME (over any connection)
                        is refused with a 451 reply; later ones go through
   --registro FILE      one line per control connection and per login
+  --direccion ADDR     another loopback address to bind (127.0.0.2...)
+  --puerto N           this port instead of one the system picks
 """
 import argparse
 import os
@@ -109,6 +111,9 @@ def main():
     p.add_argument("--sin-mlsd", action="store_true")
     p.add_argument("--registro")
     p.add_argument("--rechazar-primera", action="append", default=[])
+    # Another loopback address, or a given port (two servers on one port).
+    p.add_argument("--direccion", default="127.0.0.1")
+    p.add_argument("--puerto", type=int, default=0)
     a = p.parse_args()
 
     cortar = nombre_y_bytes(a.cortar) if a.cortar else None
@@ -165,7 +170,7 @@ def main():
     import logging
     logging.basicConfig(level=logging.CRITICAL)
 
-    servidor = FTPServer(("127.0.0.1", 0), Manejador)
+    servidor = FTPServer((a.direccion, a.puerto), Manejador)
     print("PUERTO %d" % servidor.socket.getsockname()[1], flush=True)
 
     def vigila_entrada():
