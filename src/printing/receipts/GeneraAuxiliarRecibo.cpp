@@ -183,21 +183,6 @@ void GeneradorAuxiliarRecibo::AbreAsientos() {
 
 // ---------------------------------------------------------------- steps
 
-// The applied document's number: type as stored, "-", point of sale, number
-// and letter; Null when a piece is Null.
-void GeneradorAuxiliarRecibo::AgregaColumnasAplicacion() {
-    if (!actual(rsAplicaciones)) return;
-    QString numeroAplicado;
-    bool nulo = false;
-    for (const char* c : {"TCO_ORIGEN", "SUCURSAL_ORIGEN", "NUMERO_ORIGEN", "LETRA_ORIGEN"}) {
-        const QVariant v = rsAplicaciones[QLatin1String(c)];
-        if (!v.isValid() || v.isNull()) nulo = true;
-        numeroAplicado += utiles().NoNulo(v);
-        if (c[0] == 'T') numeroAplicado += u'-';
-    }
-    PonColumna(QStringLiteral("COLUMNA2"), nulo ? QVariant() : QVariant(numeroAplicado));
-}
-
 // The entry line's ID in the value side, every line used.
 void GeneradorAuxiliarRecibo::AgregaLineaValor() {
     PonColumna(QStringLiteral("COLUMNA4"), utiles().NoNulo(rsAsientos[QStringLiteral("ID")]));
@@ -206,8 +191,6 @@ void GeneradorAuxiliarRecibo::AgregaLineaValor() {
 void GeneradorAuxiliarRecibo::AgregaOtrasAplicaciones() {}
 void GeneradorAuxiliarRecibo::CompletaRenglones() {}
 void GeneradorAuxiliarRecibo::AgregaCopias() {}
-void GeneradorAuxiliarRecibo::CompletaRetenciones() {}
-void GeneradorAuxiliarRecibo::ArmaFormulas() {}
 
 // ---------------------------------------------------------------- helpers
 

@@ -64,14 +64,20 @@ protected:
     void AbreAplicaciones();
     // The receipt's entry lines in ID order; `cantidadAsientos` its lines.
     void AbreAsientos();
-    // Applied-document columns of the new row, when the list has a line.
+    // Applied-document columns of the new row, when the list has a line
+    // (number, date, amount, balance, amount applied), and the three
+    // totals of the figures as the row shows them (ColumnasAplicacion.cpp).
     virtual void AgregaColumnasAplicacion();
     // Value columns of the new row from the entry list's current line.
     virtual void AgregaLineaValor();
     virtual void AgregaOtrasAplicaciones();
     virtual void CompletaRenglones();
     virtual void AgregaCopias();
+    // Retentions and discount of the document when the receipt has no
+    // entry lines; SUSS from the document whenever the lines gave none
+    // (FormulasRecibo.cpp).
     virtual void CompletaRetenciones();
+    // The eleven report formulas at 1 to 11 of `formulas` (FormulasRecibo.cpp).
     virtual void ArmaFormulas();
 
     // ---- What the steps use ---------------------------------------------
@@ -84,6 +90,12 @@ protected:
     static QString Texto(const QString& valor);
     // Sets a column of the new, unsaved row.
     void PonColumna(const QString& columna, const QVariant& valor);
+    // Opens `rs` on a SELECT run as written on the main connection (no
+    // rewriting); true when it has a first row.
+    static bool PrimeraFila(const QString& sentencia, ado::Recordset& rs);
+    // An exact amount (ten-thousandths) as text, with the regional decimal
+    // separator and no trailing zeros ("1234,5", "0").
+    static QString TextoMoneda(qint64 valor);
 
     // ---- State ------------------------------------------------------------
 

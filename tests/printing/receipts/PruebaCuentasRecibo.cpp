@@ -1,15 +1,12 @@
 // Account tests of the receipt print lines on the fixture accounts: the
 // discount account, cash and retention kinds, cheque, debit and card kinds.
 
-#include "printing/BaseImpresion.h"
+#include "printing/receipts/BaseRecibos.h"
 #include "printing/receipts/CuentasRecibo.h"
 
 namespace {
 
-class PruebaCuentasRecibo : public BaseImpresion {
-protected:
-    QString guionDatos() const override { return QStringLiteral("/tests/printing/receipts/datos/recibos.sql"); }
-};
+class PruebaCuentasRecibo : public BaseRecibos {};
 
 TEST_F(PruebaCuentasRecibo, CuentaDeDescuento) {
     struct Caso {

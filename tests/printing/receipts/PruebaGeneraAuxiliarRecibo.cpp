@@ -2,35 +2,12 @@
 // the fixture receipts, the workstation's rows, the type code, apostrophes,
 // and what a "leave" answer or a refused row leave in the table.
 
-#include "printing/BaseImpresion.h"
-#include "db/ado/Ado.h"
-#include "printing/receipts/GeneraAuxiliarRecibo.h"
-#include "session/VariablesSesion.h"
+#include "printing/receipts/BaseRecibos.h"
 
 #include <functional>
 #include <optional>
 
 namespace {
-
-QString valor(const QVariant& v) { return (!v.isValid() || v.isNull()) ? QStringLiteral("NULL") : v.toString(); }
-
-// The arguments of one build; by default collection receipt CB
-// 0001-00000010X as document e-mailing passes it.
-struct Llamada {
-    QString tc = QStringLiteral("CB");
-    QString sucursal = QStringLiteral("0001"), numero = QStringLiteral("00000010"), letra = QStringLiteral("X");
-    QString cuenta;
-    QStringList formulas{QString()};
-    qint32 copias = 1, items = -1;
-
-    Llamada& documento(const QString& tipo, const QString& id) {
-        tc = tipo;
-        sucursal = id.mid(0, 4);
-        numero = id.mid(4, 8);
-        letra = id.mid(12, 1);
-        return *this;
-    }
-};
 
 // The builder with hooks in two steps, and what it held at its last step.
 class GeneradorPrueba : public GeneradorAuxiliarRecibo {
@@ -57,42 +34,7 @@ protected:
     }
 };
 
-class PruebaAuxiliarRecibo : public BaseImpresion {
-protected:
-    QString guionDatos() const override { return QStringLiteral("/tests/printing/receipts/datos/recibos.sql"); }
-    void SetUp() override {
-        BaseImpresion::SetUp();
-        gPuesto = QStringLiteral("PUESTO1|OPERADOR");
-    }
-
-    // Rows of AUX_MV_CPTE in ID order, each as the given columns joined by
-    // "|", of the key `usuario` exactly (letter case counts) or of every key.
-    static QStringList filas(const QString& columnas, const std::optional<QString>& usuario = std::nullopt) {
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("SELECT * FROM AUX_MV_CPTE ORDER BY ID"), gBaseDatos().gCnn());
-        QStringList r;
-        for (; !rs.EOF_(); rs.MoveNext()) {
-            if (usuario && rs[QStringLiteral("USUARIO")].toString() != *usuario) continue;
-            QStringList f;
-            for (const QString& c : columnas.split(u' ')) f << valor(rs[c]);
-            r << f.join(u'|');
-        }
-        return r;
-    }
-    static QStringList todo() {
-        return filas(QStringLiteral("ID USUARIO TC IDCOMPROBANTE IDCOMPLEMENTO TIPO COLUMNA2 COLUMNA4"));
-    }
-    // The workstation's rows: applied document, entry line, fixed columns.
-    static QStringList delPuesto(const QString& puesto = QStringLiteral("PUESTO1|OPERADOR")) {
-        return filas(QStringLiteral("COLUMNA2 COLUMNA4 USUARIO TC IDCOMPROBANTE IDCOMPLEMENTO TIPO"), puesto);
-    }
-    static QStringList otrasFilas() {
-        QStringList r;
-        for (const QString& f : filas(QStringLiteral("USUARIO TC IDCOMPROBANTE TIPO COLUMNA2")))
-            if (!f.startsWith(QLatin1String("PUESTO1|OPERADOR|"))) r << f;
-        return r;
-    }
-};
+class PruebaAuxiliarRecibo : public BaseRecibos {};
 
 // ---------------------------------------------------------------- the pairing
 
@@ -243,7 +185,8 @@ TEST_F(PruebaAuxiliarRecibo, FilaRechazadaDejaLasFilasComoEstaban) {
     ejecuta(QStringLiteral("DROP TABLE AUX_MV_CPTE"));
     ejecuta(QStringLiteral("CREATE TABLE AUX_MV_CPTE (ID INTEGER PRIMARY KEY AUTOINCREMENT, USUARIO VARCHAR(250), "
                            "TC VARCHAR(4), IDCOMPROBANTE VARCHAR(13), IDCOMPLEMENTO INT DEFAULT 0, TIPO VARCHAR(4), "
-                           "COLUMNA2 VARCHAR(20), COLUMNA4 VARCHAR(3))"));
+                           "COLUMNA1 TEXT, COLUMNA2 VARCHAR(20), COLUMNA3 TEXT, COLUMNA4 VARCHAR(3), COLUMNA9 TEXT, "
+                           "COLUMNA11 TEXT)"));
     ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, TIPO, COLUMNA2) VALUES "
                            "('PUESTO1|OPERADOR', 'CB  ', '000100000099X', '1', 'anterior'), "
                            "('CAJA2|LUIS', 'CB  ', '000100000010X', '1', 'otro puesto')"));
