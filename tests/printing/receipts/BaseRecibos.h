@@ -1,7 +1,7 @@
 #pragma once
 // Fixture of the receipt print-line tests: the document printing fixture
 // with the receipts and accounts of datos/recibos.sql, the session key
-// PUESTO1|OPERADOR, two decimals, and the rows of AUX_MV_CPTE as text.
+// PUESTO1|OPERADOR and two decimals.
 
 #include "printing/BaseImpresion.h"
 #include "db/ado/Ado.h"
@@ -9,9 +9,6 @@
 #include "session/VariablesSesion.h"
 
 #include <optional>
-
-
-inline QString valor(const QVariant& v) { return (!v.isValid() || v.isNull()) ? QStringLiteral("NULL") : v.toString(); }
 
 // The arguments of one build; by default collection receipt CB
 // 0001-00000010X as document e-mailing passes it.
@@ -40,20 +37,6 @@ protected:
         gCantidadDecimales = QStringLiteral("2");
     }
 
-    // Rows of AUX_MV_CPTE in ID order, each as the given columns joined by
-    // "|", of the key `usuario` exactly (letter case counts) or of every key.
-    static QStringList filas(const QString& columnas, const std::optional<QString>& usuario = std::nullopt) {
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("SELECT * FROM AUX_MV_CPTE ORDER BY ID"), gBaseDatos().gCnn());
-        QStringList r;
-        for (; !rs.EOF_(); rs.MoveNext()) {
-            if (usuario && rs[QStringLiteral("USUARIO")].toString() != *usuario) continue;
-            QStringList f;
-            for (const QString& c : columnas.split(u' ')) f << valor(rs[c]);
-            r << f.join(u'|');
-        }
-        return r;
-    }
     static QStringList todo() {
         return filas(QStringLiteral("ID USUARIO TC IDCOMPROBANTE IDCOMPLEMENTO TIPO COLUMNA2 COLUMNA4"));
     }

@@ -48,7 +48,8 @@ class PruebaColumnasRecibo : public BaseRecibos {
 protected:
     // The applied-document side of the workstation's rows.
     static QStringList columnas() {
-        return filas(QStringLiteral("COLUMNA2 COLUMNA1 COLUMNA9 COLUMNA11 COLUMNA3"), QStringLiteral("PUESTO1|OPERADOR"));
+        return filas(QStringLiteral("COLUMNA2 COLUMNA1 COLUMNA9 COLUMNA11 COLUMNA3"),
+                     QStringLiteral("PUESTO1|OPERADOR"));
     }
     static bool genera(Llamada& l) {
         return GeneraAuxiliarRecibo_PagoCobranza(l.tc, l.sucursal, l.numero, l.letra, l.cuenta, l.formulas, l.copias,
@@ -57,6 +58,12 @@ protected:
 };
 
 constexpr qint64 kPeso = 10000;   // ten-thousandths
+
+Sumas con(const std::function<void(Sumas&)>& ajusta) {
+    Sumas s;
+    ajusta(s);
+    return s;
+}
 
 // ---------------------------------------------------------------- applied-document columns
 
@@ -76,7 +83,8 @@ TEST_F(PruebaColumnasRecibo, ColumnasDelDocumentoAplicadoYSusTotales) {
         QStringList totales;        // Prm_ImporteCpte, Prm_ImporteAplicado, Prm_ImporteSaldo
     };
     const Caso casos[] = {
-        {"caso A: compra, solo en asientos, en ningun lado", "OPG", "000200000002Y", QStringLiteral("PROV01"), opgProv01,
+        {"caso A: compra, solo en asientos, en ningun lado", "OPG", "000200000002Y", QStringLiteral("PROV01"),
+         opgProv01,
          {"1150,00", "1784.57", "500,00"}},
         {"cuenta con blancos alrededor", "OPG", "000200000002Y", QStringLiteral(" PROV01 "), opgProv01,
          {"1150,00", "1784.57", "500,00"}},
@@ -141,14 +149,19 @@ TEST_F(PruebaColumnasRecibo, RetencionesDelComprobante) {
         const char* suss;
         const char* descuentos;
     };
+    const Sumas ivaYOtra = con([](Sumas& s) {
+        s.retIVA = 100 * kPeso;
+        s.retOtras = 30 * kPeso;
+    });
     const Caso casos[] = {
         {"sin lineas de asiento: todo del comprobante", "000100000015X", {}, "50,00", "0,00", "0,00", "7,00", "10,00"},
         {"con lineas: solo SUSS del comprobante", "000100000010X", {}, "0,00", "0,00", "0,00", "3,00", "0,00"},
-        {"IVA 100 y otra 30", "000100000010X", {.retIVA = 100 * kPeso, .retOtras = 30 * kPeso}, "0,00", "130,00",
+        {"IVA 100 y otra 30", "000100000010X", ivaYOtra, "0,00", "130,00",
          "0,00", "3,00", "0,00"},
-        {"IVA 100 y otra 30 sin comprobante", "000100000016X", {.retIVA = 100 * kPeso, .retOtras = 30 * kPeso}, "0,00",
+        {"IVA 100 y otra 30 sin comprobante", "000100000016X", ivaYOtra, "0,00",
          "130,00", "0,00", "0,00", "0,00"},
-        {"SUSS de las lineas", "000100000010X", {.retSUSS = 4 * kPeso}, "0,00", "0,00", "0,00", "4,00", "0,00"},
+        {"SUSS de las lineas", "000100000010X", con([](Sumas& s) { s.retSUSS = 4 * kPeso; }), "0,00", "0,00", "0,00",
+         "4,00", "0,00"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -181,8 +194,14 @@ TEST_F(PruebaColumnasRecibo, LasOnceFormulas) {
           "Prm_RetIVA = '0,00'", "Prm_RetIBrtos = '0,00'", "Prm_RetSUSS = '0,00'",
           "Prm_DescuentosOtorgados = '0,00'", "Prm_Concepto = ''"}},
         {"importes con decimales y concepto con apostrofo",
-         {.mp = 12345678, .retGanancias = 15 * kPeso, .retIBrtos = 2 * kPeso, .descuentos = 5000,
-          .cpte = 12345000, .aplicado = 12345000, .concepto = QStringLiteral("Pago O'Brien")},
+         con([](Sumas& s) {
+             s.mp = 12345678;   // 1234.5678
+             s.retGanancias = 15 * kPeso;
+             s.retIBrtos = 2 * kPeso;
+             s.descuentos = 5000;
+             s.cpte = s.aplicado = 12345000;   // 1234.5
+             s.concepto = QStringLiteral("Pago O'Brien");
+         }),
          {"Prm_ImporteCpte = '1234,50'", "Prm_ImporteAplicado = '1234.50'", "Prm_ImporteSaldo = '0,00'",
           "Prm_ImporteEnLetras = 'Un Mil Doscientos Treinta Y Cuatro Pesos Con 57/100'",
           "Prm_ImporteMP = '1234,57'", "Prm_RetGanancias = '15,00'", "Prm_RetIVA = '0,00'",
