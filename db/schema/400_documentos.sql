@@ -297,3 +297,11 @@ CREATE TABLE IF NOT EXISTS MV_ASIENTOS_CCOSTO (
     Importe     MONEY
 );
 CREATE INDEX IF NOT EXISTS IX_MV_ASIENTOS_CCOSTO_ASIENTO ON MV_ASIENTOS_CCOSTO (ID_ASIENTO);
+
+-- Retentions and discount a receipt or payment carries (read by the
+-- receipt print lines when the receipt's entry gives none; SUSS always).
+ALTER TABLE MV_CPTE ADD COLUMN RetGan_Importe  MONEY;
+ALTER TABLE MV_CPTE ADD COLUMN RetIVA_importe  MONEY;
+ALTER TABLE MV_CPTE ADD COLUMN RETIBR_Importe  MONEY;
+ALTER TABLE MV_CPTE ADD COLUMN ImpDescuento1   MONEY;
+ALTER TABLE MV_CPTE ADD COLUMN retsuss_importe MONEY;

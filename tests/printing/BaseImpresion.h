@@ -14,6 +14,8 @@
 #include "session/VariablesSesion.h"
 
 #include <QFile>
+#include <QStringList>
+#include <optional>
 
 class BaseImpresion : public PruebaConEntorno {
 protected:
@@ -41,6 +43,25 @@ protected:
         ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(clave));
         ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('%1', '%2')")
                     .arg(clave, QString(valor).replace(u'\'', QStringLiteral("''"))));
+    }
+
+    // Rows of AUX_MV_CPTE in ID order, each as the given columns joined by
+    // "|" (Null as "NULL"), of the key `usuario` exactly (letter case
+    // counts) or of every key.
+    static QStringList filas(const QString& columnas, const std::optional<QString>& usuario = std::nullopt) {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM AUX_MV_CPTE ORDER BY ID"), gBaseDatos().gCnn());
+        QStringList r;
+        for (; !rs.EOF_(); rs.MoveNext()) {
+            if (usuario && rs[QStringLiteral("USUARIO")].toString() != *usuario) continue;
+            QStringList f;
+            for (const QString& c : columnas.split(u' ')) {
+                const QVariant v = rs[c];
+                f << ((!v.isValid() || v.isNull()) ? QStringLiteral("NULL") : v.toString());
+            }
+            r << f.join(u'|');
+        }
+        return r;
     }
 
     // Messages shown so far, as "title|text".

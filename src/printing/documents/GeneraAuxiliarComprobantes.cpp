@@ -13,10 +13,8 @@
 
 namespace {
 
-const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
-
-// Passed over without a message, with overflow (6): a window that cannot be
-// shown while a modal one is open.
+// Passed over without a message: overflow (6), and a window that cannot be
+// shown while a modal one is open (401).
 constexpr long kErrorVentanaModal = 401;
 
 bool esSi(const QString& valor) { return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
@@ -32,7 +30,8 @@ GeneradorAuxiliarComprobantes::GeneradorAuxiliarComprobantes(
       numeroDesde_(numeroDesde), letraDesde_(letraDesde), complementoDesde_(complementoDesde),
       sucursalHasta_(sucursalHasta), numeroHasta_(numeroHasta), letraHasta_(letraHasta),
       complementoHasta_(complementoHasta), listaIds_(listaIds), listaComprobantes_(listaComprobantes),
-      agregar_(agregar) {}
+      agregar_(agregar),
+      control_(QStringLiteral("GeneraAuxiliarComprobantes"), {NumeroError::Desbordamiento, kErrorVentanaModal}) {}
 
 GeneradorAuxiliarComprobantes::~GeneradorAuxiliarComprobantes() = default;
 
@@ -50,24 +49,17 @@ bool GeneradorAuxiliarComprobantes::Genera() {
                                                   sucursalHasta_, numeroHasta_, letraHasta_, complementoHasta_,
                                                   listaIds_, listaComprobantes_});
         } catch (const ErrorSistema& e) {
-            rechaza(e.Description, e.Number, e.Source);
+            control_.Rechaza(e);
         }
 
-        ado::Connection& cnn = gBaseDatos().gCnn();
-        transaccion([&] {
-            cnn.BeginTrans();
-            transaccion_ = true;
-        });
+        control_.Inicia();
         recorreComprobantes(filtroSeleccion);
-        transaccion([&] {
-            cnn.CommitTrans();
-            transaccion_ = false;
-        });
+        control_.Confirma();
         completo = true;
     } catch (const Abandono&) {
-        revierte();
+        control_.Revierte();
     } catch (...) {
-        revierte();
+        control_.Revierte();
         gCampos.clear();
         throw;
     }
@@ -142,68 +134,11 @@ void GeneradorAuxiliarComprobantes::escribeComprobante() {
     Paso([&] { ActualizaEncabezado(); });
 }
 
-// Starting or committing the transaction: a failure is shown and ends the build.
-void GeneradorAuxiliarComprobantes::transaccion(const std::function<void()>& paso) {
-    try {
-        paso();
-    } catch (const FinPrograma&) {
-        throw;
-    } catch (...) {
-        const ErrorSistema e = errorCapturado();
-        rechaza(e.Description, e.Number, e.Source);
-    }
-}
-
-void GeneradorAuxiliarComprobantes::revierte() {
-    if (!transaccion_) return;
-    transaccion_ = false;
-    try {
-        ado::Connection& cnn = gBaseDatos().gCnn();
-        if (cnn.EnTransaccion()) cnn.RollbackTrans();
-    } catch (const FinPrograma&) {
-        throw;
-    } catch (...) {
-    }
-}
-
 // ---------------------------------------------------------------- errors and statements
 
-void GeneradorAuxiliarComprobantes::Paso(const std::function<void()>& paso) {
-    for (;;) {
-        ErrorSistema fallo(0, {});
-        try {
-            paso();
-            return;
-        } catch (const Abandono&) {
-            throw;
-        } catch (const FinPrograma&) {
-            throw;
-        } catch (...) {
-            fallo = errorCapturado();
-        }
-        if (fallo.Number == NumeroError::Desbordamiento || fallo.Number == kErrorVentanaModal) return;
-        const int respuesta = ProcesaError(fallo, BotonesError, kRutina);
-        if (respuesta == Respuesta::Retry) continue;
-        if (respuesta == Respuesta::Ignore) return;
-        throw Abandono{};
-    }
-}
+void GeneradorAuxiliarComprobantes::Paso(const std::function<void()>& paso) { control_.Paso(paso); }
 
-void GeneradorAuxiliarComprobantes::rechaza(const QString& descripcion, long numero, const QString& origen) {
-    ProcesaError(ErrorSistema(numero, descripcion, origen), Estilo::OKOnly + Estilo::Critical, kRutina);
-    throw Abandono{};
-}
-
-void GeneradorAuxiliarComprobantes::Ejecuta(QString sentencia) {
-    DB_Dll& base = gBaseDatos();
-    base.EjecutaConsultaSQL(sentencia, nullptr, nullptr);
-    const ErrorSistema& r = base.UltimoRechazo();
-    if (r.Number == 0) return;
-    rechaza(r.Description.trimmed() +
-                QStringLiteral(" La base de datos rechazó una línea de impresión; no se generan las líneas y las "
-                               "que el puesto tenía quedan como estaban."),
-            r.Number, r.Source);
-}
+void GeneradorAuxiliarComprobantes::Ejecuta(QString sentencia) { control_.Ejecuta(std::move(sentencia)); }
 
 void GeneradorAuxiliarComprobantes::InsertaCampos() {
     QString sentencia = QStringLiteral("INSERT INTO AUX_MV_CPTE ");
@@ -216,21 +151,12 @@ QString GeneradorAuxiliarComprobantes::ClavePuesto() const {
 }
 
 QString GeneradorAuxiliarComprobantes::CondicionPuesto() const {
-    const QString clave = Texto(ClavePuesto().trimmed());
-    const QString dialecto = gBaseDatos().gCnn().Dialecto();
-    // The first comparison can use the index; the second one tells letter
-    // case apart (Oracle compares texts exactly already).
-    if (dialecto == QLatin1String("SQLSERVER") || dialecto == QLatin1String("SQLITE"))
-        return QStringLiteral("USUARIO = ") + clave + QStringLiteral(" AND USUARIO COLLATE Latin1_General_BIN2 = ") +
-               clave;
-    return QStringLiteral("USUARIO = ") + clave;
+    return ConstruccionLineas::CondicionUsuario(ClavePuesto());
 }
 
-QString GeneradorAuxiliarComprobantes::Texto(const QString& valor) { return gBaseDatos().SQLValue(QVariant(valor)); }
+QString GeneradorAuxiliarComprobantes::Texto(const QString& valor) { return ConstruccionLineas::Texto(valor); }
 
-QString GeneradorAuxiliarComprobantes::Numero(const QString& valor) {
-    return gBaseDatos().SQLValue(QVariant(valor), QStringLiteral("@"));
-}
+QString GeneradorAuxiliarComprobantes::Numero(const QString& valor) { return ConstruccionLineas::Numero(valor); }
 
 QString GeneradorAuxiliarComprobantes::ValoresClave() const {
     return Texto(ClavePuesto()) + QLatin1Char(',') + Texto(tc) + QLatin1Char(',') + Texto(sucursal + numero + letra) +

@@ -25,6 +25,7 @@
 // to its end and was committed.
 
 #include "db/ado/Ado.h"
+#include "printing/ConstruccionLineas.h"
 
 #include <QString>
 #include <functional>
@@ -139,19 +140,16 @@ protected:
     QString textoLotes;
 
 private:
-    struct Abandono {};
-    [[noreturn]] void rechaza(const QString& descripcion, long numero, const QString& origen);
+    using Abandono = ConstruccionLineas::Abandono;
     bool leeObservacion(const QString& condicion, QString& observacion);
     void recorreComprobantes(const QString& filtroSeleccion);
     void escribeComprobante();
-    void transaccion(const std::function<void()>& paso);
-    void revierte();
 
     QString sucursalDesde_, numeroDesde_, letraDesde_, complementoDesde_;
     QString sucursalHasta_, numeroHasta_, letraHasta_, complementoHasta_;
     QString listaIds_, listaComprobantes_;
     bool agregar_;
-    bool transaccion_ = false;
+    ConstruccionLineas control_;
     ado::Recordset rsObservaciones_;
 };
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-QString valor(const QVariant& v) { return (!v.isValid() || v.isNull()) ? QStringLiteral("NULL") : v.toString(); }
-
 // The arguments of one build; by default the call of document e-mailing
 // for invoice FC 0001-00000123 A.
 struct Llamada {
@@ -90,20 +88,6 @@ class PruebaAuxiliarComprobantes : public BaseImpresion {
 protected:
     QString guionDatos() const override { return QStringLiteral("/tests/printing/documents/datos/comprobantes.sql"); }
 
-    // Rows of AUX_MV_CPTE in ID order, each as the given columns joined by
-    // "|", of the key `usuario` exactly (letter case counts) or of every key.
-    static QStringList filas(const QString& columnas, const std::optional<QString>& usuario = std::nullopt) {
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("SELECT * FROM AUX_MV_CPTE ORDER BY ID"), gBaseDatos().gCnn());
-        QStringList r;
-        for (; !rs.EOF_(); rs.MoveNext()) {
-            if (usuario && rs[QStringLiteral("USUARIO")].toString() != *usuario) continue;
-            QStringList f;
-            for (const QString& c : columnas.split(u' ')) f << valor(rs[c]);
-            r << f.join(u'|');
-        }
-        return r;
-    }
     static QStringList todo() {
         return filas(QStringLiteral("ID USUARIO TC IDCOMPROBANTE IDCOMPLEMENTO TIPO SECCION Encabezado PieDePagina "
                                     "IMPORTEENLETRAS"));
