@@ -19,8 +19,6 @@ const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
 // shown while a modal one is open.
 constexpr long kErrorVentanaModal = 401;
 
-bool esSi(const QString& valor) { return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
-
 } // namespace
 
 GeneradorAuxiliarComprobantes::GeneradorAuxiliarComprobantes(
@@ -41,7 +39,7 @@ GeneradorAuxiliarComprobantes::~GeneradorAuxiliarComprobantes() = default;
 bool GeneradorAuxiliarComprobantes::Genera() {
     bool completo = false;
     try {
-        Paso([&] { noMostrarImportesEnOT = esSi(Cfg(QStringLiteral("NoMostrarImportesEnOT"))); });
+        Paso([&] { noMostrarImportesEnOT = Activado(QStringLiteral("NoMostrarImportesEnOT")); });
         Paso([&] { tc = utiles().NormalizaCodigo(tc, 4); });
 
         QString filtroSeleccion;
@@ -133,7 +131,7 @@ void GeneradorAuxiliarComprobantes::escribeComprobante() {
     bool pendientes = false;
     Paso([&] {
         pendientes = tc.trimmed().compare(QLatin1String("RM"), Qt::CaseInsensitive) == 0 &&
-                     esSi(Cfg(QStringLiteral("RETAIL")));
+                     Activado(QStringLiteral("RETAIL"));
     });
     if (pendientes) Paso([&] { AgregaPendientesPedido(); });
     Paso([&] { AgregaOtrosConceptos(); });
@@ -194,21 +192,27 @@ void GeneradorAuxiliarComprobantes::rechaza(const QString& descripcion, long num
     throw Abandono{};
 }
 
-void GeneradorAuxiliarComprobantes::Ejecuta(QString sentencia) {
+void GeneradorAuxiliarComprobantes::Ejecuta(QString sentencia, AvisoRechazo aviso) {
     DB_Dll& base = gBaseDatos();
     base.EjecutaConsultaSQL(sentencia, nullptr, nullptr);
     const ErrorSistema& r = base.UltimoRechazo();
     if (r.Number == 0) return;
-    rechaza(r.Description.trimmed() +
-                QStringLiteral(" La base de datos rechazó una línea de impresión; no se generan las líneas y las "
-                               "que el puesto tenía quedan como estaban."),
-            r.Number, r.Source);
+    const QString texto = r.Description.trimmed() +
+                          QStringLiteral(" La base de datos rechazó una línea de impresión; no se generan las líneas "
+                                         "y las que el puesto tenía quedan como estaban.");
+    if (aviso == AvisoRechazo::Dialogo) rechaza(texto, r.Number, r.Source);
+    dialogos().MsgBox(texto, Estilo::OKOnly);
+    throw Abandono{};
 }
 
-void GeneradorAuxiliarComprobantes::InsertaCampos() {
+void GeneradorAuxiliarComprobantes::InsertaCampos(AvisoRechazo aviso) {
     QString sentencia = QStringLiteral("INSERT INTO AUX_MV_CPTE ");
     ArmaInsert(sentencia, gCampos, true);
-    Ejecuta(sentencia);
+    Ejecuta(sentencia, aviso);
+}
+
+bool GeneradorAuxiliarComprobantes::Activado(const QString& clave) {
+    return Cfg(clave).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
 }
 
 QString GeneradorAuxiliarComprobantes::ClavePuesto() const {

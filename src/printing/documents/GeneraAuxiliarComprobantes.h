@@ -95,12 +95,16 @@ protected:
     // runs the step again, 5 goes on after it and any other ends the build
     // (rolled back).
     void Paso(const std::function<void()>& paso);
+    // How a refused statement is shown: the error dialog (OK only), or the
+    // database's description alone in a box titled with the program's name
+    // (the item lines).
+    enum class AvisoRechazo { Dialogo, Descripcion };
     // Runs a statement on the main database. A statement the database
     // refuses is shown to the operator and ends the build (rolled back).
-    void Ejecuta(QString sentencia);
+    void Ejecuta(QString sentencia, AvisoRechazo aviso = AvisoRechazo::Dialogo);
     // "INSERT INTO AUX_MV_CPTE " with the columns and literals of gCampos
     // (emptied afterwards), run by Ejecuta.
-    void InsertaCampos();
+    void InsertaCampos(AvisoRechazo aviso = AvisoRechazo::Dialogo);
     // The raw workstation key, built afresh: computer name, "|", user name.
     QString ClavePuesto() const;
     // The condition on USUARIO for deletes and updates: the raw key trimmed,
@@ -116,6 +120,9 @@ protected:
     // " WHERE USUARIO ... AND TC ... AND IDCOMPROBANTE ... AND IDCOMPLEMENTO =
     // ..." of the updates of the current document.
     QString CondicionDocumento() const;
+    // A settings flag: on when Cfg(clave) equals "SI" without regard to case
+    // (not trimmed: " SI" is off).
+    static bool Activado(const QString& clave);
 
     // ---- State ------------------------------------------------------------
 
@@ -147,12 +154,22 @@ private:
     void transaccion(const std::function<void()>& paso);
     void revierte();
 
+    // Pieces of the sections (SeccionesComprobante.cpp).
+    void iniciaFila(const QString& tipo);
+    bool esTrabajo() const;
+    void columnasArticulo(ado::Recordset& rs);
+    void escribeTarea(ado::Recordset& rs, bool diario);
+    void escribeInsumo(ado::Recordset& rs);
+    void escribePendiente(ado::Recordset& rs);
+    void escribeConcepto(ado::Recordset& rs, bool ignoraCeros);
+
     QString sucursalDesde_, numeroDesde_, letraDesde_, complementoDesde_;
     QString sucursalHasta_, numeroHasta_, letraHasta_, complementoHasta_;
     QString listaIds_, listaComprobantes_;
     bool agregar_;
     bool transaccion_ = false;
     ado::Recordset rsObservaciones_;
+    ado::Recordset rsSeccion_, rsPendiente_;
 };
 
 // The builder as a procedure: one GeneradorAuxiliarComprobantes built and
