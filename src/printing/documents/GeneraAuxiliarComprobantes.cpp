@@ -216,7 +216,8 @@ bool GeneradorAuxiliarComprobantes::Activado(const QString& clave) {
 }
 
 QString GeneradorAuxiliarComprobantes::ClavePuesto() const {
-    return entorno().NombreEquipo() + QLatin1Char('|') + entorno().UsuarioWindows();
+    if (clave_.isEmpty()) clave_ = entorno().NombreEquipo() + QLatin1Char('|') + entorno().UsuarioWindows();
+    return clave_;
 }
 
 QString GeneradorAuxiliarComprobantes::CondicionPuesto() const {

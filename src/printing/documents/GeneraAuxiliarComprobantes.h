@@ -28,6 +28,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 
 class GeneradorAuxiliarComprobantes {
 public:
@@ -105,7 +106,8 @@ protected:
     // "INSERT INTO AUX_MV_CPTE " with the columns and literals of gCampos
     // (emptied afterwards), run by Ejecuta.
     void InsertaCampos(AvisoRechazo aviso = AvisoRechazo::Dialogo);
-    // The raw workstation key, built afresh: computer name, "|", user name.
+    // The raw workstation key: computer name, "|", user name, as the
+    // system gives them when the build starts (read once per build).
     QString ClavePuesto() const;
     // The condition on USUARIO for deletes and updates: the raw key trimmed,
     // compared exactly (letter case counts), so that the receipt rows of
@@ -170,6 +172,9 @@ private:
     bool transaccion_ = false;
     ado::Recordset rsObservaciones_;
     ado::Recordset rsSeccion_, rsPendiente_;
+    mutable QString clave_;
+    // Suppliers' codes of the articles looked up so far in this build.
+    std::map<QString, QString> proveedores_;
 };
 
 // The builder as a procedure: one GeneradorAuxiliarComprobantes built and

@@ -238,11 +238,17 @@ void GeneradorAuxiliarComprobantes::escribeInsumo(ado::Recordset& rs) {
     } else {
         columna("COLUMNA17", Numero(campo(rs, "AlicIVA")));
         columna("COLUMNA16", Texto(u.AlineaIzquierda(descripcion, kAnchoDescripcion)));
-        const QString proveedor =
-            u.NoNulo(gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo,
-                                             QStringLiteral("CodigoArtProveedor"), QStringLiteral("idarticulo"), 8, {},
-                                             true, false));
-        columna("PieDePagina", Texto(proveedor.trimmed()));
+        // The supplier's code, looked up once per article in a build.
+        auto p = proveedores_.find(articulo);
+        if (p == proveedores_.end()) {
+            const QString codigo =
+                u.NoNulo(gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo,
+                                                 QStringLiteral("CodigoArtProveedor"), QStringLiteral("idarticulo"), 8,
+                                                 {}, true, false))
+                    .trimmed();
+            p = proveedores_.emplace(articulo, codigo).first;
+        }
+        columna("PieDePagina", Texto(p->second));
     }
     InsertaCampos(AvisoRechazo::Descripcion);
 }
