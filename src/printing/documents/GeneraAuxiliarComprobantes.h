@@ -157,6 +157,8 @@ private:
     void revierte();
 
     // Pieces of the sections (SeccionesComprobante.cpp).
+    bool abreSeccion(QString sql);
+    void recorreSeccion(const std::function<void()>& escribe);
     void iniciaFila(const QString& tipo);
     bool esTrabajo() const;
     void columnasArticulo(ado::Recordset& rs);

@@ -87,44 +87,52 @@ void GeneradorAuxiliarComprobantes::columnasArticulo(ado::Recordset& rs) {
     columna("Columna15", Texto(campo(rs, "Equiv_UDBase")));
 }
 
-// ---------------------------------------------------------------- task and diary lines
-
-void GeneradorAuxiliarComprobantes::AgregaTareas() {
+// Opens a section's query on rsSeccion_; true when it has a row (else it
+// is closed again).
+bool GeneradorAuxiliarComprobantes::abreSeccion(QString sql) {
     DB_Dll& base = gBaseDatos();
     bool hay = false;
     Paso([&] {
-        QString sql = QStringLiteral("SELECT * FROM V_MV_CPTETAREAS  ") + filtro +
-                      (idTarea.isEmpty() ? QString() : QStringLiteral(" and idtarea = ") + Texto(idTarea)) +
-                      QStringLiteral(" ORDER BY ID ");
         base.AbrirRecordset(sql, rsSeccion_, nullptr, 0, 1, -1, true);
         hay = !rsSeccion_.EOF_();
     });
-    const bool diario = !hay;
-    if (diario) {
-        // Without task lines, the diary entries of the task asked for.
-        if (idTarea.isEmpty()) {
-            base.CierraRecordset(rsSeccion_);
-            return;
-        }
-        Paso([&] {
-            QString sql = QStringLiteral("SELECT * FROM V_MV_DIARIOS ") + filtro + QStringLiteral(" and idtarea = ") +
-                          Texto(idTarea) + QStringLiteral(" ORDER BY ID ");
-            base.AbrirRecordset(sql, rsSeccion_, nullptr, 0, 1, -1, true);
-        });
-    }
-    tituloSeccion = esTrabajo() ? QStringLiteral("Detalles de Tareas a Realizar")
-                                : QStringLiteral("Detalles de Tareas Realizadas");
-    AgregaTitulo();
-    Paso([&] { hay = !rsSeccion_.EOF_(); });
+    if (!hay) base.CierraRecordset(rsSeccion_);
+    return hay;
+}
+
+// Writes every row of the open section query with `escribe`, then closes it.
+void GeneradorAuxiliarComprobantes::recorreSeccion(const std::function<void()>& escribe) {
+    bool hay = true;
     while (hay) {
-        Paso([&] { escribeTarea(rsSeccion_, diario); });
+        Paso(escribe);
         Paso([&] {
             hay = false;
             rsSeccion_.MoveNext();
             hay = !rsSeccion_.EOF_();
         });
     }
-    base.CierraRecordset(rsSeccion_);
+    gBaseDatos().CierraRecordset(rsSeccion_);
+}
+
+// ---------------------------------------------------------------- task and diary lines
+
+void GeneradorAuxiliarComprobantes::AgregaTareas() {
+    bool diario = false;
+    bool hay = abreSeccion(QStringLiteral("SELECT * FROM V_MV_CPTETAREAS  ") + filtro +
+                           (idTarea.isEmpty() ? QString() : QStringLiteral(" and idtarea = ") + Texto(idTarea)) +
+                           QStringLiteral(" ORDER BY ID "));
+    if (!hay) {
+        // Without task lines, the diary entries of the task asked for.
+        if (idTarea.isEmpty()) return;
+        diario = true;
+        hay = abreSeccion(QStringLiteral("SELECT * FROM V_MV_DIARIOS ") + filtro + QStringLiteral(" and idtarea = ") +
+                          Texto(idTarea) + QStringLiteral(" ORDER BY ID "));
+    }
+    // The title block is written even when the task has no diary entry.
+    tituloSeccion = esTrabajo() ? QStringLiteral("Detalles de Tareas a Realizar")
+                                : QStringLiteral("Detalles de Tareas Realizadas");
+    AgregaTitulo();
+    if (hay) recorreSeccion([&] { escribeTarea(rsSeccion_, diario); });
 }
 
 void GeneradorAuxiliarComprobantes::escribeTarea(ado::Recordset& rs, bool diario) {
@@ -158,30 +166,13 @@ void GeneradorAuxiliarComprobantes::escribeTarea(ado::Recordset& rs, bool diario
 
 void GeneradorAuxiliarComprobantes::AgregaInsumos() {
     if (!idTarea.isEmpty()) return;
-    DB_Dll& base = gBaseDatos();
     textoLotes.clear();
-    bool hay = false;
-    Paso([&] {
-        QString sql = QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS ") + filtro + QStringLiteral(" ORDER BY ID");
-        base.AbrirRecordset(sql, rsSeccion_, nullptr, 0, 1, -1, true);
-        hay = !rsSeccion_.EOF_();
-    });
-    if (!hay) {
-        base.CierraRecordset(rsSeccion_);
+    if (!abreSeccion(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS ") + filtro + QStringLiteral(" ORDER BY ID")))
         return;
-    }
     tituloSeccion = esTrabajo() ? QStringLiteral("Insumos - Materiales a Utilizar - Productos")
                                 : QStringLiteral("Insumos - Materiales Utilizados - Productos");
     AgregaTitulo();
-    while (hay) {
-        Paso([&] { escribeInsumo(rsSeccion_); });
-        Paso([&] {
-            hay = false;
-            rsSeccion_.MoveNext();
-            hay = !rsSeccion_.EOF_();
-        });
-    }
-    base.CierraRecordset(rsSeccion_);
+    recorreSeccion([&] { escribeInsumo(rsSeccion_); });
     textoLotes = textoLotes.trimmed();
     if (!textoLotes.isEmpty()) AgregaCierreSeccion();
 }
@@ -257,34 +248,17 @@ void GeneradorAuxiliarComprobantes::escribeInsumo(ado::Recordset& rs) {
 
 void GeneradorAuxiliarComprobantes::AgregaPendientesPedido() {
     Utiles& u = utiles();
-    DB_Dll& base = gBaseDatos();
     const QVariant origen = rsComprobantes[QStringLiteral("ComprobanteOrigen")];
     if (origen.isNull()) return;
     if (!esCodigo(u.NoNulo(rsComprobantes[QStringLiteral("TcOrigen")]), "NP")) return;
-
-    bool hay = false;
-    Paso([&] {
-        QString sql = QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'NP' AND IDCOMPROBANTE = ") +
-                      Texto(u.NoNulo(origen)) + QStringLiteral(" ORDER BY ID");
-        base.AbrirRecordset(sql, rsSeccion_, nullptr, 0, 1, -1, true);
-        hay = !rsSeccion_.EOF_();
-    });
-    if (!hay) {
-        base.CierraRecordset(rsSeccion_);
+    if (!abreSeccion(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'NP' AND IDCOMPROBANTE = ") +
+                     Texto(u.NoNulo(origen)) + QStringLiteral(" ORDER BY ID")))
         return;
-    }
+    // The title block goes before any line is tested.
     tituloSeccion = QStringLiteral("Insumos - Materiales Utilizados - Productos (Sin Preparación)");
     AgregaTitulo();
-    while (hay) {
-        Paso([&] { escribePendiente(rsSeccion_); });
-        Paso([&] {
-            hay = false;
-            rsSeccion_.MoveNext();
-            hay = !rsSeccion_.EOF_();
-        });
-    }
-    base.CierraRecordset(rsSeccion_);
-    base.CierraRecordset(rsPendiente_);
+    recorreSeccion([&] { escribePendiente(rsSeccion_); });
+    gBaseDatos().CierraRecordset(rsPendiente_);
 }
 
 void GeneradorAuxiliarComprobantes::escribePendiente(ado::Recordset& rs) {
@@ -313,31 +287,14 @@ void GeneradorAuxiliarComprobantes::escribePendiente(ado::Recordset& rs) {
 
 void GeneradorAuxiliarComprobantes::AgregaOtrosConceptos() {
     if (!idTarea.isEmpty()) return;
-    DB_Dll& base = gBaseDatos();
     bool ignoraCeros = false;
     Paso([&] { ignoraCeros = Activado(QStringLiteral("IgnoraImportesCeroEnOC")); });
-    bool hay = false;
-    Paso([&] {
-        QString sql = QStringLiteral("SELECT * FROM V_MV_CPTE_Observ ") + filtro +
-                      QStringLiteral(" AND Tipo_Obs = 'OC' ORDER BY ID");
-        base.AbrirRecordset(sql, rsSeccion_, nullptr, 0, 1, -1, true);
-        hay = !rsSeccion_.EOF_();
-    });
-    if (!hay) {
-        base.CierraRecordset(rsSeccion_);
+    if (!abreSeccion(QStringLiteral("SELECT * FROM V_MV_CPTE_Observ ") + filtro +
+                     QStringLiteral(" AND Tipo_Obs = 'OC' ORDER BY ID")))
         return;
-    }
     tituloSeccion = QStringLiteral("Otros Conceptos - Observaciones - Comentarios");
     AgregaTitulo();
-    while (hay) {
-        Paso([&] { escribeConcepto(rsSeccion_, ignoraCeros); });
-        Paso([&] {
-            hay = false;
-            rsSeccion_.MoveNext();
-            hay = !rsSeccion_.EOF_();
-        });
-    }
-    base.CierraRecordset(rsSeccion_);
+    recorreSeccion([&] { escribeConcepto(rsSeccion_, ignoraCeros); });
 }
 
 void GeneradorAuxiliarComprobantes::escribeConcepto(ado::Recordset& rs, bool ignoraCeros) {

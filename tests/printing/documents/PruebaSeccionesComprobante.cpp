@@ -215,6 +215,10 @@ TEST_F(PruebaSecciones, LotesDeNotasDeCreditoSinSeparador) {
     construye("FP", "000100000200A");
     EXPECT_TRUE(deTipo({"ZZ"}, QStringLiteral("SECCION")).isEmpty());
     EXPECT_EQ(deTipo({"IN"}, QStringLiteral("COLUMNA8")).size(), 4);
+    // Without items: no title block either.
+    construye("PR", "000100000010A");
+    EXPECT_TRUE(deTipo({"IN", "ZZ"}, QStringLiteral("SECCION")).isEmpty());
+    for (const QString& s : delPuesto(QStringLiteral("SECCION"))) EXPECT_FALSE(s.contains(QLatin1String("Insumos")));
 }
 
 TEST_F(PruebaSecciones, PrecioConIvaEnFacturasProforma) {
