@@ -20,6 +20,7 @@
 #include "printing/documents/GeneraAuxiliarComprobantes.h"
 #include "session/VariablesSesion.h"
 
+#include "../comun/BaseSQLite.h"
 #include "../comun/Mediana.h"
 
 #include <QCoreApplication>
@@ -170,15 +171,8 @@ int main(int argc, char** argv) {
     estableceDialogos(&dialogos);
     const QString base = carpeta.filePath(QStringLiteral("lineas.db"));
     ado::creaBaseDatos(base, false);
+    if (!abreBaseSQLite(base, QStringLiteral("bench"))) return 1;
     DB_Dll& db = gBaseDatos();
-    db.gServidor = QStringLiteral("SQLITE");
-    db.gDBName = base;
-    db.gUsuario = QStringLiteral("bench");
-    db.OpenServerADODB(false, 3, {}, true, false);
-    if (!db.gOpenFlag) {
-        std::fprintf(stderr, "the database did not open\n");
-        return 1;
-    }
     gCantidadDecimales = QStringLiteral("2");
     llenaFactura(db.gCnn(), items);
     const QString clave = entorno().NombreEquipo() + QLatin1Char('|') + entorno().UsuarioWindows();
