@@ -6,8 +6,6 @@
 
 #include "ServidorSMTP.h"
 
-#include "../comun/BaseSQLite.h"
-
 #include "db/DB_Dll.h"
 #include "db/ado/Esquema.h"
 #include "messaging/CorreoSMTP.h"
@@ -80,7 +78,15 @@ int main(int argc, char** argv) {
 
     const QString base = carpeta.filePath(QStringLiteral("envios.db"));
     ado::creaBaseDatos(base, true);
-    if (!abreBaseSQLite(base, QStringLiteral("demo"))) return 1;
+    DB_Dll& db = gBaseDatos();
+    db.gServidor = QStringLiteral("SQLITE");
+    db.gDBName = base;
+    db.gUsuario = QStringLiteral("demo");
+    db.OpenServerADODB(false, 3, {}, true, false);
+    if (!db.gOpenFlag) {
+        std::fprintf(stderr, "the database did not open\n");
+        return 1;
+    }
     gUsuarioLogeado = QStringLiteral("demo");
 
     ServidorSMTP servidor;
