@@ -28,6 +28,7 @@
 #include "platform/reportes/MotorReportes.h"
 #include "platform/reportes/Salidas.h"
 
+#include "../comun/BaseSQLite.h"
 #include "../comun/Mediana.h"
 
 #include <QApplication>
@@ -120,15 +121,7 @@ int hijoVentana(const QString& formato, const QString& base, const QString& sali
     Rutas::estableceCarpetaInstalada(QStringLiteral(DATOS_DIR "/"));
     DialogosGuion dialogos;   // no operator here: nothing may wait for an answer
     estableceDialogos(&dialogos);
-    DB_Dll& db = gBaseDatos();
-    db.gServidor = QStringLiteral("SQLITE");
-    db.gDBName = base;
-    db.gUsuario = QStringLiteral("bench");
-    db.OpenServerADODB(false, 3, {}, true, false);
-    if (!db.gOpenFlag) {
-        std::fprintf(stderr, "the database did not open\n");
-        return 1;
-    }
+    if (!abreBaseSQLite(base, QStringLiteral("bench"))) return 1;
     reportes::MotorReportes& motor = reportes::MotorReportes::instancia();
     const int tipo = formato == u"html" ? reportes::TipoArchivo::Html : reportes::TipoArchivo::Pdf;
     size_t paginas = 0;

@@ -44,19 +44,20 @@ void ConstruccionLineas::Rechaza(const ErrorSistema& error) {
     throw Abandono{};
 }
 
-void ConstruccionLineas::RechazaFila(const ErrorSistema& error) {
-    Rechaza(ErrorSistema(error.Number,
-                         error.Description.trimmed() +
-                             QStringLiteral(" La base de datos rechazó una línea de impresión; no se generan las "
-                                            "líneas y las que el puesto tenía quedan como estaban."),
-                         error.Source));
+void ConstruccionLineas::RechazaFila(const ErrorSistema& error, AvisoRechazo aviso) {
+    const QString texto = error.Description.trimmed() +
+                          QStringLiteral(" La base de datos rechazó una línea de impresión; no se generan las "
+                                         "líneas y las que el puesto tenía quedan como estaban.");
+    if (aviso == AvisoRechazo::Dialogo) Rechaza(ErrorSistema(error.Number, texto, error.Source));
+    dialogos().MsgBox(texto, Estilo::OKOnly);
+    throw Abandono{};
 }
 
-void ConstruccionLineas::Ejecuta(QString sentencia) {
+void ConstruccionLineas::Ejecuta(QString sentencia, AvisoRechazo aviso) {
     DB_Dll& base = gBaseDatos();
     base.EjecutaConsultaSQL(sentencia, nullptr, nullptr);
     const ErrorSistema& r = base.UltimoRechazo();
-    if (r.Number != 0) RechazaFila(r);
+    if (r.Number != 0) RechazaFila(r, aviso);
 }
 
 // Starting or committing the transaction: a failure is shown and leaves.

@@ -9,7 +9,8 @@
 //   it, and any other leaves the build (Abandono is thrown).
 // - Ejecuta runs a statement through the quiet EjecutaConsultaSQL and reads
 //   DB_Dll::UltimoRechazo(): a statement the database refused is shown once
-//   (OK only) and leaves the build.
+//   (the error dialog, OK only; or the database's description alone in a
+//   box titled with the program's name) and leaves the build.
 // - Inicia / Confirma / Revierte: the build's transaction. Revierte does
 //   nothing when no transaction is open (or it was committed); the object
 //   rolls back an open one when it goes away.
@@ -34,11 +35,14 @@ public:
     ConstruccionLineas& operator=(const ConstruccionLineas&) = delete;
 
     void Paso(const std::function<void()>& paso);
-    void Ejecuta(QString sentencia);
+    // How a refused statement is shown: the error dialog (OK only), or the
+    // database's description alone in a box titled with the program's name.
+    enum class AvisoRechazo { Dialogo, Descripcion };
+    void Ejecuta(QString sentencia, AvisoRechazo aviso = AvisoRechazo::Dialogo);
     // Shows the failure once (OK only, with the builder's name) and leaves.
     [[noreturn]] void Rechaza(const ErrorSistema& error);
     // The same for a row the database would not take.
-    [[noreturn]] void RechazaFila(const ErrorSistema& error);
+    [[noreturn]] void RechazaFila(const ErrorSistema& error, AvisoRechazo aviso = AvisoRechazo::Dialogo);
 
     void Inicia();
     void Confirma();

@@ -17,8 +17,6 @@ namespace {
 // shown while a modal one is open (401).
 constexpr long kErrorVentanaModal = 401;
 
-bool esSi(const QString& valor) { return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
-
 } // namespace
 
 GeneradorAuxiliarComprobantes::GeneradorAuxiliarComprobantes(
@@ -40,7 +38,7 @@ GeneradorAuxiliarComprobantes::~GeneradorAuxiliarComprobantes() = default;
 bool GeneradorAuxiliarComprobantes::Genera() {
     bool completo = false;
     try {
-        Paso([&] { noMostrarImportesEnOT = esSi(Cfg(QStringLiteral("NoMostrarImportesEnOT"))); });
+        Paso([&] { noMostrarImportesEnOT = Activado(QStringLiteral("NoMostrarImportesEnOT")); });
         Paso([&] { tc = utiles().NormalizaCodigo(tc, 4); });
 
         QString filtroSeleccion;
@@ -125,7 +123,7 @@ void GeneradorAuxiliarComprobantes::escribeComprobante() {
     bool pendientes = false;
     Paso([&] {
         pendientes = tc.trimmed().compare(QLatin1String("RM"), Qt::CaseInsensitive) == 0 &&
-                     esSi(Cfg(QStringLiteral("RETAIL")));
+                     Activado(QStringLiteral("RETAIL"));
     });
     if (pendientes) Paso([&] { AgregaPendientesPedido(); });
     Paso([&] { AgregaOtrosConceptos(); });
@@ -138,16 +136,23 @@ void GeneradorAuxiliarComprobantes::escribeComprobante() {
 
 void GeneradorAuxiliarComprobantes::Paso(const std::function<void()>& paso) { control_.Paso(paso); }
 
-void GeneradorAuxiliarComprobantes::Ejecuta(QString sentencia) { control_.Ejecuta(std::move(sentencia)); }
+void GeneradorAuxiliarComprobantes::Ejecuta(QString sentencia, AvisoRechazo aviso) {
+    control_.Ejecuta(std::move(sentencia), aviso);
+}
 
-void GeneradorAuxiliarComprobantes::InsertaCampos() {
+void GeneradorAuxiliarComprobantes::InsertaCampos(AvisoRechazo aviso) {
     QString sentencia = QStringLiteral("INSERT INTO AUX_MV_CPTE ");
     ArmaInsert(sentencia, gCampos, true);
-    Ejecuta(sentencia);
+    Ejecuta(sentencia, aviso);
+}
+
+bool GeneradorAuxiliarComprobantes::Activado(const QString& clave) {
+    return Cfg(clave).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
 }
 
 QString GeneradorAuxiliarComprobantes::ClavePuesto() const {
-    return entorno().NombreEquipo() + QLatin1Char('|') + entorno().UsuarioWindows();
+    if (clave_.isEmpty()) clave_ = entorno().NombreEquipo() + QLatin1Char('|') + entorno().UsuarioWindows();
+    return clave_;
 }
 
 QString GeneradorAuxiliarComprobantes::CondicionPuesto() const {

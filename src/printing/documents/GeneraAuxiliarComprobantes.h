@@ -29,6 +29,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 
 class GeneradorAuxiliarComprobantes {
 public:
@@ -96,13 +97,17 @@ protected:
     // runs the step again, 5 goes on after it and any other ends the build
     // (rolled back).
     void Paso(const std::function<void()>& paso);
+    // How a refused statement is shown (the item lines: the database's
+    // description alone).
+    using AvisoRechazo = ConstruccionLineas::AvisoRechazo;
     // Runs a statement on the main database. A statement the database
     // refuses is shown to the operator and ends the build (rolled back).
-    void Ejecuta(QString sentencia);
+    void Ejecuta(QString sentencia, AvisoRechazo aviso = AvisoRechazo::Dialogo);
     // "INSERT INTO AUX_MV_CPTE " with the columns and literals of gCampos
     // (emptied afterwards), run by Ejecuta.
-    void InsertaCampos();
-    // The raw workstation key, built afresh: computer name, "|", user name.
+    void InsertaCampos(AvisoRechazo aviso = AvisoRechazo::Dialogo);
+    // The raw workstation key: computer name, "|", user name, as the
+    // system gives them when the build starts (read once per build).
     QString ClavePuesto() const;
     // The condition on USUARIO for deletes and updates: the raw key trimmed,
     // compared exactly (letter case counts), so that the receipt rows of
@@ -117,6 +122,9 @@ protected:
     // " WHERE USUARIO ... AND TC ... AND IDCOMPROBANTE ... AND IDCOMPLEMENTO =
     // ..." of the updates of the current document.
     QString CondicionDocumento() const;
+    // A settings flag: on when Cfg(clave) equals "SI" without regard to case
+    // (not trimmed: " SI" is off).
+    static bool Activado(const QString& clave);
 
     // ---- State ------------------------------------------------------------
 
@@ -145,12 +153,27 @@ private:
     void recorreComprobantes(const QString& filtroSeleccion);
     void escribeComprobante();
 
+    // Pieces of the sections (SeccionesComprobante.cpp).
+    bool abreSeccion(QString sql);
+    void recorreSeccion(const std::function<void()>& escribe);
+    void iniciaFila(const QString& tipo);
+    bool esTrabajo() const;
+    void columnasArticulo(ado::Recordset& rs);
+    void escribeTarea(ado::Recordset& rs, bool diario);
+    void escribeInsumo(ado::Recordset& rs);
+    void escribePendiente(ado::Recordset& rs);
+    void escribeConcepto(ado::Recordset& rs, bool ignoraCeros);
+
     QString sucursalDesde_, numeroDesde_, letraDesde_, complementoDesde_;
     QString sucursalHasta_, numeroHasta_, letraHasta_, complementoHasta_;
     QString listaIds_, listaComprobantes_;
     bool agregar_;
     ConstruccionLineas control_;
     ado::Recordset rsObservaciones_;
+    ado::Recordset rsSeccion_, rsPendiente_;
+    mutable QString clave_;
+    // Suppliers' codes of the articles looked up so far in this build.
+    std::map<QString, QString> proveedores_;
 };
 
 // The builder as a procedure: one GeneradorAuxiliarComprobantes built and

@@ -3,7 +3,7 @@
 // items switch, append, task id, workstation keys, and what a refused row,
 // a "leave" answer or a bad selection leave in the table.
 
-#include "printing/BaseImpresion.h"
+#include "printing/documents/BaseComprobantes.h"
 #include "db/ConstructoresSQL.h"
 #include "db/DB_Dll.h"
 #include "db/ado/Ado.h"
@@ -18,26 +18,6 @@
 #include <QStringList>
 
 namespace {
-
-// The arguments of one build; by default the call of document e-mailing
-// for invoice FC 0001-00000123 A.
-struct Llamada {
-    QString tc = QStringLiteral("FC");
-    QString sucursalDesde = QStringLiteral("0001"), numeroDesde = QStringLiteral("00000123"),
-            letraDesde = QStringLiteral("A"), complementoDesde = QStringLiteral("0");
-    qint16 lineasTitulo = 3;
-    QString sucursalHasta, numeroHasta, letraHasta, complementoHasta;
-    QString listaIds, listaComprobantes, idTarea;
-    bool agregar = false;
-
-    Llamada& documento(const QString& tipo, const QString& id) {
-        tc = tipo;
-        sucursalDesde = id.mid(0, 4);
-        numeroDesde = id.mid(4, 8);
-        letraDesde = id.mid(12, 1);
-        return *this;
-    }
-};
 
 // The builder with sections that the test fills: each writes marker rows
 // through the same paths the real sections use.
@@ -84,26 +64,6 @@ protected:
     }
 };
 
-class PruebaAuxiliarComprobantes : public BaseImpresion {
-protected:
-    QString guionDatos() const override { return QStringLiteral("/tests/printing/documents/datos/comprobantes.sql"); }
-
-    static QStringList todo() {
-        return filas(QStringLiteral("ID USUARIO TC IDCOMPROBANTE IDCOMPLEMENTO TIPO SECCION Encabezado PieDePagina "
-                                    "IMPORTEENLETRAS"));
-    }
-    static QStringList delPuesto(const QString& columnas = QStringLiteral(
-                                     "TIPO SECCION Encabezado PieDePagina IMPORTEENLETRAS")) {
-        return filas(columnas, QStringLiteral("puesto1|operador"));
-    }
-
-    static bool genera(Llamada& l) {
-        return GeneraAuxiliarComprobantes(l.tc, l.sucursalDesde, l.numeroDesde, l.letraDesde, l.complementoDesde,
-                                          l.lineasTitulo, l.sucursalHasta, l.numeroHasta, l.letraHasta,
-                                          l.complementoHasta, l.listaIds, l.listaComprobantes, l.idTarea, l.agregar);
-    }
-};
-
 // ---------------------------------------------------------------- as document e-mailing calls it
 
 TEST_F(PruebaAuxiliarComprobantes, CadaComprobanteComoLoPideElEnvioDeDocumentos) {
@@ -122,7 +82,12 @@ TEST_F(PruebaAuxiliarComprobantes, CadaComprobanteComoLoPideElEnvioDeDocumentos)
           "|NULL|Devolución parcial de mercadería|Primera nota al pie| ciento veintiun Pesos con 00/100"}},
         {"RM", "000200000050R",
          {"|NULL||NULL| cero Pesos con 00/100", "|NULL||Entregar en depósito| cero Pesos con 00/100"}},
-        {"OT", "000100000007X", {"|NULL|Revisar frenos|NULL| quince mil Pesos con 00/100"}},
+        {"OT", "000100000007X",
+         {"|NULL|Revisar frenos|NULL| quince mil Pesos con 00/100",
+          "3|NULL|Revisar frenos|NULL| quince mil Pesos con 00/100",
+          "M|Otros Conceptos - Observaciones - Comentarios|Revisar frenos|NULL| quince mil Pesos con 00/100",
+          "3|NULL|Revisar frenos|NULL| quince mil Pesos con 00/100",
+          "OC|NULL|Revisar frenos|NULL| quince mil Pesos con 00/100"}},
         {"FC", "000300000001E", {"|NULL|Exportación|NULL| doscientos cincuenta Dólares con 75/100"}},
     };
     for (const Caso& c : casos) {
@@ -432,13 +397,14 @@ TEST_F(PruebaAuxiliarComprobantes, AbandonarElDialogoDeErrorDeshaceLaGeneracion)
     ASSERT_EQ(mensajes().size(), 2u);
     EXPECT_TRUE(mensajes().back().contains(QLatin1String("|Ha ocurrido el Siguiente Error"))) << mensajes().back().toStdString();
 
-    // Ignore goes on after the failing step: no observation is found.
+    // Ignore goes on after the failing step: no observation is found (the
+    // header, the other concepts, the footer and the header update).
     entorno.dialogos.mostrados.clear();
     entorno.dialogos.respuestas = {Respuesta::Abort, Respuesta::Ignore, Respuesta::Abort, Respuesta::Ignore,
-                                   Respuesta::Abort, Respuesta::Ignore};
+                                   Respuesta::Abort, Respuesta::Ignore, Respuesta::Abort, Respuesta::Ignore};
     Llamada ignora;
     EXPECT_TRUE(genera(ignora));
-    EXPECT_EQ(mensajes().size(), 6u);
+    EXPECT_EQ(mensajes().size(), 8u);
     EXPECT_EQ(delPuesto(), QStringList{"|NULL|.|NULL| un mil doscientos diez Pesos con 50/100"});
 }
 
