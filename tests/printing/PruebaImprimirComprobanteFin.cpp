@@ -142,4 +142,54 @@ TEST_F(ImprimirFin, Comandera) {
     EXPECT_EQ(l.destino, 0);
 }
 
+// The other shipped forms print with what the driver hands them: the
+// purchase form with its two sub-reports, the work-order authorisation
+// in the order of its print lines, and the restaurant order.
+TEST_F(ImprimirFin, FormulariosEntregados) {
+    for (const char* f : {"CpteCompras.rpt", "RP_CPTESER.rpt", "RP_CpteObs.rpt", "AutOT.rpt", "COMANDA.rpt"})
+        copiaDefinicion(QString::fromLatin1(f));
+    reportes(QStringLiteral("FCC-A"), {QStringLiteral("CpteCompras.rpt")});
+    reportes(QStringLiteral("AutOT"), {QStringLiteral("AutOT.rpt")});
+    reportes(QStringLiteral("COMANDA"), {QStringLiteral("COMANDA.rpt")});
+    ejecuta(QStringLiteral(
+        "INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, Nombre, Importe) VALUES "
+        "('FCC ', '000200000045A', 0, '   9', 'Lubricantes del Plata S.A.', 5000), "
+        "('OT  ', '000100000009X', 0, '  15', 'Agroservicios Pampeanos S.R.L.', 0), "
+        "('PE  ', '000100000015X', 0, NULL, 'Mesa 12', 6000);"
+        "INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IdArticulo, Descripcion, Cantidad, Importe, Total) VALUES "
+        "('FCC ', '000200000045A', 0, 'LUB-20', 'Bidón de lubricante', 2, 2500, 5000), "
+        "('PE  ', '000100000015X', 0, 'MILA', 'Milanesa napolitana', 1, 1500, 1500);"
+        "INSERT INTO MV_CPTE_OBSERV (TC, IDCOMPROBANTE, IDCOMPLEMENTO, Tipo_Obs, Observacion) VALUES "
+        "('FCC ', '000200000045A', 0, 'EN', 'Entregado en planta');"
+        "INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO, COLUMNA1, COLUMNA2) VALUES "
+        "('puesto1|operador', 'OT  ', '000100000009X', 0, 'TA', '2', 'Cambio de aceite'), "
+        "('puesto1|operador', 'OT  ', '000100000009X', 0, 'TA', '1', 'Revisión de frenos')"));
+    struct Caso {
+        const char* tc;
+        const char* id;
+        QStringList textos;
+    } casos[] = {
+        {"FCC", "000200000045A", {"Lubricantes del Plata S.A.", "Bidón de lubricante", "Entregado en planta"}},
+        {"AutOt", "000100000009X", {"Cambio de aceite", "Revisión de frenos", "ORIGINAL"}},
+        {"PEC", "000100000015X", {"Milanesa napolitana", "Mesa", "ORIGINAL"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tc);
+        vistos.clear();
+        Llamada l;
+        l.tc = QString::fromLatin1(c.tc);
+        l.id = QString::fromLatin1(c.id);
+        l.destino = 0;
+        EXPECT_TRUE(imprime(l).resultado);
+        EXPECT_TRUE(mensajes().empty()) << (mensajes().empty() ? std::string() : mensajes().back().toStdString());
+        ASSERT_EQ(vistos.size(), 1u);
+        QString texto;
+        for (const auto& pagina : vistos[0].paginas)
+            for (const auto& e : pagina.elementos) texto += e.texto + u'\n';
+        for (const QString& t : c.textos) EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+        // The work order's lines in the order they were written.
+        if (l.tc == u"AutOt") EXPECT_LT(texto.indexOf(u"Cambio de aceite"), texto.indexOf(u"Revisión de frenos"));
+    }
+}
+
 } // namespace
