@@ -6,6 +6,7 @@
 #include "db/TextoDB.h"
 #include "platform/Dialogos.h"
 #include "platform/Entorno.h"
+#include "platform/Rutas.h"
 #include "platform/Utiles.h"
 #include "platform/reportes/MotorReportes.h"
 #include "printing/Asientos.h"
@@ -47,6 +48,12 @@ std::pair<QString, QString> partesImpresora(const QString& impresora) {
     const qsizetype barra = t.indexOf(u'|');
     if (barra < 0) return {t, QString()};
     return {t.left(barra).trimmed(), t.mid(barra + 1).trimmed()};
+}
+
+// A report file names an existing file, found as the engine finds it
+// (without regard to case; a bare name in the program's folders).
+bool existeFormulario(const QString& archivo) {
+    return !archivo.trimmed().isEmpty() && ExisteArchivo(Rutas::archivoPrograma(archivo));
 }
 
 } // namespace
@@ -279,7 +286,7 @@ bool ImprimirComprobante(const QString& TC, const QString& IdComprobante, const 
                          },
                          [&] {
                              archivo = reglas.archivos[std::size_t(qMin(copia, 4) - 1)];
-                             if (!ExisteArchivo(archivo)) {
+                             if (!existeFormulario(archivo)) {
                                  noSeEncuentra(archivo);
                                  return false;
                              }
@@ -298,7 +305,7 @@ bool ImprimirComprobante(const QString& TC, const QString& IdComprobante, const 
             }
         } else {
             ejecuta({[&] {
-                if (!ExisteArchivo(ReporteElegido)) {
+                if (!existeFormulario(ReporteElegido)) {
                     noSeEncuentra(ReporteElegido);
                     return false;
                 }

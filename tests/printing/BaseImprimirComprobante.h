@@ -1,55 +1,29 @@
 #pragma once
-// Fixture of the document print driver tests: the printing fixture plus
-// imprimir_comprobante.sql, the session's workstation key "PUESTO1|OPERADOR"
-// (the raw key is "puesto1|operador"), the report engine reading the test
-// database, previews kept, printers writing numbered PDF files, and the
-// recording seam.
+// Fixture of the document print driver tests: the engine fixture plus
+// imprimir_comprobante.sql and the session's workstation key
+// "PUESTO1|OPERADOR" (the raw key is "puesto1|operador").
 
-#include "BaseImpresion.h"
+#include "BaseMotorImpresion.h"
 #include "db/BusquedasEmpresa.h"
-#include "drivers_report/OrigenDatosBase.h"
-#include "platform/Rutas.h"
-#include "platform/reportes/MotorReportes.h"
-#include "platform/reportes/RegistroImpresion.h"
 #include "printing/ImprimirComprobante.h"
 
 #include <QFileInfo>
-#include <QPrinter>
 
-class BaseImprimirComprobante : public BaseImpresion {
+class BaseImprimirComprobante : public BaseMotorImpresion {
 protected:
-    static reportes::MotorReportes& motor() { return reportes::MotorReportes::instancia(); }
-
     void SetUp() override {
-        BaseImpresion::SetUp();
+        BaseMotorImpresion::SetUp();
         QFile guion(carpetaFuentes() + QStringLiteral("/tests/printing/datos/imprimir_comprobante.sql"));
         ASSERT_TRUE(guion.open(QIODevice::ReadOnly));
         ejecuta(QString::fromUtf8(guion.readAll()));
         gPuesto = QStringLiteral("PUESTO1|OPERADOR");
         fuenteConfiguracion().Cfg = [](const QString& clave) { return Cfg(clave); };
-        Rutas::estableceCarpetaInstalada(carpetaFuentes() + QStringLiteral("/data/"));
-        motor().EstableceOrigenDatos(std::make_shared<OrigenDatosBase>());
-        motor().EstableceVistaPrevia([this](const reportes::DocumentoReporte& d) { vistos.push_back(d); });
-        motor().EstableceFabricaImpresora([this](const reportes::PedidoImpresora&) {
-            auto impresora = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            impresora->setOutputFormat(QPrinter::PdfFormat);
-            impresora->setOutputFileName(entorno.archivo(QStringLiteral("impresora%1.pdf").arg(++impresos)));
-            return impresora;
-        });
-        motor().FinalizaImpresion(0);
         motor().DestinoActual(motor().DestinoPantalla());
     }
     void TearDown() override {
-        motor().EstableceVistaPrevia({});
-        motor().EstableceFabricaImpresora({});
-        motor().EstableceEnvioCorreo({});
-        motor().EstableceOrigenDatos(nullptr);
-        motor().FinalizaImpresion(0);
-        motor().DestinoActual(motor().DestinoPantalla());
-        Rutas::estableceCarpetaInstalada({});
         Rutas::estableceNombrePrograma({});
         fuenteConfiguracion().Cfg = {};
-        BaseImpresion::TearDown();
+        BaseMotorImpresion::TearDown();
     }
 
     // One call of the driver and what it gave back.
@@ -115,8 +89,4 @@ protected:
         for (const auto& s : registro.solicitudes) r << QFileInfo(s.reporte).fileName();
         return r;
     }
-
-    reportes::RegistroImpresiones registro;
-    std::vector<reportes::DocumentoReporte> vistos;
-    int impresos = 0;
 };

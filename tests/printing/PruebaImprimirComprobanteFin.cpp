@@ -11,16 +11,8 @@
 #include "PruebaComanderaTerminal.h"
 #include "printing/documents/GeneraAuxiliarComprobantes.h"
 
-#include <QProcess>
 
 namespace {
-
-QString textoPdf(const QString& ruta) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), ruta, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QStringLiteral("<pdftotext falló>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class ImprimirFin : public BaseImprimirComprobante {
 protected:
