@@ -220,4 +220,18 @@ TEST(FormasComprobante, ReporteNombrado) {
     EXPECT_EQ(FormaNombrada(doc, QStringLiteral("R.rpt"), QStringLiteral("RETIVA"), {}, cfg).archivo, "R.rpt");
 }
 
+// Workstation keys with an apostrophe: doubled in the clauses of both forms.
+TEST(FormasComprobante, ClavesDePuestoConApostrofo) {
+    DocumentoImpresion doc;
+    doc.idComprobante = kId;
+    doc.idComplemento = QStringLiteral("0");
+    doc.clavePuesto = QStringLiteral("pc|o'neil");
+    doc.puesto = QStringLiteral("PC|O'NEIL");
+    const BuscaReporte busca = [](const ConsultaReporte& c, std::array<QString, 4>&) { return c.formulario; };
+    doc.tc = doc.formulario = QStringLiteral("FC");
+    EXPECT_TRUE(AplicaReglas(doc, {}, busca).seleccion.endsWith(QStringLiteral("{Aux_MV_CPte.USUARIO} = 'pc|o''neil'")));
+    doc.tc = doc.formulario = QStringLiteral("CB");
+    EXPECT_TRUE(AplicaReglas(doc, {}, busca).seleccion.endsWith(QStringLiteral(" {AUX_MV_CPTE.USUARIO} = 'PC|O''NEIL'")));
+}
+
 } // namespace
