@@ -6,6 +6,7 @@
 //
 // Usage: bench_comprobante [--documentos N] [--rondas N] [--carpeta DIR]
 
+#include "db/BusquedasEmpresa.h"
 #include "db/DB_Dll.h"
 #include "db/ado/Ado.h"
 #include "db/ado/Esquema.h"
@@ -15,6 +16,7 @@
 #include "platform/Sistema.h"
 #include "platform/reportes/MotorReportes.h"
 #include "printing/ImprimirComprobante.h"
+#include "session/Configuracion.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -131,6 +133,7 @@ int main(int argc, char** argv) {
     ambiente.equipo = QStringLiteral("bench");
     estableceAmbiente(&ambiente);
     reportes::MotorReportes::instancia().EstableceOrigenDatos(std::make_shared<OrigenDatosBase>());
+    fuenteConfiguracion().Cfg = [](const QString& clave) { return Cfg(clave); };   // as the session does
 
     const QString grande = carpeta + QStringLiteral("grande.db"), sola = carpeta + QStringLiteral("sola.db");
     for (const auto& [archivo, otros] : {std::pair{grande, documentos - 1}, std::pair{sola, 0}}) {
@@ -142,6 +145,8 @@ int main(int argc, char** argv) {
         std::printf("%s: %d documents, %d print lines (filled in %.1f s)\n", qPrintable(QFileInfo(archivo).fileName()),
                     otros + 1, 50 + otros * 10, t.nsecsElapsed() / 1e9);
     }
+    // One print before the rounds, so that neither side pays for loading fonts.
+    if (!abre(sola) || imprime(carpeta + QStringLiteral("previa.pdf")) < 0) return 1;
     std::vector<double> tiempos[2];
     for (int r = 0; r < rondas; ++r)
         for (int k = 0; k < 2; ++k) {
@@ -160,6 +165,7 @@ int main(int argc, char** argv) {
                 "  ratio %.2f (target at most 1.5)\n",
                 rondas, documentos, g, s, s > 0 ? g / s : 0.0);
     reportes::MotorReportes::instancia().EstableceOrigenDatos(nullptr);
+    fuenteConfiguracion().Cfg = {};
     reiniciaBasesDatos();
     estableceDialogos(nullptr);
     estableceAmbiente(nullptr);
