@@ -124,3 +124,36 @@ INSERT INTO MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IdArticulo, Descri
     ('PE  ', '000100000015X', 0, 'CERVEZA-1L               ', 'Cerveza rubia 1 litro', 'UN', 2, 0, 0, 4500.00, 9000.00),
     ('PE  ', '000100000015X', 0, 'AGUA-500                 ', 'Agua mineral 500 cc', 'UN', 2, 0, 1, 1500.00, 3000.00),
     ('PE  ', '000100000015X', 0, 'HELADO-KG                ', 'Helado artesanal por kilo', 'KG', 0.2, 0, 0.2, 12000.00, 2400.00);
+
+-- Document printing: the settings the company and tax formulas read, the
+-- shipped forms mapped to the document types (sales form CpteVentas,
+-- purchase form CpteCompras, work-order authorisation AutOT, restaurant
+-- order COMANDA) and the printer rows of those types.
+INSERT OR IGNORE INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX, Grupo, PoliticaNegocio) VALUES
+    ('DEPARTAMENTO',                '',             '', 'DATOS', 0),
+    ('CPOSTAL',                     '8000',         '', 'DATOS', 0),
+    ('PROVINCIA',                   'Buenos Aires', '', 'DATOS', 0),
+    ('NROINGRESOSBRUTOS',           '901-123456-7', '', 'DATOS', 0),
+    ('INICIOACTIVIDADES',           '01/03/1998',   '', 'DATOS', 0),
+    ('COPIAS_EFACTURA',             '2',            '', 'IMPRESION', 0),
+    ('IMPRESIONPAGOSCONSUBREPORTE', 'NO',           '', 'IMPRESION', 0);
+
+UPDATE TA_REPORTES SET Archivo = 'CpteVentas.rpt', Archivo2 = 'CpteVentas.rpt' WHERE NOMBRE = 'FC-A';
+UPDATE TA_REPORTES SET Archivo = 'CpteVentas.rpt' WHERE NOMBRE = 'puesto1|operador|FC-A';
+INSERT OR IGNORE INTO TA_REPORTES (NOMBRE, Archivo, Archivo2, Archivo3, Archivo4) VALUES
+    ('FC-B',    'CpteVentas.rpt',  'CpteVentas.rpt', NULL, NULL),
+    ('NC-A',    'CpteVentas.rpt',  'CpteVentas.rpt', NULL, NULL),
+    ('RM-R',    'CpteVentas.rpt',  'CpteVentas.rpt', 'CpteVentas.rpt', NULL),
+    ('OT-X',    'CpteVentas.rpt',  NULL,             NULL, NULL),
+    ('AutOT',   'AutOT.rpt',       NULL,             NULL, NULL),
+    ('FCC-A',   'CpteCompras.rpt', NULL,             NULL, NULL),
+    ('NCC-A',   'CpteCompras.rpt', NULL,             NULL, NULL),
+    ('COMANDA', 'COMANDA.rpt',     NULL,             NULL, NULL);
+
+INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CantLineas, DestinoDefault) VALUES
+    ('FC', 'B', NULL, 'Oficina|LPT1',      2, 40, 'Impresora'),
+    ('NC', 'A', NULL, 'Oficina|LPT1',      2, 40, 'Impresora'),
+    ('RM', 'R', NULL, 'Deposito|LPT2',     3, 40, 'Impresora'),
+    ('OT', 'X', NULL, 'Taller|LPT1',       1, 40, 'Pantalla'),
+    ('FCC', 'A', NULL, 'Oficina|LPT1',     1, 40, 'Pantalla'),
+    ('PE', 'X', NULL, 'Comandera|COM3',    1, 40, 'Comandera : COCINA');

@@ -1,6 +1,8 @@
 #include "drivers_report/OrigenDatosBase.h"
 
 #include "db/DB_Dll.h"
+#include "db/ProcesaError.h"
+#include "db/ado/Backend.h"
 #include "platform/Error.h"
 #include "platform/reportes/MotorReportes.h"
 
@@ -42,6 +44,29 @@ reportes::TablaDatos OrigenDatosBase::consulta(const QString& sql) {
         tabla.filas = rs.EntregaFilas();
     } catch (const ado::ErrorAdo& e) {
         throw ErrorSistema(e.Number, e.Description, kOrigen);
+    }
+    return tabla;
+}
+
+bool OrigenDatosBase::admiteValores() const {
+    DB_Dll& db = gBaseDatos();
+    return db.gOpenFlag && db.gCnn().Dialecto() == u"SQLITE";
+}
+
+reportes::TablaDatos OrigenDatosBase::consultaConValores(const QString& sql, const std::vector<QVariant>& valores) {
+    DB_Dll& db = gBaseDatos();
+    if (!db.gOpenFlag || !db.gCnn().backend())
+        throw ErrorSistema(ado::Err::ConexionCerrada, QStringLiteral("No hay conexión con la base de datos."), kOrigen);
+    QString sentencia = sql;
+    const QString texto = db.SentenciaParaBase(sentencia);
+    reportes::TablaDatos tabla;
+    try {
+        ado::Resultado r = db.gCnn().backend()->ejecutaConValores(texto, valores, db.gCnn().CommandTimeout);
+        for (const ado::InfoColumna& c : r.columnas) tabla.columnas << c.Name;
+        tabla.filas = std::move(r.filas);
+    } catch (const ado::ErrorBackend& e) {
+        const ado::ErrorProveedor* p = e.errores.empty() ? nullptr : &e.errores.front();
+        throw ErrorSistema(p ? p->Number : ErrorInterno, p ? p->Description : QString::fromUtf8(e.what()), kOrigen);
     }
     return tabla;
 }

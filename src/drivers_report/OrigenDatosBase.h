@@ -15,6 +15,11 @@ public:
     // connected or the statement fails. Null fields come back as null
     // values, dates as date values.
     reportes::TablaDatos consulta(const QString& sql) override;
+    // Bound values on the embedded database only, whose SQLSERVER collation
+    // compares texts as the report selection does; a server's own
+    // collation may be stricter, so its reports select in memory alone.
+    bool admiteValores() const override;
+    reportes::TablaDatos consultaConValores(const QString& sql, const std::vector<QVariant>& valores) override;
 };
 
 // Makes the shared report engine read through the main database object.

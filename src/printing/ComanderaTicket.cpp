@@ -300,7 +300,7 @@ QString RenglonImporte(const QString& texto, qint64 importe, int ancho) {
            u.AlineaDerecha(dosDecimales(importe), 7);
 }
 
-void ImprimeEnComandera(const QString& tc, const QString& idComprobante, const QString& impresora,
+bool ImprimeEnComandera(const QString& tc, const QString& idComprobante, const QString& impresora,
                         bool cocina, bool barra) {
     QString nombre = impresora;
     nombre.remove(QStringLiteral("Comandera :"), Qt::CaseInsensitive);
@@ -313,7 +313,7 @@ void ImprimeEnComandera(const QString& tc, const QString& idComprobante, const Q
         dialogos().MsgBox(
             QStringLiteral("No se ha configurado una comandera en este equipo, verifiquelo y vuelva a intentarlo!!!"),
             Estilo::Critical, QStringLiteral("Aviso al operador!!! - 7"));
-        return;
+        return false;
     }
     const QString puertoSerie = gComandera.PuertoSerie;
     try {
@@ -325,11 +325,17 @@ void ImprimeEnComandera(const QString& tc, const QString& idComprobante, const Q
             dialogos().MsgBox(QStringLiteral("Error de Comunicacion con el Puerto seleccionado (") + puertoSerie +
                                   QStringLiteral(") verifiquelo y vuelva a intentarlo. EL COMPROBANTE NO SE HA IMPRESO"),
                               Estilo::Critical, QStringLiteral("Aviso al operador!!"));
-            return;
+            return false;
         }
-        Paso([&] { puerto.Escribe(ticket); });
+        bool escrito = false;
+        Paso([&] {
+            puerto.Escribe(ticket);
+            escrito = true;
+        });
         puerto.Cierra();
+        return escrito;
     } catch (const Abandono&) {
         // The operator ended the print; the port, if open, was closed on the way out.
     }
+    return false;
 }

@@ -18,8 +18,9 @@
 // port is drained before it closes. A workstation without a printer and a
 // port that cannot be opened have their own messages; every other failure
 // goes to the error dialog: Retry repeats the step, Ignore goes on with
-// that value empty, Abort ends the print with nothing sent.
-void ImprimeEnComandera(const QString& tc, const QString& idComprobante, const QString& impresora,
+// that value empty, Abort ends the print with nothing sent. True when the
+// ticket was written to the port.
+bool ImprimeEnComandera(const QString& tc, const QString& idComprobante, const QString& impresora,
                         bool cocina, bool barra);
 
 // An amount line of `ancho` characters: the first ancho - 9 characters of

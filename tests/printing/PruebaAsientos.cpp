@@ -2,51 +2,16 @@
 // each print (recording seam), the previews, the cost-centre report with
 // its sub-report, the date, and an entry printed to PDF.
 
-#include "BaseImpresion.h"
-#include "drivers_report/OrigenDatosBase.h"
-#include "platform/Rutas.h"
-#include "platform/reportes/MotorReportes.h"
-#include "platform/reportes/RegistroImpresion.h"
+#include "BaseMotorImpresion.h"
 #include "printing/Asientos.h"
-
-#include <QPrinter>
-#include <QProcess>
 
 namespace {
 
-QString textoPdf(const QString& ruta) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), ruta, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QStringLiteral("<pdftotext falló>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-class Asientos : public BaseImpresion {
+class Asientos : public BaseMotorImpresion {
 protected:
-    static reportes::MotorReportes& motor() { return reportes::MotorReportes::instancia(); }
-
     void SetUp() override {
-        BaseImpresion::SetUp();
-        Rutas::estableceCarpetaInstalada(carpetaFuentes() + QStringLiteral("/data/"));
-        motor().EstableceOrigenDatos(std::make_shared<OrigenDatosBase>());
-        motor().EstableceVistaPrevia([this](const reportes::DocumentoReporte& d) { vistos.push_back(d); });
-        motor().EstableceFabricaImpresora([this](const reportes::PedidoImpresora&) {
-            auto impresora = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            impresora->setOutputFormat(QPrinter::PdfFormat);
-            impresora->setOutputFileName(entorno.archivo(QStringLiteral("impresora.pdf")));
-            return impresora;
-        });
-        motor().FinalizaImpresion(0);
+        BaseMotorImpresion::SetUp();
         motor().DestinoActual(motor().DestinoImpresora());
-    }
-    void TearDown() override {
-        motor().EstableceVistaPrevia({});
-        motor().EstableceFabricaImpresora({});
-        motor().EstableceOrigenDatos(nullptr);
-        motor().FinalizaImpresion(0);
-        motor().DestinoActual(motor().DestinoPantalla());
-        Rutas::estableceCarpetaInstalada({});
-        BaseImpresion::TearDown();
     }
 
     // The account codes of a rendered entry, in order.
@@ -56,9 +21,6 @@ protected:
         for (const QStringList& f : d.filas) r << f.value(c);
         return r;
     }
-
-    reportes::RegistroImpresiones registro;
-    std::vector<reportes::DocumentoReporte> vistos;
 };
 
 TEST_F(Asientos, SeleccionDelEjemplo) {
@@ -241,7 +203,7 @@ TEST_F(Asientos, AsientoAPdf) {
                    QStringLiteral("3"), QStringLiteral("58"), QStringLiteral("2024"), false, false, false);
     ASSERT_EQ(registro.solicitudes.size(), 1u);
     EXPECT_EQ(registro.solicitudes[0].destino, motor().DestinoImpresora());
-    const QString texto = textoPdf(entorno.archivo(QStringLiteral("impresora.pdf")));
+    const QString texto = textoPdf(entorno.archivo(QStringLiteral("impresora1.pdf")));
     for (const char* t : {"Transportes O'Brien S.A.", "5.3.01", "Sueldos y jornales", "1.1.01", "Caja", "845,50",
                           "Comisión del vendedor", "58"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();

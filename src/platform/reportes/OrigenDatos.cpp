@@ -1,5 +1,7 @@
 #include "platform/reportes/OrigenDatos.h"
 
+#include "platform/reportes/MotorErrores.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QStringView>
@@ -76,6 +78,11 @@ std::optional<double> leeNumeroTexto(const QString& texto) {
     const double d = QLocale::c().toDouble(texto.trimmed(), &ok);
     if (!ok || !std::isfinite(d)) return std::nullopt;
     return d;
+}
+
+TablaDatos OrigenDatosReporte::consultaConValores(const QString&, const std::vector<QVariant>&) {
+    lanzaErrorReporte(NumeroErrorReporte::SinOrigenDatos,
+                      QStringLiteral("El origen de datos de los reportes no admite valores en la consulta."));
 }
 
 QString textoSinBlancosFinales(const QString& texto) {

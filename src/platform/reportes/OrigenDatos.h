@@ -35,6 +35,16 @@ public:
     // Runs one SELECT (SQL Server form, identifiers in brackets). Throws
     // ErrorSistema on failure.
     virtual TablaDatos consulta(const QString& sql) = 0;
+
+    // Whether the source takes bound values: then the engine hands it the
+    // selection's text equalities (FormulaSeleccion::igualdadesTexto) as a
+    // WHERE of "[table].[column] = ?" with the texts as values, never as
+    // SQL text. A source says yes only when its text equality is the one
+    // the selection uses (comparaTextos: case and trailing blanks ignored).
+    virtual bool admiteValores() const { return false; }
+    // Runs one SELECT with "?" markers and their values, in order. Only
+    // called when admiteValores() is true; the default refuses.
+    virtual TablaDatos consultaConValores(const QString& sql, const std::vector<QVariant>& valores);
 };
 
 // Text of a value as the database would compare it: trailing blanks removed.

@@ -64,7 +64,8 @@ const QVariant& DatosReporte::valor(int fila, int col) const {
 }
 
 QString textoConsulta(const Definicion& def, const std::vector<RefCampo>& campos,
-                      const QHash<QString, std::vector<QString>>& columnas) {
+                      const QHash<QString, std::vector<QString>>& columnas,
+                      const std::vector<RefCampo>& condiciones) {
     auto nombreColumna = [&](const RefCampo& c) {
         for (const QString& col : columnas.value(c.tabla.toLower()))
             if (col.compare(c.columna, Qt::CaseInsensitive) == 0) return entreCorchetes(col);
@@ -89,6 +90,8 @@ QString textoConsulta(const Definicion& def, const std::vector<RefCampo>& campos
             sql += (i ? QStringLiteral(" AND ") : QString()) + campo(u.pares[i].campo) + QStringLiteral(" = ") +
                    campo(u.pares[i].con);
     }
+    for (size_t i = 0; i < condiciones.size(); ++i)
+        sql += (i ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + campo(condiciones[i]) + QStringLiteral(" = ?");
     return sql;
 }
 
@@ -119,8 +122,18 @@ DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
         agrega(o.campo);
     }
 
+    // The selection's text equalities narrow the rows at the source, as
+    // bound values, when the source takes them.
+    std::vector<RefCampo> condiciones;
+    std::vector<QVariant> valores;
+    if (origen.admiteValores())
+        for (const auto& igualdad : seleccion.igualdadesTexto()) {
+            condiciones.push_back(igualdad.campo);
+            valores.emplace_back(igualdad.valor);
+        }
     DatosReporte d;
-    d.tabla = origen.consulta(textoConsulta(def, campos, columnas));
+    const QString sql = textoConsulta(def, campos, columnas, condiciones);
+    d.tabla = valores.empty() ? origen.consulta(sql) : origen.consultaConValores(sql, valores);
     if (!campos.empty() && d.tabla.columnas.size() != qsizetype(campos.size()))
         lanzaErrorReporte(NumeroErrorReporte::Salida,
                           QStringLiteral("Reporte %1: la consulta devolvió %2 columnas y se esperaban %3.")

@@ -25,8 +25,11 @@ struct DatosReporte {
 // The SELECT the engine sends for a definition and the given fields: every
 // table and column spelled as the database gives it (`columnas`: table in
 // lower case -> its columns), in brackets.
+// With `condiciones`, a WHERE of "[table].[column] = ?" for each, joined
+// by AND.
 QString textoConsulta(const Definicion& def, const std::vector<RefCampo>& campos,
-                      const QHash<QString, std::vector<QString>>& columnas);
+                      const QHash<QString, std::vector<QString>>& columnas,
+                      const std::vector<RefCampo>& condiciones = {});
 
 // Reads the rows of a definition, keeps those the selection takes and
 // sorts them: group fields first (ascending), then `orden` (or the

@@ -246,6 +246,26 @@ FormulaSeleccion::Logico FormulaSeleccion::evalua(int n, const std::vector<QVari
     return r ? Logico::Verdadero : Logico::Falso;
 }
 
+std::vector<FormulaSeleccion::IgualdadTexto> FormulaSeleccion::igualdadesTexto() const {
+    std::vector<IgualdadTexto> r;
+    if (raiz_ < 0) return r;
+    const Nodo& raiz = nodos_[size_t(raiz_)];
+    const std::vector<int> operandos = raiz.tipo == Nodo::Tipo::Y ? raiz.hijos : std::vector<int>{raiz_};
+    for (int n : operandos) {
+        const Nodo& c = nodos_[size_t(n)];
+        if (c.tipo != Nodo::Tipo::Comparacion || c.op != Op::Igual) continue;
+        const bool campoA = c.a.campo >= 0, campoB = c.b.campo >= 0;
+        if (campoA == campoB) continue;
+        const Operando& campo = campoA ? c.a : c.b;
+        const Operando& constante = campoA ? c.b : c.a;
+        if (constante.valor.typeId() != QMetaType::QString) continue;
+        const QString texto = constante.valor.toString();
+        if (leeNumeroTexto(texto) || leeFechaTexto(texto).isValid()) continue;
+        r.push_back({campos_[size_t(campo.campo)], texto});
+    }
+    return r;
+}
+
 bool FormulaSeleccion::selecciona(const std::vector<QVariant>& fila, const std::vector<int>& columnas) const {
     if (nodos_.empty()) return true;
     return evalua(raiz_, fila, columnas) == Logico::Verdadero;

@@ -47,6 +47,18 @@ public:
     // Every field the formula names, in order of appearance (repeats kept).
     const std::vector<RefCampo>& campos() const { return campos_; }
 
+    // The comparisons "{table.column} = 'text'" among the operands of the
+    // formula's top-level AND chain (or the formula itself), whose text
+    // reads neither as a number nor as a date: every row the formula selects
+    // meets each of them with the database's own text equality, so a data
+    // source may apply them before the rows are read. The formula is still
+    // evaluated over the rows read.
+    struct IgualdadTexto {
+        RefCampo campo;
+        QString valor;
+    };
+    std::vector<IgualdadTexto> igualdadesTexto() const;
+
     // True when the row is selected. `columnas[i]` is the index in `fila`
     // of the value of campos()[i].
     bool selecciona(const std::vector<QVariant>& fila, const std::vector<int>& columnas) const;
