@@ -103,8 +103,10 @@ TEST_F(PruebaRtf, FilasDelDetalleEnCeldasFijas) {
     for (int j = 0; j < 3; ++j) {
         const qsizetype celda = filas[0].indexOf(doc.filas[0][j]);
         ASSERT_GE(celda, 0) << j;
-        for (size_t k = 0; k < filas.size(); ++k)
-            if (j != 1 || (k != 3 && k != 2))   // characters unrtf cannot show
+        for (size_t k = 0; k < filas.size(); ++k) {
+            if (j != 1 || (k != 3 && k != 2)) {   // characters unrtf cannot show
                 EXPECT_EQ(filas[k].value(celda), doc.filas[k][j]) << "fila " << k << " columna " << j;
+            }
+        }
     }
 }
