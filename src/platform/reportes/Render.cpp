@@ -100,7 +100,16 @@ public:
 
     // Only where the pages break: no element is made and the detail table
     // is left empty. What genera() returns then holds the pages, empty.
-    void soloCuentaPaginas() { cuenta_ = true; }
+    // `sinCortes` gets, for every band measured in order, whether all its
+    // texts fit their columns as they are.
+    void soloCuentaPaginas(std::vector<bool>* sinCortes) {
+        cuenta_ = true;
+        anotaCortes_ = sinCortes;
+    }
+
+    // The bands a counting pass found without broken texts (the same bands
+    // in the same order): they are not measured again.
+    void usaCortes(const std::vector<bool>* sinCortes) { cortes_ = sinCortes; }
 
     DocumentoReporte genera() {
         doc_.nombre = def_.nombre;
@@ -324,17 +333,28 @@ private:
         m.textos.resize(n);
         m.baja.assign(n, 0);
         m.crece.assign(n, 0);
+        const size_t medida = medidas_++;
+        if (cortes_ && medida < cortes_->size() && (*cortes_)[medida]) {
+            for (size_t i = 0; i < n; ++i)
+                if (esTexto(b.elementos[i]) && !pendiente(b.elementos[i]))
+                    m.textos[i] = texto(b.elementos[i], f, fila, preparada.columnaDato[i]);
+            return m;
+        }
         bool crecio = false;
+        bool sinCortes = true;
         for (size_t i = 0; i < n; ++i) {
             const ElementoDef& e = b.elementos[i];
             if (!esTexto(e) || pendiente(e)) continue;
             int lineas = 1;
-            m.textos[i] = ajustaTexto(texto(e, f, fila, preparada.columnaDato[i]), e.fuente, e.rect.width(), lineas);
+            const QString t = texto(e, f, fila, preparada.columnaDato[i]);
+            m.textos[i] = ajustaTexto(t, e.fuente, e.rect.width(), lineas);
+            sinCortes = sinCortes && lineas == 1 && m.textos[i] == t;
             if (lineas > 1) {
                 m.crece[i] = std::max(0.0, altoLineas(e.fuente, lineas) - e.rect.height());
                 crecio = crecio || m.crece[i] > 0;
             }
         }
+        if (anotaCortes_) anotaCortes_->push_back(sinCortes);
         if (!crecio) return m;
         // What lies below a text that grew goes down with it, top to bottom.
         std::vector<size_t> orden(n);
@@ -540,6 +560,9 @@ private:
     int total_ = -1;             // pages of the report, when known before the layout
     bool cuenta_ = false;        // only counting the pages
     bool enFila_ = false;        // a main row's detail bands are being placed
+    size_t medidas_ = 0;         // bands measured so far
+    std::vector<bool>* anotaCortes_ = nullptr;
+    const std::vector<bool>* cortes_ = nullptr;
     std::vector<int> retenidas_;   // pages laid out, not yet handed over
     size_t elementosUltima_ = 64;
     double y_ = 0;
@@ -634,13 +657,15 @@ DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedid
     // Pages go out as they are laid out; when they print the page total, a
     // first pass finds only where the pages break.
     int total = -1;
+    std::vector<bool> sinCortes;
     if (muestraTotalPaginas(def)) {
         Maquetador cuenta(def, datos, formulas, subs, momento);
-        cuenta.soloCuentaPaginas();
+        cuenta.soloCuentaPaginas(&sinCortes);
         total = int(cuenta.genera().paginas.size());
     }
     Maquetador m(def, datos, formulas, subs, momento);
     m.entregaPaginas(&entrega, total);
+    m.usaCortes(&sinCortes);
     return m.genera();
 }
 

@@ -65,11 +65,25 @@ struct Medidas {
     Fuente fuente;
     std::unique_ptr<QFontMetricsF> metricas;
     double masAncho = 0;
+    // Widths of whole texts already measured: the values of a column repeat
+    // (names, plates, captions) and shaping a text is what measuring costs.
+    QHash<QString, double> anchos;
+
+    double ancho(const QString& texto) {
+        const auto it = anchos.constFind(texto);
+        if (it != anchos.cend()) return *it;
+        if (anchos.size() >= kTextosMedidos) anchos.clear();
+        const double a = metricas->horizontalAdvance(texto);
+        anchos.insert(texto, a);
+        return a;
+    }
+
+    static constexpr qsizetype kTextosMedidos = 8192;
 };
 
-const Medidas& medidas(const Fuente& fuente) {
+Medidas& medidas(const Fuente& fuente) {
     static std::vector<Medidas> cache;
-    for (const Medidas& m : cache)
+    for (Medidas& m : cache)
         if (mismaFuente(m.fuente, fuente)) return m;
     aseguraFuentes();
     static QImage lienzo = [] {
@@ -140,11 +154,10 @@ const QImage& imagenDe(const QByteArray& datos) {
 QString ajustaTexto(const QString& texto, const Fuente& fuente, double ancho, int& lineas) {
     lineas = 1;
     if (texto.isEmpty() || ancho <= 0) return texto;
-    const Medidas& medida = medidas(fuente);
+    Medidas& medida = medidas(fuente);
     const QFontMetricsF& m = *medida.metricas;
     const double util = ancho * kHolgura;
-    if (!texto.contains(QLatin1Char('\n')) &&
-        (texto.size() * medida.masAncho <= util || m.horizontalAdvance(texto) <= util))
+    if (!texto.contains(QLatin1Char('\n')) && (texto.size() * medida.masAncho <= util || medida.ancho(texto) <= util))
         return texto;
     QStringList partes;
     for (const QString& parrafo : texto.split(QLatin1Char('\n'))) partePorAncho(parrafo, m, util, partes);

@@ -11,6 +11,7 @@
 #include "platform/reportes/VistaPrevia.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QPrinter>
 #include <gtest/gtest.h>
 
@@ -24,8 +25,9 @@ QByteArray contenido(const QString& ruta) {
 }
 
 // Two detail bands per row, together taller than the short page (each row
-// is split, one band a page), the page number and the rows counted at the
-// end: no page total, so the layout runs once.
+// is split, one band a page), names broken into lines in a narrow column,
+// the page number and the rows counted at the end: no page total, so the
+// layout runs once (DOS_BANDAS prints the total instead: twice).
 const char* const kDefinicionSinTotal =
     "REPORTE \"Dos bandas\"\nPAGINA 400 200\nMARGENES 10 10 10 10\nTABLA ma_choferes\nORDEN -{ma_choferes.codigo}\n"
     "BANDA EncabezadoPagina alto=20\n  TEXTO 0 0 200 12 \"Choferes\"\n"
@@ -41,6 +43,8 @@ protected:
         llenaChoferes(*origen, 130);
         entorno.escribe(QStringLiteral("LX_PRUEBA.rpt"), kDefinicionChoferes);
         entorno.escribe(QStringLiteral("SIN_TOTAL.rpt"), kDefinicionSinTotal);
+        entorno.escribe(QStringLiteral("DOS_BANDAS.rpt"),
+                        QByteArray(kDefinicionSinTotal).replace("Pagina\n", "PaginaDeTotal\n"));
     }
 
     PedidoReporte pedido(const QString& reporte) const {
@@ -69,10 +73,15 @@ void comparaElementos(const Pagina& a, const Pagina& b, int pagina) {
 // in order, once the rows it shows are in the table, and the pages before
 // it are already let go.
 TEST_F(PruebaPaginado, LasPaginasSalenUnaPorVezComoEnElDocumentoEntero) {
-    for (const QString reporte : {QStringLiteral("LX_PRUEBA"), QStringLiteral("SIN_TOTAL")}) {
+    for (const QString reporte : {QStringLiteral("LX_PRUEBA"), QStringLiteral("SIN_TOTAL"), QStringLiteral("DOS_BANDAS")}) {
         SCOPED_TRACE(reporte.toStdString());
         const DocumentoReporte entero = generaReporte(pedido(reporte), *origen);
         ASSERT_GE(entero.paginas.size(), 3u);
+        if (reporte != QLatin1String("LX_PRUEBA"))
+            ASSERT_TRUE(std::any_of(entero.paginas.begin(), entero.paginas.end(), [](const Pagina& p) {
+                return std::any_of(p.elementos.begin(), p.elementos.end(),
+                                   [](const ElementoPagina& e) { return e.texto.contains(QLatin1Char('\n')); });
+            }));
         int siguiente = 0;
         const DocumentoReporte porPaginas =
             generaReporte(pedido(reporte), *origen, [&](const DocumentoReporte& doc, const Pagina& p, int i) {
