@@ -16,7 +16,11 @@
 // memoria::ajustaAsignador); --sin-ajuste leaves the C library's defaults,
 // to see what the thresholds change.
 //
-// Usage: bench_choferes [--millon] [--rondas N] [--filas N[,N...]] [--carpeta DIR] [--sin-ajuste]
+// The window's print goes to the file as a print to a file does (pages
+// written as they are laid out); --vista renders it whole for the preview
+// and writes that document, as the preview's "Guardar como..." does.
+//
+// Usage: bench_choferes [--millon] [--rondas N] [--filas N[,N...]] [--carpeta DIR] [--sin-ajuste] [--vista]
 //   sizes 10,000 and 100,000 drivers; --millon adds 1,000,000.
 
 #include "db/DB_Dll.h"
@@ -26,6 +30,7 @@
 #include "platform/Memoria.h"
 #include "platform/Rutas.h"
 #include "platform/reportes/MotorReportes.h"
+#include "platform/reportes/RegistroImpresion.h"
 #include "platform/reportes/Salidas.h"
 
 #include "../comun/BaseSQLite.h"
@@ -115,7 +120,7 @@ void llenaChoferes(ado::Connection& cnn, const std::vector<QString>& codigo) {
 // ---- child: the window's path -------------------------------------------
 
 int hijoVentana(const QString& formato, const QString& base, const QString& salida, const QString& desde,
-                const QString& hasta) {
+                const QString& hasta, bool porVista) {
     const QString carpeta = QFileInfo(base).absolutePath();
     Rutas::estableceCarpetaPrograma(carpeta + QStringLiteral("/"));
     Rutas::estableceCarpetaInstalada(QStringLiteral(DATOS_DIR "/"));
@@ -125,11 +130,21 @@ int hijoVentana(const QString& formato, const QString& base, const QString& sali
     reportes::MotorReportes& motor = reportes::MotorReportes::instancia();
     const int tipo = formato == u"html" ? reportes::TipoArchivo::Html : reportes::TipoArchivo::Pdf;
     size_t paginas = 0;
-    // The preview becomes the file: what the operator waits for until the first page shows.
-    motor.EstableceVistaPrevia([&](const reportes::DocumentoReporte& doc) {
-        paginas = doc.paginas.size();
-        reportes::exporta(doc, tipo, salida);
-    });
+    if (porVista) {
+        // The document rendered whole for the preview, then written out.
+        motor.EstableceVistaPrevia([&](const reportes::DocumentoReporte& doc) {
+            paginas = doc.paginas.size();
+            reportes::exporta(doc, tipo, salida);
+        });
+    } else {
+        // The window's print request, sent to the file as a print to a file
+        // goes: the pages written as they are laid out.
+        reportes::estableceRegistroImpresion([&](const reportes::SolicitudImpresion&) {
+            motor.DestinoActual(motor.DestinoArchivo());
+            motor.EstablecePropiedad(QStringLiteral("PrintFileName"), salida);
+            motor.EstablecePropiedad(QStringLiteral("PrintFileType"), tipo);
+        });
+    }
     frmLX_TRANSP ventana;
     ventana.Form_Load();
     ventana.TxtFields[3]->setText(desde.trimmed());
@@ -144,7 +159,9 @@ int hijoVentana(const QString& formato, const QString& base, const QString& sali
         std::fprintf(stderr, "the window said: %s\n", qPrintable(dialogos.ultimoMensaje()->texto));
         return 1;
     }
+    if (!porVista && motor.UltimoDocumento()) paginas = motor.UltimoDocumento()->paginas.size();
     std::printf("%.6f %zu\n", s, paginas);
+    reportes::estableceRegistroImpresion({});
     estableceDialogos(nullptr);
     return 0;
 }
@@ -333,33 +350,38 @@ int main(int argc, char** argv) {
                       hasta = QString::fromLocal8Bit(argv[6]);
         if (modo == u"pdf-directo") return hijoPdfDirecto(base, salida, desde, hasta);
         return hijoVentana(modo == u"ventana-html" ? QStringLiteral("html") : QStringLiteral("pdf"), base, salida,
-                           desde, hasta);
+                           desde, hasta, argc >= 9 && std::strcmp(argv[8], "--vista") == 0);
     }
     QCoreApplication app(argc, argv);
     std::vector<int> tamanos = {10000, 100000};
     int rondas = 3;
     bool ajuste = true;
+    bool vista = false;
     QTemporaryDir temporal;
     QString carpeta = temporal.path();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--millon") tamanos.push_back(1000000);
         else if (a == "--sin-ajuste") ajuste = false;
+        else if (a == "--vista") vista = true;
         else if (a == "--rondas" && i + 1 < argc) rondas = std::max(1, std::atoi(argv[++i]));
         else if (a == "--carpeta" && i + 1 < argc) carpeta = QString::fromLocal8Bit(argv[++i]);
         else if (a == "--filas" && i + 1 < argc) {
             tamanos.clear();
             for (const QString& n : QString::fromLatin1(argv[++i]).split(u',')) tamanos.push_back(n.toInt());
         } else {
-            std::fprintf(stderr, "usage: bench_choferes [--millon] [--rondas N] [--filas N[,N...]] [--carpeta DIR] [--sin-ajuste]\n");
+            std::fprintf(stderr, "usage: bench_choferes [--millon] [--rondas N] [--filas N[,N...]] [--carpeta DIR] [--sin-ajuste] [--vista]\n");
             return 2;
         }
     }
     std::printf("Drivers report through the window (command, checks, selection, formulas, engine reading\n"
                 "through the data layer, file written) against bare programs; each measure in a process of\n"
                 "its own; median of %d rounds; ratio = median of the ratios within each round.\n"
-                "Heap thresholds of start-up: %s.\n",
-                rondas, ajuste ? "set (as the program)" : "C library defaults (--sin-ajuste)");
+                "Heap thresholds of start-up: %s.\n"
+                "The window's print: %s.\n",
+                rondas, ajuste ? "set (as the program)" : "C library defaults (--sin-ajuste)",
+                vista ? "rendered whole for the preview, then written (--vista)"
+                      : "to the file, each page written as it is laid out");
     std::fflush(stdout);
     const std::string yo = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toStdString();
     for (int cantidad : tamanos) {
@@ -387,7 +409,7 @@ int main(int argc, char** argv) {
                     x = corre({"sqlite3", "-html", "-readonly", b, kSelect}, c + "/directo.html");
                 else
                     x = corre({yo, "--hijo", m, b, c + "/" + m + (m.find("html") != std::string::npos ? ".html" : ".pdf"),
-                               desde, hasta, ajuste ? "--con-ajuste" : "--sin-ajuste"},
+                               desde, hasta, ajuste ? "--con-ajuste" : "--sin-ajuste", vista ? "--vista" : "--archivo"},
                               {});
                 if (!x.bien) {
                     std::fprintf(stderr, "%s failed at %d drivers\n", modo, cantidad);

@@ -6,6 +6,7 @@
 #include "platform/reportes/MotorErrores.h"
 #include "platform/reportes/RegistroImpresion.h"
 #include "platform/reportes/Render.h"
+#include "platform/reportes/SalidaPaginas.h"
 #include "platform/reportes/Salidas.h"
 #include "platform/reportes/VistaPrevia.h"
 
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <exception>
 
 namespace reportes {
 
@@ -23,10 +25,10 @@ bool esTipoArchivo(int t) {
            t == TipoArchivo::Xls;
 }
 
-void muestraVistaPrevia(const DocumentoReporte& doc) {
+void muestraVistaPrevia(std::shared_ptr<const DocumentoReporte> doc) {
     // Nothing can answer a modal window on the headless platform.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-    VistaPrevia ventana(doc);
+    VistaPrevia ventana(std::move(doc));
     ventana.exec();
 }
 
@@ -38,9 +40,10 @@ std::unique_ptr<QPrinter> abreImpresora(const PedidoImpresora& pedido) {
     return impresora;
 }
 
-// The PDF of a report for the e-mail destination, in the program's private
-// temporary folder: the report's name and the time, made unique.
-QString escribePdfParaCorreo(const DocumentoReporte& doc) {
+// Where the PDF of a report for the e-mail destination goes, in the
+// program's private temporary folder: the report's name and the time, made
+// unique.
+QString rutaPdfParaCorreo(const DocumentoReporte& doc) {
     const QString carpeta = Rutas::carpetaTemporalPrivada(entorno().CarpetaTemporal());
     if (carpeta.isEmpty())
         lanzaErrorReporte(NumeroErrorReporte::Salida,
@@ -52,7 +55,6 @@ QString escribePdfParaCorreo(const DocumentoReporte& doc) {
     base += QLatin1Char('_') + reloj().ahora().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     QString ruta = carpeta + base + QStringLiteral(".pdf");
     for (int n = 2; QFileInfo::exists(ruta); ++n) ruta = carpeta + base + QStringLiteral("_%1.pdf").arg(n);
-    escribePdf(doc, ruta);
     return ruta;
 }
 
@@ -165,25 +167,54 @@ void MotorReportes::ImprimeReporte(const QString& reporte, const QStringList& ca
     pedido.formulasGenerales = formulas_;
     pedido.formulas = QStringList{formula1, formula2, formula3, formula4, formula5};
     pedido.subreportes = QStringList{subreporte1, subreporte2, subreporte3};
-    ultimo_ = std::make_unique<DocumentoReporte>(generaReporte(pedido, *origen_));
-    entrega(*ultimo_);
-}
-
-void MotorReportes::entrega(const DocumentoReporte& doc) {
     if (destino_ == DestinoPantalla()) {
-        (vistaPrevia_ ? vistaPrevia_ : muestraVistaPrevia)(doc);
-    } else if (destino_ == DestinoImpresora()) {
-        auto impresora = (fabrica_ ? fabrica_ : abreImpresora)(impresora_);
-        if (!impresora)
-            lanzaErrorReporte(NumeroErrorReporte::SinImpresora, QStringLiteral("No se pudo abrir la impresora."));
-        imprime(doc, *impresora);
-    } else if (destino_ == DestinoCorreo()) {
-        correo_(escribePdfParaCorreo(doc), doc);
-    } else if (*tipoArchivo_ == TipoArchivo::Pdf) {
-        escribePdf(doc, archivo_);
-    } else {
-        exporta(doc, *tipoArchivo_, archivo_);
+        // The preview window shares the document the engine keeps.
+        ultimo_ = std::make_shared<const DocumentoReporte>(generaReporte(pedido, *origen_));
+        if (vistaPrevia_) vistaPrevia_(*ultimo_);
+        else muestraVistaPrevia(ultimo_);
+        return;
     }
+    if (destino_ == DestinoArchivo() && *tipoArchivo_ != TipoArchivo::Pdf && *tipoArchivo_ != TipoArchivo::Html) {
+        ultimo_ = std::make_shared<const DocumentoReporte>(generaReporte(pedido, *origen_));
+        exporta(*ultimo_, *tipoArchivo_, archivo_);
+        return;
+    }
+
+    // The printer, PDF and HTML take the pages as they are laid out: only
+    // one page is held at a time. A failing output stops taking pages; the
+    // layout still ends, so the document stays available, and then the
+    // failure is raised.
+    std::unique_ptr<QPrinter> impresora;
+    QString archivoCorreo;
+    std::unique_ptr<SalidaPorPaginas> salida;
+    auto abreSalida = [&](const DocumentoReporte& doc) {
+        if (destino_ == DestinoImpresora()) {
+            impresora = (fabrica_ ? fabrica_ : abreImpresora)(impresora_);
+            if (!impresora)
+                lanzaErrorReporte(NumeroErrorReporte::SinImpresora, QStringLiteral("No se pudo abrir la impresora."));
+            salida = salidaImpresora(*impresora);
+        } else if (destino_ == DestinoCorreo()) {
+            archivoCorreo = rutaPdfParaCorreo(doc);
+            salida = salidaPdf(archivoCorreo);
+        } else {
+            salida = *tipoArchivo_ == TipoArchivo::Pdf ? salidaPdf(archivo_) : salidaHtml(archivo_);
+        }
+    };
+    std::exception_ptr fallo;
+    const EntregaPagina entregaPagina = [&](const DocumentoReporte& doc, const Pagina& pagina, int indice) {
+        if (fallo) return;
+        try {
+            if (!salida) abreSalida(doc);
+            salida->pagina(doc, pagina, indice);
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+    };
+    ultimo_ = std::make_shared<const DocumentoReporte>(generaReporte(pedido, *origen_, entregaPagina));
+    if (fallo) std::rethrow_exception(fallo);
+    if (!salida) abreSalida(*ultimo_);
+    salida->termina(*ultimo_);
+    if (destino_ == DestinoCorreo()) correo_(archivoCorreo, *ultimo_);
 }
 
 } // namespace reportes

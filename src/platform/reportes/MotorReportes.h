@@ -130,7 +130,10 @@ public:
     void EstableceFabricaImpresora(FabricaImpresora fabrica) { fabrica_ = std::move(fabrica); }
 
     // The report the last ImprimeReporte rendered (also when its output
-    // failed); nullptr before any.
+    // failed); nullptr before any. After a print to the printer, e-mail, a
+    // PDF or an HTML file its pages were drawn one at a time as they were
+    // laid out and are not kept: `paginas` then holds empty pages (as many
+    // as were drawn); the detail table, values and formulas are whole.
     const DocumentoReporte* UltimoDocumento() const { return ultimo_.get(); }
 
     // What the next print is set to (for tests and the preview's print).
@@ -142,7 +145,6 @@ public:
 
 private:
     void limpiaOpciones();
-    void entrega(const DocumentoReporte& doc);
 
     int destino_ = 0;
     QString carpeta_;
@@ -155,7 +157,7 @@ private:
     MostradorVistaPrevia vistaPrevia_;
     FabricaImpresora fabrica_;
     EnvioCorreo correo_;
-    std::unique_ptr<DocumentoReporte> ultimo_;
+    std::shared_ptr<const DocumentoReporte> ultimo_;   // shared with the preview window
 };
 
 } // namespace reportes

@@ -90,6 +90,27 @@ public:
                std::map<const ElementoDef*, DatosSubreporte>& subs, QDateTime momento)
         : def_(def), datos_(datos), formulas_(std::move(formulas)), subs_(subs), momento_(std::move(momento)) {}
 
+    // Pages handed over one at a time as they are laid out, instead of kept:
+    // `total` is the number of pages (for the page totals), < 0 when the
+    // report prints none.
+    void entregaPaginas(const EntregaPagina* entrega, int total) {
+        entrega_ = entrega;
+        total_ = total;
+    }
+
+    // Only where the pages break: no element is made and the detail table
+    // is left empty. What genera() returns then holds the pages, empty.
+    // `sinCortes` gets, for every band measured in order, whether all its
+    // texts fit their columns as they are.
+    void soloCuentaPaginas(std::vector<bool>* sinCortes) {
+        cuenta_ = true;
+        anotaCortes_ = sinCortes;
+    }
+
+    // The bands a counting pass found without broken texts (the same bands
+    // in the same order): they are not measured again.
+    void usaCortes(const std::vector<bool>* sinCortes) { cortes_ = sinCortes; }
+
     DocumentoReporte genera() {
         doc_.nombre = def_.nombre;
         doc_.titulo = def_.titulo;
@@ -115,9 +136,11 @@ public:
         abrePagina();
         cuerpo(principal_, datos_.filas);
         cierraPagina();
-        for (const Pendiente& p : pendientes_)
-            doc_.paginas[size_t(p.pagina)].elementos[p.elemento].texto =
-                textoEspecial(p.especial, p.formato, p.pagina + 1, int(doc_.paginas.size()), 0);
+        entregaRetenidas();
+        if (!entrega_)
+            for (const Pendiente& p : pendientes_)
+                doc_.paginas[size_t(p.pagina)].elementos[p.elemento].texto =
+                    textoEspecial(p.especial, p.formato, p.pagina + 1, int(doc_.paginas.size()), 0);
         return std::move(doc_);
     }
 
@@ -151,9 +174,9 @@ private:
 
     void abrePagina() {
         // Pages of a report look alike: room for as many elements as the last one had.
-        const size_t previos = doc_.paginas.empty() ? 64 : doc_.paginas.back().elementos.size();
+        const size_t previos = doc_.paginas.empty() ? 64 : elementosUltima_;
         doc_.paginas.emplace_back();
-        doc_.paginas.back().elementos.reserve(previos + previos / 8);
+        if (!cuenta_) doc_.paginas.back().elementos.reserve(previos + previos / 8);
         y_ = def_.margenes.top();
         conCuerpo_ = false;
         if (doc_.paginas.size() == 1)
@@ -167,6 +190,24 @@ private:
         y_ = limite_;
         const int fila = ultimaColocada_ >= 0 ? ultimaColocada_ : filaPagina_;
         for (const BandaDef* b : def_.bandasDe(TipoBanda::PiePagina)) coloca(*b, principal_, fila, false);
+        elementosUltima_ = doc_.paginas.back().elementos.size();
+        if (entrega_) {
+            retenidas_.push_back(int(doc_.paginas.size()) - 1);
+            if (!enFila_) entregaRetenidas();
+        }
+    }
+
+    // Hands over the pages laid out and not yet handed over, then lets their
+    // elements go. A page closed while a row of the detail is being placed
+    // waits until that row is whole in the table.
+    void entregaRetenidas() {
+        if (!entrega_) return;
+        for (int i : retenidas_) {
+            Pagina& p = doc_.paginas[size_t(i)];
+            (*entrega_)(doc_, p, i);
+            std::vector<ElementoPagina>().swap(p.elementos);
+        }
+        retenidas_.clear();
     }
 
     // Lays out the bands of one body: headers, groups, detail, footers.
@@ -208,8 +249,9 @@ private:
             for (size_t g = desde; g < grupos.size(); ++g)
                 for (const BandaDef* b : bandasGrupo(TipoBanda::EncabezadoGrupo, g)) coloca(*b, f, fila, true);
             // A row of the detail table for every printed detail of the main report.
-            const bool enTabla = f.principal && !detalle.empty();
+            const bool enTabla = f.principal && !detalle.empty() && !cuenta_;
             if (enTabla) doc_.filas.emplace_back(doc_.columnas.size());
+            if (f.principal) enFila_ = true;
             // The bands of one record stay together on one page, unless they
             // are taller than a whole page (then each is fitted alone).
             std::vector<BandaMedida> bandas;
@@ -223,7 +265,11 @@ private:
                 abrePagina();
             }
             for (const BandaMedida& m : bandas) coloca(m, true, enTabla ? int(doc_.filas.size()) - 1 : -1);
-            if (f.principal) ultimaColocada_ = fila;
+            if (f.principal) {
+                ultimaColocada_ = fila;
+                enFila_ = false;
+                if (!retenidas_.empty()) entregaRetenidas();
+            }
         }
         const int ultima = filas.empty() ? -1 : filas.back();
         if (!filas.empty())
@@ -287,17 +333,28 @@ private:
         m.textos.resize(n);
         m.baja.assign(n, 0);
         m.crece.assign(n, 0);
+        const size_t medida = medidas_++;
+        if (cortes_ && medida < cortes_->size() && (*cortes_)[medida]) {
+            for (size_t i = 0; i < n; ++i)
+                if (esTexto(b.elementos[i]) && !pendiente(b.elementos[i]))
+                    m.textos[i] = texto(b.elementos[i], f, fila, preparada.columnaDato[i]);
+            return m;
+        }
         bool crecio = false;
+        bool sinCortes = true;
         for (size_t i = 0; i < n; ++i) {
             const ElementoDef& e = b.elementos[i];
             if (!esTexto(e) || pendiente(e)) continue;
             int lineas = 1;
-            m.textos[i] = ajustaTexto(texto(e, f, fila, preparada.columnaDato[i]), e.fuente, e.rect.width(), lineas);
+            const QString t = texto(e, f, fila, preparada.columnaDato[i]);
+            m.textos[i] = ajustaTexto(t, e.fuente, e.rect.width(), lineas);
+            sinCortes = sinCortes && lineas == 1 && m.textos[i] == t;
             if (lineas > 1) {
                 m.crece[i] = std::max(0.0, altoLineas(e.fuente, lineas) - e.rect.height());
                 crecio = crecio || m.crece[i] > 0;
             }
         }
+        if (anotaCortes_) anotaCortes_->push_back(sinCortes);
         if (!crecio) return m;
         // What lies below a text that grew goes down with it, top to bottom.
         std::vector<size_t> orden(n);
@@ -368,6 +425,7 @@ private:
     // Places the elements of a measured band whose top is within [desde, hasta)
     // (`final`: from `desde` on), the band's point `desde` at y_.
     void colocaTramo(const BandaMedida& m, int filaTabla, double desde, double hasta, bool final) {
+        if (cuenta_) return;
         const BandaDef& b = *m.banda;
         const Flujo& f = *m.flujo;
         const BandaPreparada& preparada = prepara(b, f);
@@ -397,7 +455,8 @@ private:
             case ElementoDef::Tipo::Imagen: p.tipo = ElementoPagina::Tipo::Imagen; p.imagen = e.imagen; break;
             default:
                 p.tipo = ElementoPagina::Tipo::Texto;
-                if (pendiente(e)) pendientes_.push_back({pagina, elementos.size() - 1, e.especial, e.formato});
+                if (pendiente(e) && total_ >= 0) p.texto = textoEspecial(e.especial, e.formato, pagina + 1, total_, 0);
+                else if (pendiente(e)) pendientes_.push_back({pagina, elementos.size() - 1, e.especial, e.formato});
                 else if (e.tipo == ElementoDef::Tipo::Especial && e.especial == Especial::Pagina)
                     p.texto = QString::number(pagina + 1);   // the page it landed on
                 else p.texto = m.textos[i];
@@ -497,6 +556,15 @@ private:
     std::map<const ElementoDef*, int> columnaDe_;
     std::map<const BandaDef*, BandaPreparada> preparadas_;
     std::vector<Pendiente> pendientes_;
+    const EntregaPagina* entrega_ = nullptr;
+    int total_ = -1;             // pages of the report, when known before the layout
+    bool cuenta_ = false;        // only counting the pages
+    bool enFila_ = false;        // a main row's detail bands are being placed
+    size_t medidas_ = 0;         // bands measured so far
+    std::vector<bool>* anotaCortes_ = nullptr;
+    const std::vector<bool>* cortes_ = nullptr;
+    std::vector<int> retenidas_;   // pages laid out, not yet handed over
+    size_t elementosUltima_ = 64;
     double y_ = 0;
     double limite_ = 0;
     double espacioPagina_ = 0;   // room for the body on a page after its headers
@@ -522,9 +590,27 @@ std::vector<CampoOrden> camposOrden(const QStringList& textos) {
     return r;
 }
 
+// Whether a body prints the page total somewhere (it is known only once the
+// last page is laid out).
+bool muestraTotalPaginas(const Definicion& def) {
+    for (const BandaDef& b : def.bandas)
+        for (const ElementoDef& e : b.elementos) {
+            if (e.tipo == ElementoDef::Tipo::Especial &&
+                (e.especial == Especial::TotalPaginas || e.especial == Especial::PaginaDeTotal))
+                return true;
+            if (e.tipo == ElementoDef::Tipo::Subreporte && e.subreporte && muestraTotalPaginas(*e.subreporte)) return true;
+        }
+    return false;
+}
+
 } // namespace
 
 DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedido, OrigenDatosReporte& origen) {
+    return generaReporte(def, pedido, origen, EntregaPagina());
+}
+
+DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedido, OrigenDatosReporte& origen,
+                               const EntregaPagina& entrega) {
     const FormulaSeleccion seleccion = FormulaSeleccion::analiza(pedido.seleccion);
     const std::vector<CampoOrden> orden = camposOrden(pedido.camposOrden);
     const QMap<QString, QString> formulas = valoresFormulas(def, pedido.formulasGenerales, pedido.formulas);
@@ -563,11 +649,31 @@ DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedid
             subs.emplace(&e, std::move(s));
         }
 
-    Maquetador m(def, datos, formulas, subs, reloj().ahora());
+    const QDateTime momento = reloj().ahora();
+    if (!entrega) {
+        Maquetador m(def, datos, formulas, subs, momento);
+        return m.genera();
+    }
+    // Pages go out as they are laid out; when they print the page total, a
+    // first pass finds only where the pages break.
+    int total = -1;
+    std::vector<bool> sinCortes;
+    if (muestraTotalPaginas(def)) {
+        Maquetador cuenta(def, datos, formulas, subs, momento);
+        cuenta.soloCuentaPaginas(&sinCortes);
+        total = int(cuenta.genera().paginas.size());
+    }
+    Maquetador m(def, datos, formulas, subs, momento);
+    m.entregaPaginas(&entrega, total);
+    m.usaCortes(&sinCortes);
     return m.genera();
 }
 
 DocumentoReporte generaReporte(const PedidoReporte& pedido, OrigenDatosReporte& origen) {
+    return generaReporte(pedido, origen, EntregaPagina());
+}
+
+DocumentoReporte generaReporte(const PedidoReporte& pedido, OrigenDatosReporte& origen, const EntregaPagina& entrega) {
     if (pedido.reporte.trimmed().isEmpty())
         lanzaErrorReporte(NumeroErrorReporte::DestinoInvalido, QStringLiteral("No se indicó el reporte a imprimir."));
     const QString ruta = buscaArchivoReporte(pedido.reporte, pedido.carpeta);
@@ -576,7 +682,7 @@ DocumentoReporte generaReporte(const PedidoReporte& pedido, OrigenDatosReporte& 
                            QStringLiteral("No se encontró el reporte: %1").arg(pedido.reporte), origenErrores());
     const auto def = cargaDefinicion(ruta);
     validaDefinicion(*def, origen);
-    return generaReporte(*def, pedido, origen);
+    return generaReporte(*def, pedido, origen, entrega);
 }
 
 } // namespace reportes

@@ -26,6 +26,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -48,5 +49,17 @@ DocumentoReporte generaReporte(const PedidoReporte& pedido, OrigenDatosReporte& 
 
 // The same, from a loaded definition.
 DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedido, OrigenDatosReporte& origen);
+
+// Receives each page as soon as it is laid out, in order, with the document
+// being made (its detail table already holds every row the page shows).
+using EntregaPagina = std::function<void(const DocumentoReporte& doc, const Pagina& pagina, int indice)>;
+
+// The same, handing the pages over one at a time instead of keeping them:
+// the document returned has as many pages as were handed over, all empty,
+// and everything else (detail table, values, formulas). A report that
+// prints the page total is laid out twice: first only to count its pages.
+DocumentoReporte generaReporte(const PedidoReporte& pedido, OrigenDatosReporte& origen, const EntregaPagina& entrega);
+DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedido, OrigenDatosReporte& origen,
+                               const EntregaPagina& entrega);
 
 } // namespace reportes

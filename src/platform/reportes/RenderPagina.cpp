@@ -1,6 +1,7 @@
 #include "platform/reportes/RenderPagina.h"
 
 #include "platform/reportes/MotorErrores.h"
+#include "platform/reportes/SalidaPaginas.h"
 #include "platform/reportes/Salidas.h"
 
 #include <QDir>
@@ -64,11 +65,25 @@ struct Medidas {
     Fuente fuente;
     std::unique_ptr<QFontMetricsF> metricas;
     double masAncho = 0;
+    // Widths of whole texts already measured: the values of a column repeat
+    // (names, plates, captions) and shaping a text is what measuring costs.
+    QHash<QString, double> anchos;
+
+    double ancho(const QString& texto) {
+        const auto it = anchos.constFind(texto);
+        if (it != anchos.cend()) return *it;
+        if (anchos.size() >= kTextosMedidos) anchos.clear();
+        const double a = metricas->horizontalAdvance(texto);
+        anchos.insert(texto, a);
+        return a;
+    }
+
+    static constexpr qsizetype kTextosMedidos = 8192;
 };
 
-const Medidas& medidas(const Fuente& fuente) {
+Medidas& medidas(const Fuente& fuente) {
     static std::vector<Medidas> cache;
-    for (const Medidas& m : cache)
+    for (Medidas& m : cache)
         if (mismaFuente(m.fuente, fuente)) return m;
     aseguraFuentes();
     static QImage lienzo = [] {
@@ -139,11 +154,10 @@ const QImage& imagenDe(const QByteArray& datos) {
 QString ajustaTexto(const QString& texto, const Fuente& fuente, double ancho, int& lineas) {
     lineas = 1;
     if (texto.isEmpty() || ancho <= 0) return texto;
-    const Medidas& medida = medidas(fuente);
+    Medidas& medida = medidas(fuente);
     const QFontMetricsF& m = *medida.metricas;
     const double util = ancho * kHolgura;
-    if (!texto.contains(QLatin1Char('\n')) &&
-        (texto.size() * medida.masAncho <= util || m.horizontalAdvance(texto) <= util))
+    if (!texto.contains(QLatin1Char('\n')) && (texto.size() * medida.masAncho <= util || medida.ancho(texto) <= util))
         return texto;
     QStringList partes;
     for (const QString& parrafo : texto.split(QLatin1Char('\n'))) partePorAncho(parrafo, m, util, partes);
@@ -158,6 +172,10 @@ double altoLineas(const Fuente& fuente, int lineas) {
 
 void pintaPagina(QPainter& pintor, const DocumentoReporte& doc, int pagina, double escala) {
     if (pagina < 0 || size_t(pagina) >= doc.paginas.size()) return;
+    pintaPagina(pintor, doc.paginas[size_t(pagina)], escala);
+}
+
+void pintaPagina(QPainter& pintor, const Pagina& pagina, double escala) {
     aseguraFuentes();
     pintor.save();
     pintor.scale(escala, escala);
@@ -167,7 +185,7 @@ void pintaPagina(QPainter& pintor, const DocumentoReporte& doc, int pagina, doub
 
     const Fuente* ultima = nullptr;
     unsigned ultimoColor = 0xFFFFFFFF;
-    for (const ElementoPagina& e : doc.paginas[size_t(pagina)].elementos) {
+    for (const ElementoPagina& e : pagina.elementos) {
         switch (e.tipo) {
         case ElementoPagina::Tipo::Texto: {
             if (e.texto.isEmpty()) break;
@@ -210,24 +228,48 @@ void pintaPagina(QPainter& pintor, const DocumentoReporte& doc, int pagina, doub
     pintor.restore();
 }
 
-void imprime(const DocumentoReporte& doc, QPrinter& impresora) {
-    impresora.setFullPage(true);
-    impresora.setPageLayout(disposicionPagina(doc));
-    if (impresora.docName().isEmpty()) impresora.setDocName(doc.titulo.isEmpty() ? doc.nombre : doc.titulo);
-    QPainter pintor;
-    if (!pintor.begin(&impresora))
-        lanzaErrorReporte(NumeroErrorReporte::Salida,
-                          QStringLiteral("No se pudo imprimir en la impresora %1.").arg(impresora.printerName()));
-    const double escala = impresora.resolution() / 72.0;
-    for (size_t i = 0; i < doc.paginas.size(); ++i) {
-        if (i > 0 && !impresora.newPage())
-            lanzaErrorReporte(NumeroErrorReporte::Salida,
-                              QStringLiteral("La impresora %1 no aceptó la página %2.").arg(impresora.printerName()).arg(i + 1));
-        pintaPagina(pintor, doc, int(i), escala);
+namespace {
+
+class SalidaImpresora final : public SalidaPorPaginas {
+public:
+    explicit SalidaImpresora(QPrinter& impresora) : impresora_(impresora) {}
+
+    void pagina(const DocumentoReporte& doc, const Pagina& pagina, int indice) override {
+        if (!pintor_.isActive()) abre(doc);
+        else if (!impresora_.newPage())
+            lanzaErrorReporte(NumeroErrorReporte::Salida, QStringLiteral("La impresora %1 no aceptó la página %2.")
+                                                              .arg(impresora_.printerName())
+                                                              .arg(indice + 1));
+        pintaPagina(pintor_, pagina, impresora_.resolution() / 72.0);
     }
-    if (!pintor.end())
-        lanzaErrorReporte(NumeroErrorReporte::Salida,
-                          QStringLiteral("No se pudo terminar la impresión en la impresora %1.").arg(impresora.printerName()));
+
+    void termina(const DocumentoReporte& doc) override {
+        if (!pintor_.isActive()) abre(doc);
+        if (!pintor_.end())
+            lanzaErrorReporte(NumeroErrorReporte::Salida, QStringLiteral("No se pudo terminar la impresión en la impresora %1.")
+                                                              .arg(impresora_.printerName()));
+    }
+
+private:
+    void abre(const DocumentoReporte& doc) {
+        impresora_.setFullPage(true);
+        impresora_.setPageLayout(disposicionPagina(doc));
+        if (impresora_.docName().isEmpty()) impresora_.setDocName(doc.titulo.isEmpty() ? doc.nombre : doc.titulo);
+        if (!pintor_.begin(&impresora_))
+            lanzaErrorReporte(NumeroErrorReporte::Salida,
+                              QStringLiteral("No se pudo imprimir en la impresora %1.").arg(impresora_.printerName()));
+    }
+
+    QPrinter& impresora_;
+    QPainter pintor_;
+};
+
+} // namespace
+
+std::unique_ptr<SalidaPorPaginas> salidaImpresora(QPrinter& impresora) {
+    return std::make_unique<SalidaImpresora>(impresora);
 }
+
+void imprime(const DocumentoReporte& doc, QPrinter& impresora) { escribePorPaginas(doc, *salidaImpresora(impresora)); }
 
 } // namespace reportes

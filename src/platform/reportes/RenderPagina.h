@@ -5,6 +5,8 @@
 
 #include <QPageLayout>
 
+class QPainter;
+
 namespace reportes {
 
 // Makes the DejaVu fonts (fonts-dejavu-core) known to Qt when the system's
@@ -20,6 +22,9 @@ QPageLayout disposicionPagina(const DocumentoReporte& doc);
 // column broken at the column's edge; the lines are joined with "\n" (line
 // ends already in the text are kept). `lineas` gets the number of lines.
 QString ajustaTexto(const QString& texto, const Fuente& fuente, double ancho, int& lineas);
+// Draws one page at any scale (`escala` = device pixels per point).
+void pintaPagina(QPainter& pintor, const Pagina& pagina, double escala);
+
 // Height in points of `lineas` lines of the font.
 double altoLineas(const Fuente& fuente, int lineas);
 

@@ -3,6 +3,7 @@
 // line; runs of detail rows become tables headed by the column captions.
 
 #include "platform/reportes/SalidaArchivo.h"
+#include "platform/reportes/SalidaPaginas.h"
 #include "platform/reportes/Salidas.h"
 
 #include <algorithm>
@@ -124,8 +125,7 @@ void abreTabla(QString& html, const DocumentoReporte& doc) {
     html += QLatin1String("<tbody>\n");
 }
 
-void agregaPagina(QString& html, const DocumentoReporte& doc, size_t indice) {
-    const Pagina& pagina = doc.paginas[indice];
+void agregaPagina(QString& html, const DocumentoReporte& doc, const Pagina& pagina, int indice) {
     std::vector<LineaPagina> lineas = detalle::lineasDePagina(pagina);
     const bool conFilas = std::any_of(lineas.begin(), lineas.end(), [](const LineaPagina& l) { return l.fila >= 0; });
     // The table carries the column captions in its heading; the printed
@@ -152,34 +152,53 @@ void agregaPagina(QString& html, const DocumentoReporte& doc, size_t indice) {
     html += QLatin1String("</div>\n");
 }
 
+class SalidaHtml final : public SalidaPorPaginas {
+public:
+    explicit SalidaHtml(const QString& ruta) : archivo_(ruta) {}
+
+    void pagina(const DocumentoReporte& doc, const Pagina& pagina, int indice) override {
+        if (!abierta_) abre(doc);
+        agregaPagina(html_, doc, pagina, indice);
+        archivo_.escribe(html_.toUtf8());
+        html_.clear();
+    }
+
+    void termina(const DocumentoReporte& doc) override {
+        if (!abierta_) abre(doc);
+        html_ += QLatin1String("</body>\n</html>\n");
+        archivo_.escribe(html_.toUtf8());
+        archivo_.confirma();
+    }
+
+private:
+    void abre(const DocumentoReporte& doc) {
+        abierta_ = true;
+        html_ += QLatin1String(
+            "<!DOCTYPE html>\n"
+            "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"es\">\n<head>\n"
+            "<meta charset=\"utf-8\"/>\n<title>");
+        agregaEscapado(html_, doc.titulo.isEmpty() ? doc.nombre : doc.titulo);
+        html_ += QLatin1String(
+            "</title>\n<style>\n"
+            "body{font-family:sans-serif;font-size:9pt}\n"
+            "p{margin:0.2em 0}\n"
+            "table.detalle{border-collapse:collapse;margin:0.3em 0}\n"
+            "table.detalle th,table.detalle td{padding:1px 6px;text-align:left;vertical-align:top}\n"
+            "table.detalle th{border-bottom:1px solid #000}\n"
+            "div.pagina{page-break-after:always;margin-bottom:2em}\n"
+            "div.pagina:last-child{page-break-after:auto}\n"
+            "</style>\n</head>\n<body>\n");
+    }
+
+    detalle::ArchivoSalida archivo_;
+    QString html_;
+    bool abierta_ = false;
+};
+
 } // namespace
 
-void escribeHtml(const DocumentoReporte& doc, const QString& ruta) {
-    detalle::ArchivoSalida archivo(ruta);
-    QString html;
-    html += QLatin1String(
-        "<!DOCTYPE html>\n"
-        "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"es\">\n<head>\n"
-        "<meta charset=\"utf-8\"/>\n<title>");
-    agregaEscapado(html, doc.titulo.isEmpty() ? doc.nombre : doc.titulo);
-    html += QLatin1String(
-        "</title>\n<style>\n"
-        "body{font-family:sans-serif;font-size:9pt}\n"
-        "p{margin:0.2em 0}\n"
-        "table.detalle{border-collapse:collapse;margin:0.3em 0}\n"
-        "table.detalle th,table.detalle td{padding:1px 6px;text-align:left;vertical-align:top}\n"
-        "table.detalle th{border-bottom:1px solid #000}\n"
-        "div.pagina{page-break-after:always;margin-bottom:2em}\n"
-        "div.pagina:last-child{page-break-after:auto}\n"
-        "</style>\n</head>\n<body>\n");
-    for (size_t i = 0; i < doc.paginas.size(); ++i) {
-        agregaPagina(html, doc, i);
-        archivo.escribe(html.toUtf8());
-        html.clear();
-    }
-    html += QLatin1String("</body>\n</html>\n");
-    archivo.escribe(html.toUtf8());
-    archivo.confirma();
-}
+std::unique_ptr<SalidaPorPaginas> salidaHtml(const QString& ruta) { return std::make_unique<SalidaHtml>(ruta); }
+
+void escribeHtml(const DocumentoReporte& doc, const QString& ruta) { escribePorPaginas(doc, *salidaHtml(ruta)); }
 
 } // namespace reportes

@@ -58,8 +58,12 @@ constexpr OpcionZoom kZoomes[] = {{"50%", 0.5}, {"75%", 0.75}, {"100%", 1.0}, {"
                                   {"150%", 1.5}, {"200%", 2.0}, {"Ancho de página", 0}};
 }
 
-VistaPrevia::VistaPrevia(DocumentoReporte doc, QWidget* padre) : QDialog(padre), doc_(std::move(doc)) {
-    setWindowTitle(doc_.titulo.isEmpty() ? doc_.nombre : doc_.titulo);
+VistaPrevia::VistaPrevia(DocumentoReporte doc, QWidget* padre)
+    : VistaPrevia(std::make_shared<const DocumentoReporte>(std::move(doc)), padre) {}
+
+VistaPrevia::VistaPrevia(std::shared_ptr<const DocumentoReporte> doc, QWidget* padre)
+    : QDialog(padre), doc_(doc ? std::move(doc) : std::make_shared<const DocumentoReporte>()) {
+    setWindowTitle(doc_->titulo.isEmpty() ? doc_->nombre : doc_->titulo);
     setModal(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
@@ -91,7 +95,7 @@ VistaPrevia::VistaPrevia(DocumentoReporte doc, QWidget* padre) : QDialog(padre),
     boton(QStringLiteral("Guardar como..."), [this] { guardaComo(); });
     boton(QStringLiteral("Cerrar"), [this] { accept(); });
 
-    hoja_ = new HojaVistaPrevia(doc_, this);
+    hoja_ = new HojaVistaPrevia(*doc_, this);
     area_ = new QScrollArea(this);
     area_->setWidget(hoja_);
     area_->setAlignment(Qt::AlignHCenter);
@@ -122,7 +126,7 @@ void VistaPrevia::estableceZoom(double zoom) {
 
 void VistaPrevia::ajustaAlAncho() {
     const double ancho = area_->viewport()->width() - 4;
-    const double pagina = doc_.tamanoPagina.width() * hoja_->logicalDpiX() / 72.0;
+    const double pagina = doc_->tamanoPagina.width() * hoja_->logicalDpiX() / 72.0;
     if (ancho > 0 && pagina > 0) estableceZoom(ancho / pagina);
 }
 
@@ -158,8 +162,8 @@ void VistaPrevia::guardaComo() {
     else if (ext == QLatin1String("rpt")) tipo = TipoArchivo::Reporte;
     else if (ext != QLatin1String("pdf")) ruta += QLatin1String(".pdf");
     try {
-        if (tipo == TipoArchivo::Pdf) escribePdf(doc_, ruta);
-        else exporta(doc_, tipo, ruta);
+        if (tipo == TipoArchivo::Pdf) escribePdf(*doc_, ruta);
+        else exporta(*doc_, tipo, ruta);
     } catch (const ErrorSistema& e) {
         dialogos().MsgBox(e.Description, Estilo::Critical, QStringLiteral("Aviso al operador"));
     }
@@ -186,7 +190,7 @@ void VistaPrevia::imprimir() {
     const std::unique_ptr<QPrinter> impresora = dialogoImpresion(this);
     if (!impresora) return;
     try {
-        imprime(doc_, *impresora);
+        imprime(*doc_, *impresora);
     } catch (const ErrorSistema& e) {
         dialogos().MsgBox(e.Description, Estilo::Critical, QStringLiteral("Aviso al operador"));
     }

@@ -30,10 +30,14 @@ class VistaPrevia : public QDialog {
     Q_OBJECT
 public:
     explicit VistaPrevia(DocumentoReporte doc, QWidget* padre = nullptr);
+    // Shows a document shared with its owner (the engine), without a copy.
+    explicit VistaPrevia(std::shared_ptr<const DocumentoReporte> doc, QWidget* padre = nullptr);
     ~VistaPrevia() override;
 
+    const DocumentoReporte& documento() const { return *doc_; }
+
     int paginaActual() const { return pagina_; }       // 0-based
-    int cantidadPaginas() const { return int(doc_.paginas.size()); }
+    int cantidadPaginas() const { return int(doc_->paginas.size()); }
     double zoom() const { return zoom_; }               // 1.0 = real size
     QString textoPagina() const;                        // "Página N de M"
 
@@ -57,7 +61,7 @@ protected:
 private:
     void actualiza();
 
-    DocumentoReporte doc_;
+    std::shared_ptr<const DocumentoReporte> doc_;
     int pagina_ = 0;
     double zoom_ = 1.0;
     HojaVistaPrevia* hoja_ = nullptr;
