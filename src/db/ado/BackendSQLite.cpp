@@ -271,12 +271,13 @@ Resultado BackendSQLite::ejecutaLote(const QString& sql, long timeoutSegundos) {
 
 Resultado BackendSQLite::ejecutaTexto(const QString& sql, long timeoutSegundos, bool lote) {
     exigeAbierto();
-    if (!lote && adapta::masDeUnaSentencia(sql)) throw errorVariasSentencias(kOrigen);
+    const std::vector<sql::Token> tokens = sql::tokeniza(sql);
+    if (!lote && adapta::masDeUnaSentencia(tokens)) throw errorVariasSentencias(kOrigen);
     Resultado r;
     bool conFilas = false;
     long afectados = -1;
     adapta::recorreLote(
-        sql, *this, [this](const QString& n) { return columnasTexto_.esTexto(*this, n); },
+        tokens, *this, [this](const QString& n) { return columnasTexto_.esTexto(*this, n); },
         [&](const QString& s) { corre(s, nullptr, timeoutSegundos, r, conFilas, afectados, !lote); });
     r.registrosAfectados = afectados;
     return r;
