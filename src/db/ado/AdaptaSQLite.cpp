@@ -743,6 +743,8 @@ QString adaptaSentencia(V t, const EsColumnaTexto& esColumnaTexto) {
 }
 
 QString tablaDefinida(const QString& sqlTexto) {
+    // Only a text with the word TABLE can define one: a row's INSERT is not read twice.
+    if (!sqlTexto.contains(QLatin1String("TABLE"), Qt::CaseInsensitive)) return {};
     const V t = sql::tokeniza(sqlTexto);
     const int a = sig(t, -1);
     if (a >= tam(t) || !(esPalabra(t[a], "CREATE") || esPalabra(t[a], "ALTER") || esPalabra(t[a], "DROP")))
