@@ -77,3 +77,27 @@ TEST(PreparadasSQLite, LaMismaConsultaLeeLosDatosYElEsquemaDeAhora) {
     EXPECT_TRUE(b.ejecuta(consulta, 30).filas.empty());
     b.cierra();
 }
+
+// The adaptation of a query run again is the one the columns give now: "+"
+// between two columns adds numbers and joins texts.
+TEST(PreparadasSQLite, LaAdaptacionGuardadaSigueALasColumnas) {
+    QTemporaryDir carpeta;
+    ParametrosConexion p;
+    p.baseDatos = carpeta.filePath(QStringLiteral("a.db"));
+    BackendSQLite b(true);
+    b.abre(p);
+    const QString consulta = QStringLiteral("SELECT a + b AS s FROM dbo.T");
+    b.ejecuta(QStringLiteral("CREATE TABLE T (a INT, b INT)"), 30);
+    b.ejecuta(QStringLiteral("INSERT INTO T VALUES (1, 2)"), 30);
+    EXPECT_EQ(b.ejecuta(consulta, 30).filas.at(0).at(0).toString(), QStringLiteral("3"));
+    EXPECT_EQ(b.ejecuta(consulta, 30).filas.at(0).at(0).toString(), QStringLiteral("3"));
+    b.ejecuta(QStringLiteral("DROP TABLE T"), 30);
+    b.ejecuta(QStringLiteral("CREATE TABLE T (a VARCHAR(5), b VARCHAR(5))"), 30);
+    b.ejecuta(QStringLiteral("INSERT INTO T VALUES ('1', '2')"), 30);
+    EXPECT_EQ(b.ejecuta(consulta, 30).filas.at(0).at(0).toString(), QStringLiteral("12"));
+    // A second statement is refused each time, never served from before.
+    EXPECT_THROW(b.ejecuta(consulta + QStringLiteral("; DELETE FROM T"), 30), ErrorBackend);
+    EXPECT_THROW(b.ejecuta(consulta + QStringLiteral("; DELETE FROM T"), 30), ErrorBackend);
+    EXPECT_EQ(b.ejecuta(QStringLiteral("SELECT COUNT(*) FROM T"), 30).filas.at(0).at(0).toLongLong(), 1);
+    b.cierra();
+}

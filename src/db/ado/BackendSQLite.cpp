@@ -222,7 +222,7 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
     }
     archivo_ = QFileInfo(ruta).absoluteFilePath();
     nivel_ = 0;
-    columnasTexto_.olvida();
+    olvidaColumnas();
     QMutexLocker l(&candado());
     const QString carpeta = QFileInfo(archivo_).absolutePath();
     if (!carpetasAbiertas().contains(carpeta)) carpetasAbiertas().append(carpeta);
@@ -260,7 +260,7 @@ void BackendSQLite::ejecutaSimple(const char* sql) {
 void BackendSQLite::ejecutaScript(const QString& sql) {
     exigeAbierto();
     ejecutaSimple(sql.toUtf8().constData());
-    columnasTexto_.olvida();
+    olvidaColumnas();
 }
 
 Resultado BackendSQLite::ejecuta(const QString& sql, long timeoutSegundos) {
@@ -271,16 +271,56 @@ Resultado BackendSQLite::ejecutaLote(const QString& sql, long timeoutSegundos) {
     return ejecutaTexto(sql, timeoutSegundos, true);
 }
 
+namespace {
+// Adaptations kept at most; past it the kept ones are let go.
+constexpr qsizetype kMaximoAdaptadas = 64;
+
+// A text that begins with SELECT (the queries whose adaptation is kept).
+bool empiezaConSelect(const QString& sql) {
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace()) ++i;
+    const QLatin1String select("SELECT");
+    if (sql.size() - i < select.size() || QStringView(sql).mid(i, select.size()).compare(select, Qt::CaseInsensitive) != 0)
+        return false;
+    i += select.size();
+    return i == sql.size() || !(sql[i].isLetterOrNumber() || sql[i] == u'_' || sql[i] == u'#' || sql[i] == u'@' ||
+                                 sql[i] == u'$');
+}
+} // namespace
+
+void BackendSQLite::olvidaColumnas() {
+    columnasTexto_.olvida();
+    adaptadas_.clear();
+}
+
 Resultado BackendSQLite::ejecutaTexto(const QString& sql, long timeoutSegundos, bool lote) {
     exigeAbierto();
-    const std::vector<sql::Token> tokens = sql::tokeniza(sql);
-    if (!lote && adapta::masDeUnaSentencia(tokens)) throw errorVariasSentencias(kOrigen);
     Resultado r;
     bool conFilas = false;
     long afectados = -1;
+    if (!lote) {
+        if (const auto a = adaptadas_.constFind(sql); a != adaptadas_.cend()) {
+            const QString adaptada = *a;
+            corre(adaptada, nullptr, timeoutSegundos, r, conFilas, afectados);
+            r.registrosAfectados = afectados;
+            return r;
+        }
+    }
+    const std::vector<sql::Token> tokens = sql::tokeniza(sql);
+    if (!lote && adapta::masDeUnaSentencia(tokens)) throw errorVariasSentencias(kOrigen);
+    int sentencias = 0;
+    QString adaptada;
     adapta::recorreLote(
         tokens, *this, [this](const QString& n) { return columnasTexto_.esTexto(*this, n); },
-        [&](const QString& s) { corre(s, nullptr, timeoutSegundos, r, conFilas, afectados, !lote); });
+        [&](const QString& s) {
+            ++sentencias;
+            adaptada = s;
+            corre(s, nullptr, timeoutSegundos, r, conFilas, afectados, !lote);
+        });
+    if (!lote && sentencias == 1 && empiezaConSelect(sql)) {
+        if (adaptadas_.size() >= kMaximoAdaptadas) adaptadas_.clear();
+        adaptadas_.insert(sql, adaptada);
+    }
     r.registrosAfectados = afectados;
     return r;
 }
@@ -387,7 +427,7 @@ void BackendSQLite::corre(const QString& sql, const std::vector<QVariant>* valor
             continue;
         }
         if (const QString tabla = adapta::tablaDefinida(texto); !tabla.isEmpty()) {
-            columnasTexto_.olvida();
+            olvidaColumnas();
             controlaLargos(tabla);
         }
     }

@@ -78,6 +78,8 @@ private:
     void correPreparada(sqlite3_stmt* st, const std::vector<QVariant>* valores, long timeout, Resultado& r,
                         bool& conFilas, long& afectados);
     void olvidaPreparadas();
+    // The catalog's text columns and the adaptations that relied on them.
+    void olvidaColumnas();
     void ejecutaSimple(const char* sql);
     static int progreso(void* yo);
 
@@ -93,6 +95,9 @@ private:
     // text: the settings and lookups a document reads on every line are
     // parsed once. SQLite prepares them again itself after a schema change.
     QHash<QString, sqlite3_stmt*> preparadas_;
+    // Queries as SQL Server text -> as adapted for SQLite, so that a query
+    // run again is not read again (forgotten with the text columns).
+    QHash<QString, QString> adaptadas_;
 };
 
 } // namespace ado
