@@ -73,6 +73,7 @@ bool esOperadorDoble(QChar a, QChar b) {
 std::vector<Token> tokeniza(const QString& s) {
     std::vector<Token> tokens;
     const int n = s.size();
+    tokens.reserve(size_t(n / 4 + 4));
     int i = 0;
     while (i < n) {
         const QChar c = s[i];
@@ -126,7 +127,10 @@ std::vector<Token> tokeniza(const QString& s) {
 }
 
 QString une(const std::vector<Token>& tokens) {
+    qsizetype largo = 0;
+    for (const auto& t : tokens) largo += t.texto.size();
     QString r;
+    r.reserve(largo);
     for (const auto& t : tokens) r += t.texto;
     return r;
 }

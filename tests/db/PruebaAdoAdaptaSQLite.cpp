@@ -3,9 +3,11 @@
 #include "db/TokensSQL.h"
 #include "db/ado/AdaptaSQLite.h"
 #include "db/ado/Backend.h"
+#include "db/ado/BackendSQLite.h"
 #include "db/ado/FuncionesSQLite.h"
 
 #include <QSet>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using ado::adapta::Pieza;
@@ -217,3 +219,31 @@ TEST(AdaptacionHostil, ElAnidamientoProfundoSeRechaza) {
 }
 
 } // namespace
+
+// The batch runner reads the text once: each statement it hands on is the
+// adaptation of the piece the split gives, character for character, also
+// when a piece ends in a comment or an unterminated quote with blanks.
+TEST(RecorreLote, EntregaLaAdaptacionDeCadaPiezaTalCual) {
+    const char* const lotes[] = {
+        "INSERT INTO T (a, b) VALUES ('x''y', 1.50)  \r\n  UPDATE dbo.T SET a = a + 'z' WHERE [b] = N'q'\n",
+        "SELECT TOP 1 * FROM T with(nolock) WHERE a = 1 -- fin   \n  ",
+        "DELETE T WHERE a = 'abierta   ",
+        "SELECT a FROM T /* sin cerrar   ",
+        "  INSERT INTO T VALUES (1); ; SELECT ISNULL(a, 0) FROM T;  ",
+    };
+    ado::BackendSQLite sinAbrir(false);   // no transaction pieces: never called
+    for (const char* l : lotes) {
+        const QString lote = QString::fromUtf8(l);
+        QStringList esperadas, entregadas;
+        for (const Pieza& p : ado::adapta::separaLote(lote))
+            esperadas << ado::adapta::adaptaSentencia(p.texto, columnaTexto);
+        ado::adapta::recorreLote(sql::tokeniza(lote), sinAbrir, columnaTexto,
+                                 [&](const QString& s) { entregadas << s; });
+        EXPECT_EQ(entregadas, esperadas) << l;
+    }
+    // The pieces keep the text as the statement gave it, blanks at the ends aside.
+    const auto piezas = ado::adapta::separaLote(QString::fromUtf8(lotes[1]));
+    ASSERT_EQ(piezas.size(), 1u);
+    EXPECT_EQ(piezas[0].texto, QStringLiteral("SELECT TOP 1 * FROM T with(nolock) WHERE a = 1 -- fin"));
+    EXPECT_EQ(ado::adapta::separaLote(QString::fromUtf8(lotes[2]))[0].texto, QStringLiteral("DELETE T WHERE a = 'abierta"));
+}

@@ -563,8 +563,30 @@ bool iniciaSentencia(const V& t, int i, const Estado& e) {
     return false;
 }
 
+// A piece of a batch as a range of its tokens.
+struct Tramo {
+    Pieza::Clase clase;
+    int desde = 0, hasta = 0;
+};
+
+// The tokens of [desde, hasta) without the blanks at both ends, as
+// QString::trimmed leaves the text they spell (a trailing comment or an
+// unterminated quote loses its own trailing blanks).
+V recortados(const V& t, int desde, int hasta) {
+    while (desde < hasta && t[desde].tipo == T::Espacio) ++desde;
+    while (hasta > desde && t[hasta - 1].tipo == T::Espacio) --hasta;
+    V r(t.begin() + desde, t.begin() + hasta);
+    if (!r.empty()) {
+        QString& u = r.back().texto;
+        qsizetype n = u.size();
+        while (n > 0 && u[n - 1].isSpace()) --n;
+        if (n < u.size()) u.truncate(n);
+    }
+    return r;
+}
+
 // One piece: a transaction word (with its optional name) or a statement.
-void agregaPieza(std::vector<Pieza>& r, const V& t, int desde, int hasta) {
+void agregaPieza(std::vector<Tramo>& r, const V& t, int desde, int hasta) {
     const int a = desde < hasta && significativo(t[desde]) ? desde : sig(t, desde);
     if (a >= hasta) return;
     const QString w = mayus(t[a]);
@@ -583,20 +605,18 @@ void agregaPieza(std::vector<Pieza>& r, const V& t, int desde, int hasta) {
         return;
     }
     if (clase == Pieza::Clase::Sentencia) {
-        r.push_back({clase, une(t, a, hasta).trimmed()});
+        r.push_back({clase, a, hasta});
         return;
     }
-    r.push_back({clase, {}});
+    r.push_back({clase, 0, 0});
     // A transaction name may follow; anything after it is sent as written.
     if (resto < hasta && esNombre(t[resto])) resto = sig(t, resto);
-    if (resto < hasta) r.push_back({Pieza::Clase::Sentencia, une(t, resto, hasta).trimmed()});
+    if (resto < hasta) r.push_back({Pieza::Clase::Sentencia, resto, hasta});
 }
 
-} // namespace
-
-std::vector<Pieza> separaLote(const QString& lote) {
-    const V t = sql::tokeniza(lote);
-    std::vector<Pieza> r;
+// The pieces of a batch already read into tokens.
+std::vector<Tramo> tramos(const V& t) {
+    std::vector<Tramo> r;
     int inicio = 0, d = 0;
     bool salto = false;
     Estado e;
@@ -636,8 +656,19 @@ std::vector<Pieza> separaLote(const QString& lote) {
     return r;
 }
 
-bool masDeUnaSentencia(const QString& texto) {
-    const V t = sql::tokeniza(texto);
+} // namespace
+
+std::vector<Pieza> separaLote(const QString& lote) {
+    const V t = sql::tokeniza(lote);
+    std::vector<Pieza> r;
+    for (const Tramo& p : tramos(t))
+        r.push_back({p.clase, p.clase == Pieza::Clase::Sentencia ? sql::une(recortados(t, p.desde, p.hasta)) : QString()});
+    return r;
+}
+
+bool masDeUnaSentencia(const QString& texto) { return masDeUnaSentencia(sql::tokeniza(texto)); }
+
+bool masDeUnaSentencia(const V& t) {
     int d = 0;
     Estado e;
     bool cerrada = false;   // a ";" ended the statement
@@ -690,7 +721,10 @@ void exigeAnidamiento(const V& t) {
 } // namespace
 
 QString adaptaSentencia(const QString& sqlTexto, const EsColumnaTexto& esColumnaTexto) {
-    V t = sql::tokeniza(sqlTexto);
+    return adaptaSentencia(sql::tokeniza(sqlTexto), esColumnaTexto);
+}
+
+QString adaptaSentencia(V t, const EsColumnaTexto& esColumnaTexto) {
     exigeAnidamiento(t);
     quitaSugerencias(t);
     quitaPropietarios(t);
@@ -709,6 +743,8 @@ QString adaptaSentencia(const QString& sqlTexto, const EsColumnaTexto& esColumna
 }
 
 QString tablaDefinida(const QString& sqlTexto) {
+    // Only a text with the word TABLE can define one: a row's INSERT is not read twice.
+    if (!sqlTexto.contains(QLatin1String("TABLE"), Qt::CaseInsensitive)) return {};
     const V t = sql::tokeniza(sqlTexto);
     const int a = sig(t, -1);
     if (a >= tam(t) || !(esPalabra(t[a], "CREATE") || esPalabra(t[a], "ALTER") || esPalabra(t[a], "DROP")))
@@ -730,12 +766,17 @@ QString tablaDefinida(const QString& sqlTexto) {
 
 void recorreLote(const QString& lote, Backend& b, const EsColumnaTexto& esColumnaTexto,
                  const std::function<void(const QString&)>& corre) {
-    for (const Pieza& p : separaLote(lote)) {
+    recorreLote(sql::tokeniza(lote), b, esColumnaTexto, corre);
+}
+
+void recorreLote(const V& t, Backend& b, const EsColumnaTexto& esColumnaTexto,
+                 const std::function<void(const QString&)>& corre) {
+    for (const Tramo& p : tramos(t)) {
         switch (p.clase) {
         case Pieza::Clase::Inicia: b.iniciaTransaccion(); break;
         case Pieza::Clase::Confirma: b.confirmaTransaccion(); break;
         case Pieza::Clase::Revierte: b.revierteTransaccion(); break;
-        case Pieza::Clase::Sentencia: corre(adaptaSentencia(p.texto, esColumnaTexto)); break;
+        case Pieza::Clase::Sentencia: corre(adaptaSentencia(recortados(t, p.desde, p.hasta), esColumnaTexto)); break;
         }
     }
 }

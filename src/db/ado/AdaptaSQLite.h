@@ -38,6 +38,8 @@
 //  - CREATE TABLE / ALTER TABLE ADD: text columns without a collation get
 //    "COLLATE SQLSERVER"; "DEFAULT (literal)" becomes "DEFAULT literal".
 
+#include "db/TokensSQL.h"
+
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -62,6 +64,7 @@ std::vector<Pieza> separaLote(const QString& lote);
 // (as the split above reads them, also on the same line, since SQL Server
 // needs no separator between the statements of a batch).
 bool masDeUnaSentencia(const QString& texto);
+bool masDeUnaSentencia(const std::vector<sql::Token>& tokens);
 
 // True for a column name whose type is text (decides "+" between a column
 // and another operand that is not a literal).
@@ -70,6 +73,7 @@ using EsColumnaTexto = std::function<bool(const QString&)>;
 // Parentheses or CASE nested more than 200 levels: ErrorBackend (the
 // statement is refused, nothing runs).
 QString adaptaSentencia(const QString& sql, const EsColumnaTexto& esColumnaTexto = {});
+QString adaptaSentencia(std::vector<sql::Token> tokens, const EsColumnaTexto& esColumnaTexto = {});
 
 // The table a CREATE TABLE / ALTER TABLE / DROP TABLE statement names
 // (without quotes); empty for any other statement.
@@ -78,6 +82,10 @@ QString tablaDefinida(const QString& sql);
 // Runs a batch: the transaction pieces through `b`'s transaction calls,
 // each statement adapted and handed to `corre`.
 void recorreLote(const QString& lote, Backend& b, const EsColumnaTexto& esColumnaTexto,
+                 const std::function<void(const QString&)>& corre);
+// The same over the batch's tokens, when the caller has read them already
+// (the text is read once for the checks and the split).
+void recorreLote(const std::vector<sql::Token>& tokens, Backend& b, const EsColumnaTexto& esColumnaTexto,
                  const std::function<void(const QString&)>& corre);
 
 // Which column names are text in a database (read once from its catalog;

@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <cmath>
 #include <sqlite3.h>
+#include <utility>
 
 namespace ado {
 namespace {
@@ -221,7 +222,7 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
     }
     archivo_ = QFileInfo(ruta).absoluteFilePath();
     nivel_ = 0;
-    columnasTexto_.olvida();
+    olvidaColumnas();
     QMutexLocker l(&candado());
     const QString carpeta = QFileInfo(archivo_).absolutePath();
     if (!carpetasAbiertas().contains(carpeta)) carpetasAbiertas().append(carpeta);
@@ -229,6 +230,7 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
 
 void BackendSQLite::cierra() {
     if (!db_) return;
+    olvidaPreparadas();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     nivel_ = 0;
@@ -258,7 +260,7 @@ void BackendSQLite::ejecutaSimple(const char* sql) {
 void BackendSQLite::ejecutaScript(const QString& sql) {
     exigeAbierto();
     ejecutaSimple(sql.toUtf8().constData());
-    columnasTexto_.olvida();
+    olvidaColumnas();
 }
 
 Resultado BackendSQLite::ejecuta(const QString& sql, long timeoutSegundos) {
@@ -269,15 +271,56 @@ Resultado BackendSQLite::ejecutaLote(const QString& sql, long timeoutSegundos) {
     return ejecutaTexto(sql, timeoutSegundos, true);
 }
 
+namespace {
+// Adaptations kept at most; past it the kept ones are let go.
+constexpr qsizetype kMaximoAdaptadas = 64;
+
+// A text that begins with SELECT (the queries whose adaptation is kept).
+bool empiezaConSelect(const QString& sql) {
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace()) ++i;
+    const QLatin1String select("SELECT");
+    if (sql.size() - i < select.size() || QStringView(sql).mid(i, select.size()).compare(select, Qt::CaseInsensitive) != 0)
+        return false;
+    i += select.size();
+    return i == sql.size() || !(sql[i].isLetterOrNumber() || sql[i] == u'_' || sql[i] == u'#' || sql[i] == u'@' ||
+                                 sql[i] == u'$');
+}
+} // namespace
+
+void BackendSQLite::olvidaColumnas() {
+    columnasTexto_.olvida();
+    adaptadas_.clear();
+}
+
 Resultado BackendSQLite::ejecutaTexto(const QString& sql, long timeoutSegundos, bool lote) {
     exigeAbierto();
-    if (!lote && adapta::masDeUnaSentencia(sql)) throw errorVariasSentencias(kOrigen);
     Resultado r;
     bool conFilas = false;
     long afectados = -1;
+    if (!lote) {
+        if (const auto a = adaptadas_.constFind(sql); a != adaptadas_.cend()) {
+            const QString adaptada = *a;
+            corre(adaptada, nullptr, timeoutSegundos, r, conFilas, afectados);
+            r.registrosAfectados = afectados;
+            return r;
+        }
+    }
+    const std::vector<sql::Token> tokens = sql::tokeniza(sql);
+    if (!lote && adapta::masDeUnaSentencia(tokens)) throw errorVariasSentencias(kOrigen);
+    int sentencias = 0;
+    QString adaptada;
     adapta::recorreLote(
-        sql, *this, [this](const QString& n) { return columnasTexto_.esTexto(*this, n); },
-        [&](const QString& s) { corre(s, nullptr, timeoutSegundos, r, conFilas, afectados, !lote); });
+        tokens, *this, [this](const QString& n) { return columnasTexto_.esTexto(*this, n); },
+        [&](const QString& s) {
+            ++sentencias;
+            adaptada = s;
+            corre(s, nullptr, timeoutSegundos, r, conFilas, afectados, !lote);
+        });
+    if (!lote && sentencias == 1 && empiezaConSelect(sql)) {
+        if (adaptadas_.size() >= kMaximoAdaptadas) adaptadas_.clear();
+        adaptadas_.insert(sql, adaptada);
+    }
     r.registrosAfectados = afectados;
     return r;
 }
@@ -301,11 +344,52 @@ Resultado BackendSQLite::consultaCatalogo(const QString& sql, const std::vector<
     return r;
 }
 
+namespace {
+// Queries kept prepared at most; past it the kept ones are let go.
+constexpr qsizetype kMaximoPreparadas = 64;
+
+struct Finaliza {
+    sqlite3_stmt* s;
+    ~Finaliza() { sqlite3_finalize(s); }
+};
+} // namespace
+
+void BackendSQLite::olvidaPreparadas() {
+    for (sqlite3_stmt* st : std::as_const(preparadas_)) sqlite3_finalize(st);
+    preparadas_.clear();
+}
+
 void BackendSQLite::corre(const QString& sql, const std::vector<QVariant>* valores, long timeout, Resultado& r,
                           bool& conFilas, long& afectados, bool una) {
     if (timeout != esperaActual_) {
         sqlite3_busy_timeout(db_, timeout > 0 ? int(std::min<long>(timeout, 2000000) * 1000) : 0x7fffffff);
         esperaActual_ = timeout;
+    }
+    const bool guardable = una && !valores;
+    if (guardable) {
+        if (sqlite3_stmt* st = preparadas_.take(sql)) {
+            Finaliza final{st};   // an error lets it go
+            const bool habiaFilas = conFilas;
+            try {
+                correPreparada(st, nullptr, timeout, r, conFilas, afectados);
+                sqlite3_reset(st);
+                if (preparadas_.size() >= kMaximoPreparadas) olvidaPreparadas();
+                preparadas_.insert(sql, std::exchange(final.s, nullptr));
+                return;
+            } catch (const ErrorBackend&) {
+                // A query that cannot run as it was prepared (its table gone
+                // or changed) is prepared afresh below, and fails as a new
+                // one would; a wait or an interruption is final. Nothing it
+                // read is kept.
+                const int codigo = sqlite3_errcode(db_) & 0xff;
+                if (interrumpido_ || (codigo != SQLITE_ERROR && codigo != SQLITE_SCHEMA)) throw;
+                if (!habiaFilas) {
+                    r.columnas.clear();
+                    r.filas.clear();
+                    conFilas = false;
+                }
+            }
+        }
     }
     const QByteArray u = sql.toUtf8();
     const char* cola = u.constData();
@@ -315,10 +399,7 @@ void BackendSQLite::corre(const QString& sql, const std::vector<QVariant>* valor
         const char* resto = nullptr;
         int rc = sqlite3_prepare_v2(db_, cola, int(fin - cola), &st, &resto);
         if (rc != SQLITE_OK) falla(rc);
-        struct Final {
-            sqlite3_stmt* s;
-            ~Final() { sqlite3_finalize(s); }
-        } final{st};
+        Finaliza final{st};
         // SQLite stops at a NUL: text it cannot read on is an error, never a
         // loop without progress.
         if (!resto || resto <= cola) throw errorTextoIlegible(kOrigen);
@@ -338,35 +419,51 @@ void BackendSQLite::corre(const QString& sql, const std::vector<QVariant>* valor
             }
             cola = fin;
         }
-        if (valores)
-            for (size_t i = 0; i < valores->size(); ++i) enlaza(st, int(i) + 1, (*valores)[i]);
-        interrumpido_ = false;
-        limite_.reset();
-        if (timeout > 0) limite_ = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
-        const bool soloLectura = sqlite3_stmt_readonly(st);
-        try {
-            if (sqlite3_column_count(st) > 0 && !conFilas) {
-                leeFilas(st, r);
-                conFilas = true;
-            } else {
-                while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
-                if (rc != SQLITE_DONE) falla(rc);
-            }
-        } catch (...) {
-            limite_.reset();
-            if (nivel_ > 0 && sqlite3_get_autocommit(db_)) nivel_ = 0;  // SQLite rolled it back
-            throw;
+        correPreparada(st, valores, timeout, r, conFilas, afectados);
+        if (guardable && sqlite3_stmt_readonly(st) && sqlite3_column_count(st) > 0) {
+            sqlite3_reset(st);
+            if (preparadas_.size() >= kMaximoPreparadas) olvidaPreparadas();
+            preparadas_.insert(sql, std::exchange(final.s, nullptr));
+            continue;
         }
-        limite_.reset();
-        if (!soloLectura) afectados = std::max<long>(afectados, 0) + sqlite3_changes(db_);
         if (const QString tabla = adapta::tablaDefinida(texto); !tabla.isEmpty()) {
-            columnasTexto_.olvida();
+            olvidaColumnas();
             controlaLargos(tabla);
         }
     }
 }
 
+void BackendSQLite::correPreparada(sqlite3_stmt* st, const std::vector<QVariant>* valores, long timeout,
+                                   Resultado& r, bool& conFilas, long& afectados) {
+    if (valores)
+        for (size_t i = 0; i < valores->size(); ++i) enlaza(st, int(i) + 1, (*valores)[i]);
+    interrumpido_ = false;
+    limite_.reset();
+    if (timeout > 0) limite_ = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
+    const bool soloLectura = sqlite3_stmt_readonly(st);
+    try {
+        int rc;
+        if (sqlite3_column_count(st) > 0 && !conFilas) {
+            leeFilas(st, r);
+            conFilas = true;
+        } else {
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+            if (rc != SQLITE_DONE) falla(rc);
+        }
+    } catch (...) {
+        limite_.reset();
+        if (nivel_ > 0 && sqlite3_get_autocommit(db_)) nivel_ = 0;  // SQLite rolled it back
+        throw;
+    }
+    limite_.reset();
+    if (!soloLectura) afectados = std::max<long>(afectados, 0) + sqlite3_changes(db_);
+}
+
 void BackendSQLite::leeFilas(sqlite3_stmt* st, Resultado& r) {
+    // The first step comes before the columns are read: a query kept
+    // prepared that SQLite prepares again after a schema change gives its
+    // columns as they are now.
+    int rc = sqlite3_step(st);
     const int n = sqlite3_column_count(st);
     std::vector<Lector> lectores;
     std::vector<size_t> deducir;
@@ -393,8 +490,7 @@ void BackendSQLite::leeFilas(sqlite3_stmt* st, Resultado& r) {
         lectores.push_back(lectorDe(c, conocido));
         if (!conocido) deducir.push_back(size_t(i));
     }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         std::vector<QVariant> fila;
         fila.reserve(size_t(n));
         for (int i = 0; i < n; ++i) fila.push_back(lee(st, i, lectores[size_t(i)]));

@@ -18,6 +18,7 @@
 #include "db/ado/AdaptaSQLite.h"
 #include "db/ado/Backend.h"
 
+#include <QHash>
 #include <chrono>
 #include <optional>
 
@@ -72,6 +73,13 @@ private:
     // The rows of a query on SQLite's own catalog, with no wait limit.
     Resultado consultaCatalogo(const QString& sql, const std::vector<QVariant>* valores = nullptr);
     void leeFilas(sqlite3_stmt* st, Resultado& r);
+    // Steps one prepared statement: its rows into `r` (the first one that
+    // has rows) or its count of changed rows into `afectados`.
+    void correPreparada(sqlite3_stmt* st, const std::vector<QVariant>* valores, long timeout, Resultado& r,
+                        bool& conFilas, long& afectados);
+    void olvidaPreparadas();
+    // The catalog's text columns and the adaptations that relied on them.
+    void olvidaColumnas();
     void ejecutaSimple(const char* sql);
     static int progreso(void* yo);
 
@@ -83,6 +91,13 @@ private:
     std::optional<std::chrono::steady_clock::time_point> limite_;
     long esperaActual_ = -1;
     adapta::ColumnasTexto columnasTexto_;
+    // Queries (one read-only statement, no values) kept prepared by their
+    // text: the settings and lookups a document reads on every line are
+    // parsed once. SQLite prepares them again itself after a schema change.
+    QHash<QString, sqlite3_stmt*> preparadas_;
+    // Queries as SQL Server text -> as adapted for SQLite, so that a query
+    // run again is not read again (forgotten with the text columns).
+    QHash<QString, QString> adaptadas_;
 };
 
 } // namespace ado
