@@ -127,6 +127,16 @@ void llenaChoferes(ado::Connection& cnn, const std::vector<QString>& codigo) {
 
 // ---- child: the window's path -------------------------------------------
 
+// The window loaded and filled as the operator does: drivers from `desde`
+// to `hasta`, vehicles "A" to "ZZ".
+void llenaVentana(frmLX_TRANSP& ventana, const QString& desde, const QString& hasta) {
+    ventana.Form_Load();
+    ventana.TxtFields[3]->setText(desde.trimmed());
+    ventana.TxtFields[2]->setText(hasta.trimmed());
+    ventana.TxtFields[6]->setText(QStringLiteral("A"));
+    ventana.TxtFields[7]->setText(QStringLiteral("ZZ"));
+}
+
 int hijoVentana(const QString& formato, const QString& base, const QString& salida, const QString& desde,
                 const QString& hasta, bool porVista) {
     const QString carpeta = QFileInfo(base).absolutePath();
@@ -154,11 +164,7 @@ int hijoVentana(const QString& formato, const QString& base, const QString& sali
         });
     }
     frmLX_TRANSP ventana;
-    ventana.Form_Load();
-    ventana.TxtFields[3]->setText(desde.trimmed());
-    ventana.TxtFields[2]->setText(hasta.trimmed());
-    ventana.TxtFields[6]->setText(QStringLiteral("A"));
-    ventana.TxtFields[7]->setText(QStringLiteral("ZZ"));
+    llenaVentana(ventana, desde, hasta);
     QElapsedTimer t;
     t.start();
     ventana.TBarRep1_ComandoBarra(QStringLiteral("PANTALLA"));
@@ -187,11 +193,7 @@ int hijoVistaPrevia(const QString& base, const QString& desde, const QString& ha
     reportes::estableceRegistroImpresion(
         [&](const reportes::SolicitudImpresion&) { motor.DestinoActual(motor.DestinoPantalla()); });
     frmLX_TRANSP ventana;
-    ventana.Form_Load();
-    ventana.TxtFields[3]->setText(desde.trimmed());
-    ventana.TxtFields[2]->setText(hasta.trimmed());
-    ventana.TxtFields[6]->setText(QStringLiteral("A"));
-    ventana.TxtFields[7]->setText(QStringLiteral("ZZ"));
+    llenaVentana(ventana, desde, hasta);
     QElapsedTimer t;
     double primera = -1, ultima = -1;
     int paginas = 0;
