@@ -20,7 +20,12 @@
 // written as they are laid out); --vista renders it whole for the preview
 // and writes that document, as the preview's "Guardar como..." does.
 //
-// Usage: bench_choferes [--millon] [--rondas N] [--filas N[,N...]] [--carpeta DIR] [--sin-ajuste] [--vista]
+// --f2 times the preview instead (the F2 key of the window): from the command
+// to the first page drawn in the preview window, then to the last page
+// drawn (Ctrl+End), with the peak memory of the whole; the window runs on
+// Qt's "minimal" platform, which draws without a screen.
+//
+// Usage: bench_choferes [--millon] [--rondas N] [--filas N[,N...]] [--carpeta DIR] [--sin-ajuste] [--vista] [--f2]
 //   sizes 10,000 and 100,000 drivers; --millon adds 1,000,000.
 
 #include "db/DB_Dll.h"
@@ -32,6 +37,7 @@
 #include "platform/reportes/MotorReportes.h"
 #include "platform/reportes/RegistroImpresion.h"
 #include "platform/reportes/Salidas.h"
+#include "platform/reportes/VistaPrevia.h"
 
 #include "../comun/BaseSQLite.h"
 #include "../comun/Mediana.h"
@@ -49,8 +55,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QDir>
 #include <algorithm>
 #include <cstdio>
@@ -119,6 +127,16 @@ void llenaChoferes(ado::Connection& cnn, const std::vector<QString>& codigo) {
 
 // ---- child: the window's path -------------------------------------------
 
+// The window loaded and filled as the operator does: drivers from `desde`
+// to `hasta`, vehicles "A" to "ZZ".
+void llenaVentana(frmLX_TRANSP& ventana, const QString& desde, const QString& hasta) {
+    ventana.Form_Load();
+    ventana.TxtFields[3]->setText(desde.trimmed());
+    ventana.TxtFields[2]->setText(hasta.trimmed());
+    ventana.TxtFields[6]->setText(QStringLiteral("A"));
+    ventana.TxtFields[7]->setText(QStringLiteral("ZZ"));
+}
+
 int hijoVentana(const QString& formato, const QString& base, const QString& salida, const QString& desde,
                 const QString& hasta, bool porVista) {
     const QString carpeta = QFileInfo(base).absolutePath();
@@ -146,11 +164,7 @@ int hijoVentana(const QString& formato, const QString& base, const QString& sali
         });
     }
     frmLX_TRANSP ventana;
-    ventana.Form_Load();
-    ventana.TxtFields[3]->setText(desde.trimmed());
-    ventana.TxtFields[2]->setText(hasta.trimmed());
-    ventana.TxtFields[6]->setText(QStringLiteral("A"));
-    ventana.TxtFields[7]->setText(QStringLiteral("ZZ"));
+    llenaVentana(ventana, desde, hasta);
     QElapsedTimer t;
     t.start();
     ventana.TBarRep1_ComandoBarra(QStringLiteral("PANTALLA"));
@@ -161,6 +175,58 @@ int hijoVentana(const QString& formato, const QString& base, const QString& sali
     }
     if (!porVista && motor.UltimoDocumento()) paginas = motor.UltimoDocumento()->paginas.size();
     std::printf("%.6f %zu\n", s, paginas);
+    reportes::estableceRegistroImpresion({});
+    estableceDialogos(nullptr);
+    return 0;
+}
+
+// ---- child: the preview (F2) ---------------------------------------------
+
+int hijoVistaPrevia(const QString& base, const QString& desde, const QString& hasta) {
+    const QString carpeta = QFileInfo(base).absolutePath();
+    Rutas::estableceCarpetaPrograma(carpeta + QStringLiteral("/"));
+    Rutas::estableceCarpetaInstalada(QStringLiteral(DATOS_DIR "/"));
+    DialogosGuion dialogos;
+    estableceDialogos(&dialogos);
+    if (!abreBaseSQLite(base, QStringLiteral("bench"))) return 1;
+    reportes::MotorReportes& motor = reportes::MotorReportes::instancia();
+    reportes::estableceRegistroImpresion(
+        [&](const reportes::SolicitudImpresion&) { motor.DestinoActual(motor.DestinoPantalla()); });
+    frmLX_TRANSP ventana;
+    llenaVentana(ventana, desde, hasta);
+    QElapsedTimer t;
+    double primera = -1, ultima = -1;
+    int paginas = 0;
+    // Watches for the preview window: once it is up, its first page is
+    // drawn, then its last, and it is closed.
+    QTimer vigia;
+    vigia.setInterval(1);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* vista = qobject_cast<reportes::VistaPrevia*>(w);
+            if (!vista || !vista->isVisible()) continue;
+            vigia.stop();
+            QWidget* hoja = vista->findChild<QScrollArea*>()->widget();
+            if (hoja->grab().isNull()) return;
+            primera = t.nsecsElapsed() / 1e9;
+            paginas = vista->cantidadPaginas();
+            vista->muestraPagina(paginas - 1);
+            const QElapsedTimer u = [] { QElapsedTimer e; e.start(); return e; }();
+            if (hoja->grab().isNull()) return;
+            ultima = u.nsecsElapsed() / 1e9;
+            vista->accept();
+            return;
+        }
+    });
+    vigia.start();
+    t.start();
+    ventana.TBarRep1_ComandoBarra(QStringLiteral("PANTALLA"));
+    if (dialogos.cantidadMensajes() > 0) {
+        std::fprintf(stderr, "the window said: %s\n", qPrintable(dialogos.ultimoMensaje()->texto));
+        return 1;
+    }
+    if (primera < 0 || ultima < 0) return 1;
+    std::printf("%.6f %d %.6f\n", primera, paginas, ultima);
     reportes::estableceRegistroImpresion({});
     estableceDialogos(nullptr);
     return 0;
@@ -290,6 +356,7 @@ struct Medida {
     double segundos = 0;
     double megas = 0;   // peak resident set
     long paginas = 0;
+    double segundosUltima = 0;   // preview: to the last page drawn
     bool bien = false;
 };
 
@@ -331,7 +398,7 @@ Medida corre(const std::vector<std::string>& args, const std::string& archivoSal
     r.megas = uso.ru_maxrss / 1024.0;
     r.bien = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
     if (archivoSalida.empty()) {
-        if (std::sscanf(leido.c_str(), "%lf %ld", &r.segundos, &r.paginas) != 2) r.bien = false;
+        if (std::sscanf(leido.c_str(), "%lf %ld %lf", &r.segundos, &r.paginas, &r.segundosUltima) < 2) r.bien = false;
     } else {
         r.segundos = pared;
     }
@@ -344,11 +411,14 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc >= 7 && std::strcmp(argv[1], "--hijo") == 0) {
         if (argc < 8 || std::strcmp(argv[7], "--sin-ajuste") != 0) memoria::ajustaAsignador();
+        // The preview is a window: a platform that draws it without a screen.
+        if (std::strcmp(argv[2], "ventana-f2") == 0) qputenv("QT_QPA_PLATFORM", "minimal:fontconfig");
         QApplication app(argc, argv);
         const QString modo = QString::fromLocal8Bit(argv[2]), base = QString::fromLocal8Bit(argv[3]),
                       salida = QString::fromLocal8Bit(argv[4]), desde = QString::fromLocal8Bit(argv[5]),
                       hasta = QString::fromLocal8Bit(argv[6]);
         if (modo == u"pdf-directo") return hijoPdfDirecto(base, salida, desde, hasta);
+        if (modo == u"ventana-f2") return hijoVistaPrevia(base, desde, hasta);
         return hijoVentana(modo == u"ventana-html" ? QStringLiteral("html") : QStringLiteral("pdf"), base, salida,
                            desde, hasta, argc >= 9 && std::strcmp(argv[8], "--vista") == 0);
     }
@@ -357,6 +427,7 @@ int main(int argc, char** argv) {
     int rondas = 3;
     bool ajuste = true;
     bool vista = false;
+    bool f2 = false;
     QTemporaryDir temporal;
     QString carpeta = temporal.path();
     for (int i = 1; i < argc; ++i) {
@@ -364,13 +435,14 @@ int main(int argc, char** argv) {
         if (a == "--millon") tamanos.push_back(1000000);
         else if (a == "--sin-ajuste") ajuste = false;
         else if (a == "--vista") vista = true;
+        else if (a == "--f2") f2 = true;
         else if (a == "--rondas" && i + 1 < argc) rondas = std::max(1, std::atoi(argv[++i]));
         else if (a == "--carpeta" && i + 1 < argc) carpeta = QString::fromLocal8Bit(argv[++i]);
         else if (a == "--filas" && i + 1 < argc) {
             tamanos.clear();
             for (const QString& n : QString::fromLatin1(argv[++i]).split(u',')) tamanos.push_back(n.toInt());
         } else {
-            std::fprintf(stderr, "usage: bench_choferes [--millon] [--rondas N] [--filas N[,N...]] [--carpeta DIR] [--sin-ajuste] [--vista]\n");
+            std::fprintf(stderr, "usage: bench_choferes [--millon] [--rondas N] [--filas N[,N...]] [--carpeta DIR] [--sin-ajuste] [--vista] [--f2]\n");
             return 2;
         }
     }
@@ -398,6 +470,30 @@ int main(int argc, char** argv) {
         const std::string desde = codigo.front().toStdString(),
                           hasta = std::max_element(codigo.begin(), codigo.end())->toStdString();
         const std::string b = base.toStdString(), c = carpeta.toStdString();
+        if (f2) {
+            std::vector<double> primera, ultima, mb;
+            long paginas = 0;
+            for (int r = 0; r < rondas; ++r) {
+                const Medida x = corre({yo, "--hijo", "ventana-f2", b, c + "/no-se-usa", desde, hasta,
+                                        ajuste ? "--con-ajuste" : "--sin-ajuste"},
+                                       {});
+                if (!x.bien) {
+                    std::fprintf(stderr, "the preview failed at %d drivers\n", cantidad);
+                    return 1;
+                }
+                primera.push_back(x.segundos);
+                ultima.push_back(x.segundosUltima);
+                mb.push_back(x.megas);
+                paginas = x.paginas;
+            }
+            const double p = mediana(primera), m = mediana(mb);
+            std::printf("\n%d drivers, preview (F2): %ld pages\n", cantidad, paginas);
+            std::printf("  first page shown: %.3f s (target 1 s)   %s\n", p, p < 1.0 ? "MET" : "NOT MET");
+            std::printf("  last page shown after it: %.3f s\n", mediana(ultima));
+            std::printf("  peak memory: %.1f MB (target 300 MB)   %s\n", m, m < 300 ? "MET" : "NOT MET");
+            std::fflush(stdout);
+            continue;
+        }
         const char* const modos[] = {"ventana-pdf", "pdf-directo", "ventana-html", "sqlite3-html"};
         std::map<std::string, std::vector<Medida>> medidas;
         std::vector<double> razonPdf, razonHtml;

@@ -25,10 +25,10 @@ bool esTipoArchivo(int t) {
            t == TipoArchivo::Xls;
 }
 
-void muestraVistaPrevia(std::shared_ptr<const DocumentoReporte> doc) {
+void muestraVistaPrevia(std::shared_ptr<const ReportePreparado> reporte) {
     // Nothing can answer a modal window on the headless platform.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-    VistaPrevia ventana(std::move(doc));
+    VistaPrevia ventana(std::move(reporte));
     ventana.exec();
 }
 
@@ -168,14 +168,18 @@ void MotorReportes::ImprimeReporte(const QString& reporte, const QStringList& ca
     pedido.formulas = QStringList{formula1, formula2, formula3, formula4, formula5};
     pedido.subreportes = QStringList{subreporte1, subreporte2, subreporte3};
     if (destino_ == DestinoPantalla()) {
-        // The preview window shares the document the engine keeps.
-        ultimo_ = std::make_shared<const DocumentoReporte>(generaReporte(pedido, *origen_));
-        if (vistaPrevia_) vistaPrevia_(*ultimo_);
-        else muestraVistaPrevia(ultimo_);
+        // The preview window lays out the pages as it shows them; the
+        // engine keeps the report ready for UltimoDocumento.
+        auto preparado = preparaReporte(pedido, *origen_);
+        ultimo_.reset();
+        preparado_ = std::move(preparado);
+        if (vistaPrevia_) vistaPrevia_(*UltimoDocumento());
+        else muestraVistaPrevia(preparado_);
         return;
     }
     if (destino_ == DestinoArchivo() && *tipoArchivo_ != TipoArchivo::Pdf && *tipoArchivo_ != TipoArchivo::Html) {
         ultimo_ = std::make_shared<const DocumentoReporte>(generaReporte(pedido, *origen_));
+        preparado_.reset();
         exporta(*ultimo_, *tipoArchivo_, archivo_);
         return;
     }
@@ -211,10 +215,19 @@ void MotorReportes::ImprimeReporte(const QString& reporte, const QStringList& ca
         }
     };
     ultimo_ = std::make_shared<const DocumentoReporte>(generaReporte(pedido, *origen_, entregaPagina));
+    preparado_.reset();
     if (fallo) std::rethrow_exception(fallo);
     if (!salida) abreSalida(*ultimo_);
     salida->termina(*ultimo_);
     if (destino_ == DestinoCorreo()) correo_(archivoCorreo, *ultimo_);
+}
+
+const DocumentoReporte* MotorReportes::UltimoDocumento() const {
+    if (preparado_) {
+        ultimo_ = std::make_shared<const DocumentoReporte>(preparado_->completo());
+        preparado_.reset();
+    }
+    return ultimo_.get();
 }
 
 } // namespace reportes

@@ -33,6 +33,8 @@ class QPrinter;
 namespace reportes {
 
 // The printer asked for by the next print.
+class ReportePreparado;
+
 struct PedidoImpresora {
     QString nombre;
     QString driver;
@@ -134,7 +136,9 @@ public:
     // PDF or an HTML file its pages were drawn one at a time as they were
     // laid out and are not kept: `paginas` then holds empty pages (as many
     // as were drawn); the detail table, values and formulas are whole.
-    const DocumentoReporte* UltimoDocumento() const { return ultimo_.get(); }
+    // After a preview, whose window lays out only the page it shows, the
+    // whole document is laid out here when first asked for.
+    const DocumentoReporte* UltimoDocumento() const;
 
     // What the next print is set to (for tests and the preview's print).
     const PedidoImpresora& ImpresoraPedida() const { return impresora_; }
@@ -157,7 +161,9 @@ private:
     MostradorVistaPrevia vistaPrevia_;
     FabricaImpresora fabrica_;
     EnvioCorreo correo_;
-    std::shared_ptr<const DocumentoReporte> ultimo_;   // shared with the preview window
+    mutable std::shared_ptr<const DocumentoReporte> ultimo_;
+    // The last preview's report, laid out whole only when UltimoDocumento asks.
+    mutable std::shared_ptr<const ReportePreparado> preparado_;
 };
 
 } // namespace reportes

@@ -6,6 +6,7 @@
 #include "platform/reportes/RenderDatos.h"
 #include "platform/reportes/RenderFormato.h"
 #include "platform/reportes/RenderPagina.h"
+#include "platform/reportes/SalidaPaginas.h"
 
 #include <QHash>
 #include <QLocale>
@@ -107,6 +108,16 @@ public:
         anotaCortes_ = sinCortes;
     }
 
+    // Lays out only the page `indice` into `destino`: the pages before it
+    // are passed over as a counting pass does (no element made), and the
+    // layout stops once it is whole. `total` as in entregaPaginas.
+    void soloPagina(int indice, int total, Pagina* destino) {
+        objetivo_ = indice;
+        total_ = total;
+        destino_ = destino;
+        cuenta_ = true;
+    }
+
     // The bands a counting pass found without broken texts (the same bands
     // in the same order): they are not measured again.
     void usaCortes(const std::vector<bool>* sinCortes) { cortes_ = sinCortes; }
@@ -133,9 +144,13 @@ public:
             for (const BandaDef* b : def_.bandasDe(t)) espacioPagina_ -= altoBanda(*b);
 
         filaPagina_ = datos_.filas.empty() ? -1 : datos_.filas.front();
-        abrePagina();
-        cuerpo(principal_, datos_.filas);
-        cierraPagina();
+        try {
+            abrePagina();
+            cuerpo(principal_, datos_.filas);
+            cierraPagina();
+        } catch (const PaginaLista&) {
+            return std::move(doc_);
+        }
         entregaRetenidas();
         if (!entrega_)
             for (const Pendiente& p : pendientes_)
@@ -145,6 +160,8 @@ public:
     }
 
 private:
+    struct PaginaLista {};   // the page asked for by soloPagina is whole
+
     struct Pendiente {
         int pagina;
         size_t elemento;
@@ -176,6 +193,7 @@ private:
         // Pages of a report look alike: room for as many elements as the last one had.
         const size_t previos = doc_.paginas.empty() ? 64 : elementosUltima_;
         doc_.paginas.emplace_back();
+        if (objetivo_ >= 0) cuenta_ = int(doc_.paginas.size()) - 1 != objetivo_;
         if (!cuenta_) doc_.paginas.back().elementos.reserve(previos + previos / 8);
         y_ = def_.margenes.top();
         conCuerpo_ = false;
@@ -191,6 +209,10 @@ private:
         const int fila = ultimaColocada_ >= 0 ? ultimaColocada_ : filaPagina_;
         for (const BandaDef* b : def_.bandasDe(TipoBanda::PiePagina)) coloca(*b, principal_, fila, false);
         elementosUltima_ = doc_.paginas.back().elementos.size();
+        if (objetivo_ >= 0 && int(doc_.paginas.size()) - 1 == objetivo_) {
+            *destino_ = std::move(doc_.paginas.back());
+            throw PaginaLista{};
+        }
         if (entrega_) {
             retenidas_.push_back(int(doc_.paginas.size()) - 1);
             if (!enFila_) entregaRetenidas();
@@ -249,7 +271,10 @@ private:
             for (size_t g = desde; g < grupos.size(); ++g)
                 for (const BandaDef* b : bandasGrupo(TipoBanda::EncabezadoGrupo, g)) coloca(*b, f, fila, true);
             // A row of the detail table for every printed detail of the main report.
-            const bool enTabla = f.principal && !detalle.empty() && !cuenta_;
+            // Passing over the pages before the one asked for (soloPagina),
+            // the table holds only the row in progress: it may end on that page.
+            const bool enTabla = f.principal && !detalle.empty() && (!cuenta_ || objetivo_ >= 0);
+            if (enTabla && cuenta_) doc_.filas.clear();
             if (enTabla) doc_.filas.emplace_back(doc_.columnas.size());
             if (f.principal) enFila_ = true;
             // The bands of one record stay together on one page, unless they
@@ -558,6 +583,8 @@ private:
     std::vector<Pendiente> pendientes_;
     const EntregaPagina* entrega_ = nullptr;
     int total_ = -1;             // pages of the report, when known before the layout
+    int objetivo_ = -1;          // the only page laid out (soloPagina), < 0 for all
+    Pagina* destino_ = nullptr;
     bool cuenta_ = false;        // only counting the pages
     bool enFila_ = false;        // a main row's detail bands are being placed
     size_t medidas_ = 0;         // bands measured so far
@@ -603,18 +630,50 @@ bool muestraTotalPaginas(const Definicion& def) {
     return false;
 }
 
+// The definition a print names: found, loaded and checked against the database.
+std::shared_ptr<Definicion> cargaDefinicionPedida(const PedidoReporte& pedido, OrigenDatosReporte& origen) {
+    if (pedido.reporte.trimmed().isEmpty())
+        lanzaErrorReporte(NumeroErrorReporte::DestinoInvalido, QStringLiteral("No se indicó el reporte a imprimir."));
+    const QString ruta = buscaArchivoReporte(pedido.reporte, pedido.carpeta);
+    if (ruta.isEmpty())
+        throw ErrorSistema(NumeroError::ArchivoNoEncontrado,
+                           QStringLiteral("No se encontró el reporte: %1").arg(pedido.reporte), origenErrores());
+    auto def = cargaDefinicion(ruta);
+    validaDefinicion(*def, origen);
+    return def;
+}
+
 } // namespace
 
 DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedido, OrigenDatosReporte& origen) {
     return generaReporte(def, pedido, origen, EntregaPagina());
 }
 
-DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedido, OrigenDatosReporte& origen,
-                               const EntregaPagina& entrega) {
+// What the layout works from: the definition, the rows of the report and of
+// its sub-reports, the formula values and the time of the print.
+struct ReportePreparado::Datos {
+    std::shared_ptr<const Definicion> propia;   // kept alive when loaded here
+    const Definicion* def = nullptr;
+    QMap<QString, QString> formulas;
+    DatosReporte datos;
+    std::map<const ElementoDef*, DatosSubreporte> subs;
+    QDateTime momento;
+    // Found by a first pass: the page total (< 0 when not printed) and, for
+    // every band measured in order, whether its texts fit as they are.
+    int total = -1;
+    std::vector<bool> sinCortes;
+};
+
+namespace {
+
+void preparaDatos(ReportePreparado::Datos& r, const Definicion& def, const PedidoReporte& pedido,
+                  OrigenDatosReporte& origen) {
+    r.def = &def;
     const FormulaSeleccion seleccion = FormulaSeleccion::analiza(pedido.seleccion);
     const std::vector<CampoOrden> orden = camposOrden(pedido.camposOrden);
-    const QMap<QString, QString> formulas = valoresFormulas(def, pedido.formulasGenerales, pedido.formulas);
-    const DatosReporte datos = leeDatos(def, seleccion, orden, origen);
+    r.formulas = valoresFormulas(def, pedido.formulasGenerales, pedido.formulas);
+    r.datos = leeDatos(def, seleccion, orden, origen);
+    const DatosReporte& datos = r.datos;
 
     // Sub-reports named by the print select those that print; with none
     // named, all print. A name the definition does not declare is an error.
@@ -631,7 +690,6 @@ DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedid
                               QStringLiteral("El reporte %1 no tiene el subreporte \"%2\".").arg(def.nombre, n));
     }
 
-    std::map<const ElementoDef*, DatosSubreporte> subs;
     for (const BandaDef& b : def.bandas)
         for (const ElementoDef& e : b.elementos) {
             if (e.tipo != ElementoDef::Tipo::Subreporte || !e.subreporte) continue;
@@ -646,27 +704,76 @@ DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedid
                 const int col = s.columnas.front().second;
                 for (size_t p = 0; p < s.datos.filas.size(); ++p) s.indice.agrega(s.datos.valor(s.datos.filas[p], col), int(p));
             }
-            subs.emplace(&e, std::move(s));
+            r.subs.emplace(&e, std::move(s));
         }
+    r.momento = reloj().ahora();
+}
 
-    const QDateTime momento = reloj().ahora();
+// The first pass: where the pages break, without making any element.
+DocumentoReporte cuentaPaginas(ReportePreparado::Datos& r) {
+    Maquetador cuenta(*r.def, r.datos, r.formulas, r.subs, r.momento);
+    cuenta.soloCuentaPaginas(&r.sinCortes);
+    return cuenta.genera();
+}
+
+} // namespace
+
+DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedido, OrigenDatosReporte& origen,
+                               const EntregaPagina& entrega) {
+    ReportePreparado::Datos r;
+    preparaDatos(r, def, pedido, origen);
     if (!entrega) {
-        Maquetador m(def, datos, formulas, subs, momento);
+        Maquetador m(def, r.datos, r.formulas, r.subs, r.momento);
         return m.genera();
     }
     // Pages go out as they are laid out; when they print the page total, a
     // first pass finds only where the pages break.
-    int total = -1;
-    std::vector<bool> sinCortes;
-    if (muestraTotalPaginas(def)) {
-        Maquetador cuenta(def, datos, formulas, subs, momento);
-        cuenta.soloCuentaPaginas(&sinCortes);
-        total = int(cuenta.genera().paginas.size());
-    }
-    Maquetador m(def, datos, formulas, subs, momento);
-    m.entregaPaginas(&entrega, total);
-    m.usaCortes(&sinCortes);
+    if (muestraTotalPaginas(def)) r.total = int(cuentaPaginas(r).paginas.size());
+    Maquetador m(def, r.datos, r.formulas, r.subs, r.momento);
+    m.entregaPaginas(&entrega, r.total);
+    m.usaCortes(&r.sinCortes);
     return m.genera();
+}
+
+ReportePreparado::ReportePreparado() : datos_(std::make_unique<Datos>()) {}
+ReportePreparado::~ReportePreparado() = default;
+
+Pagina ReportePreparado::pagina(int indice) const {
+    Pagina p;
+    if (indice < 0 || indice >= cantidadPaginas()) return p;
+    Datos& r = *datos_;
+    Maquetador m(*r.def, r.datos, r.formulas, r.subs, r.momento);
+    m.usaCortes(&r.sinCortes);
+    m.soloPagina(indice, r.total, &p);
+    m.genera();
+    return p;
+}
+
+DocumentoReporte ReportePreparado::completo() const {
+    Datos& r = *datos_;
+    Maquetador m(*r.def, r.datos, r.formulas, r.subs, r.momento);
+    return m.genera();
+}
+
+void ReportePreparado::escribe(SalidaPorPaginas& salida) const {
+    Datos& r = *datos_;
+    const EntregaPagina entrega = [&salida](const DocumentoReporte& doc, const Pagina& p, int i) {
+        salida.pagina(doc, p, i);
+    };
+    Maquetador m(*r.def, r.datos, r.formulas, r.subs, r.momento);
+    m.entregaPaginas(&entrega, r.total);
+    m.usaCortes(&r.sinCortes);
+    salida.termina(m.genera());
+}
+
+std::shared_ptr<ReportePreparado> preparaReporte(const PedidoReporte& pedido, OrigenDatosReporte& origen) {
+    std::shared_ptr<ReportePreparado> r(new ReportePreparado());
+    ReportePreparado::Datos& d = *r->datos_;
+    d.propia = cargaDefinicionPedida(pedido, origen);
+    preparaDatos(d, *d.propia, pedido, origen);
+    r->cabecera_ = cuentaPaginas(d);
+    if (muestraTotalPaginas(*d.def)) d.total = r->cantidadPaginas();
+    return r;
 }
 
 DocumentoReporte generaReporte(const PedidoReporte& pedido, OrigenDatosReporte& origen) {
@@ -674,14 +781,7 @@ DocumentoReporte generaReporte(const PedidoReporte& pedido, OrigenDatosReporte& 
 }
 
 DocumentoReporte generaReporte(const PedidoReporte& pedido, OrigenDatosReporte& origen, const EntregaPagina& entrega) {
-    if (pedido.reporte.trimmed().isEmpty())
-        lanzaErrorReporte(NumeroErrorReporte::DestinoInvalido, QStringLiteral("No se indicó el reporte a imprimir."));
-    const QString ruta = buscaArchivoReporte(pedido.reporte, pedido.carpeta);
-    if (ruta.isEmpty())
-        throw ErrorSistema(NumeroError::ArchivoNoEncontrado,
-                           QStringLiteral("No se encontró el reporte: %1").arg(pedido.reporte), origenErrores());
-    const auto def = cargaDefinicion(ruta);
-    validaDefinicion(*def, origen);
+    const auto def = cargaDefinicionPedida(pedido, origen);
     return generaReporte(*def, pedido, origen, entrega);
 }
 

@@ -27,6 +27,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <functional>
+#include <memory>
 #include <QString>
 #include <QStringList>
 
@@ -61,5 +62,45 @@ using EntregaPagina = std::function<void(const DocumentoReporte& doc, const Pagi
 DocumentoReporte generaReporte(const PedidoReporte& pedido, OrigenDatosReporte& origen, const EntregaPagina& entrega);
 DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedido, OrigenDatosReporte& origen,
                                const EntregaPagina& entrega);
+
+class SalidaPorPaginas;
+
+// A report ready to be laid out: its definition, rows and formulas read and
+// where its pages break found, but no page drawn. Pages are laid out when
+// asked for (the preview shows one at a time), so what is held is the data,
+// never the pages: the pages before the one asked for are passed over
+// without making their elements or measuring their texts again.
+class ReportePreparado {
+public:
+    ~ReportePreparado();
+
+    // Name, title, page size, columns and formulas; `paginas` holds as many
+    // empty pages as the report has; no detail table.
+    const DocumentoReporte& documento() const { return cabecera_; }
+    int cantidadPaginas() const { return int(cabecera_.paginas.size()); }
+
+    // The page `indice` (0-based) as the whole document has it, for drawing
+    // (its elements' `fila` do not point into any detail table). Out of
+    // range: an empty page.
+    Pagina pagina(int indice) const;
+
+    // The whole document, as generaReporte makes it.
+    DocumentoReporte completo() const;
+    // Every page through `salida`, one at a time, then completes it. Raises
+    // ErrorSistema (the output's failures too).
+    void escribe(SalidaPorPaginas& salida) const;
+
+    struct Datos;   // what the layout works from (Render.cpp)
+
+private:
+    friend std::shared_ptr<ReportePreparado> preparaReporte(const PedidoReporte&, OrigenDatosReporte&);
+    ReportePreparado();
+    std::unique_ptr<Datos> datos_;
+    DocumentoReporte cabecera_;
+};
+
+// Finds, loads and checks the definition, reads and selects the rows and
+// finds where the pages break. Raises ErrorSistema as generaReporte does.
+std::shared_ptr<ReportePreparado> preparaReporte(const PedidoReporte& pedido, OrigenDatosReporte& origen);
 
 } // namespace reportes

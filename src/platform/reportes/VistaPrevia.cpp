@@ -2,6 +2,9 @@
 
 #include "platform/Dialogos.h"
 #include "platform/Error.h"
+#include "platform/reportes/Render.h"
+#include "platform/reportes/RenderPagina.h"
+#include "platform/reportes/SalidaPaginas.h"
 #include "platform/reportes/Salidas.h"
 
 #include <QComboBox>
@@ -19,10 +22,12 @@
 
 namespace reportes {
 
-// The sheet that shows one page at the window's zoom.
+// The sheet that shows one page at the window's zoom. A report given by
+// pages on demand has only the page on screen laid out.
 class HojaVistaPrevia : public QWidget {
 public:
-    HojaVistaPrevia(const DocumentoReporte& doc, QWidget* padre) : QWidget(padre), doc_(doc) {
+    HojaVistaPrevia(const DocumentoReporte& doc, const ReportePreparado* reporte, QWidget* padre)
+        : QWidget(padre), doc_(doc), reporte_(reporte) {
         setAutoFillBackground(false);
     }
 
@@ -40,11 +45,22 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
-        pintaPagina(p, doc_, pagina_, escala());
+        if (!reporte_) {
+            pintaPagina(p, doc_, pagina_, escala());
+            return;
+        }
+        if (pagina_ != hecha_) {
+            enPantalla_ = reporte_->pagina(pagina_);
+            hecha_ = pagina_;
+        }
+        pintaPagina(p, enPantalla_, escala());
     }
 
 private:
     const DocumentoReporte& doc_;
+    const ReportePreparado* reporte_;
+    Pagina enPantalla_;   // the page laid out for the screen (pages on demand)
+    int hecha_ = -1;
     int pagina_ = 0;
     double zoom_ = 1.0;
 };
@@ -63,6 +79,18 @@ VistaPrevia::VistaPrevia(DocumentoReporte doc, QWidget* padre)
 
 VistaPrevia::VistaPrevia(std::shared_ptr<const DocumentoReporte> doc, QWidget* padre)
     : QDialog(padre), doc_(doc ? std::move(doc) : std::make_shared<const DocumentoReporte>()) {
+    construye();
+}
+
+VistaPrevia::VistaPrevia(std::shared_ptr<const ReportePreparado> reporte, QWidget* padre)
+    : QDialog(padre),
+      doc_(reporte ? std::shared_ptr<const DocumentoReporte>(reporte, &reporte->documento())
+                   : std::make_shared<const DocumentoReporte>()),
+      reporte_(std::move(reporte)) {
+    construye();
+}
+
+void VistaPrevia::construye() {
     setWindowTitle(doc_->titulo.isEmpty() ? doc_->nombre : doc_->titulo);
     setModal(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -95,7 +123,7 @@ VistaPrevia::VistaPrevia(std::shared_ptr<const DocumentoReporte> doc, QWidget* p
     boton(QStringLiteral("Guardar como..."), [this] { guardaComo(); });
     boton(QStringLiteral("Cerrar"), [this] { accept(); });
 
-    hoja_ = new HojaVistaPrevia(*doc_, this);
+    hoja_ = new HojaVistaPrevia(*doc_, reporte_.get(), this);
     area_ = new QScrollArea(this);
     area_->setWidget(hoja_);
     area_->setAlignment(Qt::AlignHCenter);
@@ -162,7 +190,10 @@ void VistaPrevia::guardaComo() {
     else if (ext == QLatin1String("rpt")) tipo = TipoArchivo::Reporte;
     else if (ext != QLatin1String("pdf")) ruta += QLatin1String(".pdf");
     try {
-        if (tipo == TipoArchivo::Pdf) escribePdf(*doc_, ruta);
+        if (reporte_ && tipo == TipoArchivo::Pdf) reporte_->escribe(*salidaPdf(ruta));
+        else if (reporte_ && tipo == TipoArchivo::Html) reporte_->escribe(*salidaHtml(ruta));
+        else if (reporte_) exporta(reporte_->completo(), tipo, ruta);
+        else if (tipo == TipoArchivo::Pdf) escribePdf(*doc_, ruta);
         else exporta(*doc_, tipo, ruta);
     } catch (const ErrorSistema& e) {
         dialogos().MsgBox(e.Description, Estilo::Critical, QStringLiteral("Aviso al operador"));
@@ -190,7 +221,8 @@ void VistaPrevia::imprimir() {
     const std::unique_ptr<QPrinter> impresora = dialogoImpresion(this);
     if (!impresora) return;
     try {
-        imprime(*doc_, *impresora);
+        if (reporte_) reporte_->escribe(*salidaImpresora(*impresora));
+        else imprime(*doc_, *impresora);
     } catch (const ErrorSistema& e) {
         dialogos().MsgBox(e.Description, Estilo::Critical, QStringLiteral("Aviso al operador"));
     }

@@ -17,6 +17,7 @@ class QScrollArea;
 namespace reportes {
 
 class HojaVistaPrevia;
+class ReportePreparado;
 
 // The print dialog of the preview window: the printer the operator chose,
 // or nullptr when cancelled. The default shows Qt's print dialog; tests
@@ -32,6 +33,11 @@ public:
     explicit VistaPrevia(DocumentoReporte doc, QWidget* padre = nullptr);
     // Shows a document shared with its owner (the engine), without a copy.
     explicit VistaPrevia(std::shared_ptr<const DocumentoReporte> doc, QWidget* padre = nullptr);
+    // Shows a report laid out page by page as the pages are shown: only the
+    // page on screen is held. documento() then has empty pages (as many as
+    // the report has); "Imprimir..." and "Guardar como..." lay the report
+    // out again for the output.
+    explicit VistaPrevia(std::shared_ptr<const ReportePreparado> reporte, QWidget* padre = nullptr);
     ~VistaPrevia() override;
 
     const DocumentoReporte& documento() const { return *doc_; }
@@ -61,7 +67,10 @@ protected:
 private:
     void actualiza();
 
+    void construye();
+
     std::shared_ptr<const DocumentoReporte> doc_;
+    std::shared_ptr<const ReportePreparado> reporte_;   // pages on demand, when given
     int pagina_ = 0;
     double zoom_ = 1.0;
     HojaVistaPrevia* hoja_ = nullptr;

@@ -7,10 +7,13 @@
 #include "platform/reportes/MotorReportes.h"
 #include "platform/reportes/OrigenSqlitePrueba.h"
 #include "platform/reportes/Render.h"
+#include "platform/reportes/SalidaPaginas.h"
 #include "platform/reportes/Salidas.h"
 #include "platform/reportes/VistaPrevia.h"
 
 #include <QFile>
+#include <QImage>
+#include <QScrollArea>
 #include <algorithm>
 #include <QPrinter>
 #include <gtest/gtest.h>
@@ -197,6 +200,72 @@ TEST_F(PruebaPaginado, LaVistaPreviaComparteElDocumento) {
     VistaPrevia ventana(doc);
     EXPECT_EQ(&ventana.documento(), doc.get());
     EXPECT_EQ(ventana.cantidadPaginas(), int(doc->paginas.size()));
+}
+
+// A report prepared for the preview lays out any page asked for, in any
+// order, as the whole document has it (page totals and broken texts
+// included), and lays out the whole document and its outputs the same.
+TEST_F(PruebaPaginado, LaVistaPreviaPideCadaPaginaComoEnElDocumentoEntero) {
+    for (const QString reporte : {QStringLiteral("LX_PRUEBA"), QStringLiteral("SIN_TOTAL"), QStringLiteral("DOS_BANDAS")}) {
+        SCOPED_TRACE(reporte.toStdString());
+        const DocumentoReporte entero = generaReporte(pedido(reporte), *origen);
+        const auto preparado = preparaReporte(pedido(reporte), *origen);
+        ASSERT_EQ(preparado->cantidadPaginas(), int(entero.paginas.size()));
+        EXPECT_TRUE(preparado->documento().filas.empty());
+        EXPECT_EQ(preparado->documento().columnas, entero.columnas);
+        EXPECT_EQ(preparado->documento().formulas, entero.formulas);
+        const int n = preparado->cantidadPaginas();
+        for (int i : {n - 1, 0, n / 2, 1, n - 2}) {
+            const Pagina p = preparado->pagina(i);
+            const Pagina& e = entero.paginas[size_t(i)];
+            ASSERT_EQ(p.elementos.size(), e.elementos.size()) << "página " << i;
+            for (size_t k = 0; k < p.elementos.size(); ++k) {
+                const ElementoPagina &x = p.elementos[k], &y = e.elementos[k];
+                EXPECT_TRUE(x.tipo == y.tipo && x.rect == y.rect && x.texto == y.texto && x.banda == y.banda &&
+                            x.columna == y.columna && x.fuente.familia == y.fuente.familia &&
+                            x.fuente.negrita == y.fuente.negrita)
+                    << "página " << i << ", elemento " << k << ": \"" << x.texto.toStdString() << "\" / \""
+                    << y.texto.toStdString() << "\"";
+            }
+        }
+        EXPECT_TRUE(preparado->pagina(n).elementos.empty());
+        EXPECT_TRUE(preparado->pagina(-1).elementos.empty());
+
+        const DocumentoReporte completo = preparado->completo();
+        ASSERT_EQ(completo.paginas.size(), entero.paginas.size());
+        for (size_t i = 0; i < completo.paginas.size(); ++i) comparaElementos(completo.paginas[i], entero.paginas[i], int(i));
+        EXPECT_EQ(completo.filas, entero.filas);
+
+        const QString html = entorno.archivo(reporte + QStringLiteral(".htm"));
+        preparado->escribe(*salidaHtml(html));
+        escribeHtml(entero, entorno.archivo(QStringLiteral("entero.htm")));
+        EXPECT_EQ(contenido(html), contenido(entorno.archivo(QStringLiteral("entero.htm"))));
+    }
+}
+
+// The preview window of a prepared report draws each page as the whole
+// document's, and saves the same files from it.
+TEST_F(PruebaPaginado, LaVentanaMuestraYGuardaLasPaginasPedidas) {
+    const auto preparado = preparaReporte(pedido(QStringLiteral("DOS_BANDAS")), *origen);
+    const auto entero = std::make_shared<const DocumentoReporte>(generaReporte(pedido(QStringLiteral("DOS_BANDAS")), *origen));
+    VistaPrevia porPaginas(preparado), completa(entero);
+    EXPECT_EQ(porPaginas.cantidadPaginas(), completa.cantidadPaginas());
+    EXPECT_EQ(porPaginas.textoPagina(), completa.textoPagina());
+    auto hoja = [](VistaPrevia& v) { return v.findChild<QScrollArea*>()->widget()->grab().toImage(); };
+    for (int i : {2, 0, completa.cantidadPaginas() - 1}) {
+        porPaginas.muestraPagina(i);
+        completa.muestraPagina(i);
+        EXPECT_EQ(hoja(porPaginas), hoja(completa)) << "página " << i;
+    }
+    for (const QString ext : {QStringLiteral("htm"), QStringLiteral("xls"), QStringLiteral("rtf")}) {
+        entorno.dialogos.archivos.push_back(entorno.archivo(QStringLiteral("vista.") + ext));
+        porPaginas.guardaComo();
+        entorno.dialogos.archivos.push_back(entorno.archivo(QStringLiteral("entero.") + ext));
+        completa.guardaComo();
+        EXPECT_EQ(contenido(entorno.archivo(QStringLiteral("vista.") + ext)),
+                  contenido(entorno.archivo(QStringLiteral("entero.") + ext))) << ext.toStdString();
+    }
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
 }
 
 } // namespace
