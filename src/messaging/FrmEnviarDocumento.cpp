@@ -178,6 +178,8 @@ bool FrmEnviar::GeneraArchivoEnvio(QString& Cuenta, QString& tc, const QString& 
         return false;
     };
     const auto opcionesAdjunto = [&] {
+        // Only the preview gets here with a word outside the table; it writes no file.
+        if (!formato.tipo) return;
         const QString palabra = formato.esPdf() ? QStringLiteral("RPT") : formato.palabra;
         Adjunto = utiles().AgregaBarra(carpeta) + Cuenta + QStringLiteral("1.") + palabra;
         motor.EstablecePropiedad(QStringLiteral("PrintFileName"), Adjunto);
@@ -201,21 +203,14 @@ bool FrmEnviar::GeneraArchivoEnvio(QString& Cuenta, QString& tc, const QString& 
         Adjunto = pdf;
         return true;
     };
-    const auto imprime = [&](const QString& elegido) {
-        QString archivo = ArchivoHtml;
+    // One print of the document through the driver, to the file the
+    // options name (or to the preview window).
+    const auto imprime = [&](const QString& elegido, const QString& archivo) {
         int destino = motor.DestinoActual();
         bool esContable = false;
         ImprimirComprobante(tc, IdComprobante, QStringLiteral("0"), tc, orden, seleccion, formulas, destino, false,
                             QString(), elegido, esContable, true);
         return exige(archivo);
-    };
-    const auto imprimeAdjunto = [&](const QString& elegido) {
-        opcionesAdjunto();
-        int destino = motor.DestinoActual();
-        bool esContable = false;
-        ImprimirComprobante(tc, IdComprobante, QStringLiteral("0"), tc, orden, seleccion, formulas, destino, false,
-                            QString(), elegido, esContable, true);
-        return exige(Adjunto);
     };
     const auto cierreCaja = [&] {
         const QString id = IdComprobante.trimmed();
@@ -244,6 +239,11 @@ bool FrmEnviar::GeneraArchivoEnvio(QString& Cuenta, QString& tc, const QString& 
     const std::vector<std::function<bool()>> pasos = {
         [&] {
             if (Cuenta.trimmed().isEmpty()) Cuenta = IdComprobante;
+            // The account names the files: it must stay inside the work folder.
+            if (Cuenta.contains(u'/') || Cuenta.contains(u'\\') || Cuenta.contains(QChar(0))) {
+                aviso(QStringLiteral("La cuenta \"%1\" no puede nombrar un archivo del envío.").arg(Cuenta) + sinEnvio());
+                return false;
+            }
             return true;
         },
         [&] {
@@ -298,8 +298,9 @@ bool FrmEnviar::GeneraArchivoEnvio(QString& Cuenta, QString& tc, const QString& 
                     return false;
                 }
             }
-            if (!imprime(elegido)) return false;
-            if (!imprimeAdjunto(elegido)) return false;
+            if (!imprime(elegido, ArchivoHtml)) return false;
+            opcionesAdjunto();
+            if (!imprime(elegido, Adjunto)) return false;
             return conversion();
         },
         [&] {

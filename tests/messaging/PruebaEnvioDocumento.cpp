@@ -271,6 +271,33 @@ TEST_F(EnvioDocumento, SinArchivoImpresoNoEnvia) {
     EXPECT_TRUE(filas(QStringLiteral("SELECT * FROM V_MA_EMAILMOV")).empty());
 }
 
+// Print lines that cannot be built (the database refuses the builder's
+// reading): the operator is told, nothing is printed or sent.
+TEST_F(EnvioDocumento, SinLineasDeImpresionNoEnvia) {
+    ejecuta(QStringLiteral("DROP VIEW V_MV_CPTE"));
+    reportes::RegistroImpresiones registro;
+    verifica(QStringLiteral("FC"));
+    EXPECT_EQ(servidor.cantidad(), 0);
+    EXPECT_TRUE(registro.solicitudes.empty());
+    EXPECT_TRUE(mostrado().contains(QStringLiteral("No se pudieron preparar las líneas de impresión del comprobante FC  ")))
+        << mostrado().toStdString();
+    EXPECT_FALSE(frmEnviar().isVisible());
+}
+
+// An account that would lead the files out of the work folder is refused.
+TEST_F(EnvioDocumento, CuentaConBarrasNoEnvia) {
+    for (const char* cuenta : {"../../fuera", "a\\b"}) {
+        SCOPED_TRACE(cuenta);
+        reportes::RegistroImpresiones registro;
+        Llamada l;
+        l.cuenta = QString::fromUtf8(cuenta);
+        verifica(l);
+        EXPECT_TRUE(registro.solicitudes.empty());
+        EXPECT_TRUE(mostrado().contains(QStringLiteral("no puede nombrar un archivo"))) << mostrado().toStdString();
+    }
+    EXPECT_EQ(servidor.cantidad(), 0);
+}
+
 // What the print driver receives: purchase documents select the account;
 // work orders go with their type in the stored form.
 TEST_F(EnvioDocumento, SeleccionYTipoQueRecibeLaImpresion) {
@@ -305,14 +332,21 @@ TEST_F(EnvioDocumento, SeleccionYTipoQueRecibeLaImpresion) {
 // Preview mode: the document twice on the preview window, no conversion,
 // nothing shown to the operator, nothing sent.
 TEST_F(EnvioDocumento, VistaPreviaMuestraDosVecesYNoEnvia) {
-    Llamada l;
-    l.porPantalla = true;
-    verifica(l);
-    EXPECT_EQ(vistos.size(), 2u);
-    EXPECT_EQ(servidor.cantidad(), 0);
-    EXPECT_FALSE(mostrado().contains(QStringLiteral("No se encontró el Reporte"), Qt::CaseInsensitive));
-    EXPECT_FALSE(mostrado().contains(QStringLiteral("No se envía")));
-    EXPECT_FALSE(frmEnviar().isVisible());
+    // Any format word: the preview writes no file.
+    for (const char* formato : {"", "DOC"}) {
+        SCOPED_TRACE(formato);
+        ajuste(QStringLiteral("eMail_formatoadjunto"), QString::fromUtf8(formato));
+        vistos.clear();
+        entorno.dialogos.mostrados.clear();
+        Llamada l;
+        l.porPantalla = true;
+        verifica(l);
+        EXPECT_EQ(vistos.size(), 2u);
+        EXPECT_EQ(servidor.cantidad(), 0);
+        EXPECT_FALSE(mostrado().contains(QStringLiteral("No se encontró el Reporte"), Qt::CaseInsensitive));
+        EXPECT_FALSE(mostrado().contains(QStringLiteral("No se envía")));
+        EXPECT_FALSE(frmEnviar().isVisible());
+    }
 }
 
 // A blank account becomes the identifier, in the caller's variable and in
