@@ -160,7 +160,7 @@ bool FrmEnviar::GeneraArchivoEnvio(QString& Cuenta, QString& tc, const QString& 
     auto& motor = reportes::MotorReportes::instancia();
     Adjunto.clear();
     ArchivoHtml.clear();
-    QString carpeta, seleccion, nombreEmpresa;
+    QString carpeta, seleccion;
     QStringList orden{QString()};
     QStringList formulas{QString()};
     FormatoAdjunto formato;

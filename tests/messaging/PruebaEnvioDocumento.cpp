@@ -298,6 +298,32 @@ TEST_F(EnvioDocumento, CuentaConBarrasNoEnvia) {
     EXPECT_EQ(servidor.cantidad(), 0);
 }
 
+// A collection receipt goes through the receipt builder: its formulas
+// reach the print driver, and the mail carries the printed receipt.
+TEST_F(EnvioDocumento, ReciboPorElConstructorDeRecibos) {
+    gPuesto = QStringLiteral("PUESTO1|OPERADOR");
+    entorno.escribe(QStringLiteral("CBCT-X.rpt"),
+                    "REPORTE \"Recibo\"\nTABLA AUX_MV_CPTE\nFORMULA Encabezado ''\nBANDA EncabezadoPagina alto=16\n"
+                    "  TEXTO 0 0 300 14 \"Recibo de cobranza\"\nBANDA Detalle alto=13\n"
+                    "  CAMPO 0 0 200 12 {AUX_MV_CPTE.IDCOMPROBANTE}\n");
+    ejecuta(QStringLiteral("UPDATE MA_EMAIL SET codigoactivador = 'CBCT', SinConfirmacion = 1 WHERE ID = 40"));
+    reportes::RegistroImpresiones registro;
+    Llamada l;
+    l.cuenta = QStringLiteral("     1");
+    l.tc = QStringLiteral("CBCT");
+    l.id = QStringLiteral("000100000077X");
+    verifica(l);
+    ASSERT_GE(registro.solicitudes.size(), 2u) << mostrado().toStdString();
+    EXPECT_TRUE(registro.solicitudes[1].formulasCorrida.filter(QStringLiteral("Prm_")).size() > 0)
+        << registro.solicitudes[1].formulasCorrida.join(u'|').toStdString();
+    ASSERT_EQ(servidor.cantidad(), 1) << mostrado().toStdString();
+    const QJsonArray adjuntos = servidor.lee(1)[u"adjuntos"].toArray();
+    ASSERT_EQ(adjuntos.size(), 1);
+    EXPECT_EQ(adjuntos[0][u"nombre"].toString(), QStringLiteral("11.PDF"));
+    entorno.escribe(QStringLiteral("recibo.pdf"), bytes(adjuntos[0][u"datos"]));
+    EXPECT_TRUE(textoPdf(entorno.archivo(QStringLiteral("recibo.pdf"))).contains(QStringLiteral("Recibo de cobranza")));
+}
+
 // What the print driver receives: purchase documents select the account;
 // work orders go with their type in the stored form.
 TEST_F(EnvioDocumento, SeleccionYTipoQueRecibeLaImpresion) {
