@@ -271,6 +271,17 @@ TEST_F(EnvioDocumento, SinArchivoImpresoNoEnvia) {
     EXPECT_TRUE(filas(QStringLiteral("SELECT * FROM V_MA_EMAILMOV")).empty());
 }
 
+// The PDF cannot be written (a folder holds its name): the operator is
+// told, the window gets no path, nothing is sent.
+TEST_F(EnvioDocumento, SinPdfConvertidoNoEnvia) {
+    ASSERT_TRUE(QDir().mkpath(carpetaEnvio() + QStringLiteral("0001231.PDF")));
+    verifica(QStringLiteral("FC"));
+    EXPECT_EQ(servidor.cantidad(), 0);
+    EXPECT_TRUE(mostrado().contains(QStringLiteral("No se pudo convertir a PDF el comprobante FC  "))) << mostrado().toStdString();
+    EXPECT_TRUE(frmEnviar().archAdjunto.isEmpty());
+    EXPECT_FALSE(frmEnviar().isVisible());
+}
+
 // Print lines that cannot be built (the database refuses the builder's
 // reading): the operator is told, nothing is printed or sent.
 TEST_F(EnvioDocumento, SinLineasDeImpresionNoEnvia) {
