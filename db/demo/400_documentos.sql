@@ -157,3 +157,13 @@ INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CantL
     ('OT', 'X', NULL, 'Taller|LPT1',       1, 40, 'Pantalla'),
     ('FCC', 'A', NULL, 'Oficina|LPT1',     1, 40, 'Pantalla'),
     ('PE', 'X', NULL, 'Comandera|COM3',    1, 40, 'Comandera : COCINA');
+
+-- A cash closing: box 1 on the evening of 3 December 2026, with the
+-- receipt CBCT X 0001-00000077 it took in.
+INSERT INTO MV_CIERRECAJA (IDCIERRE, FECHA, CAJA, USUARIO, SALDOINICIAL, INGRESOS, EGRESOS, SALDOFINAL) VALUES
+    (7, '2026-12-03 20:00:00', '   1', 'demo', 15000.00, 63300.00, 8000.00, 70300.00);
+INSERT INTO MV_CIERRECAJA_VALORES (IDCIERRE, MEDIO, DESCRIPCION, IMPORTE) VALUES
+    (7, 'EF', 'Efectivo', 50000.00),
+    (7, 'TJ', 'Tarjeta Visa', 13300.00);
+INSERT INTO MV_CIERRECAJA_CPTES (IDCIERRE, TC, IDCOMPROBANTE, CUENTA, NOMBRE, IMPORTE) VALUES
+    (7, 'CBCT', '000100000077X', '     1', 'Agroservicios Pampeanos S.R.L.', 63300.00);

@@ -13,3 +13,13 @@ INSERT INTO MA_CONTACTOS (CuentaRel, Nombre_y_Apellido, Domicilio, Localidad, Te
 -- Host of the WhatsApp Web service that the send link opens.
 INSERT OR IGNORE INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX, Grupo, PoliticaNegocio) VALUES
     ('HOSTWHATSAPPWEB', 'web.whatsapp.com', '', 'WHATSAPP', 0);
+
+-- E-mail templates: invoices go at once, without the sending window;
+-- collections are shown for confirmation first; cash closings too.
+INSERT INTO MA_EMAIL (codigoactivador, baja, SinConfirmacion, De, Para, Asunto, Mensaje) VALUES
+    ('FC', 0, 1, 'ventas@transportesdelsur.com.ar', NULL, 'Factura de Transportes del Sur ',
+     'Estimado cliente: le enviamos adjunta su factura. Saludos cordiales.'),
+    ('CB CBCT CBFP', 0, 0, 'cobranzas@transportesdelsur.com.ar', NULL, 'Recibo de Transportes del Sur ',
+     'Estimado cliente: le enviamos adjunto el recibo de su pago.'),
+    ('@CJA', 0, 0, 'administracion@transportesdelsur.com.ar', 'administracion@transportesdelsur.com.ar',
+     'Cierre de caja ', NULL);

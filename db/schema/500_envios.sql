@@ -57,3 +57,22 @@ CREATE VIEW IF NOT EXISTS vt_e_mail AS
            c.CuentaRel AS cuenta
     FROM MA_CONTACTOS c LEFT JOIN MA_CLIENTES cl ON cl.CODIGO = c.CuentaRel
     WHERE c.email IS NOT NULL AND trim(c.email) <> '';
+
+-- E-mail templates of the documents: the document types that activate a
+-- template (codes separated by blanks, ",", ";" or "|"), whether it is out
+-- of use (baja <> 0), whether it sends without showing the sending window,
+-- and the sender, recipients, subject and message it proposes. ID orders
+-- the templates: among several that a type activates, the lowest wins.
+CREATE TABLE IF NOT EXISTS MA_EMAIL (
+    ID               INTEGER PRIMARY KEY AUTOINCREMENT,
+    codigoactivador  VARCHAR(100) COLLATE SQLSERVER NOT NULL,
+    baja             BIT          NOT NULL DEFAULT 0,
+    SinConfirmacion  BIT,
+    De               VARCHAR(150) COLLATE SQLSERVER,
+    Para             VARCHAR(500) COLLATE SQLSERVER,
+    Asunto           VARCHAR(150) COLLATE SQLSERVER,
+    Mensaje          TEXT         COLLATE SQLSERVER
+);
+CREATE VIEW IF NOT EXISTS v_ma_email AS
+    SELECT ID, codigoactivador, baja, SinConfirmacion, De, Para, Asunto, Mensaje
+    FROM MA_EMAIL;

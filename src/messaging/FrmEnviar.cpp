@@ -379,7 +379,7 @@ void FrmEnviar::Descarga() {
 }
 
 void FrmEnviar::Form_Unload() {
-    pSalir = true;
+    FijaSalir();
     if (CerradoPorSalir) return;
     Rtf_Html_EliminarTemp(ArchivoWeb);
     EnvioManual = false;
@@ -440,13 +440,13 @@ void FrmEnviar::keyPressEvent(QKeyEvent* evento) {
 // ---- Exit buttons ---------------------------------------------------------
 
 void FrmEnviar::cmdExit_Click() {
-    pSalir = true;
+    FijaSalir();
     EnvioManual = false;
     Descarga();
 }
 
 void FrmEnviar::cmdSalir_Click() {
-    pSalir = true;
+    FijaSalir();
     EnvioManual = false;
     CerradoPorSalir = true;
     Descarga();

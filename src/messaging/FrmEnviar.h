@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include "db/ProcesaError.h"
 #include <vector>
 
 class QGroupBox;
@@ -56,7 +57,7 @@ public:
     QString Cuenta;           // account written to the log; selects the WhatsApp contacts
     bool EnvioManual = false;    // cleared by exit, unload and every send
     QString archAdjunto;      // file to attach; a saved report is turned into PDF at load
-    bool pSalir = false;      // true after any exit or unload, and after a send ran to its end
+    bool pSalir = false;      // true after any exit or unload, and after a send ran to its end (FijaSalir)
 
     // ---- Controls (made with the window; txtfields() loads it) -------------
 
@@ -166,6 +167,39 @@ public:
     // "Abrir": opens the attachment field's text as one file (CorreoEspecial.cpp).
     void CmdAbrir_Click();
 
+    // ---- Document e-mailing by template (FrmEnviarDocumento.cpp) ------------
+
+    // E-mails one document with the template of its type (v_ma_email: the
+    // lowest ID in use among those whose activation codes hold the trimmed
+    // type, any case): the document is printed into a fresh work folder
+    // (GeneraArchivoEnvio), the window is filled from the template and the
+    // account, and the mail is sent at once (SinConfirmacion) or the window
+    // is shown modeless and the call waits in an event loop until the
+    // window is done with (pSalir). No template: nothing happens.
+    // `PorPantalla` shows the document on the preview window instead and
+    // ends there. `ForzarEnvio` needs no template, keeps a subject or
+    // recipient already in the window, clears the message and always
+    // shows the window (the caller's `PorPantalla` becomes false).
+    // A blank `Cuenta` becomes the identifier; `tc` gets the stored form of
+    // the commercial-document types. A document that cannot be produced as
+    // a file is told to the operator and nothing is sent. Errors go to
+    // ProcesaError ("VerificaeMail"): retry, next step, or leave.
+    void VerificaeMail(QString& Cuenta, QString& tc, const QVariant& IdComprobante, bool& PorPantalla,
+                       bool ForzarEnvio = false);
+    void VerificaeMail(QString& Cuenta, QString& tc, const QVariant& IdComprobante);
+    // The generation step: print lines by type, the document printed to
+    // the HTML work file (`ArchivoHtml`) and to the attachment (`Adjunto`,
+    // in the format of the setting "eMail_formatoadjunto", PDF by default
+    // through a saved report), or both prints to the preview window with
+    // `PorPantalla`. Then the window is loaded with the footer page in its
+    // preview. False when the e-mailing ends here: preview mode, a failure
+    // already told to the operator, or the operator leaving the error
+    // dialog.
+    bool GeneraArchivoEnvio(QString& Cuenta, QString& tc, const QString& IdComprobante, bool PorPantalla,
+                            QString& Adjunto, QString& ArchivoHtml);
+    // pSalir becomes true and salida() is raised.
+    void FijaSalir();
+
     // ---- Procedures -----------------------------------------------------------
 
     // Writes one row of the send log (V_MA_EMAILMOV) for the e-mail in the
@@ -228,6 +262,8 @@ public:
 signals:
     // The unload step ran its clean-up (every unload but the WhatsApp exit).
     void limpiezaAlDescargar(const QString& ArchivoWeb);
+    // pSalir became true (exit, unload, a send or WhatsApp send ran to its end).
+    void salida();
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -258,6 +294,9 @@ private:
     void agregaLinkAlMensaje();
     // Work folder of the prepared e-mail (its style sheet goes there).
     QString CarpetaTrabajo;
+    // The operator left the error dialog of document e-mailing.
+    bool abandonaEnvio_ = false;
+    TrasError trampaEnvio(const ErrorSistema& e);
 
     // Sending account (loaded by CargaCuentaEmail).
     QString TipoCuenta, UsuarioCuenta, PasswordCuenta, NombreCuenta, ServidorOtro, PuertoCuenta, DireccionDe;
@@ -273,6 +312,13 @@ QString SelloServidor();
 
 // The decoded last part of a URL ("" when it has no "/").
 QString NombreArchivoDeURL(const QString& URL);
+
+// Sending work folder of document e-mailing: E-MAILS/ENVIOS/<date>/<time>
+// (the regional short date with "-", the time as hh.mm.ss, from the clock)
+// inside the program's private temporary folder; each level missing is
+// made with owner-only permissions, one already there is kept as it is.
+// No "/" at the end. Raises ErrorSistema when a level cannot be made.
+QString PreparaCarpetaEnvio();
 
 // The shared window, made on first use (not loaded).
 FrmEnviar& frmEnviar();

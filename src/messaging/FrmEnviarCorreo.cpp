@@ -263,7 +263,7 @@ void FrmEnviar::cmdSend_Click() {
     cmdSend->setEnabled(true);
     if (abandonado) return;
     EnvioManual = false;
-    pSalir = true;
+    FijaSalir();
     if (MostrarAntes) {
         const QString de = Texto(QStringLiteral("De"));
         if (!de.trimmed().isEmpty() && ajuste(QStringLiteral("email_de")).isEmpty())

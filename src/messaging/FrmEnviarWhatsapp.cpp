@@ -157,7 +157,7 @@ void FrmEnviar::cmdEnviarWhatsapp_Click() {
         dialogos().MsgBox(fallo, Estilo::Critical, kAviso);
         RegistrarEnvio(true, fallo, QString(), true);
     }
-    pSalir = true;
+    FijaSalir();
 }
 
 // ---- Web upload ---------------------------------------------------------------
