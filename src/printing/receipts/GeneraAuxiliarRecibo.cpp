@@ -181,17 +181,6 @@ void GeneradorAuxiliarRecibo::AbreAsientos() {
     cantidadAsientos = rsAsientos.RecordCount();
 }
 
-// ---------------------------------------------------------------- steps
-
-// The entry line's ID in the value side, every line used.
-void GeneradorAuxiliarRecibo::AgregaLineaValor() {
-    PonColumna(QStringLiteral("COLUMNA4"), utiles().NoNulo(rsAsientos[QStringLiteral("ID")]));
-}
-
-void GeneradorAuxiliarRecibo::AgregaOtrasAplicaciones() {}
-void GeneradorAuxiliarRecibo::CompletaRenglones() {}
-void GeneradorAuxiliarRecibo::AgregaCopias() {}
-
 // ---------------------------------------------------------------- helpers
 
 void GeneradorAuxiliarRecibo::Paso(const std::function<void()>& paso) { control_.Paso(paso); }
