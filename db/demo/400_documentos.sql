@@ -157,3 +157,17 @@ INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CantL
     ('OT', 'X', NULL, 'Taller|LPT1',       1, 40, 'Pantalla'),
     ('FCC', 'A', NULL, 'Oficina|LPT1',     1, 40, 'Pantalla'),
     ('PE', 'X', NULL, 'Comandera|COM3',    1, 40, 'Comandera : COCINA');
+
+-- Receipts: the collection receipts print the form Recibo (CBCT-X takes it
+-- in place of its own file), the payment orders the form LiqOPG, two
+-- copies of ten items on each page.
+UPDATE TA_REPORTES SET Archivo = 'Recibo.rpt' WHERE NOMBRE = 'CBCT-X';
+INSERT OR IGNORE INTO TA_REPORTES (NOMBRE, Archivo, Archivo2, Archivo3, Archivo4) VALUES
+    ('CB-X',   'Recibo.rpt', NULL, NULL, NULL),
+    ('CBFP-X', 'Recibo.rpt', NULL, NULL, NULL),
+    ('OPG-X',  'LiqOPG.rpt', NULL, NULL, NULL),
+    ('PG-X',   'LiqOPG.rpt', NULL, NULL, NULL),
+    ('LiqOPG', 'LiqOPG.rpt', NULL, NULL, NULL);
+INSERT OR IGNORE INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX, Grupo, PoliticaNegocio) VALUES
+    ('COBRANZASCOPIASPORPAGINA', '2',  '', 'IMPRESION', 0),
+    ('COBRANZASITEMS',           '10', '', 'IMPRESION', 0);
