@@ -8,6 +8,7 @@
 //
 // Usage: bench_recibo [--recibos N] [--carpeta DIR]
 
+#include "../comun/BaseSQLite.h"
 #include "db/BusquedasEmpresa.h"
 #include "db/DB_Dll.h"
 #include "db/ado/Ado.h"
@@ -99,16 +100,6 @@ void llena(int recibos) {
     cnn.CommitTrans();
 }
 
-bool abre(const QString& archivo) {
-    reiniciaBasesDatos();
-    DB_Dll& db = gBaseDatos();
-    db.gServidor = QStringLiteral("SQLITE");
-    db.gDBName = archivo;
-    db.gUsuario = QStringLiteral("bench");
-    db.OpenServerADODB(false, 3, {}, true, false);
-    return db.gOpenFlag;
-}
-
 // Builds receipt `i` (false when the build failed).
 bool construye(int i, QStringList& formulas) {
     formulas = QStringList{QString()};
@@ -168,7 +159,8 @@ int main(int argc, char** argv) {
 
     const QString archivo = carpeta + QStringLiteral("recibos.db");
     ado::creaBaseDatos(archivo, false);
-    if (!abre(archivo)) return 1;
+    reiniciaBasesDatos();
+    if (!abreBaseSQLite(archivo, QStringLiteral("bench"))) return 1;
     llena(recibos);
 
     const QString pdf = carpeta + QStringLiteral("recibo.pdf");

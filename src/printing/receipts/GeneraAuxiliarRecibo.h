@@ -95,6 +95,9 @@ protected:
     void Ejecuta(QString sentencia);
     // A text literal (apostrophes doubled).
     static QString Texto(const QString& valor);
+    // Adds a new row of the first copy with its key columns (session key,
+    // tc as passed, document id, complement 0, TIPO "1").
+    void NuevaFila();
     // Sets a column of the new, unsaved row.
     void PonColumna(const QString& columna, const QVariant& valor);
     // Opens `rs` on a SELECT run as written on the main connection (no

@@ -61,12 +61,7 @@ void GeneradorAuxiliarRecibo::AgregaOtrasAplicaciones() {
         for (; !rs.EOF_(); rs.MoveNext()) {
             const QString tipo = u.NoNulo(rs[QStringLiteral("TC")]);
             const QString importe = u.NoNulo(rs[QStringLiteral("IMPORTE")]);
-            rsAuxiliar.AddNew();
-            PonColumna(QStringLiteral("USUARIO"), gPuesto);
-            PonColumna(QStringLiteral("TC"), tc);
-            PonColumna(QStringLiteral("IDCOMPROBANTE"), idComprobante);
-            PonColumna(QStringLiteral("IDCOMPLEMENTO"), QStringLiteral("0"));
-            PonColumna(QStringLiteral("TIPO"), QStringLiteral("1"));
+            NuevaFila();
             PonColumna(QStringLiteral("COLUMNA4"), tipo);
             PonColumna(QStringLiteral("COLUMNA6"), tipo + u' ' + u.NoNulo(rs[QStringLiteral("IDCOMPROBANTE")]));
             PonColumna(QStringLiteral("COLUMNA8"), FmtMoneda(importe.isEmpty() ? QStringLiteral("0") : importe, -1, false));

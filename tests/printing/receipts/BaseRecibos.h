@@ -41,6 +41,12 @@ protected:
         gCantidadDecimales = QStringLiteral("2");
     }
 
+    // One build as document e-mailing runs it.
+    static bool genera(Llamada& l) {
+        return GeneraAuxiliarRecibo_PagoCobranza(l.tc, l.sucursal, l.numero, l.letra, l.cuenta, l.formulas, l.copias,
+                                                 l.items);
+    }
+
     static QStringList todo() {
         return filas(QStringLiteral("ID USUARIO TC IDCOMPROBANTE IDCOMPLEMENTO TIPO COLUMNA2 COLUMNA4"));
     }

@@ -50,10 +50,6 @@ protected:
         return filas(QStringLiteral("COLUMNA2 COLUMNA1 COLUMNA9 COLUMNA11 COLUMNA3"),
                      QStringLiteral("PUESTO1|OPERADOR"));
     }
-    static bool genera(Llamada& l) {
-        return GeneraAuxiliarRecibo_PagoCobranza(l.tc, l.sucursal, l.numero, l.letra, l.cuenta, l.formulas, l.copias,
-                                                 l.items);
-    }
 };
 
 constexpr qint64 kPeso = 10000;   // ten-thousandths

@@ -8,10 +8,6 @@ namespace {
 
 class PruebaLineasValor : public BaseRecibos {
 protected:
-    static bool genera(Llamada& l) {
-        return GeneraAuxiliarRecibo_PagoCobranza(l.tc, l.sucursal, l.numero, l.letra, l.cuenta, l.formulas, l.copias,
-                                                 l.items);
-    }
     static Llamada recibo20() {
         Llamada l;
         l.documento(QStringLiteral("CB"), QStringLiteral("000100000020X"));
@@ -121,6 +117,8 @@ TEST_F(PruebaLineasValor, ChequePropioBancoYTarjeta) {
          4, "Tarjeta Visa(Propio)|C77|NULL| Nº Cuotas 3|10,12"},
         {"cuenta de cheques de terceros", "UPDATE MV_ASIENTOS SET CUENTA = 'CHTER' WHERE ID = 203", 2,
          "Cheques de terceros(Propio)|A123 (20123456789)|007-BANCO UNO|10/05/2026|300,00"},
+        {"importe nulo: sin cifra", "UPDATE MV_ASIENTOS SET IMPORTE = NULL WHERE ID = 203", 2,
+         "Cheques en cartera(Propio)|A123 (20123456789)|007-BANCO UNO|10/05/2026|NULL"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -131,6 +129,7 @@ TEST_F(PruebaLineasValor, ChequePropioBancoYTarjeta) {
         EXPECT_EQ(filas(QStringLiteral("COLUMNA4 COLUMNA5 COLUMNA6 COLUMNA7 COLUMNA8"), QStringLiteral("PUESTO1|OPERADOR"))
                       .at(c.fila),
                   QString::fromUtf8(c.columnas));
+        EXPECT_TRUE(mensajes().empty());
     }
 }
 
@@ -177,6 +176,20 @@ TEST_F(PruebaLineasValor, RetencionesDescuentoYLineaDeTercero) {
         EXPECT_EQ(l.formulas[10], QStringLiteral("Prm_DescuentosOtorgados = '") + c.formulas[2] + u'\'');
         EXPECT_TRUE(mensajes().empty());
     }
+}
+
+// Case B: the applied-document list ends before the entry lines; its
+// account then reads as the empty text, so no later line is the party's.
+TEST_F(PruebaLineasValor, ListaDeAplicacionesTerminada) {
+    Llamada l;
+    l.documento(QStringLiteral("CB"), QStringLiteral("000100000011X"));
+    l.cuenta = QStringLiteral("CAJA");
+    ASSERT_TRUE(genera(l));
+    // The party's cash line 21 is passed over for the cheque 22; the card
+    // line 23 fills the second row.
+    EXPECT_EQ(filas(QStringLiteral("COLUMNA2 COLUMNA4 COLUMNA8"), QStringLiteral("PUESTO1|OPERADOR")),
+              (QStringList{"FC  -000100000125A|Cheques en cartera|300,00", "NULL|Tarjeta Visa(Propio)|200,01"}));
+    EXPECT_TRUE(mensajes().empty());
 }
 
 TEST_F(PruebaLineasValor, ConceptoDeLaPrimeraLineaConDetalle) {

@@ -8,10 +8,6 @@ namespace {
 
 class PruebaOtrasAplicaciones : public BaseRecibos {
 protected:
-    static bool genera(Llamada& l) {
-        return GeneraAuxiliarRecibo_PagoCobranza(l.tc, l.sucursal, l.numero, l.letra, l.cuenta, l.formulas, l.copias,
-                                                 l.items);
-    }
     // The value rows of other applied documents of the workstation.
     static QStringList otrasAplicaciones() {
         QStringList r;
