@@ -167,3 +167,17 @@ INSERT INTO MV_CIERRECAJA_VALORES (IDCIERRE, MEDIO, DESCRIPCION, IMPORTE) VALUES
     (7, 'TJ', 'Tarjeta Visa', 13300.00);
 INSERT INTO MV_CIERRECAJA_CPTES (IDCIERRE, TC, IDCOMPROBANTE, CUENTA, NOMBRE, IMPORTE) VALUES
     (7, 'CBCT', '000100000077X', '     1', 'Agroservicios Pampeanos S.R.L.', 63300.00);
+
+-- Receipts: the collection receipts print the form Recibo (CBCT-X takes it
+-- in place of its own file), the payment orders the form LiqOPG, two
+-- copies of ten items on each page.
+UPDATE TA_REPORTES SET Archivo = 'Recibo.rpt' WHERE NOMBRE = 'CBCT-X';
+INSERT OR IGNORE INTO TA_REPORTES (NOMBRE, Archivo, Archivo2, Archivo3, Archivo4) VALUES
+    ('CB-X',   'Recibo.rpt', NULL, NULL, NULL),
+    ('CBFP-X', 'Recibo.rpt', NULL, NULL, NULL),
+    ('OPG-X',  'LiqOPG.rpt', NULL, NULL, NULL),
+    ('PG-X',   'LiqOPG.rpt', NULL, NULL, NULL),
+    ('LiqOPG', 'LiqOPG.rpt', NULL, NULL, NULL);
+INSERT OR IGNORE INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX, Grupo, PoliticaNegocio) VALUES
+    ('COBRANZASCOPIASPORPAGINA', '2',  '', 'IMPRESION', 0),
+    ('COBRANZASITEMS',           '10', '', 'IMPRESION', 0);

@@ -101,14 +101,7 @@ void GeneradorAuxiliarRecibo::emparejaFilas() {
     bool hay = false;
     Paso([&] { hay = actual(guia); });
     while (hay) {
-        Paso([&] {
-            rsAuxiliar.AddNew();
-            PonColumna(QStringLiteral("USUARIO"), gPuesto);
-            PonColumna(QStringLiteral("TC"), tc);
-            PonColumna(QStringLiteral("IDCOMPROBANTE"), idComprobante);
-            PonColumna(QStringLiteral("IDCOMPLEMENTO"), QStringLiteral("0"));
-            PonColumna(QStringLiteral("TIPO"), QStringLiteral("1"));
-        });
+        Paso([&] { NuevaFila(); });
         Paso([&] { AgregaColumnasAplicacion(); });
         bool hayAsiento = false;
         Paso([&] { hayAsiento = actual(rsAsientos); });
@@ -181,17 +174,6 @@ void GeneradorAuxiliarRecibo::AbreAsientos() {
     cantidadAsientos = rsAsientos.RecordCount();
 }
 
-// ---------------------------------------------------------------- steps
-
-// The entry line's ID in the value side, every line used.
-void GeneradorAuxiliarRecibo::AgregaLineaValor() {
-    PonColumna(QStringLiteral("COLUMNA4"), utiles().NoNulo(rsAsientos[QStringLiteral("ID")]));
-}
-
-void GeneradorAuxiliarRecibo::AgregaOtrasAplicaciones() {}
-void GeneradorAuxiliarRecibo::CompletaRenglones() {}
-void GeneradorAuxiliarRecibo::AgregaCopias() {}
-
 // ---------------------------------------------------------------- helpers
 
 void GeneradorAuxiliarRecibo::Paso(const std::function<void()>& paso) { control_.Paso(paso); }
@@ -199,6 +181,15 @@ void GeneradorAuxiliarRecibo::Paso(const std::function<void()>& paso) { control_
 void GeneradorAuxiliarRecibo::Ejecuta(QString sentencia) { control_.Ejecuta(std::move(sentencia)); }
 
 QString GeneradorAuxiliarRecibo::Texto(const QString& valor) { return ConstruccionLineas::Texto(valor); }
+
+void GeneradorAuxiliarRecibo::NuevaFila() {
+    rsAuxiliar.AddNew();
+    PonColumna(QStringLiteral("USUARIO"), gPuesto);
+    PonColumna(QStringLiteral("TC"), tc);
+    PonColumna(QStringLiteral("IDCOMPROBANTE"), idComprobante);
+    PonColumna(QStringLiteral("IDCOMPLEMENTO"), QStringLiteral("0"));
+    PonColumna(QStringLiteral("TIPO"), QStringLiteral("1"));
+}
 
 void GeneradorAuxiliarRecibo::PonColumna(const QString& columna, const QVariant& valor) {
     rsAuxiliar.Fields(columna).setValue(valor);

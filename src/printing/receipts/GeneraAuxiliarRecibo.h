@@ -68,8 +68,15 @@ protected:
     // (number, date, amount, balance, amount applied), and the three
     // totals of the figures as the row shows them (ColumnasAplicacion.cpp).
     virtual void AgregaColumnasAplicacion();
-    // Value columns of the new row from the entry list's current line.
+    // Value columns of the new row from the entry list's current line: a
+    // retention or discount line adds to its total and fills nothing; cash,
+    // cheque or debit and card lines fill the value columns and add to
+    // TotalImporteMP; a line of no kind is passed over for the next one
+    // (LineaValor.cpp).
     virtual void AgregaLineaValor();
+    // The other documents applied under the receipt, as value rows; blank
+    // rows up to the items of one copy; the rows of the further copies
+    // (OtrasAplicaciones.cpp).
     virtual void AgregaOtrasAplicaciones();
     virtual void CompletaRenglones();
     virtual void AgregaCopias();
@@ -88,6 +95,9 @@ protected:
     void Ejecuta(QString sentencia);
     // A text literal (apostrophes doubled).
     static QString Texto(const QString& valor);
+    // Adds a new row of the first copy with its key columns (session key,
+    // tc as passed, document id, complement 0, TIPO "1").
+    void NuevaFila();
     // Sets a column of the new, unsaved row.
     void PonColumna(const QString& columna, const QVariant& valor);
     // Opens `rs` on a SELECT run as written on the main connection (no
@@ -96,6 +106,10 @@ protected:
     // An exact amount (ten-thousandths) as text, with the regional decimal
     // separator and no trailing zeros ("1234,5", "0").
     static QString TextoMoneda(qint64 valor);
+    // The same as "########0.00": two decimals, no grouping.
+    static QString DosDecimales(qint64 valor);
+    // The WHERE condition of the workstation's rows of this receipt.
+    QString CondicionFilas() const;
 
     // ---- State ------------------------------------------------------------
 
@@ -132,6 +146,9 @@ protected:
 private:
     using Abandono = ConstruccionLineas::Abandono;
     void construye();
+    // One pass of AgregaLineaValor on the current entry line; false when
+    // no kind takes it.
+    bool clasificaLineaValor();
     void emparejaFilas();
     bool actual(ado::Recordset& rs);
     void siguiente(ado::Recordset& rs);

@@ -9,6 +9,10 @@
 #include "session/VariablesSesion.h"
 
 #include <optional>
+#include <ostream>
+
+// Texts as themselves in the failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // The arguments of one build; by default collection receipt CB
 // 0001-00000010X as document e-mailing passes it.
@@ -35,6 +39,12 @@ protected:
         BaseImpresion::SetUp();
         gPuesto = QStringLiteral("PUESTO1|OPERADOR");
         gCantidadDecimales = QStringLiteral("2");
+    }
+
+    // One build as document e-mailing runs it.
+    static bool genera(Llamada& l) {
+        return GeneraAuxiliarRecibo_PagoCobranza(l.tc, l.sucursal, l.numero, l.letra, l.cuenta, l.formulas, l.copias,
+                                                 l.items);
     }
 
     static QStringList todo() {

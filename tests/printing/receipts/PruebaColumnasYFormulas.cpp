@@ -9,7 +9,7 @@
 namespace {
 
 // Totals a value line would add, set on the builder's state at its first
-// value line (the value lines are not built yet).
+// value line (in place of the value lines).
 struct Sumas {
     qint64 mp = 0, retGanancias = 0, retIVA = 0, retOtras = 0, retIBrtos = 0, retSUSS = 0, descuentos = 0;
     qint64 cpte = 0, aplicado = 0;
@@ -24,7 +24,6 @@ public:
 
 protected:
     void AgregaLineaValor() override {
-        GeneradorAuxiliarRecibo::AgregaLineaValor();
         if (hecho_) return;
         hecho_ = true;
         TotalImporteMP += sumas_.mp;
@@ -50,10 +49,6 @@ protected:
     static QStringList columnas() {
         return filas(QStringLiteral("COLUMNA2 COLUMNA1 COLUMNA9 COLUMNA11 COLUMNA3"),
                      QStringLiteral("PUESTO1|OPERADOR"));
-    }
-    static bool genera(Llamada& l) {
-        return GeneraAuxiliarRecibo_PagoCobranza(l.tc, l.sucursal, l.numero, l.letra, l.cuenta, l.formulas, l.copias,
-                                                 l.items);
     }
 };
 

@@ -3,6 +3,7 @@
 // and what a "leave" answer or a refused row leave in the table.
 
 #include "printing/receipts/BaseRecibos.h"
+#include "platform/Utiles.h"
 
 #include <functional>
 #include <optional>
@@ -22,6 +23,10 @@ public:
     std::optional<Caso> casoVisto;
 
 protected:
+    // The entry line's ID on the value side, so that the pairing shows.
+    void AgregaLineaValor() override {
+        PonColumna(QStringLiteral("COLUMNA4"), utiles().NoNulo(rsAsientos[QStringLiteral("ID")]));
+    }
     void AgregaColumnasAplicacion() override {
         if (enColumnas) enColumnas();
         GeneradorAuxiliarRecibo::AgregaColumnasAplicacion();
@@ -115,10 +120,18 @@ TEST_F(PruebaAuxiliarRecibo, ApostrofosEnElNumeroYEnLaClaveDelPuesto) {
     l.sucursal = QStringLiteral("0'01");
     l.numero = QStringLiteral("0000'014");
     l.letra = QStringLiteral("'");
+    l.cuenta = QStringLiteral("O'HARA");
+    l.items = 2;
+    l.copias = 2;
     ASSERT_TRUE(GeneraAuxiliarRecibo_PagoCobranza(l.tc, l.sucursal, l.numero, l.letra, l.cuenta, l.formulas, l.copias,
                                                   l.items));
+    // The party's own cash line is no value line; a blank row completes
+    // the copy, and the second copy repeats both.
     EXPECT_EQ(delPuesto(QStringLiteral("PUESTO'1|OPERADOR")),
-              QStringList{"FC  -0'0100000001'|51|PUESTO'1|OPERADOR|CB|0'010000'014'|0|1"});
+              (QStringList{"FC  -0'0100000001'|NULL|PUESTO'1|OPERADOR|CB|0'010000'014'|0|1",
+                           "NULL|  |PUESTO'1|OPERADOR|CB|0'010000'014'|0|1",
+                           "FC  -0'0100000001'|NULL|PUESTO'1|OPERADOR|CB|0'010000'014'|0|2",
+                           "NULL|  |PUESTO'1|OPERADOR|CB|0'010000'014'|0|2"}));
     // The session key without apostrophe keeps its earlier receipt.
     EXPECT_EQ(filas(QStringLiteral("COLUMNA2"), QStringLiteral("PUESTO1|OPERADOR")), QStringList{"anterior"});
     EXPECT_TRUE(mensajes().empty());
@@ -193,8 +206,8 @@ TEST_F(PruebaAuxiliarRecibo, FilaRechazadaDejaLasFilasComoEstaban) {
     ejecuta(QStringLiteral("UPDATE MV_ASIENTOS SET ID = 1200 WHERE ID = 12"));
     const QStringList antes = todo();
     Llamada l;
-    EXPECT_FALSE(GeneraAuxiliarRecibo_PagoCobranza(l.tc, l.sucursal, l.numero, l.letra, l.cuenta, l.formulas,
-                                                   l.copias, l.items));
+    GeneradorPrueba g(l);
+    EXPECT_FALSE(g.Genera());
     EXPECT_EQ(todo(), antes);
     EXPECT_EQ(l.formulas, QStringList{QString()});
     ASSERT_EQ(mensajes().size(), 1u);

@@ -123,3 +123,50 @@ INSERT INTO MV_ASIENTOS (ID, TC, SUCURSAL, NUMERO, LETRA, CUENTA, FECHA, FECHASU
 -- CB 0001-00000016X: one entry line and nothing applied; no document row.
 INSERT INTO MV_ASIENTOS (ID, TC, SUCURSAL, NUMERO, LETRA, CUENTA, IMPORTE, "DEBE-HABER") VALUES
     (91, 'CB  ', '0001', '00000016', 'X', 'CAJA', 1.00, 'D');
+
+-- ---------------------------------------------------------------- value lines
+-- CB 0001-00000020X, case A: nine documents (FC 301A to 309A) and nine
+-- entry lines of every kind, in ID order: cash, an other retention that
+-- counts as SUSS, an own cheque with the drawer's CUIT written with
+-- hyphens, a debit on a bank with no row, a card without member number,
+-- the discount account, a line of no kind followed by a card, and a line
+-- of no kind at the end. A credit note is applied under the receipt too.
+INSERT INTO MV_APLICACION (TC, Sucursal, Numero, letra, IDCOMPROBANTE, TC_PRINT, IDCOMPROBANTE_PRINT, CUENTA,
+                           TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES
+    ('CB  ', '0001', '00000020', 'X', '000100000020X', 'CB  ', '000100000020X', 'CLI01', 'FC  ', '000100000301A', '0001', '00000301', 'A', 100.00),
+    ('CB  ', '0001', '00000020', 'X', '000100000020X', 'CB  ', '000100000020X', 'CLI01', 'FC  ', '000100000302A', '0001', '00000302', 'A',  50.00),
+    ('CB  ', '0001', '00000020', 'X', '000100000020X', 'CB  ', '000100000020X', 'CLI01', 'FC  ', '000100000303A', '0001', '00000303', 'A',  50.00),
+    ('CB  ', '0001', '00000020', 'X', '000100000020X', 'CB  ', '000100000020X', 'CLI01', 'FC  ', '000100000304A', '0001', '00000304', 'A',  50.00),
+    ('CB  ', '0001', '00000020', 'X', '000100000020X', 'CB  ', '000100000020X', 'CLI01', 'FC  ', '000100000305A', '0001', '00000305', 'A',  50.00),
+    ('CB  ', '0001', '00000020', 'X', '000100000020X', 'CB  ', '000100000020X', 'CLI01', 'FC  ', '000100000306A', '0001', '00000306', 'A',  50.00),
+    ('CB  ', '0001', '00000020', 'X', '000100000020X', 'CB  ', '000100000020X', 'CLI01', 'FC  ', '000100000307A', '0001', '00000307', 'A',  50.00),
+    ('CB  ', '0001', '00000020', 'X', '000100000020X', 'CB  ', '000100000020X', 'CLI01', 'FC  ', '000100000308A', '0001', '00000308', 'A',  50.00),
+    ('CB  ', '0001', '00000020', 'X', '000100000020X', 'CB  ', '000100000020X', 'CLI01', 'FC  ', '000100000309A', '0001', '00000309', 'A',  50.00),
+    ('NC  ', '0001', '00000500', 'A', '000100000500A', 'CB  ', '000100000020X', 'CLI01', 'FC  ', '000100000309A', '0001', '00000309', 'A',  15.50);
+
+INSERT INTO MV_ASIENTOS (ID, TC, SUCURSAL, NUMERO, LETRA, CUENTA, IMPORTE, "DEBE-HABER", Detalle, ChPropio,
+                         NROCOMPROBANTEBANCARIO, tj_observaciones, IdBanco, Vencimiento, TJ_NroCupon, TJ_NroSocio, TJ_cuotas) VALUES
+    (201, 'CB  ', '0001', '00000020', 'X', 'CAJA',    100.00,  'D', NULL,                  0, NULL,   NULL,              NULL,  NULL,                  NULL,  NULL,  NULL),
+    (202, 'CB  ', '0001', '00000020', 'X', 'RETOTR',    5.00,  'D', ' Cobranza varios ',   0, NULL,   NULL,              NULL,  NULL,                  NULL,  NULL,  NULL),
+    (203, 'CB  ', '0001', '00000020', 'X', 'CHEQ',    300.00,  'D', 'Cheque',              1, 'a123', ' 20-12345678-9 ', '007', '2026-05-10 00:00:00', NULL,  NULL,  NULL),
+    (204, 'CB  ', '0001', '00000020', 'X', 'BANCODB',  50.00,  'D', NULL,                  0, 'd1',   NULL,              '099', '2026-05-11 00:00:00', NULL,  NULL,  NULL),
+    (205, 'CB  ', '0001', '00000020', 'X', 'VISA',     10.125, 'D', NULL,                  0, NULL,   NULL,              NULL,  NULL,                  'c77', NULL,  3),
+    (206, 'CB  ', '0001', '00000020', 'X', 'DESCB',     2.00,  'D', NULL,                  0, NULL,   NULL,              NULL,  NULL,                  NULL,  NULL,  NULL),
+    (207, 'CB  ', '0001', '00000020', 'X', 'CLI01',     7.00,  'D', NULL,                  0, NULL,   NULL,              NULL,  NULL,                  NULL,  NULL,  NULL),
+    (208, 'CB  ', '0001', '00000020', 'X', 'VISA',     20.00,  'D', NULL,                  0, NULL,   NULL,              NULL,  NULL,                  'c78', '555', NULL),
+    (209, 'CB  ', '0001', '00000020', 'X', 'CLI01',     9.00,  'D', NULL,                  0, NULL,   NULL,              NULL,  NULL,                  NULL,  NULL,  NULL);
+
+INSERT INTO TA_BANCOS (IDBANCO, DESCRIPCION) VALUES ('007', 'BANCO UNO');
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('CTA_RET_OTRA_RETOTR', 'su'), ('INCLUIRCUITLIBRADOR', 'si');
+
+-- OPG 0002-00000009Y: one purchase document, no entry lines, and two other
+-- documents applied under it: a credit note of PROV01 and a debit note of
+-- PROV02. Withholding certificate IVA 0003-00000001Z: one document and a
+-- credit note applied under it.
+INSERT INTO MV_APLICACION (TC, Sucursal, Numero, letra, IDCOMPROBANTE, TC_PRINT, IDCOMPROBANTE_PRINT, CUENTA,
+                           TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES
+    ('OPG ', '0002', '00000009', 'Y', '000200000009Y', 'OPG ', '000200000009Y', 'PROV01', 'FCC ', '000500000081A', '0005', '00000081', 'A', 100.00),
+    ('NCC ', '0005', '00000300', 'A', '000500000300A', 'OPG ', '000200000009Y', 'PROV01', 'FCC ', '000500000081A', '0005', '00000081', 'A',  30.00),
+    ('ND  ', '0005', '00000301', 'A', '000500000301A', 'OPG ', '000200000009Y', 'PROV02', 'FCC ', '000500000081A', '0005', '00000081', 'A',  40.25),
+    ('IVA ', '0003', '00000001', 'Z', '000300000001Z', 'IVA ', '000300000001Z', 'PROV01', 'FCC ', '000500000081A', '0005', '00000081', 'A',  10.00),
+    ('NC  ', '0005', '00000302', 'A', '000500000302A', 'IVA ', '000300000001Z', 'PROV01', 'FCC ', '000500000081A', '0005', '00000081', 'A',   1.00);
