@@ -318,6 +318,8 @@ TEST_F(EnvioDocumento, ReciboPorElConstructorDeRecibos) {
                     "  TEXTO 0 0 300 14 \"Recibo de cobranza\"\nBANDA Detalle alto=13\n"
                     "  CAMPO 0 0 200 12 {AUX_MV_CPTE.IDCOMPROBANTE}\n");
     ejecuta(QStringLiteral("UPDATE MA_EMAIL SET codigoactivador = 'CBCT', SinConfirmacion = 1 WHERE ID = 40"));
+    // The form this test writes, in place of the shipped one.
+    ejecuta(QStringLiteral("UPDATE TA_REPORTES SET Archivo = 'CBCT-X.rpt' WHERE NOMBRE = 'CBCT-X'"));
     reportes::RegistroImpresiones registro;
     Llamada l;
     l.cuenta = QStringLiteral("     1");
