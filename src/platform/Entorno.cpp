@@ -34,6 +34,8 @@ QString Entorno::NombreEquipo() const { return ambiente().nombreEquipo(); }
 
 QString Entorno::UsuarioWindows() const { return ambiente().usuario(); }
 
+QString Entorno::EquipoYUsuario() const { return NombreEquipo() + QLatin1Char('|') + UsuarioWindows(); }
+
 QString Entorno::CarpetaTemporal() const {
     QString c = Rutas::normaliza(ambiente().carpetaTemporalSistema());
     if (!c.endsWith('/')) c += '/';

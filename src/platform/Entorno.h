@@ -23,6 +23,9 @@ class Entorno {
 public:
     QString NombreEquipo() const;
     QString UsuarioWindows() const;
+    // The raw workstation key: computer name, "|", user name, as the system
+    // gives them (the session's gPuesto is the same in upper case).
+    QString EquipoYUsuario() const;
     // The system temporary folder, ending in "/".
     QString CarpetaTemporal() const;
 

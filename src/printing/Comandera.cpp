@@ -62,8 +62,7 @@ bool MarcaSi(const QString& campo) {
 
 void ExisteComandera(bool& encontrada, const QString& nombre) {
     const Utiles& u = utiles();
-    const QString puesto =
-        (entorno().NombreEquipo() + QLatin1Char('|') + entorno().UsuarioWindows()).trimmed();
+    const QString puesto = entorno().EquipoYUsuario().trimmed();
 
     // Read only: looking for a printer never creates or changes the file.
     QFile archivo(Rutas::archivoPrograma(QStringLiteral("Comanderas.cfg")));

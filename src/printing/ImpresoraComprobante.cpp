@@ -49,7 +49,7 @@ void ObtieneImpresoraComprobante(const QString& TC, const QString& Letra, QStrin
     };
     EjecutaPasos(
         {[&] {
-             if (Puesto.trimmed().isEmpty()) Puesto = entorno().NombreEquipo() + u'|' + entorno().UsuarioWindows();
+             if (Puesto.trimmed().isEmpty()) Puesto = entorno().EquipoYUsuario();
              return true;
          },
          [&] { return abre(cabeza + QStringLiteral(" AND USUARIO = ") + base.SQLValue(QVariant(Puesto))); },

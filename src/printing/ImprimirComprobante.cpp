@@ -74,7 +74,7 @@ bool ImprimirComprobante(const QString& TC, const QString& IdComprobante, const 
     doc.formulario = Formulario;
     doc.soloPorTipo = SoloPorTipo;
     doc.puesto = gPuesto;
-    doc.clavePuesto = ::entorno().NombreEquipo() + u'|' + ::entorno().UsuarioWindows();
+    doc.clavePuesto = ::entorno().EquipoYUsuario();
     const QString tipo = doc.tipo();
 
     bool abandonado = false, llego = false;

@@ -147,7 +147,7 @@ QString NombreReporte(const QString& Formulario, const QString& Puesto, std::arr
          },
          [&] {
              buscado = Puesto.trimmed().isEmpty()
-                           ? entorno().NombreEquipo() + u'|' + entorno().UsuarioWindows() + u'|' + Formulario
+                           ? entorno().EquipoYUsuario() + u'|' + Formulario
                            : plano;
              return true;
          },

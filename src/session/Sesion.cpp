@@ -27,8 +27,7 @@ constexpr int kLargoPuesto = 50;
 constexpr long kLecturaSinConfirmar = 256;
 
 QString seccionBaseDeDatos() {
-    return entorno().NombreEquipo().toUpper() + QLatin1Char('|') + entorno().UsuarioWindows().toUpper() +
-           QStringLiteral("BaseDeDatos");
+    return entorno().EquipoYUsuario().toUpper() + QStringLiteral("BaseDeDatos");
 }
 
 // The command text of the process: its arguments after the program path
@@ -115,7 +114,7 @@ void AbreSesion(bool UsaArchivoIni, const QString& LineaComando, QString& ConnSt
             return true;
         },
         [&] {
-            gPuesto = entorno().NombreEquipo().toUpper() + QLatin1Char('|') + entorno().UsuarioWindows().toUpper();
+            gPuesto = entorno().EquipoYUsuario().toUpper();
             if (gPuesto.trimmed().size() > kLargoPuesto) gPuesto = gPuesto.left(kLargoPuesto);
             return true;
         },

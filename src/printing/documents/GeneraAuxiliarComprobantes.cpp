@@ -151,7 +151,7 @@ bool GeneradorAuxiliarComprobantes::Activado(const QString& clave) {
 }
 
 QString GeneradorAuxiliarComprobantes::ClavePuesto() const {
-    if (clave_.isEmpty()) clave_ = entorno().NombreEquipo() + QLatin1Char('|') + entorno().UsuarioWindows();
+    if (clave_.isEmpty()) clave_ = entorno().EquipoYUsuario();
     return clave_;
 }
 
