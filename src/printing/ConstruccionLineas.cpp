@@ -5,6 +5,7 @@
 #include "db/ado/Ado.h"
 #include "platform/Dialogos.h"
 #include "platform/Salida.h"
+#include "session/Configuracion.h"
 
 #include <algorithm>
 
@@ -112,4 +113,8 @@ QString ConstruccionLineas::CondicionUsuario(const QString& clave) {
         return QStringLiteral("USUARIO = ") + literal + QStringLiteral(" AND USUARIO COLLATE Latin1_General_BIN2 = ") +
                literal;
     return QStringLiteral("USUARIO = ") + literal;
+}
+
+bool ConstruccionLineas::Activado(const QString& clave) {
+    return Cfg(clave).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
 }

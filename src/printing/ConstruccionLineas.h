@@ -56,6 +56,9 @@ public:
     // compared exactly (letter case counts), so that the rows of the raw key
     // ("pc1|ana") and of the session key ("PC1|ANA") never touch each other.
     static QString CondicionUsuario(const QString& clave);
+    // A settings flag: on when Cfg(clave) equals "SI" without regard to case
+    // (not trimmed: " SI" is off).
+    static bool Activado(const QString& clave);
 
     const QString& Rutina() const { return rutina_; }
 

@@ -180,7 +180,9 @@ TEST_F(ImprimirFin, FormulariosEntregados) {
             for (const auto& e : pagina.elementos) texto += e.texto + u'\n';
         for (const QString& t : c.textos) EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
         // The work order's lines in the order they were written.
-        if (l.tc == u"AutOt") EXPECT_LT(texto.indexOf(u"Cambio de aceite"), texto.indexOf(u"Revisión de frenos"));
+        if (l.tc == u"AutOt") {
+            EXPECT_LT(texto.indexOf(u"Cambio de aceite"), texto.indexOf(u"Revisión de frenos"));
+        }
     }
 }
 

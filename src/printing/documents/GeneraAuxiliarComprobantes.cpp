@@ -146,10 +146,6 @@ void GeneradorAuxiliarComprobantes::InsertaCampos(AvisoRechazo aviso) {
     Ejecuta(sentencia, aviso);
 }
 
-bool GeneradorAuxiliarComprobantes::Activado(const QString& clave) {
-    return Cfg(clave).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
-}
-
 QString GeneradorAuxiliarComprobantes::ClavePuesto() const {
     if (clave_.isEmpty()) clave_ = entorno().EquipoYUsuario();
     return clave_;

@@ -122,9 +122,8 @@ protected:
     // " WHERE USUARIO ... AND TC ... AND IDCOMPROBANTE ... AND IDCOMPLEMENTO =
     // ..." of the updates of the current document.
     QString CondicionDocumento() const;
-    // A settings flag: on when Cfg(clave) equals "SI" without regard to case
-    // (not trimmed: " SI" is off).
-    static bool Activado(const QString& clave);
+    // A settings flag ("SI" without regard to case).
+    static bool Activado(const QString& clave) { return ConstruccionLineas::Activado(clave); }
 
     // ---- State ------------------------------------------------------------
 

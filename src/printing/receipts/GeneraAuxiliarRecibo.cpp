@@ -5,7 +5,6 @@
 #include "platform/Salida.h"
 #include "platform/Utiles.h"
 #include "printing/receipts/CuentasRecibo.h"
-#include "session/Configuracion.h"
 #include "session/VariablesSesion.h"
 
 namespace {
@@ -13,8 +12,6 @@ namespace {
 // Passed over without a message: a window that cannot be shown while a
 // modal one is open.
 constexpr long kErrorVentanaModal = 401;
-
-bool esSi(const QString& valor) { return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
 
 bool esCobranza(const QString& tc) {
     for (const char* c : {"CB", "CBFP", "CBCT"})
@@ -56,7 +53,7 @@ bool GeneradorAuxiliarRecibo::Genera() {
 
 void GeneradorAuxiliarRecibo::construye() {
     DB_Dll& base = gBaseDatos();
-    Paso([&] { incluirCuitLibrador = esSi(Cfg(QStringLiteral("IncluirCuitLibrador"))); });
+    Paso([&] { incluirCuitLibrador = ConstruccionLineas::Activado(QStringLiteral("IncluirCuitLibrador")); });
     Paso([&] { EsCobranza = esCobranza(tc); });
     Paso([&] { ObtieneCuentasRetencion(CuentaDescuento, EsCobranza); });
     Paso([&] {
