@@ -1,6 +1,7 @@
 // A recordset hands its rows over whole (the report engine reads them so):
-// every row and value as the fields gave them, the texts the same strings
-// (not copies), the recordset closed afterwards; refused while adding.
+// every row and value as the fields gave them, a row changed through the
+// recordset with its new values, the recordset closed afterwards; refused
+// while adding.
 
 #include "common/Entorno.h"
 #include "db/BaseAdo.h"
@@ -9,7 +10,7 @@
 
 using namespace ado;
 
-TEST(AdoEntregaFilas, EntregaTodasLasFilasSinCopiarlasYCierra) {
+TEST(AdoEntregaFilas, EntregaTodasLasFilasYCierra) {
     EntornoPrueba entorno;
     Connection cnn;
     cnn.Open(cadenaSQLite(creaBasePrueba(entorno)));
@@ -29,9 +30,24 @@ TEST(AdoEntregaFilas, EntregaTodasLasFilasSinCopiarlasYCierra) {
         EXPECT_EQ(textoValor(filas[i][0]), esperadas[i][0]);
         EXPECT_EQ(textoValor(filas[i][1]), esperadas[i][1]);
     }
-    // The same text the field gave: handed over, not copied.
-    EXPECT_EQ(filas[0][1].toString().constData(), primero.toString().constData());
+    EXPECT_EQ(textoValor(filas[0][1]), textoValor(primero));
     EXPECT_THROW(rs.EntregaFilas(), ErrorAdo);
+
+    // A row changed through the recordset is handed over as it is now; the
+    // others as they were read.
+    Recordset cambia;
+    cambia.Open(QStringLiteral("SELECT codigo, apellido FROM ma_choferes ORDER BY codigo"), cnn, Cursor::Dynamic,
+                Bloqueo::Optimistic);
+    cambia.MoveNext();
+    cambia.Fields(1).setValue(QStringLiteral("Núñez"));
+    cambia.Update();
+    EXPECT_EQ(textoValor(cambia.Fields(1).Value()), "Núñez");
+    const auto cambiadas = cambia.EntregaFilas();
+    ASSERT_EQ(cambiadas.size(), esperadas.size());
+    EXPECT_EQ(textoValor(cambiadas[1][1]), "Núñez");
+    EXPECT_EQ(textoValor(cambiadas[1][0]), esperadas[1][0]);
+    EXPECT_EQ(textoValor(cambiadas[0][1]), esperadas[0][1]);
+    EXPECT_EQ(textoValor(cambiadas[2][1]), esperadas[2][1]);
 
     Recordset nuevo;
     nuevo.Open(QStringLiteral("SELECT * FROM TA_CONFIGURACION WHERE CLAVE = 'X'"), cnn, Cursor::Dynamic,

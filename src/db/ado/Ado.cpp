@@ -322,13 +322,26 @@ struct Recordset::Datos {
     long afectados = -1;
     std::vector<Field> campos;
     QHash<QString, int> porNombre;  // lower case -> first field of that name
-    std::vector<std::vector<QVariant>> filas;
+    datos::Filas filas;
     long pos = -1;                  // -1 BOF, filas.size() EOF
+    // The current row made values once, when a field of it is first read.
+    mutable std::vector<QVariant> actual;
+    mutable long posActual = -1;
+    mutable bool hayActual = false;
     Modo modo = Modo::Ninguno;
     std::vector<QVariant> buffer;
     std::vector<bool> cambiados;
 
     long total() const { return long(filas.size()); }
+    const std::vector<QVariant>& filaActual() const {
+        if (!hayActual || posActual != pos) {
+            filas.leeFila(size_t(pos), actual);
+            posActual = pos;
+            hayActual = true;
+        }
+        return actual;
+    }
+    void olvidaActual() { hayActual = false; }
     bool bof() const { return filas.empty() || pos < 0; }
     bool eof() const { return filas.empty() || pos >= total(); }
     void exigeAbierto() const {
@@ -385,6 +398,7 @@ void Recordset::Open(const QString& sql, Connection& cnn, int cursorType, int lo
         if (!d.porNombre.contains(clave)) d.porNombre.insert(clave, int(i));
     }
     d.filas = std::move(r.filas);
+    d.olvidaActual();
     d.pos = d.filas.empty() ? -1 : 0;
     d.abierto = true;
 }
@@ -397,14 +411,16 @@ void Recordset::Close() {
     d_->campos.clear();
     d_->porNombre.clear();
     d_->filas.clear();
+    d_->olvidaActual();
+    d_->actual.clear();
     d_->pos = -1;
 }
 
-std::vector<std::vector<QVariant>> Recordset::EntregaFilas() {
+datos::Filas Recordset::EntregaFilas() {
     d_->exigeAbierto();
     if (d_->modo != Datos::Modo::Ninguno)
         lanza(Err::OperacionNoPermitida, QStringLiteral("No se permite la operación en este contexto."));
-    std::vector<std::vector<QVariant>> filas = std::move(d_->filas);
+    datos::Filas filas = std::move(d_->filas);
     Close();
     return filas;
 }
@@ -589,7 +605,7 @@ void Recordset::Update() {
                                                     "clave primaria entre las columnas leídas.")
                                          .arg(tabla));
         QStringList condiciones;
-        const auto& original = d.filas[size_t(d.pos)];
+        const std::vector<QVariant> original = d.filaActual();
         for (size_t i : claves) {
             const QString n = nombreSQL(columna(d.campos[i]), dialecto);
             if (!original[i].isValid() || original[i].isNull()) {
@@ -619,13 +635,15 @@ void Recordset::Update() {
                 } catch (const ErrorBackend&) {
                 }
             }
-        d.filas.push_back(std::move(d.buffer));
+        d.filas.push_back(d.buffer);
+        d.olvidaActual();
         d.pos = d.total() - 1;
     } else {
         if (r.registrosAfectados == 0)
             lanza(Err::FilaNoEncontrada, QStringLiteral("No se encuentra la fila para actualizar. Algunos valores "
                                                         "pueden haber cambiado desde la última lectura."));
-        d.filas[size_t(d.pos)] = std::move(d.buffer);
+        d.filas.reemplaza(size_t(d.pos), d.buffer);
+        d.olvidaActual();
     }
     d.modo = Datos::Modo::Ninguno;
     d.buffer.clear();
@@ -643,7 +661,8 @@ QVariant Field::Value() const {
     d.exigeAbierto();
     if (d.modo != Recordset::Datos::Modo::Ninguno) return d.buffer[size_t(indice_)];
     if (d.bof() || d.eof()) sinRegistro();
-    return d.filas[size_t(d.pos)][size_t(indice_)];
+    const std::vector<QVariant>& fila = d.filaActual();
+    return size_t(indice_) < fila.size() ? fila[size_t(indice_)] : QVariant();
 }
 
 long Field::ActualSize() const {
@@ -660,7 +679,7 @@ void Field::setValue(const QVariant& v) {
     d.exigeActualizable();
     if (d.modo == Recordset::Datos::Modo::Ninguno) {
         if (d.bof() || d.eof()) sinRegistro();
-        d.buffer = d.filas[size_t(d.pos)];
+        d.buffer = d.filaActual();
         d.cambiados.assign(d.campos.size(), false);
         d.modo = Recordset::Datos::Modo::Editando;
     }

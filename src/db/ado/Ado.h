@@ -11,6 +11,8 @@
 // QString, integers qlonglong, other numbers double, dates QDateTime,
 // booleans bool, binary QByteArray.
 
+#include "platform/Filas.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -176,7 +178,7 @@ public:
     int State() const;
     // Hands every row over to the caller (values in field order) without
     // copying them, and closes the recordset. Not while adding or editing.
-    std::vector<std::vector<QVariant>> EntregaFilas();
+    datos::Filas EntregaFilas();
 
     bool BOF() const;
     bool EOF_() const;       // EOF is a macro of <cstdio>

@@ -4,6 +4,7 @@
 // and, in the tests, fakes that record statements or fail on demand.
 
 #include "db/ado/Ado.h"
+#include "platform/Filas.h"
 
 #include <QMap>
 #include <QString>
@@ -37,7 +38,7 @@ QString valorCadena(const QString& valor);
 // The result of one statement.
 struct Resultado {
     std::vector<InfoColumna> columnas;
-    std::vector<std::vector<QVariant>> filas;
+    datos::Filas filas;
     long registrosAfectados = -1;
     bool tieneFilas() const { return !columnas.empty(); }
 };

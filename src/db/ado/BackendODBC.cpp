@@ -184,10 +184,8 @@ public:
         }
         SQLRETURN rc;
         while ((rc = SQLFetch(h_)) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
-            std::vector<QVariant> fila;
-            fila.reserve(size_t(columnas));
-            for (SQLUSMALLINT i = 1; i <= columnas; ++i) fila.push_back(lee(i, lectores[i - 1]));
-            r.filas.push_back(std::move(fila));
+            r.filas.empiezaFila(columnas);
+            for (SQLUSMALLINT i = 1; i <= columnas; ++i) r.filas.valor(lee(i, lectores[i - 1]));
         }
         if (rc != SQL_NO_DATA) falla();
         for (size_t c : deducir) deduceTipoColumna(r, c, true);
@@ -712,8 +710,8 @@ QVariant BackendODBC::ultimaIdentidad() {
     bool conFilas = false;
     long afectados = -1;
     d_->corre(*this, sql, nullptr, 0, r, conFilas, afectados);
-    if (r.filas.empty() || r.filas[0].empty()) return {};
-    const QVariant v = r.filas[0][0];
+    if (r.filas.empty() || r.filas.celdas(0) == 0) return {};
+    const QVariant v = r.filas.valor(0, 0);
     bool ok = false;
     const qlonglong id = v.toLongLong(&ok);
     if (!ok || (d_->dialecto == u"SQLITE" && id == 0)) return {};

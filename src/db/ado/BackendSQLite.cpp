@@ -62,50 +62,52 @@ inline QString textoColumna(sqlite3_stmt* st, int i) {
     return QString::fromUtf8(t, sqlite3_column_bytes(st, i));
 }
 
-QVariant nativo(sqlite3_stmt* st, int i, int tipo) {
-    switch (tipo) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
-    default: return QVariant(textoColumna(st, i));
-    }
-}
 
-QVariant lee(sqlite3_stmt* st, int i, Lector lector) {
+// Writes column `i` of the current row into `filas` as the reader of its
+// column makes it.
+void lee(sqlite3_stmt* st, int i, Lector lector, datos::Filas& filas) {
     const int tipo = sqlite3_column_type(st, i);
-    if (tipo == SQLITE_NULL) return QVariant();
+    if (tipo == SQLITE_NULL) return filas.nulo();
+    auto texto = [&] {
+        filas.textoUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+    };
     switch (lector) {
     case Lector::Texto:
-        if (tipo == SQLITE_FLOAT) return QString::number(sqlite3_column_double(st, i), 'g', 15);
-        return textoColumna(st, i);
+        if (tipo == SQLITE_FLOAT) return filas.valor(QString::number(sqlite3_column_double(st, i), 'g', 15));
+        return texto();
     case Lector::Entero:
-        if (tipo == SQLITE_INTEGER) return qlonglong(sqlite3_column_int64(st, i));
-        if (tipo == SQLITE_FLOAT) return qlonglong(std::llround(sqlite3_column_double(st, i)));
+        if (tipo == SQLITE_INTEGER) return filas.entero(sqlite3_column_int64(st, i));
+        if (tipo == SQLITE_FLOAT) return filas.entero(std::llround(sqlite3_column_double(st, i)));
         break;
     case Lector::Decimal:
-        if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return sqlite3_column_double(st, i);
+        if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return filas.real(sqlite3_column_double(st, i));
         break;
     case Lector::Fecha:
         if (tipo == SQLITE_TEXT) {
             const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            if (auto f = fechas::leeISO(t, sqlite3_column_bytes(st, i))) return *f;
-            return textoColumna(st, i);  // a text that is no date is kept as it is
+            if (auto f = fechas::leeISO(t, sqlite3_column_bytes(st, i))) return filas.fecha(*f);
+            return texto();  // a text that is no date is kept as it is
         }
         break;
     case Lector::Logico:
-        if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return sqlite3_column_double(st, i) != 0;
+        if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return filas.logico(sqlite3_column_double(st, i) != 0);
         if (tipo == SQLITE_TEXT) {
             const QString t = textoColumna(st, i).trimmed().toLower();
-            if (t == u"true" || t == u"1" || t == u"-1") return true;
-            if (t == u"false" || t == u"0") return false;
+            if (t == u"true" || t == u"1" || t == u"-1") return filas.logico(true);
+            if (t == u"false" || t == u"0") return filas.logico(false);
         }
         break;
     case Lector::Binario:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        return filas.binario(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
     case Lector::Nativo: break;
     }
-    return nativo(st, i, tipo);
+    switch (tipo) {
+    case SQLITE_INTEGER: return filas.entero(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: return filas.real(sqlite3_column_double(st, i));
+    case SQLITE_BLOB:
+        return filas.binario(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+    default: return texto();
+    }
 }
 
 void enlaza(sqlite3_stmt* st, int i, const QVariant& v) {
@@ -490,11 +492,11 @@ void BackendSQLite::leeFilas(sqlite3_stmt* st, Resultado& r) {
         lectores.push_back(lectorDe(c, conocido));
         if (!conocido) deducir.push_back(size_t(i));
     }
+    // The values go straight from the statement into the compact rows:
+    // texts as their UTF-8 bytes, nothing converted until it is read.
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-        std::vector<QVariant> fila;
-        fila.reserve(size_t(n));
-        for (int i = 0; i < n; ++i) fila.push_back(lee(st, i, lectores[size_t(i)]));
-        r.filas.push_back(std::move(fila));
+        r.filas.empiezaFila(n);
+        for (int i = 0; i < n; ++i) lee(st, i, lectores[size_t(i)], r.filas);
     }
     if (rc != SQLITE_DONE) falla(interrumpido_ ? SQLITE_INTERRUPT : rc);
     for (size_t c : deducir) deduceTipoColumna(r, c);

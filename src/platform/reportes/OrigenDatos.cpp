@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace reportes {
 
@@ -57,20 +58,83 @@ char16_t letraBase(char16_t c) {
 
 } // namespace
 
-int comparaTextos(const QString& a, const QString& b) {
-    const QStringView x = sinBlancosFinales(a), y = sinBlancosFinales(b);
-    int secundaria = 0;
+namespace {
+
+// The UTF-16 units of a text, one after the other: of a QString as they
+// are, of UTF-8 bytes as QString::fromUtf8 would make them.
+struct UnidadesUtf16 {
+    QStringView t;
     qsizetype i = 0;
-    for (; i < x.size() && i < y.size(); ++i) {
-        const char16_t cx = pliega(x[i].unicode()), cy = pliega(y[i].unicode());
+    bool hay() const { return i < t.size(); }
+    char16_t siguiente() { return t[i++].unicode(); }
+};
+
+struct UnidadesUtf8 {
+    const unsigned char* p;
+    const unsigned char* fin;
+    char16_t pendiente = 0;   // the low half of a pair still to give
+    bool hay() const { return pendiente || p < fin; }
+    char16_t siguiente() {
+        if (pendiente) return std::exchange(pendiente, char16_t(0));
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            return b;
+        }
+        // A longer sequence; a malformed one gives U+FFFD and skips a byte,
+        // as the library's decoder does.
+        const int n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+        char32_t c = n == 4 ? (b & 0x07) : n == 3 ? (b & 0x0F) : (b & 0x1F);
+        bool bien = n > 0 && b < 0xF5 && fin - p >= n;
+        for (int k = 1; bien && k < n; ++k) {
+            bien = (p[k] & 0xC0) == 0x80;
+            c = (c << 6) | (p[k] & 0x3F);
+        }
+        bien = bien && !(n == 3 && c < 0x800) && !(n == 4 && (c < 0x10000 || c > 0x10FFFF)) &&
+               !(c >= 0xD800 && c <= 0xDFFF);
+        if (!bien) {
+            ++p;
+            return 0xFFFD;
+        }
+        p += n;
+        if (c < 0x10000) return char16_t(c);
+        pendiente = QChar::lowSurrogate(c);
+        return QChar::highSurrogate(c);
+    }
+};
+
+template <typename A, typename B>
+int comparaUnidades(A x, B y) {
+    int secundaria = 0;
+    while (x.hay() && y.hay()) {
+        const char16_t cx = pliega(x.siguiente()), cy = pliega(y.siguiente());
         if (cx == cy) continue;
         const char16_t bx = letraBase(cx), by = letraBase(cy);
         if (bx != by) return bx < by ? -1 : 1;
         if (!secundaria) secundaria = cx < cy ? -1 : 1;
     }
-    if (i < x.size()) return 1;
-    if (i < y.size()) return -1;
+    if (x.hay()) return 1;
+    if (y.hay()) return -1;
     return secundaria;
+}
+
+qsizetype sinBlancosUtf8(const char* t, qsizetype n) {
+    while (n > 0 && t[n - 1] == ' ') --n;
+    return n;
+}
+
+} // namespace
+
+int comparaTextos(const QString& a, const QString& b) {
+    return comparaUnidades(UnidadesUtf16{sinBlancosFinales(a)}, UnidadesUtf16{sinBlancosFinales(b)});
+}
+
+int comparaTextosUtf8(const char* a, qsizetype largoA, const char* b, qsizetype largoB) {
+    largoA = sinBlancosUtf8(a, largoA);
+    largoB = sinBlancosUtf8(b, largoB);
+    const auto* pa = reinterpret_cast<const unsigned char*>(a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(b);
+    return comparaUnidades(UnidadesUtf8{pa, pa + largoA}, UnidadesUtf8{pb, pb + largoB});
 }
 
 std::optional<double> leeNumeroTexto(const QString& texto) {

@@ -10,6 +10,8 @@
 // formula, formula values, sort fields) is ever part of it. Selection and
 // sorting are done in memory over the rows read.
 
+#include "platform/Filas.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -19,11 +21,11 @@
 
 namespace reportes {
 
-// The rows of one query: column names, then the values in that order.
-// A Null value is a null QVariant (QVariant::isNull()).
+// The rows of one query: column names, then the values in that order,
+// kept compact. A Null value reads as a null QVariant (QVariant::isNull()).
 struct TablaDatos {
     QStringList columnas;
-    std::vector<std::vector<QVariant>> filas;
+    datos::Filas filas;
 };
 
 class OrigenDatosReporte {
@@ -55,6 +57,8 @@ QString textoSinBlancosFinales(const QString& texto);
 // A, Ñañez among the N), then, for the same letters, by the accented forms.
 // Selection and sorting both compare texts with it.
 int comparaTextos(const QString& a, const QString& b);
+// The same over two texts given as their UTF-8 bytes.
+int comparaTextosUtf8(const char* a, qsizetype largoA, const char* b, qsizetype largoB);
 
 // Compares two values as the database does: numbers by value (a text that
 // reads as a number compares with a number by value), dates by time (a text

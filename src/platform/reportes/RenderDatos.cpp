@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cstdint>
 
 namespace reportes {
 
@@ -19,48 +20,66 @@ QString entreCorchetes(const QString& nombre) {
     return QLatin1Char('[') + n + QLatin1Char(']');
 }
 
-// A value made ready for sorting: numbers and dates as numbers, texts
-// compared as the selection compares them (comparaTextos). Values of
-// different kinds fall back to comparaValores.
+// A value made ready for sorting, read in place from the compact rows:
+// numbers as numbers, texts as a view of their bytes compared as the
+// selection compares them (comparaTextos). Values of other kinds (dates,
+// or values of different kinds) fall back to comparaValores.
 struct ClaveOrden {
-    enum Tipo : char { Nulo, Numero, Texto, Otro } tipo = Nulo;
-    double numero = 0;
-    QString texto;
+    enum Tipo : char { Nulo, Numero, Texto, Otro };
+    union {
+        double numero;
+        const char* texto;
+    };
+    std::uint32_t largo = 0;
+    Tipo tipo = Nulo;
 
-    static ClaveOrden de(const QVariant& v) {
+    ClaveOrden() : numero(0) {}
+    static ClaveOrden de(const datos::Filas::Celda& c) {
         ClaveOrden k;
-        if (v.isNull()) return k;
-        if (esNumero(v)) {
+        switch (c.tipo) {
+        case datos::Filas::Tipo::Nulo: break;
+        case datos::Filas::Tipo::Entero:
+        case datos::Filas::Tipo::Logico:
             k.tipo = Numero;
-            k.numero = v.toDouble();
-        } else if (v.metaType().id() == QMetaType::QString) {
+            k.numero = double(c.entero);
+            break;
+        case datos::Filas::Tipo::Real:
+            k.tipo = Numero;
+            k.numero = c.real;
+            break;
+        case datos::Filas::Tipo::Texto:
+            if (c.largo > qsizetype(UINT32_MAX)) {
+                k.tipo = Otro;
+                break;
+            }
             k.tipo = Texto;
-            k.texto = v.toString();
-        } else {
-            k.tipo = Otro;
+            k.texto = c.bytes;
+            k.largo = std::uint32_t(c.largo);
+            break;
+        default: k.tipo = Otro;
         }
         return k;
     }
 };
+static_assert(sizeof(ClaveOrden) <= 16);
 
-int comparaClaves(const ClaveOrden& a, const ClaveOrden& b, const QVariant& va, const QVariant& vb) {
+// `va` and `vb` make the values themselves, only when the keys do not decide.
+template <typename Va, typename Vb>
+int comparaClaves(const ClaveOrden& a, const ClaveOrden& b, Va va, Vb vb) {
     if (a.tipo == ClaveOrden::Nulo || b.tipo == ClaveOrden::Nulo)
         return (a.tipo == ClaveOrden::Nulo ? 0 : 1) - (b.tipo == ClaveOrden::Nulo ? 0 : 1);
     if (a.tipo == b.tipo && a.tipo == ClaveOrden::Numero) return a.numero < b.numero ? -1 : (a.numero > b.numero ? 1 : 0);
-    if (a.tipo == b.tipo && a.tipo == ClaveOrden::Texto) {
-        return comparaTextos(a.texto, b.texto);
-    }
-    return comparaValores(va, vb).value_or(0);
+    if (a.tipo == b.tipo && a.tipo == ClaveOrden::Texto) return comparaTextosUtf8(a.texto, a.largo, b.texto, b.largo);
+    return comparaValores(va(), vb()).value_or(0);
 }
 
 } // namespace
 
 int DatosReporte::columna(const RefCampo& c) const { return indice.value(clave(c.tabla, c.columna), -1); }
 
-const QVariant& DatosReporte::valor(int fila, int col) const {
-    static const QVariant nulo;
-    if (fila < 0 || col < 0) return nulo;
-    return tabla.filas[size_t(fila)][size_t(col)];
+QVariant DatosReporte::valor(int fila, int col) const {
+    if (fila < 0 || col < 0) return QVariant();
+    return tabla.filas.valor(size_t(fila), col);
 }
 
 QString textoConsulta(const Definicion& def, const std::vector<RefCampo>& campos,
@@ -143,12 +162,17 @@ DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
     std::vector<int> columnasSeleccion;
     for (const RefCampo& c : seleccion.campos()) columnasSeleccion.push_back(d.columna(c));
     d.filas.reserve(d.tabla.filas.size());
+    // The selection sees only the values it names, made for each row.
+    std::vector<QVariant> fila(size_t(d.tabla.columnas.size()));
     for (size_t i = 0; i < d.tabla.filas.size(); ++i) {
-        if (d.tabla.filas[i].size() != size_t(d.tabla.columnas.size()))
+        const int celdas = d.tabla.filas.celdas(i);
+        if (celdas != d.tabla.columnas.size())
             lanzaErrorReporte(NumeroErrorReporte::Salida,
                               QStringLiteral("Reporte %1: la fila %2 de la consulta tiene %3 valores y se esperaban %4.")
-                                  .arg(def.nombre).arg(i + 1).arg(d.tabla.filas[i].size()).arg(d.tabla.columnas.size()));
-        if (seleccion.selecciona(d.tabla.filas[i], columnasSeleccion)) d.filas.push_back(int(i));
+                                  .arg(def.nombre).arg(i + 1).arg(celdas).arg(d.tabla.columnas.size()));
+        for (int c : columnasSeleccion)
+            if (c >= 0) fila[size_t(c)] = d.tabla.filas.valor(i, c);
+        if (seleccion.selecciona(fila, columnasSeleccion)) d.filas.push_back(int(i));
     }
 
     std::vector<CampoOrden> criterios;
@@ -161,11 +185,13 @@ DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
     for (size_t k = 0; k < criterios.size(); ++k) {
         cols.push_back(d.columna(criterios[k].campo));
         claves[k].resize(d.tabla.filas.size());
-        for (int f : d.filas) claves[k][size_t(f)] = ClaveOrden::de(d.valor(f, cols[k]));
+        for (int f : d.filas)
+            if (cols[k] >= 0) claves[k][size_t(f)] = ClaveOrden::de(d.tabla.filas.celda(size_t(f), cols[k]));
     }
     std::stable_sort(d.filas.begin(), d.filas.end(), [&](int a, int b) {
         for (size_t k = 0; k < criterios.size(); ++k) {
-            const int c = comparaClaves(claves[k][size_t(a)], claves[k][size_t(b)], d.valor(a, cols[k]), d.valor(b, cols[k]));
+            const int c = comparaClaves(claves[k][size_t(a)], claves[k][size_t(b)], [&] { return d.valor(a, cols[k]); },
+                                        [&] { return d.valor(b, cols[k]); });
             if (c != 0) return criterios[k].descendente ? c > 0 : c < 0;
         }
         return false;

@@ -19,7 +19,7 @@ struct DatosReporte {
 
     // Column of a field; -1 when the report did not read it.
     int columna(const RefCampo& c) const;
-    const QVariant& valor(int fila, int columna) const;
+    QVariant valor(int fila, int columna) const;
 };
 
 // The SELECT the engine sends for a definition and the given fields: every

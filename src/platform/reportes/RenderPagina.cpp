@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPaintDevice>
 #include <QPrinter>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -78,7 +79,24 @@ struct Medidas {
         return a;
     }
 
+    // A bound over the width of a text of Latin letters, figures and signs
+    // without shaping it: the advances of its characters one by one, with
+    // room for what kerning may add. Infinite for any other text.
+    double cotaAncho(const QString& texto) {
+        double suma = 0;
+        for (const QChar c : texto) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u >= kLatinos) return std::numeric_limits<double>::infinity();
+            float& a = avances[u];
+            if (a < 0) a = float(metricas->horizontalAdvance(c));
+            suma += a;
+        }
+        return suma * 1.1 + 0.5;
+    }
+
     static constexpr qsizetype kTextosMedidos = 8192;
+    static constexpr char16_t kLatinos = 0x250;
+    std::vector<float> avances = std::vector<float>(kLatinos, -1.0f);
 };
 
 Medidas& medidas(const Fuente& fuente) {
@@ -157,13 +175,18 @@ QString ajustaTexto(const QString& texto, const Fuente& fuente, double ancho, in
     Medidas& medida = medidas(fuente);
     const QFontMetricsF& m = *medida.metricas;
     const double util = ancho * kHolgura;
-    if (!texto.contains(QLatin1Char('\n')) && (texto.size() * medida.masAncho <= util || medida.ancho(texto) <= util))
+    if (!texto.contains(QLatin1Char('\n')) &&
+        (texto.size() * medida.masAncho <= util || medida.cotaAncho(texto) <= util || medida.ancho(texto) <= util))
         return texto;
     QStringList partes;
     for (const QString& parrafo : texto.split(QLatin1Char('\n'))) partePorAncho(parrafo, m, util, partes);
     lineas = int(partes.size());
     return partes.join(QLatin1Char('\n'));
 }
+
+double anchoTexto(const QString& texto, const Fuente& fuente) { return medidas(fuente).ancho(texto); }
+
+double cotaAnchoTexto(const QString& texto, const Fuente& fuente) { return medidas(fuente).cotaAncho(texto); }
 
 double altoLineas(const Fuente& fuente, int lineas) {
     const QFontMetricsF& m = *medidas(fuente).metricas;

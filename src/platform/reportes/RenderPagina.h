@@ -22,6 +22,11 @@ QPageLayout disposicionPagina(const DocumentoReporte& doc);
 // column broken at the column's edge; the lines are joined with "\n" (line
 // ends already in the text are kept). `lineas` gets the number of lines.
 QString ajustaTexto(const QString& texto, const Fuente& fuente, double ancho, int& lineas);
+// The width of a text in the font, as ajustaTexto measures it, and the
+// bound it tries first (never below the width; infinite for texts beyond
+// the Latin letters): a text under the bound fits without being shaped.
+double anchoTexto(const QString& texto, const Fuente& fuente);
+double cotaAnchoTexto(const QString& texto, const Fuente& fuente);
 // Draws one page at any scale (`escala` = device pixels per point).
 void pintaPagina(QPainter& pintor, const Pagina& pagina, double escala);
 

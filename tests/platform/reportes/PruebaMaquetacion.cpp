@@ -5,7 +5,9 @@
 #include "platform/Rutas.h"
 #include "platform/reportes/MotorReportes.h"
 #include "platform/reportes/OrigenSqlitePrueba.h"
+#include "platform/reportes/RenderPagina.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -154,3 +156,25 @@ TEST_F(PruebaMaquetacion, OrdenDeTextosComoLaSeleccion) {
 }
 
 } // namespace
+
+// A text under the bound fits without being shaped: the bound is never
+// below the shaped width, kerned pairs and whole words included, in the
+// fonts the forms use.
+TEST(PruebaAnchoTexto, LaCotaNuncaQuedaBajoElAncho) {
+    const Fuente fuentes[] = {{QStringLiteral("DejaVu Sans"), 8, false, false, false},
+                              {QStringLiteral("DejaVu Sans"), 12, true, false, false},
+                              {QStringLiteral("DejaVu Serif"), 9, false, true, false},
+                              {QStringLiteral("DejaVu Sans Mono"), 7, false, false, false}};
+    QStringList textos = {QStringLiteral("AVATAR"), QStringLiteral("WAVE To Yo"), QStringLiteral("Zárate Ñañez"),
+                          QStringLiteral("LT-VA 1.111,00"), QStringLiteral("D'Angelo"), QStringLiteral("  0012"),
+                          QStringLiteral("fi fl ffi")};
+    for (char16_t a = 0x20; a < 0x7F; ++a)
+        for (char16_t b = 0x20; b < 0x7F; ++b) textos << (QString(QChar(a)) + QChar(b));
+    for (const Fuente& f : fuentes)
+        for (const QString& t : textos) {
+            const double cota = cotaAnchoTexto(t, f), ancho = anchoTexto(t, f);
+            ASSERT_GE(cota, ancho) << f.familia.toStdString() << " [" << t.toStdString() << "]";
+        }
+    EXPECT_TRUE(std::isinf(cotaAnchoTexto(QStringLiteral("漢字"), fuentes[0])));
+    EXPECT_TRUE(std::isinf(cotaAnchoTexto(QStringLiteral("a\tb"), fuentes[0])));
+}

@@ -109,6 +109,32 @@ TEST(PruebaValores, ComparanComoLaBase) {
         EXPECT_EQ(comparaValores(c.a, c.b), c.esperado) << c.a.toString().toStdString() << " / " << c.b.toString().toStdString();
 }
 
+// The sort compares texts in place, as their UTF-8 bytes: the same order
+// as over the texts themselves, pair by pair.
+TEST(PruebaValores, LosTextosEnUtf8ComparanIgualQueLosTextos) {
+    const QString textos[] = {
+        QStringLiteral(""), QStringLiteral(" "), QStringLiteral("a"), QStringLiteral("A  "), QStringLiteral("á"),
+        QStringLiteral("Álvarez"), QStringLiteral("alvarez"), QStringLiteral("Alvarez "), QStringLiteral("Ñañez"),
+        QStringLiteral("Nanez"), QStringLiteral("Oz"), QStringLiteral("  abc"), QStringLiteral("abc"),
+        QStringLiteral("ab"), QStringLiteral("Zárate"), QStringLiteral("D'Angelo"), QStringLiteral("ß"),
+        QStringLiteral("€ 10"), QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\uFFFD"),
+        QStringLiteral("0012"), QStringLiteral("12"),
+    };
+    for (const QString& a : textos)
+        for (const QString& b : textos) {
+            const QByteArray x = a.toUtf8(), y = b.toUtf8();
+            EXPECT_EQ(comparaTextosUtf8(x.constData(), x.size(), y.constData(), y.size()), comparaTextos(a, b))
+                << a.toStdString() << " / " << b.toStdString();
+        }
+    // Malformed bytes read as the library reads them.
+    const QByteArray malos[] = {QByteArray("a\xC3"), QByteArray("\xE2\x82z"), QByteArray("\xFF\xFE" "a"), QByteArray("\xED\xA0\x80")};
+    for (const QByteArray& a : malos)
+        for (const QByteArray& b : malos)
+            EXPECT_EQ(comparaTextosUtf8(a.constData(), a.size(), b.constData(), b.size()),
+                      comparaTextos(QString::fromUtf8(a), QString::fromUtf8(b)))
+                << a.toHex().toStdString() << " / " << b.toHex().toStdString();
+}
+
 TEST_F(PruebaSeleccion, ElTextoDeLaFormulaNuncaLlegaAlSql) {
     EXPECT_EQ(codigos(QStringLiteral("{ma_choferes.apellido} = 'x''; DROP TABLE ma_choferes; --'")), QString());
     EXPECT_EQ(codigos(QStringLiteral("{ma_choferes.codigo} = '0001'")), QStringLiteral("0001"));

@@ -1,0 +1,311 @@
+#include "platform/Filas.h"
+
+#include <QDate>
+#include <QTime>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace datos {
+
+namespace {
+
+constexpr size_t kNinguna = std::numeric_limits<size_t>::max();
+
+template <typename T>
+T leeFijo(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// A text whose UTF-8 form reads back as the same text: no surrogate left
+// without its pair.
+bool textoReversible(const QString& s) {
+    const qsizetype n = s.size();
+    const QChar* c = s.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!c[i].isSurrogate()) continue;
+        if (c[i].isHighSurrogate() && i + 1 < n && c[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool fechaCompacta(const QDateTime& f) {
+    if (!f.isValid()) return false;
+    const Qt::TimeSpec spec = f.timeSpec();
+    return spec == Qt::LocalTime || spec == Qt::UTC || spec == Qt::OffsetFromUTC;
+}
+
+} // namespace
+
+void Filas::clear() {
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    inicios_.clear();
+    inicios_.shrink_to_fit();
+    otros_.clear();
+}
+
+void Filas::reserve(size_t filas, size_t bytesPorFila) {
+    inicios_.reserve(filas);
+    if (bytesPorFila) bytes_.reserve(filas * bytesPorFila);
+}
+
+void Filas::escribe(const void* p, size_t n) {
+    const char* c = static_cast<const char*>(p);
+    bytes_.insert(bytes_.end(), c, c + n);
+}
+
+void Filas::escribeLargo(std::uint64_t n) {
+    char buf[10];
+    int k = 0;
+    do {
+        std::uint8_t b = n & 0x7F;
+        n >>= 7;
+        if (n) b |= 0x80;
+        buf[k++] = char(b);
+    } while (n);
+    escribe(buf, size_t(k));
+}
+
+std::uint64_t Filas::leeLargo(size_t& pos) const {
+    std::uint64_t n = 0;
+    int desplazamiento = 0;
+    for (;;) {
+        const auto b = std::uint8_t(bytes_[pos++]);
+        n |= std::uint64_t(b & 0x7F) << desplazamiento;
+        if (!(b & 0x80)) return n;
+        desplazamiento += 7;
+    }
+}
+
+void Filas::empiezaFila(int celdas) {
+    inicios_.push_back(bytes_.size());
+    escribeLargo(std::uint64_t(std::max(celdas, 0)));
+}
+
+void Filas::nulo() { bytes_.push_back(char(Tipo::Nulo)); }
+
+void Filas::entero(qint64 v) {
+    bytes_.push_back(char(Tipo::Entero));
+    escribe(&v, sizeof v);
+}
+
+void Filas::real(double v) {
+    bytes_.push_back(char(Tipo::Real));
+    escribe(&v, sizeof v);
+}
+
+void Filas::textoUtf8(const char* utf8, qsizetype largo) {
+    if (!utf8) return valor(QVariant(QString()));   // a null text stays null
+    bytes_.push_back(char(Tipo::Texto));
+    escribeLargo(std::uint64_t(std::max<qsizetype>(largo, 0)));
+    escribe(utf8, size_t(std::max<qsizetype>(largo, 0)));
+}
+
+void Filas::logico(bool v) {
+    bytes_.push_back(char(Tipo::Logico));
+    bytes_.push_back(v ? 1 : 0);
+}
+
+void Filas::binario(const char* b, qsizetype largo) {
+    if (!b) return valor(QVariant(QByteArray()));
+    bytes_.push_back(char(Tipo::Binario));
+    escribeLargo(std::uint64_t(std::max<qsizetype>(largo, 0)));
+    escribe(b, size_t(std::max<qsizetype>(largo, 0)));
+}
+
+void Filas::fecha(const QDateTime& f) {
+    if (!fechaCompacta(f)) return valor(QVariant(f));
+    bytes_.push_back(char(Tipo::Fecha));
+    const auto spec = std::uint8_t(f.timeSpec());
+    const std::int32_t desplazamiento = f.timeSpec() == Qt::OffsetFromUTC ? f.offsetFromUtc() : 0;
+    const std::int64_t dia = f.date().toJulianDay();
+    const std::int32_t ms = f.time().msecsSinceStartOfDay();
+    escribe(&spec, 1);
+    escribe(&desplazamiento, 4);
+    escribe(&dia, 8);
+    escribe(&ms, 4);
+}
+
+void Filas::valor(const QVariant& v) {
+    if (!v.isValid()) return nulo();
+    switch (v.typeId()) {
+    case QMetaType::LongLong: return entero(v.toLongLong());
+    case QMetaType::Double: return real(v.toDouble());
+    case QMetaType::Bool: return logico(v.toBool());
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (s.isNull() || !textoReversible(s)) break;
+        const QByteArray u = s.toUtf8();
+        return textoUtf8(u.constData(), u.size());
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+        if (b.isNull()) break;
+        return binario(b.constData(), b.size());
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime& f = *static_cast<const QDateTime*>(v.constData());
+        if (!fechaCompacta(f)) break;
+        return fecha(f);
+    }
+    default: break;
+    }
+    bytes_.push_back(char(Tipo::Otro));
+    const auto indice = std::uint64_t(otros_.size());
+    otros_.push_back(v);
+    escribeLargo(indice);
+}
+
+void Filas::push_back(const std::vector<QVariant>& fila) {
+    empiezaFila(int(fila.size()));
+    for (const QVariant& v : fila) valor(v);
+}
+
+void Filas::reemplaza(size_t f, const std::vector<QVariant>& valores) {
+    const size_t inicio = bytes_.size();
+    escribeLargo(valores.size());
+    for (const QVariant& v : valores) valor(v);
+    inicios_[f] = inicio;
+}
+
+void Filas::fija(size_t f, int columna, const QVariant& v) {
+    std::vector<QVariant> valores = fila(f);
+    if (columna < 0) return;
+    if (size_t(columna) >= valores.size()) valores.resize(size_t(columna) + 1);
+    valores[size_t(columna)] = v;
+    reemplaza(f, valores);
+}
+
+size_t Filas::saltaCelda(size_t pos) const {
+    const auto tipo = Tipo(bytes_[pos++]);
+    switch (tipo) {
+    case Tipo::Nulo: return pos;
+    case Tipo::Entero:
+    case Tipo::Real: return pos + 8;
+    case Tipo::Logico: return pos + 1;
+    case Tipo::Fecha: return pos + 17;
+    case Tipo::Texto:
+    case Tipo::Binario: {
+        const std::uint64_t n = leeLargo(pos);
+        return pos + size_t(n);
+    }
+    case Tipo::Otro: leeLargo(pos); return pos;
+    }
+    return pos;
+}
+
+size_t Filas::buscaCelda(size_t f, int columna) const {
+    if (f >= inicios_.size() || columna < 0) return kNinguna;
+    size_t pos = size_t(inicios_[f]);
+    const std::uint64_t n = leeLargo(pos);
+    if (std::uint64_t(columna) >= n) return kNinguna;
+    for (int i = 0; i < columna; ++i) pos = saltaCelda(pos);
+    return pos;
+}
+
+int Filas::celdas(size_t f) const {
+    if (f >= inicios_.size()) return 0;
+    size_t pos = size_t(inicios_[f]);
+    return int(leeLargo(pos));
+}
+
+Filas::Celda Filas::leeCelda(size_t pos) const {
+    Celda c;
+    c.tipo = Tipo(bytes_[pos++]);
+    switch (c.tipo) {
+    case Tipo::Nulo: break;
+    case Tipo::Entero: c.entero = leeFijo<qint64>(bytes_.data() + pos); break;
+    case Tipo::Real: c.real = leeFijo<double>(bytes_.data() + pos); break;
+    case Tipo::Logico: c.entero = bytes_[pos] ? 1 : 0; break;
+    case Tipo::Texto:
+    case Tipo::Binario:
+        c.largo = qsizetype(leeLargo(pos));
+        c.bytes = bytes_.data() + pos;
+        break;
+    case Tipo::Fecha:
+    case Tipo::Otro: break;
+    }
+    return c;
+}
+
+QVariant Filas::variante(size_t pos) const {
+    const auto tipo = Tipo(bytes_[pos]);
+    switch (tipo) {
+    case Tipo::Nulo: return QVariant();
+    case Tipo::Entero: return QVariant(qlonglong(leeFijo<qint64>(bytes_.data() + pos + 1)));
+    case Tipo::Real: return QVariant(leeFijo<double>(bytes_.data() + pos + 1));
+    case Tipo::Logico: return QVariant(bytes_[pos + 1] != 0);
+    case Tipo::Texto: {
+        ++pos;
+        const auto n = qsizetype(leeLargo(pos));
+        return QVariant(QString::fromUtf8(bytes_.data() + pos, n));
+    }
+    case Tipo::Binario: {
+        ++pos;
+        const auto n = qsizetype(leeLargo(pos));
+        return QVariant(QByteArray(bytes_.data() + pos, n));
+    }
+    case Tipo::Fecha: {
+        const char* p = bytes_.data() + pos + 1;
+        const auto spec = Qt::TimeSpec(std::uint8_t(p[0]));
+        const auto desplazamiento = leeFijo<std::int32_t>(p + 1);
+        const QDate dia = QDate::fromJulianDay(leeFijo<std::int64_t>(p + 5));
+        const QTime hora = QTime::fromMSecsSinceStartOfDay(leeFijo<std::int32_t>(p + 13));
+        if (spec == Qt::OffsetFromUTC) return QVariant(QDateTime(dia, hora, spec, desplazamiento));
+        return QVariant(QDateTime(dia, hora, spec));
+    }
+    case Tipo::Otro: {
+        ++pos;
+        return otros_[size_t(leeLargo(pos))];
+    }
+    }
+    return QVariant();
+}
+
+QVariant Filas::valor(size_t f, int columna) const {
+    const size_t pos = buscaCelda(f, columna);
+    return pos == kNinguna ? QVariant() : variante(pos);
+}
+
+Filas::Celda Filas::celda(size_t f, int columna) const {
+    const size_t pos = buscaCelda(f, columna);
+    return pos == kNinguna ? Celda() : leeCelda(pos);
+}
+
+void Filas::leeFila(size_t f, std::vector<QVariant>& destino) const {
+    if (f >= inicios_.size()) {
+        destino.clear();
+        return;
+    }
+    size_t pos = size_t(inicios_[f]);
+    const auto n = size_t(leeLargo(pos));
+    destino.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        destino[i] = variante(pos);
+        pos = saltaCelda(pos);
+    }
+}
+
+std::vector<QVariant> Filas::fila(size_t f) const {
+    std::vector<QVariant> r;
+    leeFila(f, r);
+    return r;
+}
+
+const std::vector<QVariant> Filas::at(size_t f) const {
+    if (f >= size()) throw std::out_of_range("Filas::at");
+    return fila(f);
+}
+
+size_t Filas::bytesUsados() const {
+    return bytes_.capacity() + inicios_.capacity() * sizeof(std::uint64_t) + otros_.capacity() * sizeof(QVariant);
+}
+
+} // namespace datos

@@ -1,0 +1,113 @@
+#pragma once
+// The rows of a result, kept compact: every row's values one after the
+// other in a single block of bytes (a kind byte, then the value: integers
+// and reals as they are, texts as their UTF-8 bytes), and where each row
+// starts. A value is made a QVariant only when it is read, so a result of
+// a million rows costs its bytes and not a million lists of variants.
+//
+// What goes in comes out the same: texts, 64-bit integers, reals, dates,
+// booleans and binary values in the compact form; any other value (or a
+// Null of a given type) is kept as it is, apart.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+namespace datos {
+
+class Filas {
+public:
+    // Kind of a stored value.
+    enum class Tipo : std::uint8_t { Nulo, Entero, Real, Texto, Fecha, Logico, Binario, Otro };
+
+    // One value as stored, without making a QVariant of it: `entero` for
+    // Entero and Logico, `real` for Real, the UTF-8 bytes (`bytes`, `largo`)
+    // for Texto and Binario. Valid while the rows are not changed.
+    struct Celda {
+        Tipo tipo = Tipo::Nulo;
+        qint64 entero = 0;
+        double real = 0;
+        const char* bytes = nullptr;
+        qsizetype largo = 0;
+    };
+
+    size_t size() const { return inicios_.size(); }
+    bool empty() const { return inicios_.empty(); }
+    void clear();
+    void reserve(size_t filas, size_t bytesPorFila = 0);
+
+    // ---- writing a row value by value (what a database backend does) ----
+    // Starts a row of `celdas` values; exactly that many must follow.
+    void empiezaFila(int celdas);
+    void nulo();
+    void entero(qint64 v);
+    void real(double v);
+    void textoUtf8(const char* utf8, qsizetype largo);
+    void logico(bool v);
+    void binario(const char* bytes, qsizetype largo);
+    void fecha(const QDateTime& f);
+    void valor(const QVariant& v);   // any value, in its compact form when it has one
+
+    // ---- whole rows ----
+    void push_back(const std::vector<QVariant>& fila);
+    // Writes row `fila` again with these values (the old bytes stay unused
+    // until the rows are cleared).
+    void reemplaza(size_t fila, const std::vector<QVariant>& valores);
+    // Changes one value of a row.
+    void fija(size_t fila, int columna, const QVariant& v);
+
+    // ---- reading ----
+    int celdas(size_t fila) const;                 // values in the row
+    QVariant valor(size_t fila, int columna) const;  // Null beyond the row's end
+    Celda celda(size_t fila, int columna) const;
+    std::vector<QVariant> fila(size_t f) const;
+    // The row's values into `destino` (resized to the row), reusing its storage.
+    void leeFila(size_t f, std::vector<QVariant>& destino) const;
+    const std::vector<QVariant> operator[](size_t f) const { return fila(f); }
+    const std::vector<QVariant> at(size_t f) const;   // std::out_of_range beyond the rows
+    const std::vector<QVariant> front() const { return fila(0); }
+    const std::vector<QVariant> back() const { return fila(size() - 1); }
+
+    // Bytes held (for the memory figures).
+    size_t bytesUsados() const;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = std::vector<QVariant>;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = const std::vector<QVariant>;
+        const_iterator(const Filas* f, size_t i) : f_(f), i_(i) {}
+        const std::vector<QVariant> operator*() const { return f_->fila(i_); }
+        const_iterator& operator++() { ++i_; return *this; }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+        bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+    private:
+        const Filas* f_;
+        size_t i_;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    size_t saltaCelda(size_t pos) const;
+    size_t buscaCelda(size_t f, int columna) const;   // position of the value; npos when beyond the row
+    Celda leeCelda(size_t pos) const;
+    QVariant variante(size_t pos) const;
+    void escribe(const void* p, size_t n);
+    void escribeLargo(std::uint64_t n);
+    std::uint64_t leeLargo(size_t& pos) const;
+
+    std::vector<char> bytes_;
+    std::vector<std::uint64_t> inicios_;
+    std::vector<QVariant> otros_;      // values kept apart (kind Otro)
+    // A row is its count of values, then the values. A row written again
+    // goes to the end of bytes_ and its start moves there.
+};
+
+} // namespace datos

@@ -1,0 +1,116 @@
+// The compact rows give back every value as it went in (kind, Null apart
+// from an empty text, dates with their time spec), rows of different
+// lengths, rows written again and single values changed.
+
+#include "platform/Filas.h"
+
+#include <QDate>
+#include <QTime>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Same kind and same value (QVariant's == converts between kinds).
+void mismoValor(const QVariant& a, const QVariant& b, const char* caso) {
+    SCOPED_TRACE(caso);
+    EXPECT_EQ(a.isValid(), b.isValid());
+    EXPECT_EQ(a.typeId(), b.typeId());
+    EXPECT_EQ(a, b);
+    if (a.typeId() == QMetaType::QString) {
+        EXPECT_EQ(a.toString().isNull(), b.toString().isNull());
+    }
+    if (a.typeId() == QMetaType::QByteArray) {
+        EXPECT_EQ(a.toByteArray().isNull(), b.toByteArray().isNull());
+    }
+    if (a.typeId() == QMetaType::QDateTime) {
+        EXPECT_EQ(a.toDateTime().timeSpec(), b.toDateTime().timeSpec());
+        EXPECT_EQ(a.toDateTime().offsetFromUtc(), b.toDateTime().offsetFromUtc());
+        EXPECT_EQ(a.toDateTime().time(), b.toDateTime().time());
+    }
+}
+
+} // namespace
+
+TEST(Filas, CadaValorVuelveComoEntro) {
+    const QDate dia(2026, 12, 15);
+    const QTime hora(13, 45, 7, 250);
+    const struct {
+        const char* caso;
+        QVariant valor;
+    } casos[] = {
+        {"nulo", QVariant()},
+        {"texto vacío", QVariant(QStringLiteral(""))},
+        {"texto nulo", QVariant(QString())},
+        {"texto con acentos y ñ", QVariant(QStringLiteral("Núñez D'Angelo  "))},
+        {"par sustituto", QVariant(QString::fromUcs4(U"\U0001F600 x"))},
+        {"sustituto suelto", QVariant(QString(QChar(0xD800)) + QStringLiteral("a"))},
+        {"entero grande", QVariant(qlonglong(-9007199254740993LL))},
+        {"real", QVariant(10.125)},
+        {"lógico", QVariant(true)},
+        {"binario con ceros", QVariant(QByteArray("a\0b", 3))},
+        {"binario vacío", QVariant(QByteArray(""))},
+        {"binario nulo", QVariant(QByteArray())},
+        {"fecha local", QVariant(QDateTime(dia, hora))},
+        {"fecha UTC", QVariant(QDateTime(dia, hora, Qt::UTC))},
+        {"fecha con desplazamiento", QVariant(QDateTime(dia, hora, Qt::OffsetFromUTC, -3 * 3600))},
+        {"fecha inválida", QVariant(QDateTime())},
+        {"entero de 32 bits", QVariant(int(7))},
+        {"solo fecha", QVariant(dia)},
+    };
+    std::vector<QVariant> fila;
+    for (const auto& c : casos) fila.push_back(c.valor);
+    datos::Filas filas;
+    filas.push_back(fila);
+    filas.push_back({});
+    filas.push_back({QVariant(QStringLiteral("última"))});
+    ASSERT_EQ(filas.size(), 3u);
+    ASSERT_EQ(filas.celdas(0), int(fila.size()));
+    EXPECT_EQ(filas.celdas(1), 0);
+    const std::vector<QVariant> leida = filas[0];
+    ASSERT_EQ(leida.size(), fila.size());
+    for (size_t i = 0; i < fila.size(); ++i) {
+        mismoValor(filas.valor(0, int(i)), fila[i], casos[i].caso);
+        mismoValor(leida[i], fila[i], casos[i].caso);
+    }
+    EXPECT_FALSE(filas.valor(0, int(fila.size())).isValid());   // beyond the row
+    EXPECT_FALSE(filas.valor(7, 0).isValid());                  // beyond the rows
+    EXPECT_EQ(filas.valor(2, 0).toString(), QStringLiteral("última"));
+    EXPECT_THROW(filas.at(3), std::out_of_range);
+
+    // A text is seen in place as its UTF-8 bytes.
+    const datos::Filas::Celda c = filas.celda(0, 3);
+    ASSERT_EQ(c.tipo, datos::Filas::Tipo::Texto);
+    EXPECT_EQ(QByteArray(c.bytes, c.largo), QStringLiteral("Núñez D'Angelo  ").toUtf8());
+    EXPECT_EQ(filas.celda(0, 6).entero, -9007199254740993LL);
+}
+
+TEST(Filas, FilasReescritasYValoresCambiados) {
+    datos::Filas filas;
+    for (int i = 0; i < 3; ++i)
+        filas.push_back({QVariant(qlonglong(i)), QVariant(QStringLiteral("fila %1").arg(i)), QVariant()});
+    filas.reemplaza(1, {QVariant(qlonglong(10)), QVariant(QStringLiteral("otra, más larga")), QVariant(2.5)});
+    filas.fija(0, 2, QVariant(QStringLiteral("antes nulo")));
+    filas.fija(2, 0, QVariant(QStringLiteral("antes número")));
+    filas.fija(2, 4, QVariant(true));   // beyond the row: it grows
+
+    EXPECT_EQ(filas.valor(0, 0).toLongLong(), 0);
+    EXPECT_EQ(filas.valor(0, 2).toString(), QStringLiteral("antes nulo"));
+    EXPECT_EQ(filas.valor(1, 0).toLongLong(), 10);
+    EXPECT_EQ(filas.valor(1, 1).toString(), QStringLiteral("otra, más larga"));
+    EXPECT_EQ(filas.valor(1, 2).toDouble(), 2.5);
+    EXPECT_EQ(filas.valor(2, 0).toString(), QStringLiteral("antes número"));
+    EXPECT_EQ(filas.valor(2, 1).toString(), QStringLiteral("fila 2"));
+    EXPECT_EQ(filas.celdas(2), 5);
+    EXPECT_FALSE(filas.valor(2, 3).isValid());
+    EXPECT_EQ(filas.valor(2, 4).toBool(), true);
+
+    std::vector<std::vector<QVariant>> recorridas;
+    for (const auto& f : filas) recorridas.push_back(f);
+    ASSERT_EQ(recorridas.size(), 3u);
+    EXPECT_EQ(recorridas[1][1].toString(), QStringLiteral("otra, más larga"));
+
+    datos::Filas movidas = std::move(filas);
+    EXPECT_EQ(movidas.size(), 3u);
+    movidas.clear();
+    EXPECT_TRUE(movidas.empty());
+}
