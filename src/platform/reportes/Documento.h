@@ -59,7 +59,17 @@ struct DocumentoReporte {
     // column captions, then one list of formatted texts per printed row.
     QStringList columnas;
     std::vector<QStringList> filas;
-    // The value behind each cell of `filas` when the report read a number
+    // The row `filas[0]` is: a print that hands its pages over as they are
+    // laid out lets go of the rows of the pages already handed over, and
+    // the row numbers of the elements (ElementoPagina::fila) keep counting
+    // from the first row of the report.
+    int primeraFila = 0;
+    // The row `indice` of the report; nullptr when the table does not hold it.
+    const QStringList* fila(int indice) const {
+        const long i = long(indice) - primeraFila;
+        return i >= 0 && size_t(i) < filas.size() ? &filas[size_t(i)] : nullptr;
+    }
+    // The value behind each cell of `filas` (same rows) when the report read a number
     // or a date there (for outputs that keep types: XLS); an invalid
     // QVariant otherwise. Rows past its end, or shorter, have none. With
     // it, the number or date pattern each column was printed with.

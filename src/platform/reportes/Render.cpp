@@ -230,6 +230,14 @@ private:
             std::vector<ElementoPagina>().swap(p.elementos);
         }
         retenidas_.clear();
+        // The rows of the pages handed over go too; the last one stays, as
+        // the page in progress may hold the rest of it.
+        if (doc_.filas.size() > 1) {
+            const size_t idas = doc_.filas.size() - 1;
+            doc_.filas.erase(doc_.filas.begin(), doc_.filas.begin() + std::ptrdiff_t(idas));
+            doc_.valores.erase(doc_.valores.begin(), doc_.valores.begin() + std::ptrdiff_t(std::min(idas, doc_.valores.size())));
+            doc_.primeraFila += int(idas);
+        }
     }
 
     // Lays out the bands of one body: headers, groups, detail, footers.
@@ -289,7 +297,8 @@ private:
                 cierraPagina();
                 abrePagina();
             }
-            for (const BandaMedida& m : bandas) coloca(m, true, enTabla ? int(doc_.filas.size()) - 1 : -1);
+            for (const BandaMedida& m : bandas)
+                coloca(m, true, enTabla ? doc_.primeraFila + int(doc_.filas.size()) - 1 : -1);
             if (f.principal) {
                 ultimaColocada_ = fila;
                 enFila_ = false;
@@ -490,7 +499,7 @@ private:
             if (filaTabla >= 0 && preparada.columnaTabla[i] >= 0) {
                 p.columna = preparada.columnaTabla[i];
                 // The table keeps the value whole, without the breaks of the page.
-                doc_.filas[size_t(filaTabla)][p.columna] =
+                doc_.filas[size_t(filaTabla - doc_.primeraFila)][p.columna] =
                     p.texto.contains(QLatin1Char('\n')) ? texto(e, f, m.fila, preparada.columnaDato[i]) : p.texto;
                 if (e.tipo == ElementoDef::Tipo::Campo) guardaValor(e, f, m.fila, preparada.columnaDato[i], filaTabla, p.columna);
             }
@@ -503,8 +512,9 @@ private:
         const QVariant v = valorTipado(f.datos->valor(fila, columnaDato), e.formato);
         if (!v.isValid()) return;
         const bool fecha = esFecha(v);
-        if (doc_.valores.size() <= size_t(filaTabla)) doc_.valores.resize(size_t(filaTabla) + 1);
-        auto& valores = doc_.valores[size_t(filaTabla)];
+        const auto local = size_t(filaTabla - doc_.primeraFila);
+        if (doc_.valores.size() <= local) doc_.valores.resize(local + 1);
+        auto& valores = doc_.valores[local];
         if (valores.size() <= size_t(columna)) valores.resize(size_t(doc_.columnas.size()));
         valores[size_t(columna)] = v;
         if (doc_.formatosColumnas.size() < doc_.columnas.size()) doc_.formatosColumnas.resize(doc_.columnas.size());

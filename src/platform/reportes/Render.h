@@ -57,8 +57,10 @@ using EntregaPagina = std::function<void(const DocumentoReporte& doc, const Pagi
 
 // The same, handing the pages over one at a time instead of keeping them:
 // the document returned has as many pages as were handed over, all empty,
-// and everything else (detail table, values, formulas). A report that
-// prints the page total is laid out twice: first only to count its pages.
+// and everything else (columns, formulas) but the detail table's rows:
+// those of a page go once it is handed over (the table keeps its last row,
+// `primeraFila` says which). A report that prints the page total is laid
+// out twice: first only to count its pages.
 DocumentoReporte generaReporte(const PedidoReporte& pedido, OrigenDatosReporte& origen, const EntregaPagina& entrega);
 DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedido, OrigenDatosReporte& origen,
                                const EntregaPagina& entrega);

@@ -94,8 +94,8 @@ void agregaLinea(QString& html, const LineaPagina& l) {
 
 void agregaFila(QString& html, const DocumentoReporte& doc, const LineaPagina& l) {
     html += QLatin1String("<tr>");
-    if (l.fila < static_cast<int>(doc.filas.size())) {
-        for (const QString& celda : doc.filas[static_cast<size_t>(l.fila)]) {
+    if (const QStringList* fila = doc.fila(l.fila)) {
+        for (const QString& celda : *fila) {
             html += QLatin1String("<td>");
             agregaEscapado(html, celda);
             html += QLatin1String("</td>");

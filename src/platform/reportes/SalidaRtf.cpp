@@ -165,7 +165,7 @@ void agregaFilaTabla(QByteArray& rtf, const LineaPagina& l, const DocumentoRepor
                      double margen, const std::vector<Ranura>& ranuras) {
     QByteArray bordes = "\\trowd\\trgaph40\\trleft0", celdas;
     int cursor = 0;
-    const QStringList* fila = l.fila >= 0 && size_t(l.fila) < doc.filas.size() ? &doc.filas[size_t(l.fila)] : nullptr;
+    const QStringList* fila = doc.fila(l.fila);
     for (size_t i = 0; i < ranuras.size(); ++i) {
         const Ranura& r = ranuras[i];
         const int izquierda = std::max(cursor, twips(r.izquierda - margen));

@@ -67,7 +67,7 @@ TEST_F(PruebaFormularios, FormulaConBlancosYUnionPorDosColumnas) {
               QString())
         << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("Devolución"))) << texto.toStdString();
-    EXPECT_EQ(motor.UltimoDocumento()->filas.size(), 2u);
+    EXPECT_EQ(motor.UltimoDocumento()->primeraFila + int(motor.UltimoDocumento()->filas.size()), 2);
     EXPECT_TRUE(origen->consultas.back().contains(
         QStringLiteral("ON [c_cpte].[tc] = [d_lineas].[tc] AND [c_cpte].[numero] = [d_lineas].[numero]")))
         << origen->consultas.back().toStdString();

@@ -35,11 +35,11 @@ TEST_F(PruebaLxTranspes, ListadoDeChoferesDelPrograma) {
 
     const DocumentoReporte* doc = motor.UltimoDocumento();
     ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(doc->filas.size(), 6u);
-    EXPECT_EQ(doc->filas[0].value(1), QStringLiteral("Fernández"));
-    EXPECT_EQ(doc->filas[0].value(3), QStringLiteral("AB123CD"));
-    EXPECT_EQ(doc->filas[5].value(1), QStringLiteral("O'Brien"));
-    EXPECT_EQ(doc->filas[5].value(3), QStringLiteral("NOP678"));
+    // Six rows printed; the file took them page by page, the table keeps the last.
+    ASSERT_EQ(doc->primeraFila + int(doc->filas.size()), 6);
+    ASSERT_NE(doc->fila(5), nullptr);
+    EXPECT_EQ(doc->fila(5)->value(1), QStringLiteral("O'Brien"));
+    EXPECT_EQ(doc->fila(5)->value(3), QStringLiteral("NOP678"));
     const QString texto = textoPdf(ruta);
     for (const char* t : {"Transportes del Sur", "Bahía Blanca", "Listado de Choferes", "Chofer:1 - 7", "Fernández",
                           "NOP678", "Cantidad de choferes:", "Página 1 de 1", "14/12/2026"})

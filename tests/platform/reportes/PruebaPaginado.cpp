@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <QPrinter>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace reportes;
 
@@ -74,17 +75,19 @@ void comparaElementos(const Pagina& a, const Pagina& b, int pagina) {
 
 // Each page comes out as the whole document has it (page totals included),
 // in order, once the rows it shows are in the table, and the pages before
-// it are already let go.
+// it, and their rows of the table, are already let go.
 TEST_F(PruebaPaginado, LasPaginasSalenUnaPorVezComoEnElDocumentoEntero) {
-    for (const QString reporte : {QStringLiteral("LX_PRUEBA"), QStringLiteral("SIN_TOTAL"), QStringLiteral("DOS_BANDAS")}) {
+    for (const QString& reporte : {QStringLiteral("LX_PRUEBA"), QStringLiteral("SIN_TOTAL"), QStringLiteral("DOS_BANDAS")}) {
         SCOPED_TRACE(reporte.toStdString());
         const DocumentoReporte entero = generaReporte(pedido(reporte), *origen);
         ASSERT_GE(entero.paginas.size(), 3u);
-        if (reporte != QLatin1String("LX_PRUEBA"))
+        if (reporte != QLatin1String("LX_PRUEBA")) {
             ASSERT_TRUE(std::any_of(entero.paginas.begin(), entero.paginas.end(), [](const Pagina& p) {
                 return std::any_of(p.elementos.begin(), p.elementos.end(),
                                    [](const ElementoPagina& e) { return e.texto.contains(QLatin1Char('\n')); });
             }));
+        }
+
         int siguiente = 0;
         const DocumentoReporte porPaginas =
             generaReporte(pedido(reporte), *origen, [&](const DocumentoReporte& doc, const Pagina& p, int i) {
@@ -92,16 +95,25 @@ TEST_F(PruebaPaginado, LasPaginasSalenUnaPorVezComoEnElDocumentoEntero) {
                 ASSERT_LT(size_t(i), entero.paginas.size());
                 comparaElementos(p, entero.paginas[size_t(i)], i);
                 for (int j = 0; j < i; ++j) EXPECT_TRUE(doc.paginas[size_t(j)].elementos.empty()) << j;
+                std::set<int> filasPagina;
                 for (const ElementoPagina& e : p.elementos)
                     if (e.fila >= 0) {
-                        ASSERT_LT(size_t(e.fila), doc.filas.size());
-                        EXPECT_EQ(doc.filas[size_t(e.fila)], entero.filas[size_t(e.fila)]);
+                        ASSERT_NE(doc.fila(e.fila), nullptr) << e.fila;
+                        EXPECT_EQ(*doc.fila(e.fila), entero.filas[size_t(e.fila)]);
+                        filasPagina.insert(e.fila);
                     }
+                // The table holds the rows of this page (and the last one of
+                // the page before, which may go on here), never older ones.
+                if (!filasPagina.empty()) {
+                    EXPECT_GE(doc.primeraFila, *filasPagina.begin() - 1) << i;
+                    EXPECT_LE(doc.filas.size(), filasPagina.size() + 2) << i;
+                }
             });
         EXPECT_EQ(siguiente, int(entero.paginas.size()));
         EXPECT_EQ(porPaginas.paginas.size(), entero.paginas.size());
         for (const Pagina& p : porPaginas.paginas) EXPECT_TRUE(p.elementos.empty());
-        EXPECT_EQ(porPaginas.filas, entero.filas);
+        ASSERT_EQ(porPaginas.primeraFila + porPaginas.filas.size(), entero.filas.size());
+        EXPECT_EQ(porPaginas.filas.back(), entero.filas.back());
         EXPECT_EQ(porPaginas.columnas, entero.columnas);
         EXPECT_EQ(porPaginas.formulas, entero.formulas);
     }
@@ -109,7 +121,7 @@ TEST_F(PruebaPaginado, LasPaginasSalenUnaPorVezComoEnElDocumentoEntero) {
 
 // Through the engine, the printer, PDF, HTML and e-mail destinations draw
 // page by page: the files are those of the whole document (HTML byte for
-// byte, PDF text for text), and the last document keeps the table.
+// byte, PDF text for text), and the last document keeps the count of rows and the last one.
 TEST_F(PruebaPaginado, ElMotorEscribeLoMismoQueConElDocumentoEntero) {
     MotorReportes motor;
     motor.EstableceOrigenDatos(origen);
@@ -130,7 +142,9 @@ TEST_F(PruebaPaginado, ElMotorEscribeLoMismoQueConElDocumentoEntero) {
 
     auto sinPaginasDibujadas = [&] {
         ASSERT_NE(motor.UltimoDocumento(), nullptr);
-        EXPECT_EQ(motor.UltimoDocumento()->filas, entero->filas);
+        const DocumentoReporte& ultimo = *motor.UltimoDocumento();
+        EXPECT_EQ(ultimo.primeraFila + ultimo.filas.size(), entero->filas.size());
+        EXPECT_EQ(ultimo.filas.back(), entero->filas.back());
         EXPECT_EQ(motor.UltimoDocumento()->paginas.size(), entero->paginas.size());
         for (const Pagina& p : motor.UltimoDocumento()->paginas) EXPECT_TRUE(p.elementos.empty());
     };
@@ -191,7 +205,7 @@ TEST_F(PruebaPaginado, UnaSalidaQueFallaDejaElDocumento) {
     }
     EXPECT_FALSE(QFile::exists(ruta));
     ASSERT_NE(motor.UltimoDocumento(), nullptr);
-    EXPECT_EQ(motor.UltimoDocumento()->filas.size(), 130u);
+    EXPECT_EQ(motor.UltimoDocumento()->primeraFila + motor.UltimoDocumento()->filas.size(), 130u);
 }
 
 // The preview window shows the document it is given, not a copy of it.
@@ -206,7 +220,7 @@ TEST_F(PruebaPaginado, LaVistaPreviaComparteElDocumento) {
 // order, as the whole document has it (page totals and broken texts
 // included), and lays out the whole document and its outputs the same.
 TEST_F(PruebaPaginado, LaVistaPreviaPideCadaPaginaComoEnElDocumentoEntero) {
-    for (const QString reporte : {QStringLiteral("LX_PRUEBA"), QStringLiteral("SIN_TOTAL"), QStringLiteral("DOS_BANDAS")}) {
+    for (const QString& reporte : {QStringLiteral("LX_PRUEBA"), QStringLiteral("SIN_TOTAL"), QStringLiteral("DOS_BANDAS")}) {
         SCOPED_TRACE(reporte.toStdString());
         const DocumentoReporte entero = generaReporte(pedido(reporte), *origen);
         const auto preparado = preparaReporte(pedido(reporte), *origen);
@@ -257,7 +271,7 @@ TEST_F(PruebaPaginado, LaVentanaMuestraYGuardaLasPaginasPedidas) {
         completa.muestraPagina(i);
         EXPECT_EQ(hoja(porPaginas), hoja(completa)) << "página " << i;
     }
-    for (const QString ext : {QStringLiteral("htm"), QStringLiteral("xls"), QStringLiteral("rtf")}) {
+    for (const QString& ext : {QStringLiteral("htm"), QStringLiteral("xls"), QStringLiteral("rtf")}) {
         entorno.dialogos.archivos.push_back(entorno.archivo(QStringLiteral("vista.") + ext));
         porPaginas.guardaComo();
         entorno.dialogos.archivos.push_back(entorno.archivo(QStringLiteral("entero.") + ext));
