@@ -182,6 +182,9 @@ QDateTime leeFechaTexto(const QString& texto) {
 
 std::optional<int> comparaValores(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return std::nullopt;
+    // Two texts (the common case of a selection): compared in place.
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return comparaTextos(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()));
     const bool na = esNumero(a), nb = esNumero(b);
     if (na && nb) {
         if (esEntero(a) && esEntero(b)) {
