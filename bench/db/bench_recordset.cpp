@@ -149,7 +149,12 @@ int main(int argc, char** argv) {
     for (int filas : tamanos) {
         if (filas < 1) continue;
         const QString archivo = carpeta.filePath(QStringLiteral("bench_%1.db").arg(filas));
-        preparaBase(archivo, filas);
+        // Filled by a process of its own: a child begins with its parent's
+        // resident memory as its own peak, so the parent stays small.
+        if (enHijo([&] { preparaBase(archivo, filas); return 1.0; }).segundos != 1.0) {
+            std::fprintf(stderr, "the database of %d rows could not be made\n", filas);
+            return 1;
+        }
         const QString sql = QString::fromLatin1(kConsulta);
         std::vector<double> tRs, tDir, mRs, mDir, razon;
         for (int r = 0; r < rondas; ++r) {

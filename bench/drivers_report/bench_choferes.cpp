@@ -8,7 +8,9 @@
 //   pages, written through QSaveFile;
 // - HTML: the sqlite3 shell's "-html" output of the same rows in the same order.
 // Each measure runs in a process of its own (this program started again), so
-// its peak memory (maximum resident set) is its own. Three rounds, the modes
+// its peak memory (maximum resident set) is its own; the database is filled
+// by another process, as a started process counts its starter's peak as its
+// own. Three rounds, the modes
 // alternated within each round; printed: median time, median peak memory and
 // the median of the ratios taken within each round.
 //
@@ -460,12 +462,25 @@ int main(int argc, char** argv) {
         if (cantidad < 2 || cantidad > 1119456) continue;
         const QString base = carpeta + QStringLiteral("/choferes_%1.db").arg(cantidad);
         const std::vector<QString> codigo = codigos(cantidad);
+        // The database is filled by a process of its own: a child started
+        // from here begins with this process's peak memory as its own, so
+        // this one stays small.
         QFile::remove(base);
-        ado::creaBaseDatos(base, false);
-        {
+        std::fflush(stdout);
+        if (const pid_t llenador = fork(); llenador == 0) {
+            ado::creaBaseDatos(base, false);
             ado::Connection cnn;
             cnn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =%1;").arg(base));
             llenaChoferes(cnn, codigo);
+            cnn.Close();
+            _exit(0);
+        } else {
+            int estado = 0;
+            if (llenador < 0 || waitpid(llenador, &estado, 0) != llenador || !WIFEXITED(estado) ||
+                WEXITSTATUS(estado) != 0) {
+                std::fprintf(stderr, "the database of %d drivers could not be made\n", cantidad);
+                return 1;
+            }
         }
         const std::string desde = codigo.front().toStdString(),
                           hasta = std::max_element(codigo.begin(), codigo.end())->toStdString();
