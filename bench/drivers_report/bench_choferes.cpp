@@ -461,29 +461,41 @@ int main(int argc, char** argv) {
     for (int cantidad : tamanos) {
         if (cantidad < 2 || cantidad > 1119456) continue;
         const QString base = carpeta + QStringLiteral("/choferes_%1.db").arg(cantidad);
-        const std::vector<QString> codigo = codigos(cantidad);
         // The database is filled by a process of its own: a child started
         // from here begins with this process's peak memory as its own, so
-        // this one stays small.
+        // this one stays small (the codes too are made there). It hands
+        // back the first code and the greatest.
         QFile::remove(base);
         std::fflush(stdout);
-        if (const pid_t llenador = fork(); llenador == 0) {
+        int tuboCodigos[2];
+        if (pipe(tuboCodigos) != 0) return 1;
+        const pid_t llenador = fork();
+        if (llenador == 0) {
+            close(tuboCodigos[0]);
+            const std::vector<QString> codigo = codigos(cantidad);
             ado::creaBaseDatos(base, false);
             ado::Connection cnn;
             cnn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =%1;").arg(base));
             llenaChoferes(cnn, codigo);
             cnn.Close();
-            _exit(0);
-        } else {
-            int estado = 0;
-            if (llenador < 0 || waitpid(llenador, &estado, 0) != llenador || !WIFEXITED(estado) ||
-                WEXITSTATUS(estado) != 0) {
-                std::fprintf(stderr, "the database of %d drivers could not be made\n", cantidad);
-                return 1;
-            }
+            const std::string extremos =
+                codigo.front().toStdString() + '\n' + std::max_element(codigo.begin(), codigo.end())->toStdString() + '\n';
+            const bool escrito = write(tuboCodigos[1], extremos.data(), extremos.size()) == ssize_t(extremos.size());
+            _exit(escrito ? 0 : 1);
         }
-        const std::string desde = codigo.front().toStdString(),
-                          hasta = std::max_element(codigo.begin(), codigo.end())->toStdString();
+        close(tuboCodigos[1]);
+        std::string extremos;
+        char bufCodigos[64];
+        for (ssize_t n; (n = read(tuboCodigos[0], bufCodigos, sizeof bufCodigos)) > 0;) extremos.append(bufCodigos, size_t(n));
+        close(tuboCodigos[0]);
+        int estado = 0;
+        const size_t salto = extremos.find('\n');
+        if (llenador < 0 || waitpid(llenador, &estado, 0) != llenador || !WIFEXITED(estado) || WEXITSTATUS(estado) != 0 ||
+            salto == std::string::npos || extremos.size() < salto + 2) {
+            std::fprintf(stderr, "the database of %d drivers could not be made\n", cantidad);
+            return 1;
+        }
+        const std::string desde = extremos.substr(0, salto), hasta = extremos.substr(salto + 1, extremos.size() - salto - 2);
         const std::string b = base.toStdString(), c = carpeta.toStdString();
         if (f2) {
             std::vector<double> primera, ultima, mb;

@@ -162,17 +162,13 @@ DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
     std::vector<int> columnasSeleccion;
     for (const RefCampo& c : seleccion.campos()) columnasSeleccion.push_back(d.columna(c));
     d.filas.reserve(d.tabla.filas.size());
-    // The selection sees only the values it names, made for each row.
-    std::vector<QVariant> fila(size_t(d.tabla.columnas.size()));
     for (size_t i = 0; i < d.tabla.filas.size(); ++i) {
         const int celdas = d.tabla.filas.celdas(i);
         if (celdas != d.tabla.columnas.size())
             lanzaErrorReporte(NumeroErrorReporte::Salida,
                               QStringLiteral("Reporte %1: la fila %2 de la consulta tiene %3 valores y se esperaban %4.")
                                   .arg(def.nombre).arg(i + 1).arg(celdas).arg(d.tabla.columnas.size()));
-        for (int c : columnasSeleccion)
-            if (c >= 0) fila[size_t(c)] = d.tabla.filas.valor(i, c);
-        if (seleccion.selecciona(fila, columnasSeleccion)) d.filas.push_back(int(i));
+        if (seleccion.selecciona(d.tabla.filas, i, columnasSeleccion)) d.filas.push_back(int(i));
     }
 
     std::vector<CampoOrden> criterios;

@@ -176,6 +176,7 @@ private:
                 valor += t_[i_++];
             }
             o.valor = valor;
+            if (!valor.isNull()) o.utf8 = valor.toUtf8();
             return o;
         }
         if (c.isDigit() || c == u'-' || c == u'.') {
@@ -205,12 +206,12 @@ FormulaSeleccion FormulaSeleccion::analiza(const QString& texto) {
     return AnalizadorSeleccion(texto).analiza();
 }
 
-FormulaSeleccion::Logico FormulaSeleccion::evalua(int n, const std::vector<QVariant>& fila,
-                                                  const std::vector<int>& columnas) const {
+template <typename Compara>
+FormulaSeleccion::Logico FormulaSeleccion::evalua(int n, const Compara& compara) const {
     const Nodo& nodo = nodos_[size_t(n)];
     switch (nodo.tipo) {
     case Nodo::Tipo::No: {
-        const Logico v = evalua(nodo.hijos.front(), fila, columnas);
+        const Logico v = evalua(nodo.hijos.front(), compara);
         return v == Logico::Nulo ? v : (v == Logico::Verdadero ? Logico::Falso : Logico::Verdadero);
     }
     case Nodo::Tipo::Y:
@@ -219,7 +220,7 @@ FormulaSeleccion::Logico FormulaSeleccion::evalua(int n, const std::vector<QVari
         const Logico decide = nodo.tipo == Nodo::Tipo::Y ? Logico::Falso : Logico::Verdadero;
         bool nulo = false;
         for (int h : nodo.hijos) {
-            const Logico v = evalua(h, fila, columnas);
+            const Logico v = evalua(h, compara);
             if (v == decide) return v;
             nulo = nulo || v == Logico::Nulo;
         }
@@ -229,10 +230,7 @@ FormulaSeleccion::Logico FormulaSeleccion::evalua(int n, const std::vector<QVari
     case Nodo::Tipo::Comparacion:
         break;
     }
-    auto valor = [&](const Operando& o) -> const QVariant& {
-        return o.campo < 0 ? o.valor : fila[size_t(columnas[size_t(o.campo)])];
-    };
-    const auto c = comparaValores(valor(nodo.a), valor(nodo.b));
+    const std::optional<int> c = compara(nodo);
     if (!c) return Logico::Nulo;
     bool r = false;
     switch (nodo.op) {
@@ -244,6 +242,40 @@ FormulaSeleccion::Logico FormulaSeleccion::evalua(int n, const std::vector<QVari
     case Op::MayorIgual: r = *c >= 0; break;
     }
     return r ? Logico::Verdadero : Logico::Falso;
+}
+
+bool FormulaSeleccion::selecciona(const std::vector<QVariant>& fila, const std::vector<int>& columnas) const {
+    if (nodos_.empty()) return true;
+    auto valor = [&](const Operando& o) -> const QVariant& {
+        return o.campo < 0 ? o.valor : fila[size_t(columnas[size_t(o.campo)])];
+    };
+    return evalua(raiz_, [&](const Nodo& nodo) { return comparaValores(valor(nodo.a), valor(nodo.b)); }) ==
+           Logico::Verdadero;
+}
+
+bool FormulaSeleccion::selecciona(const datos::Filas& filas, size_t fila, const std::vector<int>& columnas) const {
+    if (nodos_.empty()) return true;
+    using Celda = datos::Filas::Celda;
+    // A text operand as UTF-8 bytes, when it is one: a text of the row or a
+    // text constant.
+    auto texto = [&](const Operando& o, Celda& c) {
+        if (o.campo < 0) {
+            if (o.utf8.isNull()) return false;
+            c.bytes = o.utf8.constData();
+            c.largo = o.utf8.size();
+            return true;
+        }
+        c = filas.celda(fila, columnas[size_t(o.campo)]);
+        return c.tipo == datos::Filas::Tipo::Texto;
+    };
+    auto valor = [&](const Operando& o) {
+        return o.campo < 0 ? o.valor : filas.valor(fila, columnas[size_t(o.campo)]);
+    };
+    return evalua(raiz_, [&](const Nodo& nodo) -> std::optional<int> {
+               Celda a, b;
+               if (texto(nodo.a, a) && texto(nodo.b, b)) return comparaTextosUtf8(a.bytes, a.largo, b.bytes, b.largo);
+               return comparaValores(valor(nodo.a), valor(nodo.b));
+           }) == Logico::Verdadero;
 }
 
 std::vector<FormulaSeleccion::IgualdadTexto> FormulaSeleccion::igualdadesTexto() const {
@@ -264,11 +296,6 @@ std::vector<FormulaSeleccion::IgualdadTexto> FormulaSeleccion::igualdadesTexto()
         r.push_back({campos_[size_t(campo.campo)], texto});
     }
     return r;
-}
-
-bool FormulaSeleccion::selecciona(const std::vector<QVariant>& fila, const std::vector<int>& columnas) const {
-    if (nodos_.empty()) return true;
-    return evalua(raiz_, fila, columnas) == Logico::Verdadero;
 }
 
 std::optional<CampoOrden> leeCampoOrden(const QString& texto) {

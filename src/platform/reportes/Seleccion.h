@@ -14,6 +14,9 @@
 // unknown, and NOT, AND and OR keep the database's three-valued logic, so a
 // row is selected only when the whole formula is true.
 
+#include "platform/Filas.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -62,6 +65,10 @@ public:
     // True when the row is selected. `columnas[i]` is the index in `fila`
     // of the value of campos()[i].
     bool selecciona(const std::vector<QVariant>& fila, const std::vector<int>& columnas) const;
+    // The same over row `fila` of compact rows, `columnas` as above: a text
+    // of the row compared with a text is compared in place, any other value
+    // is made as it is read. The same result as over the row's values.
+    bool selecciona(const datos::Filas& filas, size_t fila, const std::vector<int>& columnas) const;
 
 private:
     enum class Logico { Falso, Verdadero, Nulo };
@@ -69,6 +76,7 @@ private:
     struct Operando {
         int campo = -1;      // index into campos_, or -1 for a constant
         QVariant valor;      // the constant
+        QByteArray utf8;     // a text constant (not null) as UTF-8; null otherwise
     };
     struct Nodo {
         enum class Tipo { O, Y, No, Comparacion } tipo = Tipo::Comparacion;
@@ -78,7 +86,9 @@ private:
     };
     friend class AnalizadorSeleccion;
 
-    Logico evalua(int nodo, const std::vector<QVariant>& fila, const std::vector<int>& columnas) const;
+    // `compara(nodo)` gives the comparison of a node's operands.
+    template <typename Compara>
+    Logico evalua(int nodo, const Compara& compara) const;
 
     std::vector<Nodo> nodos_;
     int raiz_ = -1;

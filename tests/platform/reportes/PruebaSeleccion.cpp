@@ -135,6 +135,42 @@ TEST(PruebaValores, LosTextosEnUtf8ComparanIgualQueLosTextos) {
                 << a.toHex().toStdString() << " / " << b.toHex().toStdString();
 }
 
+// Over compact rows the selection takes exactly the rows it takes over
+// their values: texts compared in place, everything else as values.
+TEST(PruebaValores, LaSeleccionSobreFilasCompactasEsLaMisma) {
+    const std::vector<std::vector<QVariant>> filas = {
+        {QStringLiteral("   1"), QStringLiteral("Álvarez  "), qint64(5), 2.5},
+        {QStringLiteral("0012"), QStringLiteral("ávila"), QVariant(), QVariant()},
+        {QStringLiteral(""), QStringLiteral("Ñañez"), qint64(-1), 0.0},
+        {QVariant(), QStringLiteral("Zárate"), qint64(12), 12.0},
+        {QStringLiteral("Z999"), QStringLiteral("D'Angelo"), qint64(0), QVariant()},
+    };
+    datos::Filas compactas;
+    for (const auto& f : filas) compactas.push_back(f);
+    const char* const formulas[] = {
+        "{t.a} >= '   1' AND {t.a} <= 'Z999'",
+        "{t.b} >= 'A' and {t.b} <= 'N'",
+        "{t.b} = 'ALVAREZ'",
+        "{t.b} = 'álvarez'",
+        "{t.a} = ''",
+        "{t.a} <> ''",
+        "{t.a} = 12",
+        "{t.a} > 5",
+        "{t.c} >= 0 OR {t.d} = 2.5",
+        "NOT ({t.a} = {t.b})",
+        "{t.b} > {t.a}",
+        "{t.c} = '5'",
+        "{t.d} < '3'",
+    };
+    for (const char* texto : formulas) {
+        const FormulaSeleccion f = FormulaSeleccion::analiza(QString::fromUtf8(texto));
+        std::vector<int> cols;
+        for (const RefCampo& c : f.campos()) cols.push_back(int(c.columna.at(0).unicode() - u'a'));
+        for (size_t i = 0; i < filas.size(); ++i)
+            EXPECT_EQ(f.selecciona(compactas, i, cols), f.selecciona(filas[i], cols)) << texto << ", fila " << i;
+    }
+}
+
 TEST_F(PruebaSeleccion, ElTextoDeLaFormulaNuncaLlegaAlSql) {
     EXPECT_EQ(codigos(QStringLiteral("{ma_choferes.apellido} = 'x''; DROP TABLE ma_choferes; --'")), QString());
     EXPECT_EQ(codigos(QStringLiteral("{ma_choferes.codigo} = '0001'")), QStringLiteral("0001"));
