@@ -376,9 +376,18 @@ private:
         }
         bool crecio = false;
         bool sinCortes = true;
+        // Passing over pages only to find where they break, a field holding a
+        // text that fits for certain is neither made nor measured.
+        const bool soloCuenta = cuenta_ && objetivo_ < 0;
         for (size_t i = 0; i < n; ++i) {
             const ElementoDef& e = b.elementos[i];
             if (!esTexto(e) || pendiente(e)) continue;
+            if (soloCuenta && e.tipo == ElementoDef::Tipo::Campo && e.formato.isEmpty() && fila >= 0 &&
+                preparada.columnaDato[i] >= 0) {
+                const datos::Filas::Celda c = f.datos->tabla.filas.celda(size_t(fila), preparada.columnaDato[i]);
+                if (c.tipo == datos::Filas::Tipo::Texto && cabeSinMedir(c.bytes, c.largo, e.fuente, e.rect.width()))
+                    continue;
+            }
             int lineas = 1;
             const QString t = texto(e, f, fila, preparada.columnaDato[i]);
             m.textos[i] = ajustaTexto(t, e.fuente, e.rect.width(), lineas);

@@ -94,6 +94,30 @@ struct Medidas {
         return suma * 1.1 + 0.5;
     }
 
+    // The same bound from UTF-8 bytes (trailing blanks left out).
+    double cotaAnchoUtf8(const char* p, qsizetype n) {
+        while (n > 0 && p[n - 1] == ' ') --n;
+        double suma = 0;
+        for (qsizetype i = 0; i < n;) {
+            const auto b = static_cast<unsigned char>(p[i]);
+            char32_t c;
+            if (b < 0x80) {
+                c = b;
+                ++i;
+            } else if (b >= 0xC2 && b < 0xE0 && i + 1 < n && (static_cast<unsigned char>(p[i + 1]) & 0xC0) == 0x80) {
+                c = char32_t(b & 0x1F) << 6 | (static_cast<unsigned char>(p[i + 1]) & 0x3F);
+                i += 2;
+            } else {
+                return std::numeric_limits<double>::infinity();   // beyond the Latin letters, or malformed
+            }
+            if (c < 0x20 || c >= kLatinos) return std::numeric_limits<double>::infinity();
+            float& a = avances[c];
+            if (a < 0) a = float(metricas->horizontalAdvance(QChar(char16_t(c))));
+            suma += a;
+        }
+        return suma * 1.1 + 0.5;
+    }
+
     static constexpr qsizetype kTextosMedidos = 8192;
     static constexpr char16_t kLatinos = 0x250;
     std::vector<float> avances = std::vector<float>(kLatinos, -1.0f);
@@ -182,6 +206,11 @@ QString ajustaTexto(const QString& texto, const Fuente& fuente, double ancho, in
     for (const QString& parrafo : texto.split(QLatin1Char('\n'))) partePorAncho(parrafo, m, util, partes);
     lineas = int(partes.size());
     return partes.join(QLatin1Char('\n'));
+}
+
+bool cabeSinMedir(const char* utf8, qsizetype largo, const Fuente& fuente, double ancho) {
+    if (ancho <= 0) return false;
+    return medidas(fuente).cotaAnchoUtf8(utf8, largo) <= ancho * kHolgura;
 }
 
 double anchoTexto(const QString& texto, const Fuente& fuente) { return medidas(fuente).ancho(texto); }

@@ -27,6 +27,10 @@ QString ajustaTexto(const QString& texto, const Fuente& fuente, double ancho, in
 // the Latin letters): a text under the bound fits without being shaped.
 double anchoTexto(const QString& texto, const Fuente& fuente);
 double cotaAnchoTexto(const QString& texto, const Fuente& fuente);
+// True when a text, given as its UTF-8 bytes, fits a column `ancho` points
+// wide in the font for certain, as ajustaTexto would leave it (trailing
+// blanks aside), without making or shaping it; false when it may not.
+bool cabeSinMedir(const char* utf8, qsizetype largo, const Fuente& fuente, double ancho);
 // Draws one page at any scale (`escala` = device pixels per point).
 void pintaPagina(QPainter& pintor, const Pagina& pagina, double escala);
 

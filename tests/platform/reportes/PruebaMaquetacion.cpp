@@ -175,6 +175,26 @@ TEST(PruebaAnchoTexto, LaCotaNuncaQuedaBajoElAncho) {
             const double cota = cotaAnchoTexto(t, f), ancho = anchoTexto(t, f);
             ASSERT_GE(cota, ancho) << f.familia.toStdString() << " [" << t.toStdString() << "]";
         }
+    // From the UTF-8 bytes: a text said to fit is left whole by ajustaTexto.
+    const QStringList palabras = {QStringLiteral("Zárate Ñañez  "), QStringLiteral("AVATAR"), QStringLiteral("   1"),
+                                  QStringLiteral("O'Brien"), QStringLiteral("AB123CD"), QStringLiteral("WAVE To Yo")};
+    int dichas = 0;
+    for (const Fuente& f : fuentes)
+        for (const QString& t : palabras) {
+            const QByteArray u = t.toUtf8();
+            QString sinBlancos = t;
+            while (sinBlancos.endsWith(u' ')) sinBlancos.chop(1);
+            for (double ancho = 2; ancho < 160; ancho += 0.5) {
+                if (!cabeSinMedir(u.constData(), u.size(), f, ancho)) continue;
+                ++dichas;
+                int lineas = 0;
+                ASSERT_EQ(ajustaTexto(sinBlancos, f, ancho, lineas), sinBlancos) << t.toStdString() << " " << ancho;
+                ASSERT_EQ(lineas, 1);
+            }
+        }
+    EXPECT_GT(dichas, 0);
+    EXPECT_FALSE(cabeSinMedir("a\nb", 3, fuentes[0], 500));
+    EXPECT_FALSE(cabeSinMedir("\xE6\xBC\xA2", 3, fuentes[0], 500));
     EXPECT_TRUE(std::isinf(cotaAnchoTexto(QStringLiteral("漢字"), fuentes[0])));
     EXPECT_TRUE(std::isinf(cotaAnchoTexto(QStringLiteral("a\tb"), fuentes[0])));
 }
