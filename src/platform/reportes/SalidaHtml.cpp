@@ -16,7 +16,17 @@ using detalle::LineaPagina;
 
 // Characters XML does not allow are dropped; markup characters are escaped.
 void agregaEscapado(QString& html, const QString& texto) {
-    for (QChar c : texto) {
+    const QChar* p = texto.constData();
+    const qsizetype n = texto.size();
+    qsizetype desde = 0;   // start of the run of characters taken as they are
+    auto especial = [](char16_t u) {
+        return u < 0x20 || u == '&' || u == '<' || u == '>' || u == '"' || u == '\'' || u == 0xFFFE || u == 0xFFFF;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = p[i];
+        if (!especial(c.unicode())) continue;
+        html.append(p + desde, i - desde);
+        desde = i + 1;
         switch (c.unicode()) {
         case '&': html += QLatin1String("&amp;"); break;
         case '<': html += QLatin1String("&lt;"); break;
@@ -26,11 +36,10 @@ void agregaEscapado(QString& html, const QString& texto) {
         case '\n': html += QLatin1String("<br/>"); break;
         case '\r': break;
         case '\t': html += QLatin1Char(' '); break;
-        default:
-            if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF) break;
-            html += c;
+        default: break;   // not allowed in XML: dropped
         }
     }
+    html.append(p + desde, n - desde);
 }
 
 QString colorCss(unsigned rgb) {
