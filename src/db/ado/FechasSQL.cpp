@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 
 namespace ado::fechas {
@@ -80,23 +81,72 @@ QString cuatro(int v) { return QString::number(v).rightJustified(4, u'0'); }
 
 } // namespace
 
-QDateTime local(const QDate& fecha, const QTime& hora) {
-    // One look-up of the time zone per day read: the offset of a day whose
-    // offset does not change (no daylight-saving switch on it).
-    constexpr int kCambia = std::numeric_limits<int>::min();
+namespace {
+
+constexpr int kCambia = std::numeric_limits<int>::min();
+constexpr qint64 kDia1970 = 2440588;   // Julian day of 1970-01-01
+
+// The clock's offset from UTC at instant `t`, from the zone's rules as the C
+// library holds them (localtime_r does not look at the zone file again).
+bool desplazamientoEn(std::time_t t, long& desplazamiento) {
+    std::tm partes{};
+    if (!localtime_r(&t, &partes)) return false;
+    desplazamiento = partes.tm_gmtoff;
+    return true;
+}
+
+// The offset of a day when the clock neither changes on it nor within a
+// day and two hours of it, so that every time of the day is a time of the
+// clock once and only once; nullopt otherwise (and outside 1902-2037).
+std::optional<int> desplazamientoTranquilo(qint64 dia) {
+    if (dia < 2415751 || dia > 2465424) return std::nullopt;   // 1902-01-01 .. 2037-12-31
+    const std::time_t t0 = std::time_t(dia - kDia1970) * 86400;
+    long aprox = 0, d = 0;
+    if (!desplazamientoEn(t0, aprox) || !desplazamientoEn(t0 - aprox, d)) return std::nullopt;
+    const std::time_t inicio = t0 - d, fin = inicio + 86399, margen = 26 * 3600;
+    for (const std::time_t t : {inicio - margen, inicio, fin, fin + margen}) {
+        long x = 0;
+        if (!desplazamientoEn(t, x) || x != d) return std::nullopt;
+    }
+    return int(d);
+}
+
+// The offset of the local clock all through a day, or kCambia on a day it
+// changes. Looked up once per day read.
+int desplazamientoDia(const QDate& fecha) {
     thread_local QHash<qint64, int> desplazamientos;
+    thread_local qint64 ultimoDia = std::numeric_limits<qint64>::min();
+    thread_local int ultimo = 0;
     const qint64 dia = fecha.toJulianDay();
+    if (dia == ultimoDia) return ultimo;
     auto it = desplazamientos.constFind(dia);
     int desplazamiento;
     if (it != desplazamientos.constEnd()) {
         desplazamiento = *it;
-    } else {
+    } else if (const auto tranquilo = desplazamientoTranquilo(dia)) {
+        desplazamiento = *tranquilo;
         if (desplazamientos.size() > 100000) desplazamientos.clear();
+        desplazamientos.insert(dia, desplazamiento);
+    } else {
+        // Near a change of the clock: the offsets of the day's first and
+        // last second, as the local clock gives them.
         const int alEmpezar = QDateTime(fecha, QTime(0, 0)).offsetFromUtc();
         const int alTerminar = QDateTime(fecha, QTime(23, 59, 59)).offsetFromUtc();
         desplazamiento = alEmpezar == alTerminar ? alEmpezar : kCambia;
+        if (desplazamientos.size() > 100000) desplazamientos.clear();
         desplazamientos.insert(dia, desplazamiento);
     }
+    ultimoDia = dia;
+    ultimo = desplazamiento;
+    return desplazamiento;
+}
+
+} // namespace
+
+QDateTime local(const QDate& fecha, const QTime& hora) {
+    // One look-up of the time zone per day read: the offset of a day whose
+    // offset does not change (no daylight-saving switch on it).
+    const int desplazamiento = desplazamientoDia(fecha);
     if (desplazamiento == kCambia) return QDateTime(fecha, hora);
     return QDateTime(fecha, hora, Qt::OffsetFromUTC, desplazamiento);
 }
