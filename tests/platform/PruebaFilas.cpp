@@ -114,3 +114,60 @@ TEST(Filas, FilasReescritasYValoresCambiados) {
     movidas.clear();
     EXPECT_TRUE(movidas.empty());
 }
+
+// Values written one by one as a database backend writes them: a date by
+// its parts is the date QDateTime makes of them (an offset of 0 is UTC),
+// texts of any length (the length byte's limit around 128), many rows
+// (the block grows), and a copy that keeps its values when the original
+// changes or is cleared.
+TEST(Filas, EscritasPorPartesYCopiadas) {
+    const struct {
+        qint64 dia;
+        int ms;
+        int desplazamiento;
+    } fechas[] = {{2461390, 0, -3 * 3600}, {2461390, 86399999, 0}, {2415021, 45296000, 14 * 3600},
+                  {2465424, 1000, -10 * 3600 - 1800}};
+    const std::vector<int> largos = {0, 1, 127, 128, 129, 300, 2000};
+    datos::Filas filas;
+    const int kFilas = 5000;
+    for (int f = 0; f < kFilas; ++f) {
+        const auto& x = fechas[f % 4];
+        const QByteArray texto = QByteArray(largos[size_t(f) % largos.size()], char('a' + f % 26)) + "ñ";
+        filas.empiezaFila(4);
+        filas.fechaFija(x.dia, x.ms, x.desplazamiento);
+        filas.textoUtf8(texto.constData(), texto.size());
+        filas.entero(f);
+        filas.textoUtf8(nullptr, 0);
+    }
+    auto debida = [&](int f) {
+        const auto& x = fechas[f % 4];
+        return std::vector<QVariant>{
+            QVariant(QDateTime(QDate::fromJulianDay(x.dia), QTime::fromMSecsSinceStartOfDay(x.ms), Qt::OffsetFromUTC,
+                               x.desplazamiento)),
+            QVariant(QString::fromUtf8(QByteArray(largos[size_t(f) % largos.size()], char('a' + f % 26)) + "ñ")),
+            QVariant(qlonglong(f)), QVariant(QString())};
+    };
+    auto compara = [&](const datos::Filas& d, const char* caso) {
+        ASSERT_EQ(d.size(), size_t(kFilas)) << caso;
+        std::vector<QVariant> leida;
+        for (int f = 0; f < kFilas; f += 7) {
+            d.leeFila(size_t(f), leida);
+            const auto v = debida(f);
+            ASSERT_EQ(leida.size(), v.size());
+            for (size_t i = 0; i < v.size(); ++i) mismoValor(leida[i], v[i], caso);
+        }
+    };
+    compara(filas, "escritas");
+    EXPECT_EQ(filas.valor(1, 0).toDateTime().timeSpec(), Qt::UTC);
+
+    datos::Filas copia = filas;
+    filas.fija(0, 2, QVariant(QStringLiteral("cambiada")));
+    EXPECT_EQ(filas.valor(0, 2).toString(), QStringLiteral("cambiada"));
+    filas.clear();
+    EXPECT_TRUE(filas.empty());
+    compara(copia, "copia");
+    datos::Filas asignada;
+    asignada.push_back({QVariant(1.5)});
+    asignada = copia;
+    compara(asignada, "asignada");
+}

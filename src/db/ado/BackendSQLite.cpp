@@ -85,7 +85,11 @@ void lee(sqlite3_stmt* st, int i, Lector lector, datos::Filas& filas) {
     case Lector::Fecha:
         if (tipo == SQLITE_TEXT) {
             const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            if (auto f = fechas::leeISO(t, sqlite3_column_bytes(st, i))) return filas.fecha(*f);
+            const int largo = sqlite3_column_bytes(st, i);
+            qint64 dia;
+            int ms, desplazamiento;
+            if (fechas::leeISOFijo(t, largo, dia, ms, desplazamiento)) return filas.fechaFija(dia, ms, desplazamiento);
+            if (auto f = fechas::leeISO(t, largo)) return filas.fecha(*f);
             return texto();  // a text that is no date is kept as it is
         }
         break;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -175,6 +176,37 @@ std::optional<QDateTime> leeISO(QStringView s) {
     int h, mi, se, ms;
     if (!leeHora(s.mid(11), h, mi, se, ms)) return std::nullopt;
     return arma(a, m, d, h, mi, se, ms);
+}
+
+bool leeISOFijo(const char* s, int largo, qint64& dia, int& ms, int& desplazamiento) {
+    if ((largo != 19 && largo != 10) || s[4] != '-' || s[7] != '-') return false;
+    if (largo == 19 && (s[10] != ' ' || s[13] != ':' || s[16] != ':')) return false;
+    auto n = [s](int i) {
+        const unsigned a = unsigned(s[i]) - '0', b = unsigned(s[i + 1]) - '0';
+        return a > 9 || b > 9 ? -1 : int(a * 10 + b);
+    };
+    int h = 0, mi = 0, se = 0;
+    if (largo == 19 && ((h = n(11)) < 0 || (mi = n(14)) < 0 || (se = n(17)) < 0 || h > 23 || mi > 59 || se > 59))
+        return false;
+    // Rows often share a day: its number and offset are kept from the last one.
+    thread_local char ultimo[10] = {};
+    thread_local qint64 ultimoDia = 0;
+    thread_local int ultimoDesplazamiento = 0;
+    if (std::memcmp(ultimo, s, 10) != 0) {
+        const int a1 = n(0), a2 = n(2), m = n(5), d = n(8);
+        if (a1 < 0 || a2 < 0 || m < 0 || d < 0) return false;
+        const QDate fecha(a1 * 100 + a2, m, d);
+        if (!fecha.isValid()) return false;
+        const int off = desplazamientoDia(fecha);
+        if (off == kCambia) return false;
+        std::memcpy(ultimo, s, 10);
+        ultimoDia = fecha.toJulianDay();
+        ultimoDesplazamiento = off;
+    }
+    dia = ultimoDia;
+    ms = ((h * 60 + mi) * 60 + se) * 1000;
+    desplazamiento = ultimoDesplazamiento;
+    return true;
 }
 
 std::optional<QDateTime> leeISO(const char* s, int largo) {
