@@ -335,6 +335,29 @@ Filas::Celda Filas::celda(size_t f, int columna) const {
     return pos == kNinguna ? Celda() : leeCelda(pos);
 }
 
+size_t Filas::leeEn(size_t pos, QVariant& destino) const {
+    if (Tipo(bytes_[pos]) == Tipo::Texto && destino.typeId() == QMetaType::QString) {
+        // The text of the row read before, no longer shared, takes this one
+        // in place when it is plain ASCII and fits.
+        auto& s = *static_cast<QString*>(destino.data());
+        size_t p = pos + 1;
+        const auto n = qsizetype(leeLargo(p));
+        const char* u = bytes_.data() + p;
+        if (!s.isNull() && s.isDetached() && s.capacity() >= n) {
+            qsizetype k = 0;
+            while (k < n && static_cast<signed char>(u[k]) >= 0) ++k;
+            if (k == n) {
+                s.resize(n);
+                QChar* c = s.data();
+                for (qsizetype i = 0; i < n; ++i) c[i] = QChar(char16_t(u[i]));
+                return p + size_t(n);
+            }
+        }
+    }
+    destino = variante(pos);
+    return saltaCelda(pos);
+}
+
 void Filas::leeFila(size_t f, std::vector<QVariant>& destino) const {
     if (f >= inicios_.size()) {
         destino.clear();
@@ -343,10 +366,7 @@ void Filas::leeFila(size_t f, std::vector<QVariant>& destino) const {
     size_t pos = size_t(inicios_[f]);
     const auto n = size_t(leeLargo(pos));
     destino.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        destino[i] = variante(pos);
-        pos = saltaCelda(pos);
-    }
+    for (size_t i = 0; i < n; ++i) pos = leeEn(pos, destino[i]);
 }
 
 std::vector<QVariant> Filas::fila(size_t f) const {

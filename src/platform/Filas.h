@@ -103,6 +103,7 @@ private:
     size_t buscaCelda(size_t f, int columna) const;   // position of the value; npos when beyond the row
     Celda leeCelda(size_t pos) const;
     QVariant variante(size_t pos) const;
+    size_t leeEn(size_t pos, QVariant& destino) const;   // the value at `pos` into `destino`; the next position
     void escribe(const void* p, size_t n);
     void escribeFecha(std::uint8_t spec, std::int32_t desplazamiento, std::int64_t dia, std::int32_t ms);
     void escribeLargo(std::uint64_t n);

@@ -171,3 +171,26 @@ TEST(Filas, EscritasPorPartesYCopiadas) {
     asignada = copia;
     compara(asignada, "asignada");
 }
+
+// Rows read one after the other into the same values (as a recordset walks
+// them): each value as it was written, whatever the value read before it in
+// that place, and the values a caller kept from earlier rows unchanged.
+TEST(Filas, LeidasUnaTrasOtraEnLosMismosValores) {
+    const std::vector<QVariant> valores = {
+        QVariant(QStringLiteral("abc")),    QVariant(QStringLiteral("abcdefghij")), QVariant(QStringLiteral("ab")),
+        QVariant(QStringLiteral("")),       QVariant(QString()),                    QVariant(QStringLiteral("")),
+        QVariant(QStringLiteral("ñandú")),  QVariant(QStringLiteral("xyz")),        QVariant(qlonglong(5)),
+        QVariant(QStringLiteral("z")),      QVariant(QString()),                    QVariant(QStringLiteral("fin"))};
+    datos::Filas filas;
+    for (const QVariant& v : valores) filas.push_back({v, v});
+    std::vector<QVariant> actual;
+    std::vector<QVariant> guardados;
+    for (size_t f = 0; f < valores.size(); ++f) {
+        filas.leeFila(f, actual);
+        ASSERT_EQ(actual.size(), 2u);
+        mismoValor(actual[0], valores[f], "leído");
+        mismoValor(actual[1], valores[f], "leído");
+        if (f % 2) guardados.push_back(actual[0]);
+    }
+    for (size_t i = 0; i < guardados.size(); ++i) mismoValor(guardados[i], valores[2 * i + 1], "guardado");
+}
