@@ -180,7 +180,17 @@ TEST(Filas, LeidasUnaTrasOtraEnLosMismosValores) {
         QVariant(QStringLiteral("abc")),    QVariant(QStringLiteral("abcdefghij")), QVariant(QStringLiteral("ab")),
         QVariant(QStringLiteral("")),       QVariant(QString()),                    QVariant(QStringLiteral("")),
         QVariant(QStringLiteral("ñandú")),  QVariant(QStringLiteral("xyz")),        QVariant(qlonglong(5)),
-        QVariant(QStringLiteral("z")),      QVariant(QString()),                    QVariant(QStringLiteral("fin"))};
+        QVariant(QStringLiteral("z")),      QVariant(QString()),                    QVariant(QStringLiteral("fin")),
+        QVariant(QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::OffsetFromUTC, -3 * 3600)),
+        QVariant(QDateTime(QDate(1950, 12, 31), QTime(23, 59, 59, 999), Qt::OffsetFromUTC, -3 * 3600)),
+        QVariant(QDateTime(QDate(2026, 7, 1), QTime(0, 0), Qt::OffsetFromUTC, 2 * 3600)),
+        QVariant(QDateTime(QDate(2026, 7, 2), QTime(1, 2, 3), Qt::UTC)),
+        QVariant(QDateTime(QDate(2026, 7, 3), QTime(4, 5, 6), Qt::UTC)),
+        QVariant(QDateTime(QDate(2026, 7, 4), QTime(7, 8, 9))),
+        QVariant(QDateTime(QDate(2026, 7, 5), QTime(7, 8, 9), Qt::OffsetFromUTC, 2 * 3600)),
+        QVariant(QDateTime()),
+        QVariant(QDateTime(QDate(2026, 7, 6), QTime(0, 0, 1), Qt::OffsetFromUTC, 2 * 3600)),
+        QVariant(QDateTime(QDate(2026, 7, 7), QTime(12, 0), Qt::OffsetFromUTC, 2 * 3600))};
     datos::Filas filas;
     for (const QVariant& v : valores) filas.push_back({v, v});
     std::vector<QVariant> actual;
@@ -190,7 +200,16 @@ TEST(Filas, LeidasUnaTrasOtraEnLosMismosValores) {
         ASSERT_EQ(actual.size(), 2u);
         mismoValor(actual[0], valores[f], "leído");
         mismoValor(actual[1], valores[f], "leído");
+        if (valores[f].typeId() == QMetaType::QDateTime) {
+            EXPECT_EQ(actual[0].toDateTime().date(), valores[f].toDateTime().date());
+            EXPECT_EQ(actual[0].toDateTime().toString(Qt::ISODateWithMs), valores[f].toDateTime().toString(Qt::ISODateWithMs));
+        }
         if (f % 2) guardados.push_back(actual[0]);
     }
-    for (size_t i = 0; i < guardados.size(); ++i) mismoValor(guardados[i], valores[2 * i + 1], "guardado");
+    for (size_t i = 0; i < guardados.size(); ++i) {
+        mismoValor(guardados[i], valores[2 * i + 1], "guardado");
+        if (guardados[i].typeId() == QMetaType::QDateTime) {
+            EXPECT_EQ(guardados[i].toDateTime().date(), valores[2 * i + 1].toDateTime().date());
+        }
+    }
 }
