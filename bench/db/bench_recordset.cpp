@@ -56,10 +56,19 @@ void preparaBase(const QString& archivo, int filas) {
     cnn.CommitTrans();
 }
 
+// Seconds of each phase of the walk: Open (the query run and its rows
+// stored), the walk over every field of every row, Close.
+struct Fases {
+    double abre = 0, recorre = 0, cierra = 0;
+};
+
 // Open, every field of every row, Close. Returns the rows walked.
-long recorre(ado::Connection& cnn, const QString& sql) {
+long recorre(ado::Connection& cnn, const QString& sql, Fases& fases) {
+    QElapsedTimer t;
+    t.start();
     ado::Recordset rs;
     rs.Open(sql, cnn);
+    fases.abre = t.nsecsElapsed() / 1e9;
     const int campos = rs.FieldCount();
     long filas = 0, suma = 0;
     while (!rs.EOF_()) {
@@ -70,7 +79,9 @@ long recorre(ado::Connection& cnn, const QString& sql) {
         ++filas;
         rs.MoveNext();
     }
+    fases.recorre = t.nsecsElapsed() / 1e9 - fases.abre;
     rs.Close();
+    fases.cierra = t.nsecsElapsed() / 1e9 - fases.abre - fases.recorre;
     if (suma < 0) std::puts("");
     return filas;
 }
@@ -95,10 +106,12 @@ long pasos(sqlite3* db) {
 struct Medida {
     double segundos = -1;
     double megas = 0;
+    Fases fases;
 };
 
-// Runs `f` in a child process: its time (measured there) and peak memory.
-Medida enHijo(const std::function<double()>& f) {
+// Runs `f` in a child process: its time (measured there), the phases it
+// fills in and its peak memory.
+Medida enHijo(const std::function<double(Fases&)>& f) {
     Medida r;
     int tubo[2];
     if (pipe(tubo) != 0) return r;
@@ -106,18 +119,21 @@ Medida enHijo(const std::function<double()>& f) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(tubo[0]);
-        const double s = f();
-        if (write(tubo[1], &s, sizeof s) != sizeof s) _exit(1);
+        Fases fases;
+        const double s = f(fases);
+        const double envio[4] = {s, fases.abre, fases.recorre, fases.cierra};
+        if (write(tubo[1], envio, sizeof envio) != sizeof envio) _exit(1);
         _exit(0);
     }
     close(tubo[1]);
-    double s = -1;
-    if (read(tubo[0], &s, sizeof s) != sizeof s) s = -1;
+    double recibo[4] = {-1, 0, 0, 0};
+    if (read(tubo[0], recibo, sizeof recibo) != sizeof recibo) recibo[0] = -1;
     close(tubo[0]);
     int estado = 0;
     rusage uso{};
     wait4(pid, &estado, 0, &uso);
-    r.segundos = s;
+    r.segundos = recibo[0];
+    r.fases = {recibo[1], recibo[2], recibo[3]};
     r.megas = uso.ru_maxrss / 1024.0;
     return r;
 }
@@ -156,17 +172,17 @@ int main(int argc, char** argv) {
             return 1;
         }
         const QString sql = QString::fromLatin1(kConsulta);
-        std::vector<double> tRs, tDir, mRs, mDir, razon;
+        std::vector<double> tRs, tDir, mRs, mDir, razon, tAbre, tRecorre, tCierra;
         for (int r = 0; r < rondas; ++r) {
-            const Medida a = enHijo([&] {
+            const Medida a = enHijo([&](Fases& fases) {
                 ado::Connection cnn;
                 cnn.Open(cadena(archivo));
                 QElapsedTimer t;
                 t.start();
-                const long n = recorre(cnn, sql);
+                const long n = recorre(cnn, sql, fases);
                 return n == filas ? t.nsecsElapsed() / 1e9 : -1.0;
             });
-            const Medida b = enHijo([&] {
+            const Medida b = enHijo([&](Fases&) {
                 sqlite3* db = nullptr;
                 sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
                 ado::registraFuncionesSQLite(db, nullptr);
@@ -186,11 +202,16 @@ int main(int argc, char** argv) {
             mRs.push_back(a.megas);
             mDir.push_back(b.megas);
             razon.push_back(a.segundos / b.segundos);
+            tAbre.push_back(a.fases.abre);
+            tRecorre.push_back(a.fases.recorre);
+            tCierra.push_back(a.fases.cierra);
         }
         const double x = mediana(razon);
         std::printf("\n%d rows\n", filas);
         std::printf("  recordset walk:  %8.3f s  %10.0f rows/s  peak %7.1f MB\n", mediana(tRs), filas / mediana(tRs),
                     mediana(mRs));
+        std::printf("    of which Open %.3f s, walk of the fields %.3f s, Close %.3f s\n", mediana(tAbre),
+                    mediana(tRecorre), mediana(tCierra));
         std::printf("  bare sqlite3:    %8.3f s  %10.0f rows/s  peak %7.1f MB\n", mediana(tDir), filas / mediana(tDir),
                     mediana(mDir));
         std::printf("  ratio walk / bare: %.2fx (target 2x at 100,000 rows) %s\n", x, x <= 2.0 ? "MET" : "NOT MET");

@@ -2,8 +2,12 @@
 
 #include <QDate>
 #include <QTime>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <utility>
 #include <stdexcept>
 
 namespace datos {
@@ -43,9 +47,45 @@ bool fechaCompacta(const QDateTime& f) {
 
 } // namespace
 
+Filas::Bloque::Bloque(const Bloque& o) {
+    if (!o.n_) return;
+    reserve(o.n_);
+    std::memcpy(p_, o.p_, o.n_);
+    n_ = o.n_;
+}
+
+Filas::Bloque::Bloque(Bloque&& o) noexcept
+    : p_(std::exchange(o.p_, nullptr)), n_(std::exchange(o.n_, 0)), cap_(std::exchange(o.cap_, 0)) {}
+
+Filas::Bloque& Filas::Bloque::operator=(Bloque o) noexcept {
+    std::swap(p_, o.p_);
+    std::swap(n_, o.n_);
+    std::swap(cap_, o.cap_);
+    return *this;
+}
+
+Filas::Bloque::~Bloque() { std::free(p_); }
+
+void Filas::Bloque::reserve(size_t n) {
+    if (n <= cap_) return;
+    char* p = static_cast<char*>(std::realloc(p_, n));
+    if (!p) throw std::bad_alloc();
+    p_ = p;
+    cap_ = n;
+}
+
+void Filas::Bloque::crece(size_t n) {
+    if (n > std::numeric_limits<size_t>::max() / 2 - n_) throw std::bad_alloc();
+    reserve(std::max({n_ + n, cap_ * 2, size_t(4096)}));
+}
+
+void Filas::Bloque::libera() {
+    std::free(std::exchange(p_, nullptr));
+    n_ = cap_ = 0;
+}
+
 void Filas::clear() {
-    bytes_.clear();
-    bytes_.shrink_to_fit();
+    bytes_.libera();
     inicios_.clear();
     inicios_.shrink_to_fit();
     otros_.clear();
@@ -56,10 +96,7 @@ void Filas::reserve(size_t filas, size_t bytesPorFila) {
     if (bytesPorFila) bytes_.reserve(filas * bytesPorFila);
 }
 
-void Filas::escribe(const void* p, size_t n) {
-    const char* c = static_cast<const char*>(p);
-    bytes_.insert(bytes_.end(), c, c + n);
-}
+void Filas::escribe(const void* p, size_t n) { std::memcpy(bytes_.agrega(n), p, n); }
 
 void Filas::escribeLargo(std::uint64_t n) {
     char buf[10];
@@ -92,25 +129,35 @@ void Filas::empiezaFila(int celdas) {
 void Filas::nulo() { bytes_.push_back(char(Tipo::Nulo)); }
 
 void Filas::entero(qint64 v) {
-    bytes_.push_back(char(Tipo::Entero));
-    escribe(&v, sizeof v);
+    char* p = bytes_.agrega(1 + sizeof v);
+    p[0] = char(Tipo::Entero);
+    std::memcpy(p + 1, &v, sizeof v);
 }
 
 void Filas::real(double v) {
-    bytes_.push_back(char(Tipo::Real));
-    escribe(&v, sizeof v);
+    char* p = bytes_.agrega(1 + sizeof v);
+    p[0] = char(Tipo::Real);
+    std::memcpy(p + 1, &v, sizeof v);
 }
 
 void Filas::textoUtf8(const char* utf8, qsizetype largo) {
     if (!utf8) return valor(QVariant(QString()));   // a null text stays null
+    if (largo >= 0 && largo < 0x80) {   // its length in one byte
+        char* p = bytes_.agrega(2 + size_t(largo));
+        p[0] = char(Tipo::Texto);
+        p[1] = char(largo);
+        std::memcpy(p + 2, utf8, size_t(largo));
+        return;
+    }
     bytes_.push_back(char(Tipo::Texto));
     escribeLargo(std::uint64_t(std::max<qsizetype>(largo, 0)));
     escribe(utf8, size_t(std::max<qsizetype>(largo, 0)));
 }
 
 void Filas::logico(bool v) {
-    bytes_.push_back(char(Tipo::Logico));
-    bytes_.push_back(v ? 1 : 0);
+    char* p = bytes_.agrega(2);
+    p[0] = char(Tipo::Logico);
+    p[1] = v ? 1 : 0;
 }
 
 void Filas::binario(const char* b, qsizetype largo) {
@@ -122,15 +169,24 @@ void Filas::binario(const char* b, qsizetype largo) {
 
 void Filas::fecha(const QDateTime& f) {
     if (!fechaCompacta(f)) return valor(QVariant(f));
-    bytes_.push_back(char(Tipo::Fecha));
     const auto spec = std::uint8_t(f.timeSpec());
     const std::int32_t desplazamiento = f.timeSpec() == Qt::OffsetFromUTC ? f.offsetFromUtc() : 0;
-    const std::int64_t dia = f.date().toJulianDay();
-    const std::int32_t ms = f.time().msecsSinceStartOfDay();
-    escribe(&spec, 1);
-    escribe(&desplazamiento, 4);
-    escribe(&dia, 8);
-    escribe(&ms, 4);
+    escribeFecha(spec, desplazamiento, f.date().toJulianDay(), f.time().msecsSinceStartOfDay());
+}
+
+void Filas::fechaFija(qint64 dia, int ms, int desplazamiento) {
+    // An offset of 0 is UTC, as QDateTime makes it.
+    if (desplazamiento == 0) return escribeFecha(std::uint8_t(Qt::UTC), 0, dia, ms);
+    escribeFecha(std::uint8_t(Qt::OffsetFromUTC), desplazamiento, dia, ms);
+}
+
+void Filas::escribeFecha(std::uint8_t spec, std::int32_t desplazamiento, std::int64_t dia, std::int32_t ms) {
+    char* p = bytes_.agrega(18);
+    p[0] = char(Tipo::Fecha);
+    p[1] = char(spec);
+    std::memcpy(p + 2, &desplazamiento, 4);
+    std::memcpy(p + 6, &dia, 8);
+    std::memcpy(p + 14, &ms, 4);
 }
 
 void Filas::valor(const QVariant& v) {
@@ -279,6 +335,29 @@ Filas::Celda Filas::celda(size_t f, int columna) const {
     return pos == kNinguna ? Celda() : leeCelda(pos);
 }
 
+size_t Filas::leeEn(size_t pos, QVariant& destino) const {
+    if (Tipo(bytes_[pos]) == Tipo::Texto && destino.typeId() == QMetaType::QString) {
+        // The text of the row read before, no longer shared, takes this one
+        // in place when it is plain ASCII and fits.
+        auto& s = *static_cast<QString*>(destino.data());
+        size_t p = pos + 1;
+        const auto n = qsizetype(leeLargo(p));
+        const char* u = bytes_.data() + p;
+        if (!s.isNull() && s.isDetached() && s.capacity() >= n) {
+            qsizetype k = 0;
+            while (k < n && static_cast<signed char>(u[k]) >= 0) ++k;
+            if (k == n) {
+                s.resize(n);
+                QChar* c = s.data();
+                for (qsizetype i = 0; i < n; ++i) c[i] = QChar(char16_t(u[i]));
+                return p + size_t(n);
+            }
+        }
+    }
+    destino = variante(pos);
+    return saltaCelda(pos);
+}
+
 void Filas::leeFila(size_t f, std::vector<QVariant>& destino) const {
     if (f >= inicios_.size()) {
         destino.clear();
@@ -287,10 +366,7 @@ void Filas::leeFila(size_t f, std::vector<QVariant>& destino) const {
     size_t pos = size_t(inicios_[f]);
     const auto n = size_t(leeLargo(pos));
     destino.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        destino[i] = variante(pos);
-        pos = saltaCelda(pos);
-    }
+    for (size_t i = 0; i < n; ++i) pos = leeEn(pos, destino[i]);
 }
 
 std::vector<QVariant> Filas::fila(size_t f) const {

@@ -50,6 +50,10 @@ public:
     void logico(bool v);
     void binario(const char* bytes, qsizetype largo);
     void fecha(const QDateTime& f);
+    // A date with a fixed offset from UTC, as its parts: what fecha() keeps
+    // of QDateTime(QDate::fromJulianDay(dia), the time at `ms`,
+    // Qt::OffsetFromUTC, desplazamiento), without making it.
+    void fechaFija(qint64 dia, int ms, int desplazamiento);
     void valor(const QVariant& v);   // any value, in its compact form when it has one
 
     // ---- whole rows ----
@@ -99,11 +103,42 @@ private:
     size_t buscaCelda(size_t f, int columna) const;   // position of the value; npos when beyond the row
     Celda leeCelda(size_t pos) const;
     QVariant variante(size_t pos) const;
+    size_t leeEn(size_t pos, QVariant& destino) const;   // the value at `pos` into `destino`; the next position
     void escribe(const void* p, size_t n);
+    void escribeFecha(std::uint8_t spec, std::int32_t desplazamiento, std::int64_t dia, std::int32_t ms);
     void escribeLargo(std::uint64_t n);
     std::uint64_t leeLargo(size_t& pos) const;
 
-    std::vector<char> bytes_;
+    // A block of bytes that grows in place where it can (realloc), written
+    // through a pointer to the bytes added.
+    class Bloque {
+    public:
+        Bloque() = default;
+        Bloque(const Bloque& o);
+        Bloque(Bloque&& o) noexcept;
+        Bloque& operator=(Bloque o) noexcept;
+        ~Bloque();
+        const char* data() const { return p_; }
+        size_t size() const { return n_; }
+        size_t capacity() const { return cap_; }
+        char operator[](size_t i) const { return p_[i]; }
+        // `n` bytes more at the end; the pointer is valid until the next change.
+        char* agrega(size_t n) {
+            if (cap_ - n_ < n) crece(n);
+            char* r = p_ + n_;
+            n_ += n;
+            return r;
+        }
+        void push_back(char c) { *agrega(1) = c; }
+        void reserve(size_t n);
+        void libera();   // empty, its memory returned
+    private:
+        void crece(size_t n);
+        char* p_ = nullptr;
+        size_t n_ = 0, cap_ = 0;
+    };
+
+    Bloque bytes_;
     std::vector<std::uint64_t> inicios_;
     std::vector<QVariant> otros_;      // values kept apart (kind Otro)
     // A row is its count of values, then the values. A row written again

@@ -114,3 +114,102 @@ TEST(Filas, FilasReescritasYValoresCambiados) {
     movidas.clear();
     EXPECT_TRUE(movidas.empty());
 }
+
+// Values written one by one as a database backend writes them: a date by
+// its parts is the date QDateTime makes of them (an offset of 0 is UTC),
+// texts of any length (the length byte's limit around 128), many rows
+// (the block grows), and a copy that keeps its values when the original
+// changes or is cleared.
+TEST(Filas, EscritasPorPartesYCopiadas) {
+    const struct {
+        qint64 dia;
+        int ms;
+        int desplazamiento;
+    } fechas[] = {{2461390, 0, -3 * 3600}, {2461390, 86399999, 0}, {2415021, 45296000, 14 * 3600},
+                  {2465424, 1000, -10 * 3600 - 1800}};
+    const std::vector<int> largos = {0, 1, 127, 128, 129, 300, 2000};
+    datos::Filas filas;
+    const int kFilas = 5000;
+    for (int f = 0; f < kFilas; ++f) {
+        const auto& x = fechas[f % 4];
+        const QByteArray texto = QByteArray(largos[size_t(f) % largos.size()], char('a' + f % 26)) + "ñ";
+        filas.empiezaFila(4);
+        filas.fechaFija(x.dia, x.ms, x.desplazamiento);
+        filas.textoUtf8(texto.constData(), texto.size());
+        filas.entero(f);
+        filas.textoUtf8(nullptr, 0);
+    }
+    auto debida = [&](int f) {
+        const auto& x = fechas[f % 4];
+        return std::vector<QVariant>{
+            QVariant(QDateTime(QDate::fromJulianDay(x.dia), QTime::fromMSecsSinceStartOfDay(x.ms), Qt::OffsetFromUTC,
+                               x.desplazamiento)),
+            QVariant(QString::fromUtf8(QByteArray(largos[size_t(f) % largos.size()], char('a' + f % 26)) + "ñ")),
+            QVariant(qlonglong(f)), QVariant(QString())};
+    };
+    auto compara = [&](const datos::Filas& d, const char* caso) {
+        ASSERT_EQ(d.size(), size_t(kFilas)) << caso;
+        std::vector<QVariant> leida;
+        for (int f = 0; f < kFilas; f += 7) {
+            d.leeFila(size_t(f), leida);
+            const auto v = debida(f);
+            ASSERT_EQ(leida.size(), v.size());
+            for (size_t i = 0; i < v.size(); ++i) mismoValor(leida[i], v[i], caso);
+        }
+    };
+    compara(filas, "escritas");
+    EXPECT_EQ(filas.valor(1, 0).toDateTime().timeSpec(), Qt::UTC);
+
+    datos::Filas copia = filas;
+    filas.fija(0, 2, QVariant(QStringLiteral("cambiada")));
+    EXPECT_EQ(filas.valor(0, 2).toString(), QStringLiteral("cambiada"));
+    filas.clear();
+    EXPECT_TRUE(filas.empty());
+    compara(copia, "copia");
+    datos::Filas asignada;
+    asignada.push_back({QVariant(1.5)});
+    asignada = copia;
+    compara(asignada, "asignada");
+}
+
+// Rows read one after the other into the same values (as a recordset walks
+// them): each value as it was written, whatever the value read before it in
+// that place, and the values a caller kept from earlier rows unchanged.
+TEST(Filas, LeidasUnaTrasOtraEnLosMismosValores) {
+    const std::vector<QVariant> valores = {
+        QVariant(QStringLiteral("abc")),    QVariant(QStringLiteral("abcdefghij")), QVariant(QStringLiteral("ab")),
+        QVariant(QStringLiteral("")),       QVariant(QString()),                    QVariant(QStringLiteral("")),
+        QVariant(QStringLiteral("ñandú")),  QVariant(QStringLiteral("xyz")),        QVariant(qlonglong(5)),
+        QVariant(QStringLiteral("z")),      QVariant(QString()),                    QVariant(QStringLiteral("fin")),
+        QVariant(QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::OffsetFromUTC, -3 * 3600)),
+        QVariant(QDateTime(QDate(1950, 12, 31), QTime(23, 59, 59, 999), Qt::OffsetFromUTC, -3 * 3600)),
+        QVariant(QDateTime(QDate(2026, 7, 1), QTime(0, 0), Qt::OffsetFromUTC, 2 * 3600)),
+        QVariant(QDateTime(QDate(2026, 7, 2), QTime(1, 2, 3), Qt::UTC)),
+        QVariant(QDateTime(QDate(2026, 7, 3), QTime(4, 5, 6), Qt::UTC)),
+        QVariant(QDateTime(QDate(2026, 7, 4), QTime(7, 8, 9))),
+        QVariant(QDateTime(QDate(2026, 7, 5), QTime(7, 8, 9), Qt::OffsetFromUTC, 2 * 3600)),
+        QVariant(QDateTime()),
+        QVariant(QDateTime(QDate(2026, 7, 6), QTime(0, 0, 1), Qt::OffsetFromUTC, 2 * 3600)),
+        QVariant(QDateTime(QDate(2026, 7, 7), QTime(12, 0), Qt::OffsetFromUTC, 2 * 3600))};
+    datos::Filas filas;
+    for (const QVariant& v : valores) filas.push_back({v, v});
+    std::vector<QVariant> actual;
+    std::vector<QVariant> guardados;
+    for (size_t f = 0; f < valores.size(); ++f) {
+        filas.leeFila(f, actual);
+        ASSERT_EQ(actual.size(), 2u);
+        mismoValor(actual[0], valores[f], "leído");
+        mismoValor(actual[1], valores[f], "leído");
+        if (valores[f].typeId() == QMetaType::QDateTime) {
+            EXPECT_EQ(actual[0].toDateTime().date(), valores[f].toDateTime().date());
+            EXPECT_EQ(actual[0].toDateTime().toString(Qt::ISODateWithMs), valores[f].toDateTime().toString(Qt::ISODateWithMs));
+        }
+        if (f % 2) guardados.push_back(actual[0]);
+    }
+    for (size_t i = 0; i < guardados.size(); ++i) {
+        mismoValor(guardados[i], valores[2 * i + 1], "guardado");
+        if (guardados[i].typeId() == QMetaType::QDateTime) {
+            EXPECT_EQ(guardados[i].toDateTime().date(), valores[2 * i + 1].toDateTime().date());
+        }
+    }
+}

@@ -64,33 +64,40 @@ inline QString textoColumna(sqlite3_stmt* st, int i) {
 
 
 // Writes column `i` of the current row into `filas` as the reader of its
-// column makes it.
+// column makes it. The column is taken once as its value (the connection
+// serves one thread, so the value is read straight).
 void lee(sqlite3_stmt* st, int i, Lector lector, datos::Filas& filas) {
-    const int tipo = sqlite3_column_type(st, i);
+    sqlite3_value* v = sqlite3_column_value(st, i);
+    const int tipo = sqlite3_value_type(v);
     if (tipo == SQLITE_NULL) return filas.nulo();
     auto texto = [&] {
-        filas.textoUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        filas.textoUtf8(t, sqlite3_value_bytes(v));
     };
     switch (lector) {
     case Lector::Texto:
-        if (tipo == SQLITE_FLOAT) return filas.valor(QString::number(sqlite3_column_double(st, i), 'g', 15));
+        if (tipo == SQLITE_FLOAT) return filas.valor(QString::number(sqlite3_value_double(v), 'g', 15));
         return texto();
     case Lector::Entero:
-        if (tipo == SQLITE_INTEGER) return filas.entero(sqlite3_column_int64(st, i));
-        if (tipo == SQLITE_FLOAT) return filas.entero(std::llround(sqlite3_column_double(st, i)));
+        if (tipo == SQLITE_INTEGER) return filas.entero(sqlite3_value_int64(v));
+        if (tipo == SQLITE_FLOAT) return filas.entero(std::llround(sqlite3_value_double(v)));
         break;
     case Lector::Decimal:
-        if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return filas.real(sqlite3_column_double(st, i));
+        if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return filas.real(sqlite3_value_double(v));
         break;
     case Lector::Fecha:
         if (tipo == SQLITE_TEXT) {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            if (auto f = fechas::leeISO(t, sqlite3_column_bytes(st, i))) return filas.fecha(*f);
+            const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            const int largo = sqlite3_value_bytes(v);
+            qint64 dia;
+            int ms, desplazamiento;
+            if (fechas::leeISOFijo(t, largo, dia, ms, desplazamiento)) return filas.fechaFija(dia, ms, desplazamiento);
+            if (auto f = fechas::leeISO(t, largo)) return filas.fecha(*f);
             return texto();  // a text that is no date is kept as it is
         }
         break;
     case Lector::Logico:
-        if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return filas.logico(sqlite3_column_double(st, i) != 0);
+        if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return filas.logico(sqlite3_value_double(v) != 0);
         if (tipo == SQLITE_TEXT) {
             const QString t = textoColumna(st, i).trimmed().toLower();
             if (t == u"true" || t == u"1" || t == u"-1") return filas.logico(true);
@@ -98,14 +105,13 @@ void lee(sqlite3_stmt* st, int i, Lector lector, datos::Filas& filas) {
         }
         break;
     case Lector::Binario:
-        return filas.binario(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        return filas.binario(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
     case Lector::Nativo: break;
     }
     switch (tipo) {
-    case SQLITE_INTEGER: return filas.entero(sqlite3_column_int64(st, i));
-    case SQLITE_FLOAT: return filas.real(sqlite3_column_double(st, i));
-    case SQLITE_BLOB:
-        return filas.binario(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+    case SQLITE_INTEGER: return filas.entero(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return filas.real(sqlite3_value_double(v));
+    case SQLITE_BLOB: return filas.binario(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
     default: return texto();
     }
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <limits>
 
 namespace ado::fechas {
@@ -80,23 +82,72 @@ QString cuatro(int v) { return QString::number(v).rightJustified(4, u'0'); }
 
 } // namespace
 
-QDateTime local(const QDate& fecha, const QTime& hora) {
-    // One look-up of the time zone per day read: the offset of a day whose
-    // offset does not change (no daylight-saving switch on it).
-    constexpr int kCambia = std::numeric_limits<int>::min();
+namespace {
+
+constexpr int kCambia = std::numeric_limits<int>::min();
+constexpr qint64 kDia1970 = 2440588;   // Julian day of 1970-01-01
+
+// The clock's offset from UTC at instant `t`, from the zone's rules as the C
+// library holds them (localtime_r does not look at the zone file again).
+bool desplazamientoEn(std::time_t t, long& desplazamiento) {
+    std::tm partes{};
+    if (!localtime_r(&t, &partes)) return false;
+    desplazamiento = partes.tm_gmtoff;
+    return true;
+}
+
+// The offset of a day when the clock neither changes on it nor within a
+// day and two hours of it, so that every time of the day is a time of the
+// clock once and only once; nullopt otherwise (and outside 1902-2037).
+std::optional<int> desplazamientoTranquilo(qint64 dia) {
+    if (dia < 2415751 || dia > 2465424) return std::nullopt;   // 1902-01-01 .. 2037-12-31
+    const std::time_t t0 = std::time_t(dia - kDia1970) * 86400;
+    long aprox = 0, d = 0;
+    if (!desplazamientoEn(t0, aprox) || !desplazamientoEn(t0 - aprox, d)) return std::nullopt;
+    const std::time_t inicio = t0 - d, fin = inicio + 86399, margen = 26 * 3600;
+    for (const std::time_t t : {inicio - margen, inicio, fin, fin + margen}) {
+        long x = 0;
+        if (!desplazamientoEn(t, x) || x != d) return std::nullopt;
+    }
+    return int(d);
+}
+
+// The offset of the local clock all through a day, or kCambia on a day it
+// changes. Looked up once per day read.
+int desplazamientoDia(const QDate& fecha) {
     thread_local QHash<qint64, int> desplazamientos;
+    thread_local qint64 ultimoDia = std::numeric_limits<qint64>::min();
+    thread_local int ultimo = 0;
     const qint64 dia = fecha.toJulianDay();
+    if (dia == ultimoDia) return ultimo;
     auto it = desplazamientos.constFind(dia);
     int desplazamiento;
     if (it != desplazamientos.constEnd()) {
         desplazamiento = *it;
-    } else {
+    } else if (const auto tranquilo = desplazamientoTranquilo(dia)) {
+        desplazamiento = *tranquilo;
         if (desplazamientos.size() > 100000) desplazamientos.clear();
+        desplazamientos.insert(dia, desplazamiento);
+    } else {
+        // Near a change of the clock: the offsets of the day's first and
+        // last second, as the local clock gives them.
         const int alEmpezar = QDateTime(fecha, QTime(0, 0)).offsetFromUtc();
         const int alTerminar = QDateTime(fecha, QTime(23, 59, 59)).offsetFromUtc();
         desplazamiento = alEmpezar == alTerminar ? alEmpezar : kCambia;
+        if (desplazamientos.size() > 100000) desplazamientos.clear();
         desplazamientos.insert(dia, desplazamiento);
     }
+    ultimoDia = dia;
+    ultimo = desplazamiento;
+    return desplazamiento;
+}
+
+} // namespace
+
+QDateTime local(const QDate& fecha, const QTime& hora) {
+    // One look-up of the time zone per day read: the offset of a day whose
+    // offset does not change (no daylight-saving switch on it).
+    const int desplazamiento = desplazamientoDia(fecha);
     if (desplazamiento == kCambia) return QDateTime(fecha, hora);
     return QDateTime(fecha, hora, Qt::OffsetFromUTC, desplazamiento);
 }
@@ -125,6 +176,37 @@ std::optional<QDateTime> leeISO(QStringView s) {
     int h, mi, se, ms;
     if (!leeHora(s.mid(11), h, mi, se, ms)) return std::nullopt;
     return arma(a, m, d, h, mi, se, ms);
+}
+
+bool leeISOFijo(const char* s, int largo, qint64& dia, int& ms, int& desplazamiento) {
+    if ((largo != 19 && largo != 10) || s[4] != '-' || s[7] != '-') return false;
+    if (largo == 19 && (s[10] != ' ' || s[13] != ':' || s[16] != ':')) return false;
+    auto n = [s](int i) {
+        const unsigned a = unsigned(s[i]) - '0', b = unsigned(s[i + 1]) - '0';
+        return a > 9 || b > 9 ? -1 : int(a * 10 + b);
+    };
+    int h = 0, mi = 0, se = 0;
+    if (largo == 19 && ((h = n(11)) < 0 || (mi = n(14)) < 0 || (se = n(17)) < 0 || h > 23 || mi > 59 || se > 59))
+        return false;
+    // Rows often share a day: its number and offset are kept from the last one.
+    thread_local char ultimo[10] = {};
+    thread_local qint64 ultimoDia = 0;
+    thread_local int ultimoDesplazamiento = 0;
+    if (std::memcmp(ultimo, s, 10) != 0) {
+        const int a1 = n(0), a2 = n(2), m = n(5), d = n(8);
+        if (a1 < 0 || a2 < 0 || m < 0 || d < 0) return false;
+        const QDate fecha(a1 * 100 + a2, m, d);
+        if (!fecha.isValid()) return false;
+        const int off = desplazamientoDia(fecha);
+        if (off == kCambia) return false;
+        std::memcpy(ultimo, s, 10);
+        ultimoDia = fecha.toJulianDay();
+        ultimoDesplazamiento = off;
+    }
+    dia = ultimoDia;
+    ms = ((h * 60 + mi) * 60 + se) * 1000;
+    desplazamiento = ultimoDesplazamiento;
+    return true;
 }
 
 std::optional<QDateTime> leeISO(const char* s, int largo) {

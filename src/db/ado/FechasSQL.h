@@ -29,6 +29,13 @@ std::optional<QDateTime> leeISO(QStringView s);
 // The same from UTF-8 bytes as the database hands them over.
 std::optional<QDateTime> leeISO(const char* s, int largo);
 
+// The stored form "YYYY-MM-DD HH:MM:SS" (or "YYYY-MM-DD") straight into
+// what local() makes of it when the clock does not change on that day: its
+// Julian day, the milliseconds of the day and the day's offset from UTC.
+// False for any other text, a date or time that does not exist, or a day
+// the clock changes (leeISO reads those).
+bool leeISOFijo(const char* s, int largo, qint64& dia, int& ms, int& desplazamiento);
+
 // Order of day, month and year in a text date.
 enum class Orden { DiaMesAnio, MesDiaAnio, AnioMesDia };
 
