@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
         const QString archivo = carpeta.filePath(QStringLiteral("bench_%1.db").arg(filas));
         // Filled by a process of its own: a child begins with its parent's
         // resident memory as its own peak, so the parent stays small.
-        if (enHijo([&] { preparaBase(archivo, filas); return 1.0; }).segundos != 1.0) {
+        if (enHijo([&](Fases&) { preparaBase(archivo, filas); return 1.0; }).segundos != 1.0) {
             std::fprintf(stderr, "the database of %d rows could not be made\n", filas);
             return 1;
         }

@@ -232,7 +232,9 @@ TEST_F(Imprimir, CopiasElectronicas) {
         imprime(l);
         ASSERT_EQ(registro.solicitudes.size(), c.copias);
         EXPECT_EQ(registro.solicitudes[0].formulas.value(0), "NombreEmpresa='Repuestos O''Higgins S.A.'");
-        if (c.copias > 1) EXPECT_EQ(registro.solicitudes[1].formulas.value(4), "CodigoPostal='DUPLICADO'");
+        if (c.copias > 1) {
+            EXPECT_EQ(registro.solicitudes[1].formulas.value(4), "CodigoPostal='DUPLICADO'");
+        }
     }
 }
 

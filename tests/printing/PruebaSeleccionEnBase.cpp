@@ -71,7 +71,9 @@ TEST_F(SeleccionEnBase, LasMismasFilasQueEnMemoria) {
         EXPECT_EQ(renglones(QString::fromUtf8(c.seleccion)), c.filas);
         EXPECT_EQ(int(espia->valores.size()), c.valores);
         EXPECT_FALSE(espia->sql.contains(u'\''));   // no text of the selection in the SQL
-        if (c.valores > 0) EXPECT_TRUE(espia->sql.contains(QStringLiteral(" WHERE "))) << espia->sql.toStdString();
+        if (c.valores > 0) {
+            EXPECT_TRUE(espia->sql.contains(QStringLiteral(" WHERE "))) << espia->sql.toStdString();
+        }
         espia->conValores = false;
         EXPECT_EQ(renglones(QString::fromUtf8(c.seleccion)), c.filas);
         EXPECT_FALSE(espia->sql.contains(QStringLiteral(" WHERE ")));
