@@ -164,7 +164,7 @@ public:
     void Escalar_Imagen(const QImage& Img1, QLabel* Destino);
     // The picture held by imglogo (null when none).
     const QImage& ImagenLogo() const { return imagenLogo_; }
-    // "Abrir": opens the attachment field's text as one file (CorreoEspecial.cpp).
+    // "Abrir": opens the attachment field's text as one file (CorreoCuenta.cpp).
     void CmdAbrir_Click();
 
     // ---- Document e-mailing by template (FrmEnviarDocumento.cpp) ------------
@@ -247,7 +247,7 @@ public:
     // nothing.
     void Rtf_Html_EliminarTemp(const QString& Ruta);
 
-    // Prepared e-mail for an account (CorreoEspecial.cpp), for the suite's
+    // Prepared e-mail for an account (CorreoCuenta.cpp), for the suite's
     // other programs: the account's additional address in "Para", the
     // user's own address in "De", the page `Arch` (its lines joined) as the
     // message and previewed, the page and a style sheet as attachments; the

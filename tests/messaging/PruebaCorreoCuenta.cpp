@@ -14,7 +14,7 @@
 
 namespace {
 
-class CorreoEspecial : public BaseEnvio {
+class CorreoCuenta : public BaseEnvio {
 protected:
     void SetUp() override {
         BaseEnvio::SetUp();
@@ -29,7 +29,7 @@ protected:
     QString carpetaTrabajo;
 };
 
-TEST_F(CorreoEspecial, SinArchivoNoMuestraNada) {
+TEST_F(CorreoCuenta, SinArchivoNoMuestraNada) {
     FrmEnviar& v = frmEnviar();
     v.EnviarMail_Especial(QStringLiteral("     4"), QString());
     EXPECT_FALSE(v.isVisible());
@@ -39,7 +39,7 @@ TEST_F(CorreoEspecial, SinArchivoNoMuestraNada) {
     EXPECT_EQ(v.Texto(QStringLiteral("Para")), QString());
 }
 
-TEST_F(CorreoEspecial, LlenaYMuestraLaVentana) {
+TEST_F(CorreoCuenta, LlenaYMuestraLaVentana) {
     entorno.escribe(QStringLiteral("resumen.htm"), "A\r\nB\r\nC a\xF1o\r\n");
     const QString pagina = entorno.archivo(QStringLiteral("resumen.htm"));
     FrmEnviar& v = frmEnviar();
@@ -64,7 +64,7 @@ TEST_F(CorreoEspecial, LlenaYMuestraLaVentana) {
 
 // An account without additional data leaves "Para" empty; a user without a
 // row leaves "De" as the load step set it.
-TEST_F(CorreoEspecial, CuentaYUsuarioSinFila) {
+TEST_F(CorreoCuenta, CuentaYUsuarioSinFila) {
     entorno.escribe(QStringLiteral("p.htm"), "x");
     gBaseDatos().gUsuario = QStringLiteral("nadie");
     FrmEnviar& v = frmEnviar();
@@ -75,7 +75,7 @@ TEST_F(CorreoEspecial, CuentaYUsuarioSinFila) {
     EXPECT_EQ(v.Texto(QStringLiteral("De")), QStringLiteral("antes@x.com"));
 }
 
-TEST_F(CorreoEspecial, ArchivoFaltanteLlegaAlLlamador) {
+TEST_F(CorreoCuenta, ArchivoFaltanteLlegaAlLlamador) {
     FrmEnviar& v = frmEnviar();
     try {
         v.EnviarMail_Especial(QStringLiteral("     4"), entorno.archivo(QStringLiteral("falta.htm")));
@@ -89,7 +89,7 @@ TEST_F(CorreoEspecial, ArchivoFaltanteLlegaAlLlamador) {
 
 // "Abrir" opens the attachment field as one file: a path with blanks is
 // opened, several files joined with ";" open nothing.
-TEST_F(CorreoEspecial, AbrirElAdjunto) {
+TEST_F(CorreoCuenta, AbrirElAdjunto) {
     entorno.escribe(QStringLiteral("Mis documentos/a b.pdf"), "pdf");
     entorno.escribe(QStringLiteral("c.pdf"), "pdf");
     const QString conBlancos = entorno.archivo(QStringLiteral("Mis documentos/a b.pdf"));
