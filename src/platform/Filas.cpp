@@ -91,11 +91,6 @@ void Filas::clear() {
     otros_.clear();
 }
 
-void Filas::reserve(size_t filas, size_t bytesPorFila) {
-    inicios_.reserve(filas);
-    if (bytesPorFila) bytes_.reserve(filas * bytesPorFila);
-}
-
 void Filas::escribe(const void* p, size_t n) { std::memcpy(bytes_.agrega(n), p, n); }
 
 void Filas::escribeLargo(std::uint64_t n) {
@@ -232,8 +227,8 @@ void Filas::reemplaza(size_t f, const std::vector<QVariant>& valores) {
 }
 
 void Filas::fija(size_t f, int columna, const QVariant& v) {
-    std::vector<QVariant> valores = fila(f);
     if (columna < 0) return;
+    std::vector<QVariant> valores = fila(f);
     if (size_t(columna) >= valores.size()) valores.resize(size_t(columna) + 1);
     valores[size_t(columna)] = v;
     reemplaza(f, valores);
@@ -378,10 +373,6 @@ std::vector<QVariant> Filas::fila(size_t f) const {
 const std::vector<QVariant> Filas::at(size_t f) const {
     if (f >= size()) throw std::out_of_range("Filas::at");
     return fila(f);
-}
-
-size_t Filas::bytesUsados() const {
-    return bytes_.capacity() + inicios_.capacity() * sizeof(std::uint64_t) + otros_.capacity() * sizeof(QVariant);
 }
 
 } // namespace datos

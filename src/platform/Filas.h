@@ -38,7 +38,6 @@ public:
     size_t size() const { return inicios_.size(); }
     bool empty() const { return inicios_.empty(); }
     void clear();
-    void reserve(size_t filas, size_t bytesPorFila = 0);
 
     // ---- writing a row value by value (what a database backend does) ----
     // Starts a row of `celdas` values; exactly that many must follow.
@@ -73,11 +72,6 @@ public:
     void leeFila(size_t f, std::vector<QVariant>& destino) const;
     const std::vector<QVariant> operator[](size_t f) const { return fila(f); }
     const std::vector<QVariant> at(size_t f) const;   // std::out_of_range beyond the rows
-    const std::vector<QVariant> front() const { return fila(0); }
-    const std::vector<QVariant> back() const { return fila(size() - 1); }
-
-    // Bytes held (for the memory figures).
-    size_t bytesUsados() const;
 
     class const_iterator {
     public:

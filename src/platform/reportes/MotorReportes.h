@@ -135,7 +135,8 @@ public:
     // failed); nullptr before any. After a print to the printer, e-mail, a
     // PDF or an HTML file its pages were drawn one at a time as they were
     // laid out and are not kept: `paginas` then holds empty pages (as many
-    // as were drawn); the detail table, values and formulas are whole.
+    // as were drawn), the formulas and columns whole, and of the detail
+    // table its last row (`primeraFila` tells how many came before it).
     // After a preview, whose window lays out only the page it shows, the
     // whole document is laid out here when first asked for.
     const DocumentoReporte* UltimoDocumento() const;

@@ -232,12 +232,17 @@ private:
         retenidas_.clear();
         // The rows of the pages handed over go too; the last one stays, as
         // the page in progress may hold the rest of it.
-        if (doc_.filas.size() > 1) {
-            const size_t idas = doc_.filas.size() - 1;
-            doc_.filas.erase(doc_.filas.begin(), doc_.filas.begin() + std::ptrdiff_t(idas));
-            doc_.valores.erase(doc_.valores.begin(), doc_.valores.begin() + std::ptrdiff_t(std::min(idas, doc_.valores.size())));
-            doc_.primeraFila += int(idas);
-        }
+        sueltaFilas(1);
+    }
+
+    // Lets the detail table's rows go but the last `quedan`; the rows keep
+    // their numbers (primeraFila).
+    void sueltaFilas(size_t quedan) {
+        if (doc_.filas.size() <= quedan) return;
+        const size_t idas = doc_.filas.size() - quedan;
+        doc_.filas.erase(doc_.filas.begin(), doc_.filas.begin() + std::ptrdiff_t(idas));
+        doc_.valores.erase(doc_.valores.begin(), doc_.valores.begin() + std::ptrdiff_t(std::min(idas, doc_.valores.size())));
+        doc_.primeraFila += int(idas);
     }
 
     // Lays out the bands of one body: headers, groups, detail, footers.
@@ -282,7 +287,7 @@ private:
             // Passing over the pages before the one asked for (soloPagina),
             // the table holds only the row in progress: it may end on that page.
             const bool enTabla = f.principal && !detalle.empty() && (!cuenta_ || objetivo_ >= 0);
-            if (enTabla && cuenta_) doc_.filas.clear();
+            if (enTabla && cuenta_) sueltaFilas(0);
             if (enTabla) doc_.filas.emplace_back(doc_.columnas.size());
             if (f.principal) enFila_ = true;
             // The bands of one record stay together on one page, unless they
@@ -735,23 +740,28 @@ DocumentoReporte cuentaPaginas(ReportePreparado::Datos& r) {
     return cuenta.genera();
 }
 
+// Lays the report out: whole, or handing its pages to `entrega` as they are
+// made (with the page total and the bands the first pass found whole).
+DocumentoReporte maqueta(ReportePreparado::Datos& r, const EntregaPagina* entrega) {
+    Maquetador m(*r.def, r.datos, r.formulas, r.subs, r.momento);
+    if (entrega) {
+        m.entregaPaginas(entrega, r.total);
+        m.usaCortes(&r.sinCortes);
+    }
+    return m.genera();
+}
+
 } // namespace
 
 DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedido, OrigenDatosReporte& origen,
                                const EntregaPagina& entrega) {
     ReportePreparado::Datos r;
     preparaDatos(r, def, pedido, origen);
-    if (!entrega) {
-        Maquetador m(def, r.datos, r.formulas, r.subs, r.momento);
-        return m.genera();
-    }
+    if (!entrega) return maqueta(r, nullptr);
     // Pages go out as they are laid out; when they print the page total, a
     // first pass finds only where the pages break.
     if (muestraTotalPaginas(def)) r.total = int(cuentaPaginas(r).paginas.size());
-    Maquetador m(def, r.datos, r.formulas, r.subs, r.momento);
-    m.entregaPaginas(&entrega, r.total);
-    m.usaCortes(&r.sinCortes);
-    return m.genera();
+    return maqueta(r, &entrega);
 }
 
 ReportePreparado::ReportePreparado() : datos_(std::make_unique<Datos>()) {}
@@ -768,21 +778,14 @@ Pagina ReportePreparado::pagina(int indice) const {
     return p;
 }
 
-DocumentoReporte ReportePreparado::completo() const {
-    Datos& r = *datos_;
-    Maquetador m(*r.def, r.datos, r.formulas, r.subs, r.momento);
-    return m.genera();
-}
+DocumentoReporte ReportePreparado::completo() const { return maqueta(*datos_, nullptr); }
 
 void ReportePreparado::escribe(SalidaPorPaginas& salida) const {
     Datos& r = *datos_;
     const EntregaPagina entrega = [&salida](const DocumentoReporte& doc, const Pagina& p, int i) {
         salida.pagina(doc, p, i);
     };
-    Maquetador m(*r.def, r.datos, r.formulas, r.subs, r.momento);
-    m.entregaPaginas(&entrega, r.total);
-    m.usaCortes(&r.sinCortes);
-    salida.termina(m.genera());
+    salida.termina(maqueta(r, &entrega));
 }
 
 std::shared_ptr<ReportePreparado> preparaReporte(const PedidoReporte& pedido, OrigenDatosReporte& origen) {

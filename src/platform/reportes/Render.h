@@ -82,8 +82,8 @@ public:
     int cantidadPaginas() const { return int(cabecera_.paginas.size()); }
 
     // The page `indice` (0-based) as the whole document has it, for drawing
-    // (its elements' `fila` do not point into any detail table). Out of
-    // range: an empty page.
+    // (its elements' `fila` are the report's row numbers; no detail table
+    // comes with it). Out of range: an empty page.
     Pagina pagina(int indice) const;
 
     // The whole document, as generaReporte makes it.

@@ -84,14 +84,8 @@ struct Medidas {
     // room for what kerning may add. Infinite for any other text.
     double cotaAncho(const QString& texto) {
         double suma = 0;
-        for (const QChar c : texto) {
-            const char16_t u = c.unicode();
-            if (u < 0x20 || u >= kLatinos) return std::numeric_limits<double>::infinity();
-            float& a = avances[u];
-            if (a < 0) a = float(metricas->horizontalAdvance(c));
-            suma += a;
-        }
-        return suma * 1.1 + 0.5;
+        for (const QChar c : texto) suma += avance(c.unicode());
+        return cota(suma);
     }
 
     // The same bound from UTF-8 bytes (trailing blanks left out).
@@ -100,23 +94,27 @@ struct Medidas {
         double suma = 0;
         for (qsizetype i = 0; i < n;) {
             const auto b = static_cast<unsigned char>(p[i]);
-            char32_t c;
             if (b < 0x80) {
-                c = b;
+                suma += avance(b);
                 ++i;
             } else if (b >= 0xC2 && b < 0xE0 && i + 1 < n && (static_cast<unsigned char>(p[i + 1]) & 0xC0) == 0x80) {
-                c = char32_t(b & 0x1F) << 6 | (static_cast<unsigned char>(p[i + 1]) & 0x3F);
+                suma += avance(char32_t(b & 0x1F) << 6 | (static_cast<unsigned char>(p[i + 1]) & 0x3F));
                 i += 2;
             } else {
                 return std::numeric_limits<double>::infinity();   // beyond the Latin letters, or malformed
             }
-            if (c < 0x20 || c >= kLatinos) return std::numeric_limits<double>::infinity();
-            float& a = avances[c];
-            if (a < 0) a = float(metricas->horizontalAdvance(QChar(char16_t(c))));
-            suma += a;
         }
-        return suma * 1.1 + 0.5;
+        return cota(suma);
     }
+
+    // The advance of one character of the Latin ranges; infinite for others.
+    double avance(char32_t c) {
+        if (c < 0x20 || c >= kLatinos) return std::numeric_limits<double>::infinity();
+        float& a = avances[c];
+        if (a < 0) a = float(metricas->horizontalAdvance(QChar(char16_t(c))));
+        return a;
+    }
+    static double cota(double suma) { return suma * 1.1 + 0.5; }
 
     static constexpr qsizetype kTextosMedidos = 8192;
     static constexpr char16_t kLatinos = 0x250;
