@@ -7,6 +7,7 @@
 
 #include "db/DB_Dll.h"
 #include "db/ProcesaError.h"
+#include "db/TextoDB.h"
 #include "db/ado/Ado.h"
 #include "drivers_report/ArchivosReporte.h"
 #include "platform/Dialogos.h"
@@ -219,8 +220,7 @@ bool FrmEnviar::GeneraArchivoEnvio(QString& Cuenta, QString& tc, const QString& 
             aviso(QStringLiteral("El número de cierre de caja \"%1\" no es un número entero.").arg(id) + sinEnvio());
             return false;
         }
-        const QString empresa = QStringLiteral("empresa = '") + Cfg(QStringLiteral("NOMBRE")).replace(u'\'', QStringLiteral("''")) +
-                                QLatin1Char('\'');
+        const QString empresa = QStringLiteral("empresa = ") + texto_db::textoSQL(Cfg(QStringLiteral("NOMBRE")));
         seleccion = QStringLiteral("{V_MV_CIERRECAJA.IDCIERRE}= ") + id;
         const QString reporte = NombreReporte(QStringLiteral("RP_CIERRECAJA"), QString(), nullptr, QString());
         const auto corre = [&] {
@@ -273,8 +273,7 @@ bool FrmEnviar::GeneraArchivoEnvio(QString& Cuenta, QString& tc, const QString& 
         [&] {
             seleccion.clear();
             if (esCompra(tc))
-                seleccion = QStringLiteral("{C_MV_CPTE.CUENTA}= '") + QString(Cuenta.trimmed()).replace(u'\'', QStringLiteral("''")) +
-                            QLatin1Char('\'');
+                seleccion = QStringLiteral("{C_MV_CPTE.CUENTA}= ") + texto_db::textoSQL(Cuenta.trimmed());
             return true;
         },
         [&] {

@@ -139,12 +139,11 @@ void FrmEnviar::GeneraThumb(QString& Tmp, const QString& id) {
         return;
     }
     LinkDocumento.clear();
-    const QString programa = Rutas::carpetaPrograma();
-    Tmp = programa + kCarpetaImagenes + QStringLiteral("thumbs5/") + id + QStringLiteral(".bmp");
+    Tmp = RutaMiniatura(kCarpetaImagenes, id);
     if (ExisteArchivo(Tmp)) {
         uploadAdjuntoWeb(Tmp, QStringLiteral("DOCUMENTO_IMAGEN"), QStringLiteral("bmp"));
         PonTexto(QStringLiteral("RutaImagen"), Tmp);
-        QFile::remove(programa + kCarpetaImagenes + QStringLiteral("TMP_") + id + QStringLiteral(".jpg"));
+        QFile::remove(rutaTemporal(id));
         muestraEspera(false);
     } else {
         muestraEspera(false);

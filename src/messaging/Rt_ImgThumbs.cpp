@@ -18,6 +18,11 @@ bool ExisteCarpeta(const QString& ruta) { return QFileInfo(Rutas::normaliza(ruta
 
 bool CreaCarpeta(const QString& ruta) { return QDir().mkdir(Rutas::normaliza(ruta)); }
 
+QString RutaMiniatura(const QString& carpeta, const QString& nombre) {
+    return Rutas::carpetaPrograma() + Rutas::normaliza(carpeta) + QStringLiteral("thumbs5/") + nombre +
+           QStringLiteral(".bmp");
+}
+
 bool GeneraMiniatura(const QString& carpeta, const QString& origen, const QString& nombre, int numero,
                      QString& copia, int anchoMax, int altoMax) {
     const QString programa = Rutas::carpetaPrograma();
@@ -57,7 +62,7 @@ bool GeneraMiniatura(const QString& carpeta, const QString& origen, const QStrin
                            ? imagen
                            : imagen.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     miniatura = miniatura.convertToFormat(QImage::Format_RGB32);
-    QSaveFile salida(carpetaMiniaturas + QLatin1Char('/') + nombre + QStringLiteral(".bmp"));
+    QSaveFile salida(RutaMiniatura(carpeta, nombre));
     if (salida.open(QIODevice::WriteOnly) && miniatura.save(&salida, "BMP")) salida.commit();
     return true;
 }

@@ -21,6 +21,10 @@
 bool GeneraMiniatura(const QString& carpeta, const QString& origen, const QString& nombre, int numero,
                      QString& copia, int anchoMax, int altoMax);
 
+// Where GeneraMiniatura writes the thumbnail of `nombre` for the image folder
+// `carpeta`: {program folder}{carpeta}thumbs5/{nombre}.bmp.
+QString RutaMiniatura(const QString& carpeta, const QString& nombre);
+
 // True when the folder exists.
 bool ExisteCarpeta(const QString& ruta);
 // Creates one folder level (a missing parent makes it fail); false when the
