@@ -118,8 +118,7 @@ void creaCarpetaLocal(const QString& carpeta) {
     if (carpeta.isEmpty()) return;
     QString ruta = carpeta;
     while (ruta.size() > 1 && ruta.endsWith(QLatin1Char('/'))) ruta.chop(1);
-    if (QFileInfo(ruta).isDir()) return;
-    if (!QDir().mkdir(ruta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+    if (!Rutas::creaNivelPrivado(ruta))
         throw ErrorSistema(NumeroError::RutaNoEncontrada,
                            QStringLiteral("No se pudo crear la carpeta \"%1\"").arg(ruta), Origen);
 }

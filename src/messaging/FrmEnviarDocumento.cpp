@@ -117,9 +117,7 @@ QString sinEnvio() { return QStringLiteral("\nNo se envía el correo."); }
 // Makes one level of the work folder with owner-only permissions; a level
 // already there is kept as it is.
 void creaNivel(const QString& ruta) {
-    const QFileInfo info(ruta);
-    if (info.isDir()) return;
-    if (!QDir().mkdir(ruta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+    if (!Rutas::creaNivelPrivado(ruta))
         throw ErrorSistema(NumeroError::RutaNoEncontrada,
                            QStringLiteral("No se pudo crear la carpeta de envío %1").arg(QDir::toNativeSeparators(ruta)),
                            QStringLiteral("PreparaCarpetaEnvio"));

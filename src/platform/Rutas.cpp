@@ -120,6 +120,10 @@ bool esPrivada(const QByteArray& c) {
 }
 } // namespace
 
+bool creaNivelPrivado(const QString& ruta) {
+    return QFileInfo(ruta).isDir() || QDir().mkdir(ruta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 QString carpetaTemporalPrivada(const QString& base) {
     QString b = normaliza(base).trimmed();
     while (b.endsWith('/') && b.size() > 1) b.chop(1);

@@ -50,6 +50,10 @@ bool existeArchivoPrograma(const QString& nombre);
 // ever written in the shared folder itself. Empty when no folder can be made.
 QString carpetaTemporalPrivada(const QString& base);
 
+// Makes one folder level with owner-only permissions (the parent must be
+// there); a folder already there is kept as it is. False when it cannot be made.
+bool creaNivelPrivado(const QString& ruta);
+
 // The program's temporary folder, the one rule for every temporary file and
 // log: when the variable TEMP is set (not empty), the folder named by TMP
 // (trimmed); when that gives nothing, the system's temporary folder; and
