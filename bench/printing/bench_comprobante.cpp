@@ -6,17 +6,12 @@
 //
 // Usage: bench_comprobante [--documentos N] [--rondas N] [--carpeta DIR]
 
-#include "db/BusquedasEmpresa.h"
+#include "../comun/BaseSQLite.h"
+#include "EntornoImpresion.h"
 #include "db/DB_Dll.h"
 #include "db/ado/Ado.h"
 #include "db/ado/Esquema.h"
-#include "drivers_report/OrigenDatosBase.h"
-#include "platform/Dialogos.h"
-#include "platform/Rutas.h"
-#include "platform/Sistema.h"
-#include "platform/reportes/MotorReportes.h"
 #include "printing/ImprimirComprobante.h"
-#include "session/Configuracion.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,13 +28,6 @@ namespace {
 
 const QString kClave = QStringLiteral("bench|operador");
 const QString kId = QStringLiteral("000100000001A");
-
-void lote(ado::Connection& cnn, const QString& inicio, QStringList& filas, bool fin) {
-    if (filas.size() >= 500 || (fin && !filas.isEmpty())) {
-        cnn.Execute(inicio + filas.join(u','));
-        filas.clear();
-    }
-}
 
 // The invoice 0001-00000001 A with 50 print lines, and `otros` more invoices
 // with 10 print lines each under other workstations.
@@ -78,26 +66,16 @@ void llena(int otros) {
 
 bool abre(const QString& archivo) {
     reiniciaBasesDatos();
-    DB_Dll& db = gBaseDatos();
-    db.gServidor = QStringLiteral("SQLITE");
-    db.gDBName = archivo;
-    db.gUsuario = QStringLiteral("bench");
-    db.OpenServerADODB(false, 3, {}, true, false);
-    return db.gOpenFlag;
+    return abreBaseSQLite(archivo, QStringLiteral("bench"));
 }
 
 // One print of the invoice to a PDF file; seconds, or -1 when it failed.
 double imprime(const QString& pdf) {
-    reportes::MotorReportes& motor = reportes::MotorReportes::instancia();
-    QFile::remove(pdf);
     QElapsedTimer t;
     t.start();
-    motor.DestinoActual(motor.DestinoArchivo());
-    motor.EstablecePropiedad(QStringLiteral("PrintFileName"), pdf);
-    motor.EstablecePropiedad(QStringLiteral("PrintFileType"), 31);
+    int destino = destinoPdf(pdf);
     QStringList orden{QString()}, formulas{QString()};
     QString seleccion;
-    int destino = motor.DestinoArchivo();
     bool contable = false;
     const bool ok = ImprimirComprobante(QStringLiteral("FC  "), kId, QStringLiteral("0"), QStringLiteral("FC"), orden,
                                         seleccion, formulas, destino, false, {}, QStringLiteral("Todos"), contable, true);
@@ -124,16 +102,7 @@ int main(int argc, char** argv) {
         }
     }
     carpeta += u'/';
-    Rutas::estableceCarpetaPrograma(carpeta);
-    Rutas::estableceCarpetaInstalada(QStringLiteral(DATOS_DIR "/"));
-    QFile::copy(QStringLiteral(DATOS_DIR "/CpteVentas.rpt"), carpeta + QStringLiteral("CpteVentas.rpt"));
-    DialogosGuion dialogos;   // nobody to answer: any message counts as a failure
-    estableceDialogos(&dialogos);
-    AmbienteFijo ambiente;
-    ambiente.equipo = QStringLiteral("bench");
-    estableceAmbiente(&ambiente);
-    reportes::MotorReportes::instancia().EstableceOrigenDatos(std::make_shared<OrigenDatosBase>());
-    fuenteConfiguracion().Cfg = [](const QString& clave) { return Cfg(clave); };   // as the session does
+    EntornoImpresion entorno(carpeta, QStringLiteral("CpteVentas.rpt"));
 
     const QString grande = carpeta + QStringLiteral("grande.db"), sola = carpeta + QStringLiteral("sola.db");
     for (const auto& [archivo, otros] : {std::pair{grande, documentos - 1}, std::pair{sola, 0}}) {
@@ -152,9 +121,8 @@ int main(int argc, char** argv) {
         for (int k = 0; k < 2; ++k) {
             if (!abre(k == 0 ? grande : sola)) return 1;
             const double s = imprime(carpeta + QStringLiteral("factura%1.pdf").arg(k));
-            if (s < 0 || !dialogos.mostrados.empty()) {
-                std::fprintf(stderr, "the print failed%s%s\n", dialogos.mostrados.empty() ? "" : ": ",
-                             dialogos.mostrados.empty() ? "" : qPrintable(dialogos.mostrados.back().texto));
+            if (s < 0 || !entorno.dialogos.mostrados.empty()) {
+                std::fprintf(stderr, "the print failed%s\n", qPrintable(entorno.ultimoMensaje()));
                 return 1;
             }
             tiempos[k].push_back(s);
@@ -164,10 +132,5 @@ int main(int argc, char** argv) {
     std::printf("invoice of 50 lines to PDF, best of %d:\n  %d documents: %.3f s\n  only the invoice: %.3f s\n"
                 "  ratio %.2f (target at most 1.5)\n",
                 rondas, documentos, g, s, s > 0 ? g / s : 0.0);
-    reportes::MotorReportes::instancia().EstableceOrigenDatos(nullptr);
-    fuenteConfiguracion().Cfg = {};
-    reiniciaBasesDatos();
-    estableceDialogos(nullptr);
-    estableceAmbiente(nullptr);
     return 0;
 }

@@ -9,15 +9,11 @@
 // Usage: bench_recibo [--recibos N] [--carpeta DIR]
 
 #include "../comun/BaseSQLite.h"
-#include "db/BusquedasEmpresa.h"
+#include "EntornoImpresion.h"
 #include "db/DB_Dll.h"
 #include "db/ado/Ado.h"
 #include "db/ado/Esquema.h"
-#include "drivers_report/OrigenDatosBase.h"
-#include "platform/Dialogos.h"
-#include "platform/Rutas.h"
 #include "platform/Sistema.h"
-#include "platform/reportes/MotorReportes.h"
 #include "printing/ImprimirComprobante.h"
 #include "printing/receipts/GeneraAuxiliarRecibo.h"
 #include "session/Configuracion.h"
@@ -34,13 +30,6 @@
 #include <string>
 
 namespace {
-
-void lote(ado::Connection& cnn, const QString& inicio, QStringList& filas, bool fin) {
-    if (filas.size() >= 500 || (fin && !filas.isEmpty())) {
-        cnn.Execute(inicio + filas.join(u','));
-        filas.clear();
-    }
-}
 
 QString numero(int i) { return QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')); }
 
@@ -109,14 +98,9 @@ bool construye(int i, QStringList& formulas) {
 
 // Prints receipt `i` to a PDF file (false when it failed).
 bool imprime(int i, const QStringList& formulas, const QString& pdf) {
-    reportes::MotorReportes& motor = reportes::MotorReportes::instancia();
-    QFile::remove(pdf);
-    motor.DestinoActual(motor.DestinoArchivo());
-    motor.EstablecePropiedad(QStringLiteral("PrintFileName"), pdf);
-    motor.EstablecePropiedad(QStringLiteral("PrintFileType"), 31);
+    int destino = destinoPdf(pdf);
     QStringList orden{QString()};
     QString seleccion;
-    int destino = motor.DestinoArchivo();
     bool contable = false;
     const bool ok = ImprimirComprobante(QStringLiteral("CB"), QStringLiteral("0001") + numero(i) + u'X',
                                         QStringLiteral("0"), QStringLiteral("CB"), orden, seleccion, formulas, destino,
@@ -142,18 +126,9 @@ int main(int argc, char** argv) {
         }
     }
     carpeta += u'/';
-    Rutas::estableceCarpetaPrograma(carpeta);
-    Rutas::estableceCarpetaInstalada(QStringLiteral(DATOS_DIR "/"));
-    QFile::copy(QStringLiteral(DATOS_DIR "/Recibo.rpt"), carpeta + QStringLiteral("Recibo.rpt"));
-    DialogosGuion dialogos;   // nobody to answer: any message counts as a failure
-    estableceDialogos(&dialogos);
-    AmbienteFijo ambiente;
-    ambiente.equipo = QStringLiteral("bench");
-    estableceAmbiente(&ambiente);
+    EntornoImpresion entorno(carpeta, QStringLiteral("Recibo.rpt"));
     RegionalFijo regional;
     estableceRegional(&regional);
-    reportes::MotorReportes::instancia().EstableceOrigenDatos(std::make_shared<OrigenDatosBase>());
-    fuenteConfiguracion().Cfg = [](const QString& clave) { return Cfg(clave); };   // as the session does
     gPuesto = QStringLiteral("BENCH|OPERADOR");
     gCantidadDecimales = QStringLiteral("2");
 
@@ -177,9 +152,8 @@ int main(int argc, char** argv) {
         const bool impreso = construido && imprime(i, formulas, pdf);
         impresion += p.nsecsElapsed();
         total += t.nsecsElapsed();
-        if (!impreso || !dialogos.mostrados.empty()) {
-            std::fprintf(stderr, "receipt %d failed%s%s\n", i, dialogos.mostrados.empty() ? "" : ": ",
-                         dialogos.mostrados.empty() ? "" : qPrintable(dialogos.mostrados.back().texto));
+        if (!impreso || !entorno.dialogos.mostrados.empty()) {
+            std::fprintf(stderr, "receipt %d failed%s\n", i, qPrintable(entorno.ultimoMensaje()));
             return 1;
         }
     }
@@ -187,11 +161,6 @@ int main(int argc, char** argv) {
                 "  build and print: %.1f ms per receipt (target under 100 ms)\n"
                 "  print alone:     %.1f ms per receipt\n",
                 recibos, total / 1e6 / recibos, impresion / 1e6 / recibos);
-    reportes::MotorReportes::instancia().EstableceOrigenDatos(nullptr);
-    fuenteConfiguracion().Cfg = {};
-    reiniciaBasesDatos();
-    estableceDialogos(nullptr);
-    estableceAmbiente(nullptr);
     estableceRegional(nullptr);
     return 0;
 }

@@ -16,6 +16,10 @@
 #include <QFile>
 #include <QStringList>
 #include <optional>
+#include <ostream>
+
+// Texts as themselves in the failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class BaseImpresion : public PruebaConEntorno {
 protected:

@@ -12,12 +12,6 @@
 #include <optional>
 #include <QStringList>
 
-#include <ostream>
-
-// Texts shown as texts when a comparison fails.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
-
 // The arguments of one build; by default the call of document e-mailing
 // for invoice FC 0001-00000123 A.
 struct Llamada {

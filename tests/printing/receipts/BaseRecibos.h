@@ -9,10 +9,6 @@
 #include "session/VariablesSesion.h"
 
 #include <optional>
-#include <ostream>
-
-// Texts as themselves in the failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // The arguments of one build; by default collection receipt CB
 // 0001-00000010X as document e-mailing passes it.
