@@ -765,12 +765,14 @@ void DB_Dll::CierraRecordset(ado::Recordset& LrcsTemp) {
 namespace {
 // Owner markers and synonyms of a statement handed to the executors: only
 // schema scripts (DROP and CREATE, no DELETE, no marker) get the synonyms.
+// The words are looked for outside the quoted texts: a value never decides.
 QString marcasDeSentencia(DB_Dll& db, const QString& sql) {
-    const bool drop = contiene(sql, QStringLiteral("DROP"));
-    const bool create = contiene(sql, QStringLiteral("CREATE"));
+    const QString forma = sinonimos::sinTextos(sql);
+    const bool drop = contiene(forma, QStringLiteral("DROP"));
+    const bool create = contiene(forma, QStringLiteral("CREATE"));
     if (!(drop && create)) return sinMarcas(sql);
-    const bool marca = contiene(sql, QStringLiteral("@ADMIN_"));
-    if (!contiene(sql, QStringLiteral("DELETE"))) return marca ? sinMarcas(sql) : db.SS_TSinonimos(sql);
+    const bool marca = contiene(forma, QStringLiteral("@ADMIN_"));
+    if (!contiene(forma, QStringLiteral("DELETE"))) return marca ? sinMarcas(sql) : db.SS_TSinonimos(sql);
     return marca ? sinMarcas(sql) : sql;
 }
 
