@@ -7,7 +7,8 @@ RAIZ="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$RAIZ/scripts/compilar.sh"
 BUILD_DIR="${BUILD_DIR:-$RAIZ/build}"
 export LX_CARPETA_PROGRAMA="${LX_CARPETA_PROGRAMA:-$HOME/.local/share/LX_TRANSP}"
-mkdir -p "$LX_CARPETA_PROGRAMA"
+# A folder made here is the user's alone, as the program makes it.
+[ -d "$LX_CARPETA_PROGRAMA" ] || mkdir -p -m 700 "$LX_CARPETA_PROGRAMA"
 if [ -x "$BUILD_DIR/src/db/crear_base" ] && [ ! -f "$LX_CARPETA_PROGRAMA/demo.db" ]; then
   "$BUILD_DIR/src/db/crear_base" --demo "$LX_CARPETA_PROGRAMA/demo.db"
 fi

@@ -73,14 +73,24 @@ bool pareceNombre(const QString& s) {
     return re.match(s).hasMatch();
 }
 
-// A searched date as a date literal of the connection's dialect, so that
-// the column is compared with a date (not with a division of numbers).
-QString fechaSQL(const QString& valor, const QString& dialecto) {
+// A date column compared with a searched date, written as a date literal of
+// the connection's dialect (not a division of numbers). A server compares
+// two dates; SQLite keeps the date as the text it was written with
+// ("2025-03-01", "2025-03-01 00:00:00", with fractions of a second...), so
+// there both sides are read as dates first and any of those forms of the
+// same moment matches.
+QString comparaFecha(const QString& campo, const QString& valor, const QString& dialecto) {
     const std::optional<QDateTime> f = pareceFecha(valor) ? texto_db::leeFecha(valor) : std::nullopt;
     if (!f)
         throw ErrorSistema(NumeroError::TipoNoCoincide, QStringLiteral("La fecha buscada no es valida: ") + valor);
-    return ado::literalSQL(*f, dialecto);
+    const QString literal = ado::literalSQL(*f, dialecto);
+    if (dialecto == u"SQLITE")
+        return QStringLiteral("julianday(") + campo + QStringLiteral(") = julianday(") + literal + u')';
+    return campo + QStringLiteral(" = ") + literal;
 }
+
+// A condition of blanks, tabs or line ends is no condition.
+bool sinCondicion(const QString& condicion) { return condicion.trimmed().isEmpty(); }
 
 // A value of a type written as it is: a number, a date or a plain name.
 void exigeValorSinComillas(const QString& valor) {
@@ -506,21 +516,20 @@ QString DB_Dll::sentenciaExiste(bool principal, const QString& Tabla, const QStr
     // text as written and spaces its WHERE apart; the object's own reads the
     // first row and compares the text trimmed.
     const QString cabeza = principal ? QStringLiteral("SELECT * FROM ") : QStringLiteral("SELECT TOP 1 * FROM ");
-    // A condition of blanks is no condition.
-    if (!recorta(Condicion).isEmpty()) {
+    if (!sinCondicion(Condicion)) {
         exigeCondicion(Condicion);
         return cabeza + Tabla + (principal ? QStringLiteral(" with(nolock)  ") : QStringLiteral(" with(nolock) ")) +
                antesDeCondicion(Condicion) + Condicion;
     }
-    const QString campo = cabeza + Tabla +
-                          (principal ? QStringLiteral(" with(nolock)   WHERE ") : QStringLiteral(" with(nolock)  WHERE ")) +
-                          Campo;
+    const QString donde =
+        cabeza + Tabla + (principal ? QStringLiteral(" with(nolock)   WHERE ") : QStringLiteral(" with(nolock)  WHERE "));
+    const QString campo = donde + Campo;
     switch (Tipodato) {
     case 8:
         if (principal) return campo + QStringLiteral(" =") + textoSQL(ValorBuscado);
         return QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
                Campo + QStringLiteral(")) =") + textoSQL(recorta(ValorBuscado));
-    case 7: return campo + QStringLiteral(" = ") + fechaSQL(ValorBuscado, dialecto);
+    case 7: return donde + comparaFecha(Campo, ValorBuscado, dialecto);
     case 3:
     case 5:
     case 4: return campo + QStringLiteral(" = ") + numeroBuscado(ValorBuscado);
@@ -576,8 +585,8 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
     ado::Recordset rs;
     const std::vector<std::function<bool()>> pasos = {
         [&] {
-            if (!recorta(Condicion).isEmpty()) exigeCondicion(Condicion);
-            const QString cola = recorta(Condicion).isEmpty() ? Condicion : QStringLiteral(" AND ") + Condicion;
+            if (!sinCondicion(Condicion)) exigeCondicion(Condicion);
+            const QString cola = sinCondicion(Condicion) ? Condicion : QStringLiteral(" AND ") + Condicion;
             sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla;
             switch (Tipodato) {
             case 8:
@@ -589,8 +598,7 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
                            textoSQL(ValorBuscado) + QStringLiteral(" ") + cola;
                 break;
             case 7:
-                sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") +
-                       fechaSQL(ValorBuscado, gCnn().Dialecto()) +
+                sql += QStringLiteral(" with(nolock)  WHERE ") + comparaFecha(Campo, ValorBuscado, gCnn().Dialecto()) +
                        QStringLiteral(" ") + cola;
                 break;
             case 3:
@@ -671,7 +679,7 @@ QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, c
     bool reglaAplicada = false;
     for (;;) {
         QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
-        if (!recorta(condicion).isEmpty()) {
+        if (!sinCondicion(condicion)) {
             exigeCondicion(condicion);
             sql += QStringLiteral(" WHERE ") + recorta(condicion);
         }
@@ -680,7 +688,7 @@ QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, c
         if (!reglaAplicada && QueTabla.compare(kTablaArticulos, Qt::CaseInsensitive) == 0 &&
             recorta(d_->util.NoNulo(mayor)).startsWith(QLatin1Char('0'))) {
             reglaAplicada = true;
-            condicion = recorta(condicion).isEmpty() ? QLatin1Char(' ') + kSinCeroInicial
+            condicion = sinCondicion(condicion) ? QLatin1Char(' ') + kSinCeroInicial
                                                      : condicion + QStringLiteral(" and ") + kSinCeroInicial;
             if (Condicion) *Condicion = condicion;
             continue;
@@ -694,7 +702,7 @@ QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, c
                              const QString* Condicion) {
     QString sql = QStringLiteral("SELECT MIN(") + QueCampo + QStringLiteral(") AS MENOR FROM ") + QueTabla +
                   QStringLiteral("  with(nolock) ");
-    if (Condicion && !recorta(*Condicion).isEmpty()) {
+    if (Condicion && !sinCondicion(*Condicion)) {
         exigeCondicion(*Condicion);
         sql += QStringLiteral(" WHERE ") + recorta(*Condicion);
     }
@@ -706,7 +714,7 @@ QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, c
 QVariant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, int,
                                    const QString& Condicion) {
     QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
-    if (!recorta(Condicion).isEmpty()) {
+    if (!sinCondicion(Condicion)) {
         exigeCondicion(Condicion);
         sql += QStringLiteral(" WHERE ") + Condicion;
     }
@@ -765,12 +773,14 @@ void DB_Dll::CierraRecordset(ado::Recordset& LrcsTemp) {
 namespace {
 // Owner markers and synonyms of a statement handed to the executors: only
 // schema scripts (DROP and CREATE, no DELETE, no marker) get the synonyms.
+// The words are looked for outside the quoted texts: a value never decides.
 QString marcasDeSentencia(DB_Dll& db, const QString& sql) {
-    const bool drop = contiene(sql, QStringLiteral("DROP"));
-    const bool create = contiene(sql, QStringLiteral("CREATE"));
+    const QString forma = sinonimos::sinTextos(sql);
+    const bool drop = contiene(forma, QStringLiteral("DROP"));
+    const bool create = contiene(forma, QStringLiteral("CREATE"));
     if (!(drop && create)) return sinMarcas(sql);
-    const bool marca = contiene(sql, QStringLiteral("@ADMIN_"));
-    if (!contiene(sql, QStringLiteral("DELETE"))) return marca ? sinMarcas(sql) : db.SS_TSinonimos(sql);
+    const bool marca = contiene(forma, QStringLiteral("@ADMIN_"));
+    if (!contiene(forma, QStringLiteral("DELETE"))) return marca ? sinMarcas(sql) : db.SS_TSinonimos(sql);
     return marca ? sinMarcas(sql) : sql;
 }
 

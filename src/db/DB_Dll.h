@@ -96,6 +96,9 @@ public:
     // statement is built. A condition is SQL written by the program (values
     // in it quoted by the caller); one holding a ";" or a comment outside
     // its quoted texts, or a quoted text left open, is refused (error 5).
+    // A condition of blanks, tabs or line ends only is no condition. A date
+    // matches the stored date of the same moment whatever text form SQLite
+    // keeps it in (with or without the time, with fractions of a second).
 
     // A row of `Tabla` whose `Campo` holds `ValorBuscado` (type 8: both
     // sides trimmed), or with `Condicion` (which may begin with WHERE) the
@@ -123,8 +126,8 @@ public:
 
     // ---- Aggregates (errors reach the caller) -----------------------------
     //
-    // A condition is checked as for the row lookups; a blank one is no
-    // condition.
+    // A condition is checked as for the row lookups; one of blanks, tabs or
+    // line ends only is no condition.
 
     // The greatest value of `QueCampo` in `QueTabla` (with the condition,
     // when one is given): its number (0 for Null), or with Tipo 7 the value

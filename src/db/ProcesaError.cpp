@@ -68,7 +68,7 @@ QString linea(const QDateTime& momento, const QString& rutina, const QString& me
 bool agregaLinea(const QString& archivo, const QString& linea) {
     if (archivo.isEmpty()) return false;
     QFile f(Rutas::normaliza(archivo));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, Rutas::kPermisosPrivados)) return false;
     const QByteArray datos = Utiles::AWindows1252(linea + QStringLiteral("\r\n"));
     return f.write(datos) == datos.size();
 }

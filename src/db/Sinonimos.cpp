@@ -1,5 +1,7 @@
 #include "db/Sinonimos.h"
 
+#include "db/TokensSQL.h"
+
 #include <QRegularExpression>
 
 namespace sinonimos {
@@ -56,9 +58,47 @@ QStringList lista(const QString& texto) {
     return r;
 }
 
+const QString kMarca = QStringLiteral("@Admin_");
+
+// Runs `cambia` over every stretch of the statement that lies outside its
+// quoted texts ('...', N'...') and puts the texts back as they were: a value
+// is stored as it was typed, whatever it holds. None of the rewritten forms
+// holds an apostrophe, so no form can reach across a text.
+template <typename F>
+QString fueraDeTextos(const QString& sql, F cambia) {
+    QString r;
+    QString tramo;
+    r.reserve(sql.size());
+    for (const sql::Token& t : sql::tokeniza(sql)) {
+        if (t.tipo != sql::Token::Tipo::Texto) {
+            tramo += t.texto;
+            continue;
+        }
+        cambia(tramo);
+        r += tramo;
+        r += t.texto;
+        tramo.clear();
+    }
+    cambia(tramo);
+    return r + tramo;
+}
+
+void quitaMarcas(QString& s) { s.remove(kMarca, CI); }
+
 }  // namespace
 
-QString sinMarcas(QString sql) { return sql.remove(QStringLiteral("@Admin_"), CI); }
+QString sinTextos(const QString& sql) {
+    if (!sql.contains(u'\'')) return sql;
+    QString r;
+    r.reserve(sql.size());
+    for (const sql::Token& t : sql::tokeniza(sql)) r += t.tipo == sql::Token::Tipo::Texto ? QStringLiteral("''") : t.texto;
+    return r;
+}
+
+QString sinMarcas(const QString& sql) {
+    if (!sql.contains(kMarca, CI)) return sql;
+    return fueraDeTextos(sql, quitaMarcas);
+}
 
 ExencionesSinonimos ExencionesSinonimos::desdeTextos(const QString& deposito, const QString& familias) {
     return {lista(deposito), lista(familias)};
@@ -67,18 +107,21 @@ ExencionesSinonimos ExencionesSinonimos::desdeTextos(const QString& deposito, co
 QString SS_TSinonimos(const QString& sql, bool esAdmin, bool confidencialidad, const QString& programa,
                       const ExencionesSinonimos& exenciones) {
     if (esAdmin) return sinMarcas(sql);
-    if (sql.contains(u"MV_ASIENTOS", CI) && !confidencialidad) return sinMarcas(sql);
-    QString s = sql;
-    aplica(s, kCuentas);
-    s.replace(QStringLiteral("{MA_CUENTAS."), QStringLiteral("{SS_MA_CUENTAS."), CI);
-    s.replace(QStringLiteral("@Admin_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"), CI);
-    if (!exento(exenciones.deposito, programa)) aplica(s, kDeposito);
-    aplica(s, kAsientos);
-    if (!exento(exenciones.familias, programa)) aplica(s, kFamilias);
-    aplica(s, kCajas);
-    aplica(s, kDiario);
-    aplica(s, kDiarioCentro);
-    return sinMarcas(s);
+    if (sinTextos(sql).contains(u"MV_ASIENTOS", CI) && !confidencialidad) return sinMarcas(sql);
+    const bool deposito = !exento(exenciones.deposito, programa);
+    const bool familias = !exento(exenciones.familias, programa);
+    return fueraDeTextos(sql, [&](QString& s) {
+        aplica(s, kCuentas);
+        s.replace(QStringLiteral("{MA_CUENTAS."), QStringLiteral("{SS_MA_CUENTAS."), CI);
+        s.replace(QStringLiteral("@Admin_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"), CI);
+        if (deposito) aplica(s, kDeposito);
+        aplica(s, kAsientos);
+        if (familias) aplica(s, kFamilias);
+        aplica(s, kCajas);
+        aplica(s, kDiario);
+        aplica(s, kDiarioCentro);
+        quitaMarcas(s);
+    });
 }
 
 }  // namespace sinonimos

@@ -5,6 +5,11 @@
 // A few confidential tables are reached through synonyms named "SS_" + the
 // table for such users. A reference written "@Admin_" + table always names
 // the real table; the marker itself never reaches the database.
+//
+// Only the statement's own text is rewritten: its quoted texts ('...' and
+// N'...') are values and reach the database as they were typed, markers and
+// table names inside them included. What decides the rewriting is read
+// outside them too.
 
 #include <QString>
 #include <QStringList>
@@ -26,8 +31,12 @@ struct ExencionesSinonimos {
     static ExencionesSinonimos desdeTextos(const QString& deposito, const QString& familias);
 };
 
-// The statement without the marker "@Admin_" (any case).
-QString sinMarcas(QString sql);
+// The statement with every quoted text emptied (''): the text the rewriting
+// reads to decide, so that no value takes part in the decision.
+QString sinTextos(const QString& sql);
+
+// The statement without the marker "@Admin_" (any case) outside its quoted texts.
+QString sinMarcas(const QString& sql);
 
 // The statement rewritten for the user: `esAdmin` is the instance's
 // gEsAdmin, `confidencialidad` is True when "SS_CONFIDENCIALIDAD" is "SI",

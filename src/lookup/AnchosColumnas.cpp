@@ -121,8 +121,12 @@ void GrabaAnchos(const QString& tabla, const QString& textoAnchos) {
     }
     nuevo += ArmaLinea(tabla, textoAnchos) + QStringLiteral("\r\n");
 
+    // The copy is made anew, owner-only, so the file that takes its place
+    // is too (a copy left by an earlier run keeps its own permissions).
+    QFile::remove(copia);
     QFile f(copia);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw errorArchivo(copia, f.errorString());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, Rutas::kPermisosPrivados))
+        throw errorArchivo(copia, f.errorString());
     const QByteArray bytes = Utiles::AWindows1252(nuevo);
     const bool escrito = f.write(bytes) == bytes.size() && f.flush();
     f.close();

@@ -98,7 +98,7 @@ std::optional<RegMascaraConsulta> BuscaMascara(const QString& ruta, const QStrin
 void CreaMascaraConsultas() {
     const QString ruta = Rutas::normaliza(gConsulta().gRutaMascaraConsultas);
     QFile f(ruta);
-    if (!f.open(QIODevice::ReadWrite)) throw mascaras::errorCatalogo(ruta, f.errorString());
+    if (!f.open(QIODevice::ReadWrite, Rutas::kPermisosPrivados)) throw mascaras::errorCatalogo(ruta, f.errorString());
     for (const RegMascaraConsulta& m : mascaras::MascarasPorDefecto()) {
         const RegMascaraConsulta r{m.Titulo.trimmed(), m.Tabla, m.Campos.trimmed(), m.Filtro.trimmed()};
         const qint64 numero = f.size() / mascaras::kLargoRegistro;  // whole records already there

@@ -51,7 +51,7 @@ QString carpetaPrograma() {
             c = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/LX_TRANSP");
     }
     c = conBarra(normaliza(c));
-    QDir().mkpath(c);
+    creaCarpetaPrivada(c);
     return c;
 }
 
@@ -122,6 +122,15 @@ bool esPrivada(const QByteArray& c) {
 
 bool creaNivelPrivado(const QString& ruta) {
     return QFileInfo(ruta).isDir() || QDir().mkdir(ruta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool creaCarpetaPrivada(const QString& ruta) {
+    const QString r = QDir::cleanPath(normaliza(ruta));
+    if (r.isEmpty()) return false;
+    if (QFileInfo(r).isDir()) return true;
+    const QString padre = QFileInfo(r).path();
+    if (padre != r && !creaCarpetaPrivada(padre)) return false;
+    return creaNivelPrivado(r);
 }
 
 QString carpetaTemporalPrivada(const QString& base) {

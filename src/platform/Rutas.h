@@ -8,11 +8,18 @@
 // Names are matched without regard to case, as the operators' files were
 // written on a system that ignored it.
 
+#include <QFileDevice>
 #include <QString>
 
 namespace Rutas {
 
-// Program folder, created when missing; ends in "/".
+// Permissions of every file the program creates in its folder (database
+// files, catalogs, the error log, registered connections): the owner's
+// alone (0600). The demo database holds mail passwords; the registered
+// connections, database passwords.
+inline constexpr QFileDevice::Permissions kPermisosPrivados = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Program folder, created owner-only (0700) when missing; ends in "/".
 QString carpetaPrograma();
 // Overrides the program folder (tests); empty restores the default.
 void estableceCarpetaPrograma(const QString& carpeta);
@@ -53,6 +60,11 @@ QString carpetaTemporalPrivada(const QString& base);
 // Makes one folder level with owner-only permissions (the parent must be
 // there); a folder already there is kept as it is. False when it cannot be made.
 bool creaNivelPrivado(const QString& ruta);
+
+// Makes a folder and every level above it that is missing, each new level
+// owner-only (0700); levels already there are kept as they are. False when
+// it cannot be made.
+bool creaCarpetaPrivada(const QString& ruta);
 
 // The program's temporary folder, the one rule for every temporary file and
 // log: when the variable TEMP is set (not empty), the folder named by TMP

@@ -125,7 +125,7 @@ void RegistraConexion(const QString& Nombre, const QString& DbName, const QStrin
                           CampoParaArchivo(Servidor) + QStringLiteral("\r\n");
     const QString ruta = RutaBases();
     QFile f(ruta);
-    bool abierto = f.open(QIODevice::ReadWrite | QIODevice::Append);
+    bool abierto = f.open(QIODevice::ReadWrite | QIODevice::Append, Rutas::kPermisosPrivados);
     // A last line left without its line end (a file edited by hand) would
     // swallow the new record: end it first.
     QByteArray bytes = Utiles::AWindows1252(linea);

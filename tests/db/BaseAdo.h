@@ -8,6 +8,7 @@
 #include <QString>
 #include <string>
 
+class DB_Dll;
 class EntornoPrueba;
 
 // Creates `nombre` in the test's program folder from db/schema and, with
@@ -26,6 +27,20 @@ QString driverSQLiteODBC();
 
 // A connection string that reaches `archivo` through the SQLite ODBC driver.
 QString cadenaODBCSQLite(const QString& archivo);
+
+// The two roads to a SQLite file: the embedded backend and the SQLite ODBC
+// driver.
+enum class Via { Embebida, ODBC };
+
+// The connection string of `archivo` by that road.
+QString cadenaVia(Via via, const QString& archivo);
+
+// True when the road cannot be taken here (the ODBC driver is missing).
+bool viaAusente(Via via);
+
+// Opens `archivo` by that road as the session's main database, on a fresh
+// object, as `usuario` (`validaAdmin` as OpenServerADODB takes it).
+DB_Dll& abreBaseVia(Via via, const QString& archivo, const QString& usuario, bool validaAdmin = true);
 
 // Runs `sql` on `cnn` and returns the first field of the first row.
 QVariant valorDe(ado::Connection& cnn, const QString& sql);

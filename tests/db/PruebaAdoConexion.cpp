@@ -13,8 +13,6 @@ using namespace ado;
 
 namespace {
 
-enum class Via { Embebida, ODBC };
-
 std::string nombreVia(const ::testing::TestParamInfo<Via>& i) {
     return i.param == Via::Embebida ? "SQLite" : "ODBC";
 }
@@ -22,13 +20,11 @@ std::string nombreVia(const ::testing::TestParamInfo<Via>& i) {
 class Ado : public ::testing::TestWithParam<Via> {
 protected:
     void SetUp() override {
-        if (GetParam() == Via::ODBC && driverSQLiteODBC().isEmpty()) GTEST_SKIP() << "sin el driver ODBC de SQLite";
+        if (viaAusente(GetParam())) GTEST_SKIP() << "sin el driver ODBC de SQLite";
         archivo = creaBasePrueba(entorno);
         cnn.Open(cadena(archivo));
     }
-    QString cadena(const QString& a) const {
-        return GetParam() == Via::Embebida ? cadenaSQLite(a) : cadenaODBCSQLite(a);
-    }
+    QString cadena(const QString& a) const { return cadenaVia(GetParam(), a); }
     long cuenta(const QString& sql) { return long(valorDe(cnn, sql).toLongLong()); }
     // Runs `sql` expecting a failure; returns it (the error list is left in cnn).
     ErrorAdo falla(const QString& sql, bool lote = false) {

@@ -293,6 +293,27 @@ TEST_F(BusquedasSQLite, FechasBuscadasEnFilasReales) {
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
 }
 
+TEST_F(BusquedasSQLite, CondicionDeBlancosTabuladoresOSaltosNoEsCondicion) {
+    DB_Dll& db = gBaseDatos();
+    const QString t = QStringLiteral("MA_CHOFERES");
+    const QString v = QStringLiteral("MA_VEHICULOS");
+    const QString c = QStringLiteral("codigo");
+    for (const char* condicion : {"", "   ", "\t", "\r", "\n", " \r\n\t ", "\v\f"}) {
+        SCOPED_TRACE(QString::fromLatin1(condicion).toUtf8().toPercentEncoding().toStdString());
+        const QString k = QString::fromLatin1(condicion);
+        EXPECT_TRUE(db.ExisteEnTabla(t, QStringLiteral(" 7 "), c, nullptr, 8, k));
+        EXPECT_TRUE(db.ExisteEnTablaST(t, QStringLiteral("   7"), c, nullptr, 8, k));
+        EXPECT_EQ(db.DatosTabla(t, QStringLiteral("7"), QStringLiteral("apellido"), c, 8, k).toString(),
+                  QStringLiteral("O'Brien"));
+        // Codes of the vehicles: "   1" to "   4" and "  10".
+        QString cond = k;
+        EXPECT_EQ(db.BuscaMaximo(v, c, {}, &cond), QVariant(10.0));
+        EXPECT_EQ(db.BuscaMinimo(v, c, {}, &k), QVariant(1.0));
+        EXPECT_EQ(db.BuscaUltimoCodigo(v, c, 8, k), QVariant(10.0));
+        EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+    }
+}
+
 TEST_F(BusquedasSQLite, DatosTablaVacioNoEsTextoVacio) {
     DB_Dll& db = gBaseDatos();
     const QString t = QStringLiteral("MA_CHOFERES");
@@ -347,5 +368,56 @@ TEST_F(BusquedasSQLite, MaximosYMinimos) {
     EXPECT_THROW(db.BuscaMaximo(QStringLiteral("NO_EXISTE"), QStringLiteral("A")), ado::ErrorAdo);
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
 }
+
+// ---- Dates written by plain SQL, by both roads -----------------------------
+
+class FechasEscritas : public PruebaConEntorno, public ::testing::WithParamInterface<Via> {
+protected:
+    void SetUp() override {
+        if (viaAusente(GetParam())) GTEST_SKIP() << "sin el driver ODBC de SQLite";
+        reiniciaBasesDatos();
+        abreBaseVia(GetParam(), creaBasePrueba(entorno), QStringLiteral("operador"));
+    }
+    void TearDown() override { reiniciaBasesDatos(); }
+};
+
+TEST_P(FechasEscritas, LaFechaBuscadaHallaElMismoMomentoEnCualquierFormaDeTexto) {
+    DB_Dll& db = gBaseDatos();
+    ASSERT_TRUE(db.gOpenFlag);
+    // SQLite keeps each date as the text the statement wrote.
+    db.gCnn().ExecuteLote(QStringLiteral(
+        "CREATE TABLE PRUEBA_FECHAS (id int NOT NULL PRIMARY KEY, fecha datetime NULL);\n"
+        "INSERT INTO PRUEBA_FECHAS (id, fecha) VALUES (1, '2025-03-01'), (2, '2025-03-02 00:00:00'), "
+        "(3, '2025-03-03 00:00:00.000'), (4, '2025-03-04T00:00:00'), (5, '2025-03-05 10:30'), "
+        "(6, '2025-03-06 10:30:00.000'), (7, '2025-03-07 10:30:00.250'), (8, NULL)"));
+    const struct {
+        const char* valor;
+        const char* id;  // the row found, empty for none
+    } casos[] = {
+        {"01/03/2025", "1"}, {"2025-03-01", "1"}, {" 1/3/25 ", "1"}, {"02/03/2025", "2"}, {"03/03/2025", "3"},
+        {"04/03/2025", "4"}, {"05/03/2025 10:30", "5"}, {"06/03/2025 10:30:00", "6"},
+        // Another moment of the day is another date, as on the server.
+        {"05/03/2025", ""}, {"07/03/2025 10:30", ""}, {"08/03/2025", ""},
+    };
+    const QString t = QStringLiteral("PRUEBA_FECHAS");
+    const QString c = QStringLiteral("fecha");
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.valor);
+        const QString v = QString::fromUtf8(k.valor);
+        const bool hay = *k.id != 0;
+        EXPECT_EQ(db.ExisteEnTabla(t, v, c, nullptr, 7), hay);
+        EXPECT_EQ(db.ExisteEnTablaST(t, v, c, nullptr, 7), hay);
+        ado::Recordset rs;
+        EXPECT_EQ(db.ExisteEnTabla(t, v, c, &rs, 7), hay);
+        if (hay) {
+            EXPECT_EQ(rs[QStringLiteral("id")].toString(), QString::fromUtf8(k.id));
+        }
+        EXPECT_EQ(db.DatosTabla(t, v, QStringLiteral("id"), c, 7).toString(), QString::fromUtf8(k.id));
+    }
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vias, FechasEscritas, ::testing::Values(Via::Embebida, Via::ODBC),
+                         [](const auto& i) { return i.param == Via::Embebida ? "Embebida" : "ODBC"; });
 
 } // namespace

@@ -148,4 +148,66 @@ TEST_F(DBSQLite, ErrorDeAperturaVaAlDialogoDeLaClase) {
     EXPECT_TRUE(lineas[1].endsWith("Abortar\r"));
 }
 
+TEST_F(DBSQLite, LosValoresSeGuardanComoSeEscribieronConMarcasONo) {
+    // Each statement, through the executors, and the row of code "  90"
+    // read back straight from the file afterwards.
+    struct Caso {
+        const char* sentencia;
+        bool informa;     // EjecutaConsultaRSQL
+        const char* fila; // apellido|nombre|telefono|documento
+    };
+    const Caso casos[] = {
+        {"INSERT INTO @Admin_MA_CHOFERES (codigo, apellido, nombre) VALUES "
+         "('  90', 'Clave @Admin_01 de acceso', 'Ver @admin_x')",
+         false, "Clave @Admin_01 de acceso|Ver @admin_x|NULL|NULL"},
+        {"UPDATE @ADMIN_ma_choferes SET telefono = N'@Admin_@ADMIN_' WHERE codigo = '  90'", true,
+         "Clave @Admin_01 de acceso|Ver @admin_x|@Admin_@ADMIN_|NULL"},
+        // The row is found by its value as stored.
+        {"UPDATE @Admin_[MA_CHOFERES] SET [documento] = '[@Admin_x]' WHERE [apellido] = 'Clave @Admin_01 de acceso'",
+         false, "Clave @Admin_01 de acceso|Ver @admin_x|@Admin_@ADMIN_|[@Admin_x]"},
+        {"UPDATE [@Admin_MA_CHOFERES] SET nombre = 'O''Brien @admin_ y MA_CUENTAS ' WHERE nombre = 'Ver @admin_x'",
+         true, "Clave @Admin_01 de acceso|O'Brien @admin_ y MA_CUENTAS |@Admin_@ADMIN_|[@Admin_x]"},
+    };
+    const auto fila = [](DB_Dll& db) {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("SELECT apellido, nombre, telefono, documento FROM ma_choferes WHERE codigo = '  90'"),
+                db.gCnn());
+        QStringList r;
+        if (!rs.EOF_())
+            for (int i = 0; i < 4; ++i) r << (rs.Fields(i).Value().isNull() ? QStringLiteral("NULL") : rs.Fields(i).Value().toString());
+        return r.join(u'|');
+    };
+    for (const char* usuario : {"demo", "operador"}) {
+        SCOPED_TRACE(usuario);
+        reiniciaBasesDatos();
+        DB_Dll& db = conecta(QString::fromLatin1(usuario));
+        ASSERT_TRUE(db.gOpenFlag);
+        db.gCnn().Execute(QStringLiteral("DELETE FROM ma_choferes WHERE codigo = '  90'"));
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.sentencia);
+            QString sql = QString::fromUtf8(c.sentencia);
+            c.informa ? db.EjecutaConsultaRSQL(sql) : db.EjecutaConsultaSQL(sql);
+            EXPECT_EQ(fila(db), QString::fromUtf8(c.fila));
+        }
+        // Read back through the class: a query, a key check with a
+        // condition and a column lookup, each by the values as typed.
+        QString sql = QStringLiteral("SELECT codigo FROM @Admin_MA_CHOFERES WHERE telefono = '@Admin_@ADMIN_' "
+                                     "AND nombre = 'O''Brien @admin_ y MA_CUENTAS '");
+        ado::Recordset rs;
+        db.AbrirRecordset(sql, rs);
+        EXPECT_EQ(sql, QStringLiteral("SELECT codigo FROM MA_CHOFERES WHERE telefono = '@Admin_@ADMIN_' "
+                                      "AND nombre = 'O''Brien @admin_ y MA_CUENTAS '"));
+        ASSERT_FALSE(rs.EOF_());
+        EXPECT_EQ(rs.Fields(0).Value().toString(), QStringLiteral("  90"));
+        db.CierraRecordset(rs);
+        EXPECT_TRUE(db.ExisteEnTabla(QStringLiteral("@Admin_MA_CHOFERES"), {}, QStringLiteral("codigo"), nullptr, 8,
+                                     QStringLiteral("documento = '[@Admin_x]'")));
+        EXPECT_EQ(db.DatosTabla(QStringLiteral("MA_CHOFERES"), QStringLiteral("Clave @Admin_01 de acceso"),
+                                QStringLiteral("documento"), QStringLiteral("apellido"))
+                      .toString(),
+                  QStringLiteral("[@Admin_x]"));
+        EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+    }
+}
+
 } // namespace

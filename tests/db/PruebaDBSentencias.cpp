@@ -61,6 +61,10 @@ TEST_F(DBSentencias, EjecutaConsultaSoloDaSinonimosAScriptsDeEsquema) {
          "DROP VIEW V1 CREATE VIEW V1 AS SELECT * FROM MA_CUENTAS WHERE 1=1"},
         {"DROP VIEW V1 CREATE VIEW V1 AS SELECT * FROM MA_CUENTAS WHERE 1=1 DELETE FROM T",
          "DROP VIEW V1 CREATE VIEW V1 AS SELECT * FROM MA_CUENTAS WHERE 1=1 DELETE FROM T"},
+        // The words count only outside the values.
+        {"INSERT INTO MA_CUENTAS (A) VALUES ('drop y create')", "INSERT INTO MA_CUENTAS (A) VALUES ('drop y create')"},
+        {"DROP VIEW V1 CREATE VIEW V1 AS SELECT * FROM MA_CUENTAS WHERE D <> '@Admin_ delete'",
+         "DROP VIEW V1 CREATE VIEW V1 AS SELECT * FROM SS_MA_CUENTAS WHERE D <> '@Admin_ delete'"},
     };
     for (const auto& c : casos) {
         QString sql = c.sql;

@@ -100,25 +100,15 @@ TEST_F(EsquemaFalso, FallosAlDialogoDelObjetoPrincipal) {
 
 // ---- On a real SQLite file, by both roads -----------------------------------
 
-enum class Via { Embebida, ODBC };
-
 class EsquemaDB : public PruebaConEntorno, public ::testing::WithParamInterface<Via> {
 protected:
     void SetUp() override {
-        if (GetParam() == Via::ODBC && driverSQLiteODBC().isEmpty()) GTEST_SKIP() << "sin el driver ODBC de SQLite";
+        if (viaAusente(GetParam())) GTEST_SKIP() << "sin el driver ODBC de SQLite";
         archivo = creaBasePrueba(entorno);
     }
     void TearDown() override { reiniciaBasesDatos(); }
 
-    DB_Dll& conecta(const QString& usuario) {
-        reiniciaBasesDatos();
-        DB_Dll& db = gBaseDatos();
-        db.gDBName = archivo;
-        db.gUsuario = usuario;
-        db.OpenServerADODB(false, 3, GetParam() == Via::Embebida ? cadenaSQLite(archivo) : cadenaODBCSQLite(archivo),
-                           true, true);
-        return db;
-    }
+    DB_Dll& conecta(const QString& usuario) { return abreBaseVia(GetParam(), archivo, usuario); }
 
     QString archivo;
 };

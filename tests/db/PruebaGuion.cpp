@@ -14,20 +14,13 @@
 
 namespace {
 
-enum class Via { Embebida, ODBC };
-
 class Guion : public PruebaConEntorno, public ::testing::WithParamInterface<Via> {
 protected:
     void SetUp() override {
-        if (GetParam() == Via::ODBC && driverSQLiteODBC().isEmpty()) GTEST_SKIP() << "sin el driver ODBC de SQLite";
+        if (viaAusente(GetParam())) GTEST_SKIP() << "sin el driver ODBC de SQLite";
         reiniciaBasesDatos();
         archivo = creaBasePrueba(entorno);
-        DB_Dll& db = gBaseDatos();
-        db.gDBName = archivo;
-        db.gUsuario = QStringLiteral("demo");
-        db.OpenServerADODB(false, 3, GetParam() == Via::Embebida ? cadenaSQLite(archivo) : cadenaODBCSQLite(archivo),
-                           false, true);
-        ASSERT_TRUE(db.gOpenFlag);
+        ASSERT_TRUE(abreBaseVia(GetParam(), archivo, QStringLiteral("demo"), false).gOpenFlag);
     }
     void TearDown() override { reiniciaBasesDatos(); }
 

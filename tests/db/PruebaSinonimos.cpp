@@ -75,3 +75,31 @@ TEST(Sinonimos, ProgramasExentos) {
     EXPECT_EQ(usuario(s, false, "LX_TRANSP", ex), "SELECT * FROM SS_V_TA_DEPOSITO D, SS_V_TA_FAMILIAS F");
     EXPECT_EQ(usuario(s, false, "", ex), "SELECT * FROM SS_V_TA_DEPOSITO D, SS_V_TA_FAMILIAS F");
 }
+
+TEST(Sinonimos, LosTextosEntreApostrofesQuedanComoSeEscribieron) {
+    // The same for an administrator and for a restricted user.
+    const Caso casos[] = {
+        {"UPDATE @Admin_T SET D = 'Clave @Admin_01 de acceso', O = N'Ver @admin_x' WHERE C = '@ADMIN_'",
+         "UPDATE T SET D = 'Clave @Admin_01 de acceso', O = N'Ver @admin_x' WHERE C = '@ADMIN_'"},
+        // Apostrophes doubled inside a text do not end it.
+        {"SELECT * FROM @Admin_MA_CUENTAS WHERE D = 'O''Brien @Admin_ y MA_CUENTAS ' AND X = 1",
+         "SELECT * FROM MA_CUENTAS WHERE D = 'O''Brien @Admin_ y MA_CUENTAS ' AND X = 1"},
+        // Names in brackets are names: the marker before or inside them goes.
+        {"SELECT [Clave] FROM @Admin_[MA CUENTAS] JOIN [@Admin_V_TA_CAJAS] K ON [Clave] = '[@Admin_x]'",
+         "SELECT [Clave] FROM [MA CUENTAS] JOIN [V_TA_CAJAS] K ON [Clave] = '[@Admin_x]'"},
+        // A text left open runs to the end and is kept.
+        {"SELECT * FROM @Admin_T WHERE D = 'sin fin @Admin_", "SELECT * FROM T WHERE D = 'sin fin @Admin_"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(sinMarcas(c.entrada), QString(c.salida)) << c.entrada;
+        EXPECT_EQ(SS_TSinonimos(c.entrada, true, true, "LX_TRANSP", {}), QString(c.salida)) << c.entrada;
+        EXPECT_EQ(usuario(c.entrada, true), QString(c.salida)) << c.entrada;
+    }
+    // The synonyms are not written into texts either.
+    EXPECT_EQ(usuario("SELECT * FROM MA_CUENTAS WHERE D = ' MA_CUENTAS.X (V_TA_CAJAS ' OR E = ' {MA_CUENTAS.D}'"),
+              "SELECT * FROM SS_MA_CUENTAS WHERE D = ' MA_CUENTAS.X (V_TA_CAJAS ' OR E = ' {MA_CUENTAS.D}'");
+    // A table named only inside a text does not make the statement one of
+    // the accounting entries.
+    EXPECT_EQ(usuario("SELECT * FROM V_TA_CAJAS WHERE D = 'MV_ASIENTOS'", false),
+              "SELECT * FROM SS_V_TA_CAJAS WHERE D = 'MV_ASIENTOS'");
+}

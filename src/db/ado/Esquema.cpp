@@ -48,7 +48,16 @@ void crea(const QString& archivo, const QStringList& carpetas) {
         throw ErrorSistema(NumeroError::RutaNoEncontrada,
                            QStringLiteral("No se encuentra la carpeta del esquema %1.").arg(base + carpetas.front()),
                            QStringLiteral("creaBaseDatos"));
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    Rutas::creaCarpetaPrivada(QFileInfo(ruta).absolutePath());
+    // The file is made owner-only before anything goes into it: the demo
+    // data holds mail passwords.
+    {
+        QFile nuevo(ruta);
+        if (!nuevo.open(QIODevice::WriteOnly | QIODevice::NewOnly, Rutas::kPermisosPrivados))
+            throw ErrorSistema(NumeroError::PermisoDenegado,
+                               QStringLiteral("No se puede crear el archivo %1: %2").arg(ruta, nuevo.errorString()),
+                               QStringLiteral("creaBaseDatos"));
+    }
     BackendSQLite b(true);
     ParametrosConexion p;
     p.baseDatos = ruta;

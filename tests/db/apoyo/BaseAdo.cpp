@@ -1,6 +1,7 @@
 #include "db/BaseAdo.h"
 
 #include "common/Entorno.h"
+#include "db/DB_Dll.h"
 #include "db/ado/Esquema.h"
 #include "db/ado/FechasSQL.h"
 
@@ -61,6 +62,21 @@ QString driverSQLiteODBC() {
 
 QString cadenaODBCSQLite(const QString& archivo) {
     return QStringLiteral("Provider=MSDASQL;Driver=%1;Database=%2;").arg(driverSQLiteODBC(), archivo);
+}
+
+QString cadenaVia(Via via, const QString& archivo) {
+    return via == Via::Embebida ? cadenaSQLite(archivo) : cadenaODBCSQLite(archivo);
+}
+
+bool viaAusente(Via via) { return via == Via::ODBC && driverSQLiteODBC().isEmpty(); }
+
+DB_Dll& abreBaseVia(Via via, const QString& archivo, const QString& usuario, bool validaAdmin) {
+    reiniciaBasesDatos();
+    DB_Dll& db = gBaseDatos();
+    db.gDBName = archivo;
+    db.gUsuario = usuario;
+    db.OpenServerADODB(false, 3, cadenaVia(via, archivo), validaAdmin, true);
+    return db;
 }
 
 QVariant valorDe(ado::Connection& cnn, const QString& sql) {

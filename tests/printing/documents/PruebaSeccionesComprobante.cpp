@@ -422,6 +422,28 @@ TEST_F(PruebaSecciones, RemitoDeUnPedidoCompleto) {
         EXPECT_EQ(s, QStringLiteral("RM  |000200000051R|0| cero Pesos con 00/100"));
 }
 
+TEST_F(PruebaSecciones, TextosConLaMarcaDelDuenioSeGuardanEnteros) {
+    // The owner's marker written by an operator inside the document's
+    // texts: item, task, other concept, header and footer.
+    ejecuta(QStringLiteral(
+        "UPDATE MV_CPTEINSUMOS SET Descripcion = 'Clave @Admin_01 de acceso' WHERE ID = 1;\n"
+        "UPDATE MV_CPTETAREAS SET Descripcion = 'Cambio @admin_01' WHERE ID = 3;\n"
+        "UPDATE MV_CPTE_OBSERV SET Observacion = 'Flete @ADMIN_MA_CUENTAS' WHERE ID = 7;\n"
+        "UPDATE MV_CPTE_OBSERV SET Observacion = 'Ver @admin_x' WHERE ID = 40;\n"
+        "UPDATE MV_CPTE_OBSERV SET Observacion = 'Pie @Admin_' WHERE ID = 41"));
+    construye("OT", "000100000008A");
+    const QString clave = QStringLiteral("Clave @Admin_01 de acceso");
+    EXPECT_EQ(deTipo({"IN"}, QStringLiteral("COLUMNA2 COLUMNA16")).value(0),
+              QStringLiteral("IN|") + clave + u'|' + blancos(clave, 50));
+    EXPECT_TRUE(deTipo({"TA"}, QStringLiteral("COLUMNA2")).contains(QStringLiteral("TA|Cambio @admin_01")));
+    EXPECT_TRUE(deTipo({"OC"}, QStringLiteral("COLUMNA2")).contains(QStringLiteral("OC|Flete @ADMIN_MA_CUENTAS")));
+    const QStringList pie = delPuesto(QStringLiteral("PieDePagina"));
+    ASSERT_FALSE(pie.isEmpty());
+    EXPECT_EQ(pie.back(), QStringLiteral("Pie @Admin_"));
+    for (const QString& s : delPuesto(QStringLiteral("Encabezado"))) EXPECT_EQ(s, QStringLiteral("Ver @admin_x"));
+    EXPECT_TRUE(mensajes().empty());
+}
+
 // ---------------------------------------------------------------- refused rows
 
 TEST_F(PruebaSecciones, FilaRechazadaEnUnaSeccionNoDejaNadaAMedias) {
