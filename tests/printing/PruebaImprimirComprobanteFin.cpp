@@ -110,7 +110,7 @@ TEST_F(ImprimirFin, NadaImpreso) {
     Llamada selectivo;
     EXPECT_FALSE(imprime(selectivo).resultado);
     configura(QStringLiteral("FC"), QStringLiteral("A"), QString(), 1, QStringLiteral("Pantalla"));
-    QFile::remove(entorno.archivo(QStringLiteral("CpteVentas.rpt")));
+    reportes(QStringLiteral("FC-A"), {QStringLiteral("Falta.rpt")});   // shipped nowhere
     Llamada falta;
     EXPECT_FALSE(imprime(falta).resultado);
     EXPECT_EQ(impresos, 0);
