@@ -92,7 +92,7 @@ QStringList filtrosQt(const QString& filtro) {
 }
 } // namespace
 
-std::optional<QString> DialogosQt::ElegirArchivo(const PedidoArchivo& pedido) {
+std::optional<QString> DialogosQt::ElegirArchivo(const PedidoArchivo& pedido, int* filtroElegido) {
     const QStringList filtros = filtrosQt(pedido.filtro);
     QString elegido = filtros.value(pedido.indiceFiltro - 1, filtros.front());
     QString archivo = pedido.guardar
@@ -101,6 +101,10 @@ std::optional<QString> DialogosQt::ElegirArchivo(const PedidoArchivo& pedido) {
         : QFileDialog::getOpenFileName(QApplication::activeWindow(), pedido.titulo, pedido.carpetaInicial,
                                        filtros.join(";;"), &elegido);
     if (archivo.isEmpty()) return std::nullopt;
+    if (filtroElegido) {
+        const qsizetype i = filtros.indexOf(elegido);
+        *filtroElegido = i < 0 ? pedido.indiceFiltro : int(i) + 1;
+    }
     return archivo;
 }
 
@@ -159,9 +163,15 @@ void DialogosGuion::anotaArchivo(const PedidoArchivo& pedido, bool elegido) {
     mostrados.push_back({Mostrado::Archivo, pedido.filtro, pedido.titulo, 0, elegido ? 1 : 0});
 }
 
-std::optional<QString> DialogosGuion::ElegirArchivo(const PedidoArchivo& pedido) {
+std::optional<QString> DialogosGuion::ElegirArchivo(const PedidoArchivo& pedido, int* filtroElegido) {
     std::optional<QString> r = siguienteArchivo(archivos);
     anotaArchivo(pedido, r.has_value());
+    int filtro = pedido.indiceFiltro;
+    if (!filtrosElegidos.empty()) {
+        filtro = filtrosElegidos.front();
+        filtrosElegidos.pop_front();
+    }
+    if (filtroElegido) *filtroElegido = filtro;
     return r;
 }
 

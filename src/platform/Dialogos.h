@@ -61,8 +61,9 @@ public:
     virtual QString InputBox(const QString& texto, const QString& titulo = {},
                              const QString& valorInicial = {}) = 0;
 
-    // Asks for a file; returns nullopt when the operator cancels.
-    virtual std::optional<QString> ElegirArchivo(const PedidoArchivo& pedido) = 0;
+    // Asks for a file; returns nullopt when the operator cancels. With
+    // `filtroElegido`, the filter (1-based) the operator left chosen.
+    virtual std::optional<QString> ElegirArchivo(const PedidoArchivo& pedido, int* filtroElegido = nullptr) = 0;
 
     // Asks for one or more files to open (full paths, in the order the
     // dialog gives them); returns nullopt when the operator cancels.
@@ -80,7 +81,7 @@ public:
     int MsgBox(const QString& texto, int estilo, const QString& titulo) override;
     QString InputBox(const QString& texto, const QString& titulo,
                      const QString& valorInicial) override;
-    std::optional<QString> ElegirArchivo(const PedidoArchivo& pedido) override;
+    std::optional<QString> ElegirArchivo(const PedidoArchivo& pedido, int* filtroElegido = nullptr) override;
     std::optional<QStringList> ElegirArchivos(const PedidoArchivo& pedido) override;
 };
 
@@ -100,6 +101,9 @@ public:
     std::deque<int> respuestas;
     std::deque<QString> entradas;
     std::deque<std::optional<QString>> archivos;
+    // The filter (1-based) the operator leaves chosen with each answer of
+    // ElegirArchivo; none left: the filter asked for.
+    std::deque<int> filtrosElegidos;
     std::deque<std::optional<QStringList>> listasArchivos;   // answers of ElegirArchivos
     std::vector<Mostrado> mostrados;
     std::vector<PedidoArchivo> pedidosArchivo;
@@ -107,7 +111,7 @@ public:
     int MsgBox(const QString& texto, int estilo, const QString& titulo) override;
     QString InputBox(const QString& texto, const QString& titulo,
                      const QString& valorInicial) override;
-    std::optional<QString> ElegirArchivo(const PedidoArchivo& pedido) override;
+    std::optional<QString> ElegirArchivo(const PedidoArchivo& pedido, int* filtroElegido = nullptr) override;
     std::optional<QStringList> ElegirArchivos(const PedidoArchivo& pedido) override;
 
     // Message boxes shown so far.

@@ -5,6 +5,7 @@
 #include "platform/Utiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <array>
 
 RegComandera gComandera;
@@ -64,8 +65,17 @@ void ExisteComandera(bool& encontrada, const QString& nombre) {
     const Utiles& u = utiles();
     const QString puesto = entorno().EquipoYUsuario().trimmed();
 
-    // Read only: looking for a printer never creates or changes the file.
-    QFile archivo(Rutas::archivoPrograma(QStringLiteral("Comanderas.cfg")));
+    const QString ruta = Rutas::archivoPrograma(QStringLiteral("Comanderas.cfg"));
+    // A workstation without the file gets an empty one in the program folder
+    // (where it can be written), owner-only, for the configuration tool to
+    // fill. A file already there, or anything else of that name, is never
+    // replaced; the search itself only reads.
+    if (!QFileInfo::exists(ruta)) {
+        QFile nuevo(ruta);
+        if (nuevo.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            nuevo.close();
+    }
+    QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly)) return;
     const qint64 registros = archivo.size() / RegComandera::LargoRegistro;
     for (qint64 n = 0; n < registros; ++n) {

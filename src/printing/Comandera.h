@@ -7,7 +7,8 @@
 // on and the optional blocks of its tickets. The file has no header: it is
 // a run of records of exactly 910 bytes (Windows-1252 text, no separators),
 // each of the fixed-width fields below; bytes after the last whole record
-// are not read. This program only reads the file, and never creates it.
+// are not read. This program only reads the file; when it is missing, the
+// search leaves an empty one (owner-only) in the program folder.
 
 #include <QByteArray>
 #include <QString>
@@ -55,5 +56,6 @@ extern RegComandera gComandera;
 // regard to case. On a match `encontrada` is set to true and gComandera
 // holds the record; it is never set to false. Without a match gComandera
 // holds the last record read (or what it held), which is not to be used.
-// A missing or unreadable file finds nothing and shows nothing.
+// A missing or unreadable file finds nothing and shows nothing; a missing
+// one is created empty (0600) in the program folder when it can be.
 void ExisteComandera(bool& encontrada, const QString& nombre);

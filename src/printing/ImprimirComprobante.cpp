@@ -20,8 +20,10 @@
 #include "session/Formatos.h"
 #include "session/VariablesSesion.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -54,6 +56,17 @@ std::pair<QString, QString> partesImpresora(const QString& impresora) {
 // (without regard to case; a bare name in the program's folders).
 bool existeFormulario(const QString& archivo) {
     return !archivo.trimmed().isEmpty() && ExisteArchivo(Rutas::archivoPrograma(archivo));
+}
+
+// The file copy `copia` of a print to a file goes to: the first the file
+// the caller named, each further one beside it with "_n" before the
+// extension ("factura.pdf", "factura_2.pdf"), so no copy overwrites another.
+QString archivoDeCopia(const QString& archivo, int copia) {
+    if (copia <= 1) return archivo;
+    const QFileInfo f(archivo);
+    const QString sufijo = f.suffix();
+    return archivo.left(archivo.size() - f.fileName().size()) + f.completeBaseName() + QStringLiteral("_%1").arg(copia) +
+           (sufijo.isEmpty() ? QString() : u'.' + sufijo);
 }
 
 } // namespace
@@ -278,10 +291,18 @@ bool ImprimirComprobante(const QString& TC, const QString& IdComprobante, const 
     if (imprimir) {
         const QString elegido = ReporteElegido.trimmed();
         if (elegido.isEmpty() || es(elegido, "Todos")) {
+            // The engine forgets the file and its type after each print: every
+            // copy to a file names them again.
+            const QString archivoPedido = motor.ArchivoPedido();
+            const std::optional<int> tipoPedido = motor.TipoArchivoPedido();
             for (int copia = 1; copia <= copias && !abandonado; ++copia) {
                 QString archivo;
                 ejecuta({[&] {
                              if (motor.DestinoActual() == motor.DestinoImpresora()) fijaImpresora();
+                             if (motor.DestinoActual() == motor.DestinoArchivo() && !archivoPedido.isEmpty()) {
+                                 motor.EstablecePropiedad(QStringLiteral("PrintFileName"), archivoDeCopia(archivoPedido, copia));
+                                 if (tipoPedido) motor.EstablecePropiedad(QStringLiteral("PrintFileType"), *tipoPedido);
+                             }
                              return true;
                          },
                          [&] {

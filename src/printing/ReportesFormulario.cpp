@@ -14,8 +14,12 @@
 
 namespace {
 
-// The program folder, ending in "/".
-QString carpetaP() { return utiles().AgregaBarra(Rutas::carpetaPrograma()); }
+// A form named relative to the program ("FC-A.rpt", "otros/FC.RPT"),
+// found as every file shipped with the program is found, and as the print
+// driver and the report engine find it (Rutas::archivoPrograma): in the
+// program folder first, then among the installed files, without regard to
+// case; found nowhere, its place in the program folder.
+QString formulario(const QString& nombre) { return Rutas::archivoPrograma(nombre); }
 
 // The file as it is on disk, every part matched without regard to case;
 // "" when there is none.
@@ -50,23 +54,23 @@ bool esCompras(const QString& codigo) {
 }
 
 // The common form of the form's document type, or "".
-QString sustituto(const QString& formulario) {
-    const QString p = carpetaP();
-    const qsizetype n = formulario.size();
+QString sustituto(const QString& nombre) {
+    const qsizetype n = nombre.size();
+    const QString compras = formulario(QStringLiteral("CpteCompras.RPT"));
     QString respuesta;
     int tipo = 0;
-    if (n == 4 && formulario[2] == u'-') tipo = 2;
-    else if (n == 5 && formulario[3] == u'-') tipo = 3;
-    else if (n == 6 && formulario[4] == u'-') tipo = 4;
+    if (n == 4 && nombre[2] == u'-') tipo = 2;
+    else if (n == 5 && nombre[3] == u'-') tipo = 3;
+    else if (n == 6 && nombre[4] == u'-') tipo = 4;
     if (tipo > 0) {
-        const QString archivo = p + formulario.left(tipo) + QStringLiteral(".RPT");
+        const QString archivo = formulario(nombre.left(tipo) + QStringLiteral(".RPT"));
         if (esArchivoNormal(archivo)) respuesta = archivo;
-    } else if (esCompras(formulario)) {
-        respuesta = p + QStringLiteral("CpteCompras.RPT");
+    } else if (esCompras(nombre)) {
+        respuesta = compras;
     }
     if (respuesta.isEmpty()) {
-        const qsizetype guion = formulario.indexOf(u'-');
-        if (esCompras(guion < 0 ? formulario : formulario.left(guion))) respuesta = p + QStringLiteral("CpteCompras.RPT");
+        const qsizetype guion = nombre.indexOf(u'-');
+        if (esCompras(guion < 0 ? nombre : nombre.left(guion))) respuesta = compras;
     }
     return respuesta;
 }
@@ -77,19 +81,18 @@ QString literal(const QString& texto) { return gBaseDatos().SQLValue(QVariant(te
 } // namespace
 
 QString ValidaArchivoReporte(QString& Archivo, const QString& Formulario) {
-    const QString p = carpetaP();
-    const QString porOmision = p + Formulario + QStringLiteral(".rpt");
+    const QString porOmision = formulario(Formulario + QStringLiteral(".rpt"));
     QString archivo = Archivo;
     if (archivo.isEmpty()) {
         archivo = porOmision;
         if (!esArchivoNormal(archivo)) archivo = sustituto(Formulario);
     }
     if (archivo.trimmed().right(4).compare(QLatin1String(".RPT"), Qt::CaseInsensitive) != 0) {
-        archivo = p + archivo + QStringLiteral(".rpt");
+        archivo = formulario(archivo + QStringLiteral(".rpt"));
     } else if (!Rutas::normaliza(archivo).contains(u'/')) {
         // A name without folder is one of the program's forms, never a
         // file of the process's working folder.
-        archivo = p + archivo;
+        archivo = formulario(archivo);
     }
     if (!existe(archivo)) {
         dialogos().MsgBox(QStringLiteral("No se encuentra el Archivo ") + archivo + QStringLiteral(" (") + Formulario +

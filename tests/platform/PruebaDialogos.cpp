@@ -1,6 +1,11 @@
 #include "common/Entorno.h"
 #include "platform/Dialogos.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(Dialogos, GuionRespondeEnOrdenYRegistra) {
@@ -30,4 +35,31 @@ TEST(Dialogos, EntradaYArchivoCanceladosPorDefecto) {
     g->archivos = {QString("/x/y.txt")};
     EXPECT_EQ(dialogos().InputBox("?"), "abc");
     EXPECT_EQ(dialogos().ElegirArchivo({}).value(), "/x/y.txt");
+}
+
+// The Qt file chooser tells which filter the operator left chosen: the
+// dialog is driven as an operator would, choosing "RTF" and typing a name.
+TEST(Dialogos, ElegirArchivoDiceElFiltroElegido) {
+    QTemporaryDir dir;
+    PedidoArchivo pedido;
+    pedido.filtro = QStringLiteral("PDF|*.pdf|RTF|*.rtf|Excel|*.xls");
+    pedido.guardar = true;
+    pedido.carpetaInicial = dir.path();
+    QTimer operador;
+    operador.setInterval(10);
+    QObject::connect(&operador, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        operador.stop();
+        d->selectNameFilter(QStringLiteral("RTF (*.rtf)"));
+        d->selectFile(dir.filePath(QStringLiteral("informe")));
+        static_cast<QDialog*>(d)->accept();   // the "Guardar" button
+    });
+    operador.start();
+    DialogosQt qt;
+    int filtro = 0;
+    const std::optional<QString> r = qt.ElegirArchivo(pedido, &filtro);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(QFileInfo(*r).completeBaseName(), QStringLiteral("informe"));
+    EXPECT_EQ(filtro, 2);
 }

@@ -3,7 +3,7 @@
 // scripted dialogs, clock, environment (computer "puesto1", user
 // "operador") and es-AR locale, and a fresh SQLite database opened as the
 // session's main database, with the documents of datos/documentos.sql (or
-// the script a derived fixture names).
+// the script a derived fixture names, or the demo data).
 
 #include "common/BasePrincipal.h"
 #include "common/Entorno.h"
@@ -28,14 +28,17 @@ protected:
         ReiniciaVariablesSesion();
         estableceFuenteCfg({});
         const QString archivo = entorno.archivo(QStringLiteral("documentos.db"));
-        ado::creaBaseDatos(archivo, false);
+        ado::creaBaseDatos(archivo, conDemo());
         ASSERT_TRUE(abreBasePrincipal(archivo).gOpenFlag);
+        if (guionDatos().isEmpty()) return;
         QFile guion(carpetaFuentes() + guionDatos());
         ASSERT_TRUE(guion.open(QIODevice::ReadOnly));
         ejecuta(QString::fromUtf8(guion.readAll()));
     }
-    // The fixture script, from the source tree's root.
+    // The fixture script, from the source tree's root; empty: none.
     virtual QString guionDatos() const { return QStringLiteral("/tests/printing/datos/documentos.sql"); }
+    // The database holds the demo data the program's first run creates.
+    virtual bool conDemo() const { return false; }
     void TearDown() override {
         estableceFuenteCfg({});
         reiniciaBasesDatos();

@@ -49,6 +49,15 @@ protected:
         BaseImpresion::TearDown();
     }
 
+    // The engine set to print to the PDF file `pdf`; the destination to pass
+    // to the print driver.
+    static int destinoPdf(const QString& pdf) {
+        motor().DestinoActual(motor().DestinoArchivo());
+        motor().EstablecePropiedad(QStringLiteral("PrintFileName"), pdf);
+        motor().EstablecePropiedad(QStringLiteral("PrintFileType"), 31);
+        return motor().DestinoArchivo();
+    }
+
     reportes::RegistroImpresiones registro;
     std::vector<reportes::DocumentoReporte> vistos;
     int impresos = 0;

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
@@ -62,12 +63,19 @@ TEST(RegistroComandera, MarcasSiComoEstan) {
     EXPECT_FALSE(MarcaSi(r.ImprimeNumero));
 }
 
-TEST_F(Comanderas, SinArchivoNoEncuentraNiLoCrea) {
+// A missing file is created empty and owner-only; nothing is found in it.
+TEST_F(Comanderas, SinArchivoLoCreaVacioYNoEncuentra) {
     bool encontrada = true;   // never set back to false
     ExisteComandera(encontrada, {});
     EXPECT_TRUE(encontrada);
+    const QString ruta = entorno.archivo(QStringLiteral("Comanderas.cfg"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(ruta).constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 0);
     EXPECT_EQ(busca({}), QStringLiteral("-"));
-    EXPECT_FALSE(QFileInfo::exists(entorno.archivo(QStringLiteral("Comanderas.cfg"))));
+    EXPECT_EQ(busca(QStringLiteral("COCINA")), QStringLiteral("-"));
 }
 
 TEST_F(Comanderas, LargosDeArchivo) {

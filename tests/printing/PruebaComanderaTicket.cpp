@@ -13,6 +13,8 @@
 #include "PruebaComanderaRegistro.h"
 #include "PruebaComanderaTerminal.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 
 namespace {
@@ -296,6 +298,17 @@ TEST_F(Comanda, SinComanderaEnElPuesto) {
     EXPECT_TRUE(imprimeNada(QStringLiteral("Comandera")).isEmpty());
     ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1);
     EXPECT_EQ(entorno.dialogos.ultimoMensaje()->titulo, QStringLiteral("Aviso al operador!!! - 7"));
+
+    // Without the file: the same message, and an empty file is left.
+    const QString archivo = entorno.archivo(QStringLiteral("Comanderas.cfg"));
+    ASSERT_TRUE(QFile::remove(archivo));
+    EXPECT_TRUE(imprimeNada(QStringLiteral("Comandera")).isEmpty());
+    ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 2);
+    EXPECT_EQ(entorno.dialogos.ultimoMensaje()->texto,
+              QStringLiteral("No se ha configurado una comandera en este equipo, verifiquelo y vuelva a intentarlo!!!"));
+    EXPECT_EQ(entorno.dialogos.ultimoMensaje()->titulo, QStringLiteral("Aviso al operador!!! - 7"));
+    EXPECT_TRUE(QFileInfo(archivo).isFile());
+    EXPECT_EQ(QFileInfo(archivo).size(), 0);
 }
 
 TEST_F(Comanda, DocumentoSinCabecera) {

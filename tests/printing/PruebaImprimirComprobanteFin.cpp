@@ -67,16 +67,28 @@ TEST_F(ImprimirFin, DosCopiasALaImpresoraYUnaAArchivo) {
 
     // To a file, as document e-mailing asks: one copy.
     const QString pdf = entorno.archivo(QStringLiteral("factura.pdf"));
-    motor().DestinoActual(motor().DestinoArchivo());
-    motor().EstablecePropiedad(QStringLiteral("PrintFileName"), pdf);
-    motor().EstablecePropiedad(QStringLiteral("PrintFileType"), 31);
     Llamada archivo;
-    archivo.destino = motor().DestinoActual();
+    archivo.destino = destinoPdf(pdf);
     archivo.unaCopia = true;
     EXPECT_TRUE(imprime(archivo).resultado);
     const QString texto = textoPdf(pdf);
     compruebaFactura(texto, "ORIGINAL");
     EXPECT_FALSE(texto.contains(QStringLiteral("DUPLICADO")));
+}
+
+// To a file with two copies: each copy reaches a file of its own, the
+// second beside the one named ("_2" before the extension).
+TEST_F(ImprimirFin, DosCopiasAArchivo) {
+    const QString pdf = entorno.archivo(QStringLiteral("factura.pdf"));
+    Llamada l;
+    l.destino = destinoPdf(pdf);
+    EXPECT_TRUE(imprime(l).resultado);
+    EXPECT_TRUE(mensajes().empty()) << mensajes().front().toStdString();
+    EXPECT_EQ(impresos, 0);
+    const QString original = textoPdf(pdf);
+    compruebaFactura(original, "ORIGINAL");
+    EXPECT_FALSE(original.contains(QStringLiteral("DUPLICADO")));
+    compruebaFactura(textoPdf(entorno.archivo(QStringLiteral("factura_2.pdf"))), "DUPLICADO");
 }
 
 // "E-M@ail": each copy goes as a PDF to the hand-over.
@@ -98,7 +110,7 @@ TEST_F(ImprimirFin, NadaImpreso) {
     Llamada selectivo;
     EXPECT_FALSE(imprime(selectivo).resultado);
     configura(QStringLiteral("FC"), QStringLiteral("A"), QString(), 1, QStringLiteral("Pantalla"));
-    QFile::remove(entorno.archivo(QStringLiteral("CpteVentas.rpt")));
+    reportes(QStringLiteral("FC-A"), {QStringLiteral("Falta.rpt")});   // shipped nowhere
     Llamada falta;
     EXPECT_FALSE(imprime(falta).resultado);
     EXPECT_EQ(impresos, 0);

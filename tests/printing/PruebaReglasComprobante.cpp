@@ -55,8 +55,9 @@ TEST_F(Reglas, CadaFilaDeTipos) {
     const QString primeraFC = QStringLiteral(" {V_MV_CPTE.TC} = 'FC  ' AND ") + kVentas;
     const std::vector<Caso> casos = {
         {"FC", "FC", "", false, "", primeraFC, std::nullopt, {{"FC-A", "", kId}}, "FC-A.rpt"},
+        // The form "fc-A" is the file FC-A.rpt, named as it is on disk.
         {"fc en minúsculas", "fc", "", false, "", " {V_MV_CPTE.TC} = 'fc  ' AND " + kVentas, std::nullopt,
-         {{"fc-A", "", kId}}, "fc-A.rpt"},
+         {{"fc-A", "", kId}}, "FC-A.rpt"},
         {"FC guardado, solo por tipo", "FC  ", "", true, "{V_MV_CPTE.CUENTA} = '15'",
          "{V_MV_CPTE.CUENTA} = '15' AND  {V_MV_CPTE.TC} = 'FC  '", std::nullopt, {{"FC-A", "", kId}}, "FC-A.rpt"},
         {"FC, segunda llamada", "FC", "", false, primeraFC, primeraFC + " AND " + primeraFC, std::nullopt,

@@ -3,6 +3,7 @@
 // payment-order fallback, delivery notes of letter R, electronic forms).
 
 #include "BaseImpresion.h"
+#include "platform/Rutas.h"
 #include "printing/ReportesFormulario.h"
 
 #include <QDir>
@@ -12,7 +13,18 @@ namespace {
 
 class ReportesFormulario : public BaseImpresion {
 protected:
+    void SetUp() override {
+        BaseImpresion::SetUp();
+        QDir().mkpath(I());
+        Rutas::estableceCarpetaInstalada(I());
+    }
+    void TearDown() override {
+        Rutas::estableceCarpetaInstalada({});
+        BaseImpresion::TearDown();
+    }
     QString P() const { return entorno.carpeta(); }
+    // The files installed with the program (empty unless a test fills it).
+    QString I() const { return entorno.dir.path() + QStringLiteral("/instalada/"); }
     // A report file (any content) at a path relative to the program folder,
     // or absolute.
     void archivo(const QString& ruta) const {
@@ -22,11 +34,13 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("REPORTE \"x\"\n");
     }
-    QString faltante(const QString& archivo, const QString& formulario) const {
+    // The message of a missing file; `porOmision` is the form's default
+    // file taken instead (empty: the program folder's).
+    QString faltante(const QString& archivo, const QString& formulario, const QString& porOmision = {}) const {
         return QStringLiteral("Aviso al Operador|No se encuentra el Archivo ") + archivo + QStringLiteral(" (") +
                formulario + QStringLiteral(") por favor verifique la configuración de Reportes\r\n Se tomara en su lugar "
                                            "el formulario ") +
-               P() + formulario + QStringLiteral(".rpt");
+               (porOmision.isEmpty() ? P() + formulario + QStringLiteral(".rpt") : porOmision);
     }
     void fila(const QString& nombre, const QStringList& archivos) {
         QStringList v;
@@ -40,11 +54,12 @@ protected:
 
 struct CasoValida {
     const char* nombre;
-    const char* archivo;          // "{P}" is the program folder
+    const char* archivo;          // "{P}" is the program folder, "{I}" the installed files
     const char* formulario;
-    std::vector<const char*> presentes;   // files made under the program folder first
+    std::vector<const char*> presentes;   // files made first (under the program folder unless "{I}")
     const char* esperado;
     const char* faltante;         // the file the message names; nullptr: no message
+    const char* porOmision = nullptr;     // the default file the message names, when not "{P}" + form + ".rpt"
 };
 
 TEST_F(ReportesFormulario, ValidaArchivoReporteCasos) {
@@ -56,9 +71,9 @@ TEST_F(ReportesFormulario, ValidaArchivoReporteCasos) {
         {"nombre sin extensión", "FACTURA", "FC-A", {"FACTURA.rpt"}, "{P}FACTURA.rpt", nullptr},
         {"nombre sin extensión que falta", "FACTURA", "FC-A", {}, "{P}FC-A.rpt", "{P}FACTURA.rpt"},
         {"nombre con extensión, de la carpeta del programa", "Factura.rpt", "FC-A", {"factura.RPT"},
-         "{P}Factura.rpt", nullptr},
+         "{P}factura.RPT", nullptr},
         {"vacío con el formulario presente", "", "FC-A", {"FC-A.rpt"}, "{P}FC-A.rpt", nullptr},
-        {"vacío con el formulario en otras mayúsculas", "", "FC-A", {"fc-a.RPT"}, "{P}FC-A.rpt", nullptr},
+        {"vacío con el formulario en otras mayúsculas", "", "FC-A", {"fc-a.RPT"}, "{P}fc-a.RPT", nullptr},
         {"vacío, formulario común del tipo", "", "FC-A", {"FC.RPT"}, "{P}FC.RPT", nullptr},
         {"vacío, una carpeta no es un formulario", "", "FC-A", {"FC-A.rpt/x", "FC.RPT"}, "{P}FC.RPT", nullptr},
         {"vacío, tipo de tres letras", "", "FCC-B", {"FCC.RPT"}, "{P}FCC.RPT", nullptr},
@@ -68,21 +83,38 @@ TEST_F(ReportesFormulario, ValidaArchivoReporteCasos) {
         {"vacío, tipo de compras sin letra", "", "FCC", {"CpteCompras.RPT"}, "{P}CpteCompras.RPT", nullptr},
         {"vacío, nombre fijo sin formulario", "", "COMANDA", {}, "{P}COMANDA.rpt", "{P}.rpt"},
         {"vacío, nombre fijo presente", "", "COMANDA", {"COMANDA.rpt"}, "{P}COMANDA.rpt", nullptr},
+        // Forms shipped with the program are found among the installed
+        // files when the program folder lacks them; the program folder's own
+        // copy comes first.
+        {"nombre con extensión, instalado", "CpteVentas.rpt", "FC-A", {"{I}CpteVentas.rpt"}, "{I}CpteVentas.rpt", nullptr},
+        {"nombre sin extensión, instalado", "CpteVentas", "FC-A", {"{I}cpteventas.RPT"}, "{I}cpteventas.RPT", nullptr},
+        {"la carpeta del programa antes que la instalada", "CpteVentas.rpt", "FC-A",
+         {"CpteVentas.rpt", "{I}CpteVentas.rpt"}, "{P}CpteVentas.rpt", nullptr},
+        {"vacío, formulario instalado", "", "COMANDA", {"{I}COMANDA.rpt"}, "{I}COMANDA.rpt", nullptr},
+        {"vacío, común del tipo instalado", "", "FC-A", {"{I}FC.RPT"}, "{I}FC.RPT", nullptr},
+        {"vacío, compras instalado", "", "FCC-A", {"{I}CpteCompras.rpt"}, "{I}CpteCompras.rpt", nullptr},
+        {"falta, el formulario por omisión instalado", "FACTURA", "FC-A", {"{I}FC-A.rpt"}, "{I}FC-A.rpt",
+         "{P}FACTURA.rpt", "{I}FC-A.rpt"},
     };
     for (const CasoValida& c : casos) {
         SCOPED_TRACE(c.nombre);
-        QDir(P()).removeRecursively();
-        QDir().mkpath(P());
+        for (const QString& carpeta : {P(), I()}) {
+            QDir(carpeta).removeRecursively();
+            QDir().mkpath(carpeta);
+        }
         entorno.dialogos.mostrados.clear();
-        for (const char* a : c.presentes) archivo(QString::fromUtf8(a));
-        const auto conP = [&](const char* t) { return QString::fromUtf8(t).replace(QStringLiteral("{P}"), P()); };
+        const auto conP = [&](const char* t) {
+            return QString::fromUtf8(t).replace(QStringLiteral("{P}"), P()).replace(QStringLiteral("{I}"), I());
+        };
+        for (const char* a : c.presentes) archivo(conP(a));
         QString entrada = conP(c.archivo);
         const QString r = ValidaArchivoReporte(entrada, QString::fromUtf8(c.formulario));
         EXPECT_EQ(r, conP(c.esperado));
         EXPECT_EQ(entrada, r);
         if (c.faltante) {
             ASSERT_EQ(mensajes().size(), 1u);
-            EXPECT_EQ(mensajes()[0], faltante(conP(c.faltante), QString::fromUtf8(c.formulario)));
+            EXPECT_EQ(mensajes()[0], faltante(conP(c.faltante), QString::fromUtf8(c.formulario),
+                                              c.porOmision ? conP(c.porOmision) : QString()));
             EXPECT_EQ(entorno.dialogos.mostrados[0].estilo, Estilo::OKOnly + Estilo::Critical);
         } else {
             EXPECT_TRUE(mensajes().empty()) << (mensajes().empty() ? "" : mensajes()[0].toStdString());

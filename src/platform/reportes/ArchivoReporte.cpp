@@ -4,7 +4,7 @@
 //
 //   header (24 bytes, little-endian)
 //     0  8  magic 89 52 50 54 0D 0A 1A 0A
-//     8  2  version (1)
+//     8  2  version (2; files of version 1 are read too)
 //    10  2  flags: bit 0 = body compressed (zlib, as qCompress writes it)
 //    12  8  length of the stored body in bytes
 //    20  4  CRC-32 (IEEE) of the stored body
@@ -29,7 +29,9 @@ namespace {
 
 constexpr long kFormatoInvalido = 321;   // the file is not in the expected format
 constexpr char kFirma[8] = {'\x89', 'R', 'P', 'T', '\r', '\n', '\x1A', '\n'};
-constexpr quint16 kVersion = 1;
+// Version 2 added, after the pages, the columns that hold texts of the
+// database; a version 1 file has none.
+constexpr quint16 kVersion = 2;
 constexpr quint16 kComprimido = 0x0001;
 constexpr int kCabecera = 24;
 
@@ -120,6 +122,8 @@ QByteArray cuerpoDe(const DocumentoReporte& doc) {
         e.cuenta(p.elementos.size());
         for (const ElementoPagina& el : p.elementos) escribeElemento(e, el);
     }
+    e.cuenta(doc.columnasTexto.size());
+    for (const bool texto : doc.columnasTexto) e.u8(texto ? 1 : 0);
     return std::move(e.datos);
 }
 
@@ -212,7 +216,7 @@ ElementoPagina leeElemento(Lector& l) {
     return el;
 }
 
-DocumentoReporte documentoDe(const QByteArray& cuerpo, const QString& ruta) {
+DocumentoReporte documentoDe(const QByteArray& cuerpo, const QString& ruta, quint16 version) {
     Lector l(cuerpo, ruta);
     DocumentoReporte doc;
     doc.nombre = l.cadena();
@@ -241,6 +245,12 @@ DocumentoReporte documentoDe(const QByteArray& cuerpo, const QString& ruta) {
         for (quint32 k = 0; k < elementos; ++k) p.elementos.push_back(leeElemento(l));
         doc.paginas.push_back(std::move(p));
     }
+    if (version >= 2)
+        for (quint32 n = l.cuenta(1, "columnas de texto"); n > 0; --n) {
+            const quint8 marca = l.u8();
+            if (marca > 1) l.falla(QStringLiteral("marca de columna no válida (%1)").arg(marca));
+            doc.columnasTexto.push_back(marca == 1);
+        }
     l.fin();
     return doc;
 }
@@ -327,7 +337,7 @@ DocumentoReporte leeReporte(const QString& ruta) {
         if (cuerpo.isEmpty())
             throw errorFormato(QStringLiteral("El archivo de reporte \"%1\" está dañado: no se pudo descomprimir").arg(ruta));
     }
-    return documentoDe(cuerpo, ruta);
+    return documentoDe(cuerpo, ruta, version);
 }
 
 } // namespace reportes

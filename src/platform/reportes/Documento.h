@@ -75,6 +75,11 @@ struct DocumentoReporte {
     // it, the number or date pattern each column was printed with.
     std::vector<std::vector<QVariant>> valores;
     QStringList formatosColumnas;
+    // The columns (same indexes as `columnas`) whose field read texts of the
+    // database, such as the code "   1": outputs that type their cells keep
+    // them texts, whatever they look like. Shorter when the last columns
+    // are not such.
+    std::vector<bool> columnasTexto;
 
     // Formula values the report was rendered with (name -> value).
     QMap<QString, QString> formulas;

@@ -521,10 +521,18 @@ private:
     }
 
     // Keeps the number or date behind a cell of the detail table, and the
-    // pattern its column prints with.
+    // pattern its column prints with; or notes that the column holds texts
+    // of the database.
     void guardaValor(const ElementoDef& e, const Flujo& f, int fila, int columnaDato, int filaTabla, int columna) {
-        const QVariant v = valorTipado(f.datos->valor(fila, columnaDato), e.formato);
-        if (!v.isValid()) return;
+        const QVariant bruto = f.datos->valor(fila, columnaDato);
+        const QVariant v = valorTipado(bruto, e.formato);
+        if (!v.isValid()) {
+            if (bruto.metaType().id() == QMetaType::QString) {
+                if (doc_.columnasTexto.size() <= size_t(columna)) doc_.columnasTexto.resize(size_t(columna) + 1);
+                doc_.columnasTexto[size_t(columna)] = true;
+            }
+            return;
+        }
         const bool fecha = esFecha(v);
         const auto local = size_t(filaTabla - doc_.primeraFila);
         if (doc_.valores.size() <= local) doc_.valores.resize(local + 1);

@@ -11,9 +11,10 @@
 // percentage, "dd/mm/yyyy"). Other cells hold texts. A column of the table whose every filled cell reads as a
 // number written with the regional separators (an optional "-", digits with
 // or without thousands groups, decimals) holds numbers instead, shown with
-// the same decimals and grouping; a leading zero ("0007") or more than 15
-// digits keeps the whole column as text, so codes and long numbers are
-// never altered. A sheet holds at most 65,536 rows: longer tables go on
+// the same decimals and grouping, unless its field read texts of the
+// database (DocumentoReporte::columnasTexto: the code "   1" stays a text);
+// a leading zero ("0007") or more than 15 digits keeps the whole column as
+// text, so codes and long numbers are never altered. A sheet holds at most 65,536 rows: longer tables go on
 // further sheets, each headed by the captions again.
 
 #include "platform/Error.h"
@@ -336,6 +337,7 @@ std::vector<std::vector<Celda>> filasDeTabla(const DocumentoReporte& doc, Libro&
 
     std::vector<std::optional<FormatoNumero>> numerica(static_cast<size_t>(columnas));
     for (qsizetype j = 0; j < columnas; ++j) {
+        if (size_t(j) < doc.columnasTexto.size() && doc.columnasTexto[size_t(j)]) continue;   // texts of the database
         bool alguna = false, todas = true;
         FormatoNumero f;
         for (const QStringList& fila : doc.filas) {

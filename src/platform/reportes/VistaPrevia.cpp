@@ -8,6 +8,7 @@
 #include "platform/reportes/Salidas.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,7 +19,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 namespace reportes {
 
@@ -174,27 +179,74 @@ void VistaPrevia::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
+namespace {
+
+// The types "Guardar como..." offers, in the order of the dialog's filter.
+struct TipoGuardado {
+    const char* descripcion;
+    QStringList extensiones;   // the first one is added to a name without its own
+    int tipo;
+};
+
+const std::vector<TipoGuardado>& tiposGuardado() {
+    static const std::vector<TipoGuardado> tipos = {
+        {"PDF", {QStringLiteral("pdf")}, TipoArchivo::Pdf},
+        {"HTML", {QStringLiteral("htm"), QStringLiteral("html")}, TipoArchivo::Html},
+        {"RTF", {QStringLiteral("rtf")}, TipoArchivo::Rtf},
+        {"Excel", {QStringLiteral("xls")}, TipoArchivo::Xls},
+        {"Reporte", {QStringLiteral("rpt")}, TipoArchivo::Reporte},
+    };
+    return tipos;
+}
+
+const QString kClaveCarpeta = QStringLiteral("VistaPrevia/CarpetaGuardar");
+
+// Where the dialog opens: the folder of the last report saved, else the
+// user's documents folder, else the home folder; never the process's
+// working folder.
+QString carpetaInicialGuardado() {
+    const QString ultima = QSettings().value(kClaveCarpeta).toString();
+    if (!ultima.isEmpty() && QFileInfo(ultima).isDir()) return ultima;
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documentos.isEmpty() && QFileInfo(documentos).isDir()) return documentos;
+    return QDir::homePath();
+}
+
+} // namespace
+
 void VistaPrevia::guardaComo() {
+    const auto& tipos = tiposGuardado();
     PedidoArchivo pedido;
     pedido.titulo = QStringLiteral("Guardar el reporte como");
-    pedido.filtro = QStringLiteral("PDF|*.pdf|HTML|*.htm;*.html|RTF|*.rtf|Excel|*.xls|Reporte|*.rpt");
+    QStringList filtro;
+    for (const TipoGuardado& t : tipos)
+        filtro << QString::fromLatin1(t.descripcion)
+               << QStringLiteral("*.") + t.extensiones.join(QStringLiteral(";*."));
+    pedido.filtro = filtro.join(u'|');
     pedido.guardar = true;
-    const auto elegido = dialogos().ElegirArchivo(pedido);
-    if (!elegido || elegido->trimmed().isEmpty()) return;
-    QString ruta = elegido->trimmed();
+    pedido.carpetaInicial = carpetaInicialGuardado();
+    int elegido = pedido.indiceFiltro;
+    const auto archivo = dialogos().ElegirArchivo(pedido, &elegido);
+    if (!archivo || archivo->trimmed().isEmpty()) return;
+    QString ruta = archivo->trimmed();
+    // An extension of one of the types, typed by the operator, names the
+    // format; otherwise the type chosen in the dialog does, and its
+    // extension is added.
     const QString ext = QFileInfo(ruta).suffix().toLower();
-    int tipo = TipoArchivo::Pdf;
-    if (ext == QLatin1String("htm") || ext == QLatin1String("html")) tipo = TipoArchivo::Html;
-    else if (ext == QLatin1String("rtf")) tipo = TipoArchivo::Rtf;
-    else if (ext == QLatin1String("xls")) tipo = TipoArchivo::Xls;
-    else if (ext == QLatin1String("rpt")) tipo = TipoArchivo::Reporte;
-    else if (ext != QLatin1String("pdf")) ruta += QLatin1String(".pdf");
+    const TipoGuardado* tipo = nullptr;
+    for (const TipoGuardado& t : tipos)
+        if (t.extensiones.contains(ext)) tipo = &t;
+    if (!tipo) {
+        tipo = &tipos[size_t(std::clamp(elegido, 1, int(tipos.size())) - 1)];
+        ruta += u'.' + tipo->extensiones.front();
+    }
     try {
-        if (reporte_ && tipo == TipoArchivo::Pdf) reporte_->escribe(*salidaPdf(ruta));
-        else if (reporte_ && tipo == TipoArchivo::Html) reporte_->escribe(*salidaHtml(ruta));
-        else if (reporte_) exporta(reporte_->completo(), tipo, ruta);
-        else if (tipo == TipoArchivo::Pdf) escribePdf(*doc_, ruta);
-        else exporta(*doc_, tipo, ruta);
+        if (reporte_ && tipo->tipo == TipoArchivo::Pdf) reporte_->escribe(*salidaPdf(ruta));
+        else if (reporte_ && tipo->tipo == TipoArchivo::Html) reporte_->escribe(*salidaHtml(ruta));
+        else if (reporte_) exporta(reporte_->completo(), tipo->tipo, ruta);
+        else if (tipo->tipo == TipoArchivo::Pdf) escribePdf(*doc_, ruta);
+        else exporta(*doc_, tipo->tipo, ruta);
+        QSettings().setValue(kClaveCarpeta, QFileInfo(ruta).absolutePath());
     } catch (const ErrorSistema& e) {
         dialogos().MsgBox(e.Description, Estilo::Critical, QStringLiteral("Aviso al operador"));
     }

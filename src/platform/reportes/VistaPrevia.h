@@ -51,9 +51,12 @@ public:
     void estableceZoom(double zoom);                    // 0.25 to 4
     void ajustaAlAncho();
 
-    // Asks for a file (operator dialog) and writes the report there in the
-    // format its extension names (.pdf, .htm/.html, .rtf, .xls, .rpt; PDF
-    // when it names none). Failures are shown to the operator.
+    // Asks for a file (operator dialog) and writes the report there: in the
+    // format its extension names (.pdf, .htm/.html, .rtf, .xls, .rpt), or,
+    // when it names none of them, in the type chosen in the dialog, whose
+    // extension is added. The dialog opens in the folder of the last report
+    // saved (kept in the program's settings), else in the user's documents
+    // or home folder. Failures are shown to the operator.
     void guardaComo();
 
     // The "Imprimir..." button: prints every page on the printer the print

@@ -22,6 +22,7 @@ void esperaIguales(const DocumentoReporte& a, const DocumentoReporte& b) {
     EXPECT_EQ(a.columnas, b.columnas);
     EXPECT_EQ(a.filas, b.filas);
     EXPECT_EQ(a.formulas, b.formulas);
+    EXPECT_EQ(a.columnasTexto, b.columnasTexto);
     ASSERT_EQ(a.paginas.size(), b.paginas.size());
     for (size_t p = 0; p < a.paginas.size(); ++p) {
         ASSERT_EQ(a.paginas[p].elementos.size(), b.paginas[p].elementos.size());
@@ -55,6 +56,7 @@ DocumentoReporte documentoCompleto() {
     DocumentoReporte doc = documentoChoferes();
     doc.tamanoPagina = QSizeF(612, 1008);
     doc.apaisado = true;
+    doc.columnasTexto = {true, false, true};
     ElementoPagina caja;
     caja.tipo = ElementoPagina::Tipo::Caja;
     caja.rect = QRectF(-1.5, 2.25, 100.125, 0);
@@ -177,7 +179,7 @@ TEST_F(PruebaArchivoReporte, CuerpoMalArmadoConSumaCorrectaEsErrorClaro) {
     const QByteArray elementoMalo = u32(1) + u32(1) + QByteArray(1, '\x09');   // one page, one element of kind 9 ...
     const std::vector<Caso> casos = {
         {"not a report", QByteArray("%PDF-1.4\n%...."), QStringLiteral("no es un reporte guardado")},
-        {"newer version", conCabecera(principio(), true, 2), QStringLiteral("versión 2")},
+        {"newer version", conCabecera(principio(), true, 3), QStringLiteral("versión 3")},
         {"unknown flag", [] {
              QByteArray c = conCabecera(principio());
              c[11] = 1;
@@ -201,21 +203,28 @@ TEST_F(PruebaArchivoReporte, CuerpoMalArmadoConSumaCorrectaEsErrorClaro) {
          QStringLiteral("valor no válido")},
         {"trailing data in the body", conCabecera(principio() + u32(0) + u32(0) + u32(0) + u32(0) + "zz"),
          QStringLiteral("sobran datos")},
+        {"huge text column count", conCabecera(principio() + u32(0) + u32(0) + u32(0) + u32(0) + u32(9), true, 2),
+         QStringLiteral("columnas de texto")},
+        {"text column mark not 0 or 1", conCabecera(principio() + u32(0) + u32(0) + u32(0) + u32(0) + u32(1) + "\x02", true, 2),
+         QStringLiteral("marca de columna")},
     };
     for (const Caso& c : casos) {
         const ErrorSistema e = errorAlLeer(c.contenido);
         EXPECT_EQ(e.Number, kFormatoInvalido) << c.que;
         EXPECT_TRUE(e.Description.contains(c.mensaje)) << c.que << ": " << e.Description.toStdString();
     }
-    // The well-formed minimum reads.
-    EXPECT_NO_THROW({
-        const QString ruta = entorno.archivo(QStringLiteral("minimo.rpt"));
-        QFile f(ruta);
-        f.open(QIODevice::WriteOnly);
-        f.write(conCabecera(principio() + u32(0) + u32(0) + u32(0) + u32(0)));
-        f.close();
-        reportes::leeReporte(ruta);
-    });
+    // The well-formed minimum reads, in version 1 (without the text
+    // columns) and in version 2.
+    for (const QByteArray& minimo : {conCabecera(principio() + u32(0) + u32(0) + u32(0) + u32(0)),
+                                     conCabecera(principio() + u32(0) + u32(0) + u32(0) + u32(0) + u32(1) + "\x01", true, 2)})
+        EXPECT_NO_THROW({
+            const QString ruta = entorno.archivo(QStringLiteral("minimo.rpt"));
+            QFile f(ruta);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(minimo);
+            f.close();
+            reportes::leeReporte(ruta);
+        });
 }
 
 // A compressed body that names a size far beyond what its bytes can hold

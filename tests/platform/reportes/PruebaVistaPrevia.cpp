@@ -6,11 +6,15 @@
 #include "platform/reportes/VistaPrevia.h"
 #include "platform/reportes/OrigenSqlitePrueba.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -21,8 +25,15 @@ namespace {
 class PruebaVistaPrevia : public PruebaConEntorno {
 protected:
     void SetUp() override {
+        // The program's settings go to the test's own folder.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes());
         doc = listadoChoferes(entorno, origen, 60);
     }
+    void TearDown() override {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    QString ajustes() const { return entorno.dir.path() + QStringLiteral("/ajustes"); }
     OrigenSqlite origen;
     DocumentoReporte doc;
 };
@@ -71,6 +82,92 @@ TEST_F(PruebaVistaPrevia, GuardarComoPideElArchivoYAvisaLasFallas) {
     v.guardaComo();
     ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1);
     EXPECT_TRUE(entorno.dialogos.ultimoMensaje()->texto.contains(QStringLiteral("carpeta.pdf")));
+}
+
+// A name without an extension of one of the types is saved in the type
+// chosen in the dialog, its extension added; a typed extension names the
+// format whatever type is chosen.
+TEST_F(PruebaVistaPrevia, GuardarComoEnElTipoElegido) {
+    struct Caso {
+        const char* escrito;
+        int filtro;   // 1 PDF, 2 HTML, 3 RTF, 4 Excel, 5 Reporte
+        const char* archivo;
+        QByteArray comienzo;
+    } casos[] = {
+        {"informe", 3, "informe.rtf", "{\\rtf"},
+        {"informe", 4, "informe.xls", "\xD0\xCF\x11\xE0"},
+        {"informe", 2, "informe.htm", "<!DOCTYPE html>"},
+        {"informe", 5, "informe.rpt", "\x89RPT"},
+        {"informe", 1, "informe.pdf", "%PDF"},
+        {"informe.rtf", 1, "informe.rtf", "{\\rtf"},
+        {"ventas.2024", 4, "ventas.2024.xls", "\xD0\xCF\x11\xE0"},
+    };
+    VistaPrevia v(doc);
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        const QString carpeta = entorno.dir.path() + QStringLiteral("/guardado%1/").arg(++n);
+        QDir().mkpath(carpeta);
+        entorno.dialogos.archivos.push_back(carpeta + QString::fromUtf8(c.escrito));
+        entorno.dialogos.filtrosElegidos.push_back(c.filtro);
+        v.guardaComo();
+        EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{QString::fromUtf8(c.archivo)});
+        QFile f(carpeta + QString::fromUtf8(c.archivo));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.read(c.comienzo.size()) == c.comienzo);
+    }
+    EXPECT_EQ(entorno.dialogos.pedidosArchivo[0].filtro,
+              QStringLiteral("PDF|*.pdf|HTML|*.htm;*.html|RTF|*.rtf|Excel|*.xls|Reporte|*.rpt"));
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
+// The dialog opens in the user's documents folder (the home folder
+// without one), then in the folder of the last report saved, which the
+// program's settings keep.
+TEST_F(PruebaVistaPrevia, GuardarComoAbreEnDocumentosYRecuerdaLaCarpeta) {
+    struct Variable {
+        const char* nombre;
+        QByteArray valor;
+        bool habia;
+        ~Variable() { habia ? qputenv(nombre, valor) : qunsetenv(nombre); }
+    } home{"HOME", qgetenv("HOME"), qEnvironmentVariableIsSet("HOME")},
+        xdg{"XDG_CONFIG_HOME", qgetenv("XDG_CONFIG_HOME"), qEnvironmentVariableIsSet("XDG_CONFIG_HOME")};
+    const QString casa = entorno.dir.path() + QStringLiteral("/casa");
+    QDir().mkpath(casa);
+    qputenv("HOME", QFile::encodeName(casa));
+    qunsetenv("XDG_CONFIG_HOME");
+    const QString trabajo = QDir::currentPath();
+
+    const auto abreEn = [&] {
+        VistaPrevia v(doc);
+        entorno.dialogos.archivos.push_back(std::nullopt);
+        v.guardaComo();
+        return entorno.dialogos.pedidosArchivo.back().carpetaInicial;
+    };
+    EXPECT_EQ(abreEn(), casa);
+    QDir().mkpath(casa + QStringLiteral("/Documents"));
+    EXPECT_EQ(abreEn(), casa + QStringLiteral("/Documents"));
+    EXPECT_NE(abreEn(), trabajo);
+
+    const QString otra = entorno.dir.path() + QStringLiteral("/otra");
+    QDir().mkpath(otra);
+    {
+        VistaPrevia v(doc);
+        entorno.dialogos.archivos.push_back(otra + QStringLiteral("/listado"));
+        v.guardaComo();
+        ASSERT_TRUE(QFile::exists(otra + QStringLiteral("/listado.pdf")));
+    }
+    EXPECT_EQ(abreEn(), otra);
+    // The folder reached the settings file.
+    bool guardada = false;
+    for (QDirIterator it(ajustes(), {QStringLiteral("*.conf")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile f(it.next());
+        guardada = guardada || (f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.readAll()).contains(otra));
+    }
+    EXPECT_TRUE(guardada);
+    // A remembered folder that is gone is passed over.
+    QDir(otra).removeRecursively();
+    EXPECT_EQ(abreEn(), casa + QStringLiteral("/Documents"));
 }
 
 // The preview the engine shows prints through its "Imprimir..." button on

@@ -24,7 +24,18 @@ QJsonArray formato(const QJsonObject& hoja, int fila, int columna) {
 
 int filasDe(const QJsonObject& hoja) { return static_cast<int>(hoja[QLatin1String("filas")].toArray().size()); }
 
-class PruebaXls : public PruebaConEntorno {};
+class PruebaXls : public PruebaConEntorno {
+protected:
+    // The report `nombre` of the program folder, written from `definicion`,
+    // rendered over `origen`.
+    DocumentoReporte renderiza(const QString& nombre, const QByteArray& definicion) {
+        entorno.escribe(nombre + QStringLiteral(".rpt"), definicion);
+        reportes::PedidoReporte p;
+        p.reporte = nombre.toLower();
+        return reportes::generaReporte(p, origen);
+    }
+    OrigenSqlite origen;
+};
 
 } // namespace
 
@@ -187,21 +198,17 @@ TEST_F(PruebaXls, LoQueUnaHojaNoAdmiteEsErrorClaroSinArchivo) {
 // sheet: the value the database holds, in the matching number format, so
 // the sheet sums and sorts them; texts beside them stay texts.
 TEST_F(PruebaXls, ImportesPorcentajesYFechasSonCeldasDeNumero) {
-    OrigenSqlite origen;
     origen.ejecuta(QStringLiteral(
         "CREATE TABLE mv_pagos (numero VARCHAR(8), importe NUMERIC(12,2), tasa NUMERIC(5,2), fecha DATETIME);"
         "INSERT INTO mv_pagos VALUES ('00000001', 1234.5, 12.5, '2026-12-14 00:00:00');"
         "INSERT INTO mv_pagos VALUES ('00000002', -3.25, 100, '2024-02-29 00:00:00');"
         "INSERT INTO mv_pagos VALUES ('00000003', NULL, 0, NULL);"));
-    entorno.escribe(QStringLiteral("PAGOS.rpt"),
-                    "TABLA mv_pagos\nORDEN +{mv_pagos.numero}\nBANDA Detalle alto=12\n"
-                    "  CAMPO 0 0 60 12 {mv_pagos.numero} titulo=\"Número\"\n"
-                    "  CAMPO 60 0 80 12 {mv_pagos.importe} formato=\"$ #,##0.00\" titulo=\"Importe\"\n"
-                    "  CAMPO 140 0 60 12 {mv_pagos.tasa} formato=\"0.0 %\" titulo=\"Tasa\"\n"
-                    "  CAMPO 200 0 80 12 {mv_pagos.fecha} formato=\"dd/MM/yyyy\" titulo=\"Fecha\"\n");
-    reportes::PedidoReporte p;
-    p.reporte = QStringLiteral("pagos");
-    const DocumentoReporte doc = reportes::generaReporte(p, origen);
+    const DocumentoReporte doc =
+        renderiza(QStringLiteral("PAGOS"), "TABLA mv_pagos\nORDEN +{mv_pagos.numero}\nBANDA Detalle alto=12\n"
+                                           "  CAMPO 0 0 60 12 {mv_pagos.numero} titulo=\"Número\"\n"
+                                           "  CAMPO 60 0 80 12 {mv_pagos.importe} formato=\"$ #,##0.00\" titulo=\"Importe\"\n"
+                                           "  CAMPO 140 0 60 12 {mv_pagos.tasa} formato=\"0.0 %\" titulo=\"Tasa\"\n"
+                                           "  CAMPO 200 0 80 12 {mv_pagos.fecha} formato=\"dd/MM/yyyy\" titulo=\"Fecha\"\n");
     ASSERT_EQ(doc.filas.size(), 3u);
     EXPECT_EQ(doc.filas[0][1], QStringLiteral("$ 1.234,50"));   // as printed (es-AR)
     const QString ruta = entorno.archivo(QStringLiteral("pagos.xls"));
@@ -230,4 +237,42 @@ TEST_F(PruebaXls, ImportesPorcentajesYFechasSonCeldasDeNumero) {
     }
     // A Null prints nothing and leaves the cell empty.
     EXPECT_EQ(celda(h, 3, 1)[0].toInt(), kVacia);
+}
+
+// A field whose database type is text stays a text cell however numeric
+// it looks (the code "   1"); a numeric field without a pattern and a
+// formula of numeric value are number cells. The same holds for the
+// report saved and read back.
+TEST_F(PruebaXls, CodigosDeTextoDeLaBaseSiguenSiendoTexto) {
+    origen.ejecuta(QStringLiteral("CREATE TABLE ma_choferes (codigo VARCHAR(6), viajes INTEGER);"
+                                  "INSERT INTO ma_choferes VALUES ('   1', 12);"
+                                  "INSERT INTO ma_choferes VALUES ('   2', 3);"
+                                  "INSERT INTO ma_choferes VALUES ('  10', 40);"));
+    const DocumentoReporte doc = renderiza(QStringLiteral("CODIGOS"),
+                                           "TABLA ma_choferes\nFORMULA tarifa '1.500'\nORDEN +{ma_choferes.codigo}\n"
+                                           "BANDA Detalle alto=12\n"
+                                           "  CAMPO 0 0 60 12 {ma_choferes.codigo} titulo=\"Código\"\n"
+                                           "  CAMPO 60 0 60 12 {ma_choferes.viajes} titulo=\"Viajes\"\n"
+                                           "  FORMULA 120 0 60 12 tarifa titulo=\"Tarifa\"\n");
+    ASSERT_EQ(doc.filas.size(), 3u);
+    const QString guardado = entorno.archivo(QStringLiteral("codigos.rpt.guardado"));
+    reportes::guardaReporte(doc, guardado);
+
+    for (const DocumentoReporte& d : {doc, reportes::leeReporte(guardado)}) {
+        const QString ruta = entorno.archivo(QStringLiteral("codigos.xls"));
+        reportes::escribeXls(d, ruta);
+        const QJsonObject h = hojasXls(ruta)[0].toObject();
+        ASSERT_EQ(filasDe(h), 4);
+        const char* codigos[] = {"   1", "   2", "  10"};
+        const double viajes[] = {12, 3, 40};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(celda(h, i + 1, 0)[0].toInt(), kTexto);
+            EXPECT_EQ(celda(h, i + 1, 0)[1].toString(), QString::fromUtf8(codigos[i]));
+            EXPECT_EQ(celda(h, i + 1, 1)[0].toInt(), kNumero);
+            EXPECT_DOUBLE_EQ(celda(h, i + 1, 1)[1].toDouble(), viajes[i]);
+            EXPECT_EQ(celda(h, i + 1, 2)[0].toInt(), kNumero);
+            EXPECT_DOUBLE_EQ(celda(h, i + 1, 2)[1].toDouble(), 1500);
+        }
+    }
 }
