@@ -21,10 +21,14 @@ bool esAscii(const QString& t) {
     return true;
 }
 
-// One header value in RFC 2047 form when it is not plain ASCII: UTF-8
-// base64 words of at most 45 bytes each (whole characters), folded.
-QByteArray palabrasCodificadas(const QString& t) {
-    if (esAscii(t)) return t.toUtf8();
+// The mail format's limit for one line, line end aside.
+constexpr qsizetype kLargoLinea = 998;
+
+// One header value in RFC 2047 form: UTF-8 base64 words of at most 45 bytes
+// each (whole characters), folded. Plain ASCII stays as it is, unless the
+// header line (`campo`, ": " and the value) would pass the line limit.
+QByteArray palabrasCodificadas(const QString& t, const char* campo = "") {
+    if (esAscii(t) && qstrlen(campo) + 2 + t.size() <= kLargoLinea) return t.toUtf8();
     QByteArray r;
     QByteArray trozo;
     const auto cierra = [&] {
@@ -183,7 +187,7 @@ QByteArray ArmaMensaje(const Mensaje& m, Falla& falla) {
     QByteArrayList para;
     for (const QString& p : m.para) para << p.toUtf8();
     r += "To: " + para.join(",\r\n ") + kFin;
-    r += "Subject: " + palabrasCodificadas(m.asunto) + kFin;
+    r += "Subject: " + palabrasCodificadas(m.asunto, "Subject") + kFin;
     r += "Date: " + fechaRfc(m.fecha) + kFin;
     const int arroba = m.direccionDe.lastIndexOf(QLatin1Char('@'));
     const QByteArray dominio =

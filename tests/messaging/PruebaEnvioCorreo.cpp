@@ -79,6 +79,19 @@ protected:
 
 QByteArray bytes(const QJsonValue& v) { return QByteArray::fromBase64(v.toString().toLatin1()); }
 
+// The message built and sent by the transport alone, over implicit TLS.
+correo::Falla porTLS(const ServidorSMTP& s, const correo::Mensaje& m) {
+    correo::Falla f;
+    const QByteArray datos = correo::ArmaMensaje(m, f);
+    if (f.numero) return f;
+    correo::Conexion c;
+    c.servidor = {QStringLiteral("127.0.0.1"), QString::number(s.puerto), correo::Seguridad::TLSImplicito};
+    c.usuario = ServidorSMTP::usuario;
+    c.clave = ServidorSMTP::clave;
+    c.archivoCA = s.ca();
+    return correo::EnviaSMTP(c, m.direccionDe, m.para, datos);
+}
+
 } // namespace
 
 // A page body: the message, then the page with its background and local
@@ -329,6 +342,32 @@ TEST_F(EnvioCorreo, STARTTLSConCertificadoVerificado) {
     EXPECT_TRUE(s.sobre(2)[QStringLiteral("tls")].toBool());
 }
 
+// A plain subject too long for one line of the mail format is folded as
+// the encoded ones are: it arrives whole, and no line of the message passes
+// 998 characters.
+TEST_F(EnvioCorreo, AsuntoLargoPlegado) {
+    ServidorSMTP s(QStringLiteral("tls"));
+    ASSERT_TRUE(s.listo()) << s.error.toStdString();
+    QString conBlancos;
+    for (int i = 0; conBlancos.size() < 1200; ++i) conBlancos += QStringLiteral("Viaje %1 ").arg(i, 4, 10, QLatin1Char('0'));
+    const QStringList asuntos = {conBlancos.left(1200), QString(1200, QLatin1Char('A'))};
+    for (int n = 1; n <= int(asuntos.size()); ++n) {
+        correo::Mensaje m;
+        m.direccionDe = QStringLiteral("auto@x.com");
+        m.para = {QStringLiteral("a@x.com")};
+        m.asunto = asuntos[n - 1];
+        m.html = QStringLiteral("<p>hola</p>");
+        const correo::Falla f = porTLS(s, m);
+        ASSERT_EQ(f.numero, 0) << f.texto.toStdString();
+        ASSERT_EQ(s.cantidad(), n);
+        EXPECT_EQ(s.lee(n)[QStringLiteral("asunto")].toString(), m.asunto);
+        QFile eml(QStringLiteral("%1/%2.eml").arg(s.carpeta()).arg(n, 4, 10, QLatin1Char('0')));
+        ASSERT_TRUE(eml.open(QIODevice::ReadOnly));
+        for (const QByteArray& linea : eml.readAll().split('\n'))
+            EXPECT_LE(linea.size(), 999) << linea.left(60).toStdString();   // 998 and the CR
+    }
+}
+
 // Implicit TLS at the transport, read back with the same reader.
 TEST_F(EnvioCorreo, TLSImplicitoEnElTransporte) {
     ServidorSMTP s(QStringLiteral("tls"));
@@ -339,15 +378,7 @@ TEST_F(EnvioCorreo, TLSImplicitoEnElTransporte) {
     m.para = {QStringLiteral("a@x.com")};
     m.asunto = QStringLiteral("Año ñandú €");
     m.html = QStringLiteral("<p>hola</p>");
-    correo::Falla f;
-    const QByteArray datos = correo::ArmaMensaje(m, f);
-    ASSERT_EQ(f.numero, 0);
-    correo::Conexion c;
-    c.servidor = {QStringLiteral("127.0.0.1"), QString::number(s.puerto), correo::Seguridad::TLSImplicito};
-    c.usuario = ServidorSMTP::usuario;
-    c.clave = ServidorSMTP::clave;
-    c.archivoCA = s.ca();
-    f = correo::EnviaSMTP(c, m.direccionDe, m.para, datos);
+    const correo::Falla f = porTLS(s, m);
     ASSERT_EQ(f.numero, 0) << f.texto.toStdString();
     ASSERT_EQ(s.cantidad(), 1);
     EXPECT_TRUE(s.sobre(1)[QStringLiteral("tls")].toBool());
