@@ -305,6 +305,10 @@ Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, c
     const QByteArray usuario = c.usuario.toUtf8();
     const QByteArray clave = c.clave.toUtf8();
     const QByteArray ca = c.archivoCA.trimmed().toUtf8();
+    // A password goes out only under TLS, unless the account's own server
+    // may take it in plain text; without one, STARTTLS is taken when offered.
+    const bool tlsOpcional =
+        c.servidor.seguridad == Seguridad::Ninguna && (c.clave.isEmpty() || c.claveSinTLS);
 
     curl_easy_setopt(easy, CURLOPT_URL, url.constData());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -314,8 +318,7 @@ Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, c
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, descarta);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, c.esperaConexion);
     curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, c.esperaRespuesta);
-    curl_easy_setopt(easy, CURLOPT_USE_SSL,
-                     long(c.servidor.seguridad == Seguridad::Ninguna ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+    curl_easy_setopt(easy, CURLOPT_USE_SSL, long(tlsOpcional ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!ca.isEmpty()) curl_easy_setopt(easy, CURLOPT_CAINFO, ca.constData());
@@ -353,6 +356,13 @@ Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, c
     case CURLE_COULDNT_CONNECT:
     case CURLE_OPERATION_TIMEDOUT:
         return {ErrorConexion, QString::fromUtf8(curl_easy_strerror(rc))};
+    case CURLE_USE_SSL_FAILED:
+        if (c.servidor.seguridad == Seguridad::Ninguna)
+            return {ErrorSMTPOtro,
+                    QStringLiteral("El servidor de correo no ofrece conexión segura (STARTTLS): la contraseña no se "
+                                   "envía sin cifrar. Para un servidor interno de confianza, el ajuste "
+                                   "EMAIL_CLAVE_SIN_TLS en \"SI\" permite autenticar sin cifrar.")};
+        return {ErrorSMTPOtro, QStringLiteral("El servidor de correo no ofrece conexión segura (STARTTLS).")};
     default: break;
     }
     QString texto = !respuesta.isEmpty() ? QString::fromUtf8(respuesta) : QString::fromUtf8(curl_easy_strerror(rc));

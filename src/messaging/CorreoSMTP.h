@@ -12,7 +12,9 @@
 //   3749        the port is not a whole number from 1 to 65535
 //   anything else: the server's reply or libcurl's text (ErrorSMTPOtro).
 // The password reaches libcurl only as its password option: it never goes
-// into a URL, a log or an error text.
+// into a URL, a log or an error text, and it goes to the server only under
+// TLS (STARTTLS or implicit) unless plain authentication is allowed for the
+// account's own server (Conexion::claveSinTLS).
 
 #include <QByteArray>
 #include <QDateTime>
@@ -88,6 +90,11 @@ struct Conexion {
     QString usuario;
     QString clave;
     QString archivoCA;           // CA file for private servers (empty: the system's)
+    // An account with a password on a server of type "Otro" that offers no
+    // STARTTLS: false refuses the send before the password goes out; true
+    // authenticates in plain text (an internal server). Without a password
+    // nothing changes: STARTTLS when offered, plain text otherwise.
+    bool claveSinTLS = false;
     long esperaConexion = 30;    // seconds
     long esperaRespuesta = 60;   // seconds
 };

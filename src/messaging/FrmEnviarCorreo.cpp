@@ -353,6 +353,7 @@ bool FrmEnviar::EnviaUnaDireccion() {
             c.usuario = UsuarioCuenta;
             c.clave = PasswordCuenta;
             c.archivoCA = ajuste(QStringLiteral("EMAIL_CA_ARCHIVO"));
+            c.claveSinTLS = ajuste(QStringLiteral("EMAIL_CLAVE_SIN_TLS")).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
             const correo::Falla f = correo::EnviaSMTP(c, m.direccionDe, m.para, datos);
             if (f.numero) throw ErrorSistema(f.numero, f.texto, QStringLiteral("FrmEnviar"));
             enviado = true;

@@ -41,6 +41,8 @@ protected:
         ajustes[QStringLiteral("EMAIL_OTROSERVER")] = QStringLiteral("127.0.0.1");
         ajustes[QStringLiteral("EMAIL_PUERTO")] = QString::number(s.puerto);
         ajustes[QStringLiteral("EMAIL_DE")] = QStringLiteral("ventas@transportesdelsur.com.ar");
+        // The loopback server is an internal one: "plano" has no TLS.
+        ajustes[QStringLiteral("EMAIL_CLAVE_SIN_TLS")] = QStringLiteral("SI");
     }
 
     // The window shown with the boxes filled; F2 is pressed by the caller.
@@ -340,6 +342,57 @@ TEST_F(EnvioCorreo, STARTTLSConCertificadoVerificado) {
     f2(x);
     ASSERT_EQ(s.cantidad(), 2) << todoLoMostrado().toStdString();
     EXPECT_TRUE(s.sobre(2)[QStringLiteral("tls")].toBool());
+}
+
+// A password goes to a server without TLS only when the setting allows it
+// (an internal server); refused, it never reaches the server, in any form.
+// Without a password the mail goes out as before.
+TEST_F(EnvioCorreo, ClaveSoloBajoTLS) {
+    struct Caso {
+        const char* nombre;
+        QString clave;          // the account's
+        QString permitir;       // EMAIL_CLAVE_SIN_TLS
+        bool enviado;
+    };
+    const std::vector<Caso> casos = {
+        {"con clave, sin ajuste", ServidorSMTP::clave, " ", false},
+        {"con clave, ajuste SI", ServidorSMTP::clave, "si", true},
+        {"sin clave, sin ajuste", "", " ", true},
+    };
+    for (const Caso& c : casos) {
+        // The server takes the account's password, whatever it is.
+        ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--clave"), c.clave});
+        ASSERT_TRUE(s.listo()) << s.error.toStdString();
+        ejecuta(QStringLiteral("DELETE FROM MA_EMAILMOV"));
+        reiniciaFrmEnviar();
+        entorno.dialogos.mostrados.clear();
+        cuentaOtro(s, c.clave);
+        ajustes[QStringLiteral("EMAIL_CLAVE_SIN_TLS")] = c.permitir;
+        FrmEnviar& v = ventana(QStringLiteral("a@x.com"));
+        entorno.dialogos.respuestas = {1, 5, 1};
+        f2(v);
+        const QByteArray recibido = s.recibido();
+        ASSERT_TRUE(recibido.contains("EHLO")) << c.nombre;
+        if (c.enviado) {
+            ASSERT_EQ(s.cantidad(), 1) << c.nombre << " " << todoLoMostrado().toStdString();
+            EXPECT_EQ(s.sobre(1)[QStringLiteral("usuario")].toString(), ServidorSMTP::usuario) << c.nombre;
+            EXPECT_FALSE(s.sobre(1)[QStringLiteral("tls")].toBool()) << c.nombre;
+            EXPECT_EQ(registro().back()[1], QStringLiteral("OK")) << c.nombre;
+            continue;
+        }
+        EXPECT_EQ(s.cantidad(), 0) << c.nombre;
+        ASSERT_FALSE(entorno.dialogos.mostrados.empty()) << c.nombre;
+        const QString aviso = entorno.dialogos.mostrados[0].texto;
+        EXPECT_TRUE(aviso.contains(QStringLiteral("EMAIL_CLAVE_SIN_TLS"))) << aviso.toStdString();
+        EXPECT_NE(registro().back()[1], QStringLiteral("OK")) << c.nombre;
+        // Nothing of the login went out: no AUTH, and the password neither
+        // as typed nor in base64, alone or in a PLAIN token.
+        const QByteArray usuario = ServidorSMTP::usuario.toUtf8(), clave = c.clave.toUtf8();
+        EXPECT_FALSE(recibido.toUpper().contains("AUTH")) << recibido.toStdString();
+        for (const QByteArray& forma : {clave, clave.toBase64(), ('\0' + usuario + '\0' + clave).toBase64(),
+                                        (usuario + '\0' + usuario + '\0' + clave).toBase64()})
+            EXPECT_FALSE(recibido.contains(forma)) << forma.toStdString();
+    }
 }
 
 // A plain subject too long for one line of the mail format is folded as

@@ -6,7 +6,9 @@ first line of its output. It ends when its standard input closes.
 
 Every message accepted is saved in --carpeta as NNNN.eml (the data as
 received) and NNNN.json (its envelope: sender, recipients, the user that
-logged in and whether the session was under TLS).
+logged in and whether the session was under TLS). Every byte read from the
+clients is appended to --carpeta/recibido.bin (after STARTTLS, as
+decrypted).
 
 Options:
   --carpeta DIR          where messages are saved
@@ -70,6 +72,17 @@ class Guardar:
         return "250 Message accepted for delivery"
 
 
+class SMTPPrueba(SMTP):
+    """Keeps every byte it reads."""
+
+    registro = None
+
+    def data_received(self, data):
+        with open(self.registro, "ab") as f:
+            f.write(data)
+        super().data_received(data)
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--carpeta", required=True)
@@ -79,6 +92,7 @@ def main():
     p.add_argument("--clave", default="")
     p.add_argument("--rechazar", action="append", default=[])
     a = p.parse_args()
+    SMTPPrueba.registro = os.path.join(a.carpeta, "recibido.bin")
 
     contexto = certificado(a.certificado) if a.modo != "plano" else None
 
@@ -92,7 +106,7 @@ def main():
     asyncio.set_event_loop(loop)
 
     def fabrica():
-        return SMTP(manejador, hostname="127.0.0.1", authenticator=autentica,
+        return SMTPPrueba(manejador, hostname="127.0.0.1", authenticator=autentica,
                     auth_require_tls=(a.modo == "starttls"),
                     tls_context=contexto if a.modo == "starttls" else None,
                     require_starttls=(a.modo == "starttls"), loop=loop)
