@@ -13,7 +13,9 @@
 #include <QMap>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTimer>
 #include <QUrl>
+#include <functional>
 
 namespace {
 
@@ -392,6 +394,93 @@ TEST_F(EnvioCorreo, ClaveSoloBajoTLS) {
         for (const QByteArray& forma : {clave, clave.toBase64(), ('\0' + usuario + '\0' + clave).toBase64(),
                                         (usuario + '\0' + usuario + '\0' + clave).toBase64()})
             EXPECT_FALSE(recibido.contains(forma)) << forma.toStdString();
+    }
+}
+
+// A server that stops reading after DATA's 354, or never answers the end of
+// the data, does not hold the send: with no progress for the time of the
+// setting it fails, is told and logged. A mail the server took stays sent
+// when only QUIT goes unanswered.
+TEST_F(EnvioCorreo, ServidorDetenidoCortaElEnvio) {
+    // More than the sockets hold, so that the send itself stalls.
+    escribe(QStringLiteral("grande.bin"), QByteArray(12 * 1024 * 1024, 'x'));
+    struct Caso {
+        const char* modo;
+        bool grande;
+        bool enviado;
+    };
+    for (const Caso& c : {Caso{"datos", true, false}, Caso{"punto", false, false}, Caso{"quit", false, true}}) {
+        // The server waits 8 seconds before giving up: well past the 2 of the limit.
+        ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--colgar"), QLatin1String(c.modo),
+                                                 QStringLiteral("--colgar-segundos"), QStringLiteral("8")});
+        ASSERT_TRUE(s.listo()) << s.error.toStdString();
+        ejecuta(QStringLiteral("DELETE FROM MA_EMAILMOV"));
+        reiniciaFrmEnviar();
+        entorno.dialogos.mostrados.clear();
+        avisos.clear();
+        cuentaOtro(s);
+        ajustes[QStringLiteral("EMAIL_ESPERA_SIN_PROGRESO")] = QStringLiteral("2");
+        FrmEnviar& v = ventana(QStringLiteral("a@x.com"), c.grande ? entorno.archivo(QStringLiteral("grande.bin")) : QString());
+        entorno.dialogos.respuestas = {1, 5, 1};
+        f2(v);
+        // The send ended on its own limit, not because the server gave up.
+        EXPECT_FALSE(s.seRindio()) << c.modo;
+        const auto r = registro();
+        ASSERT_EQ(r.size(), 1u) << c.modo;
+        EXPECT_TRUE(v.isVisible()) << c.modo;
+        EXPECT_TRUE(v.cmdSend->isEnabled()) << c.modo;
+        EXPECT_EQ(s.cantidad(), c.enviado ? 1 : 0) << c.modo;
+        if (c.enviado) {
+            EXPECT_EQ(r[0][1], QStringLiteral("OK")) << c.modo << " " << todoLoMostrado().toStdString();
+            EXPECT_EQ(avisos.size(), 1u) << c.modo;
+            continue;
+        }
+        ASSERT_FALSE(entorno.dialogos.mostrados.empty()) << c.modo;
+        const QString aviso = entorno.dialogos.mostrados[0].texto;
+        EXPECT_TRUE(aviso.contains(QStringLiteral("no avanzó durante 2 segundos"))) << c.modo << " " << aviso.toStdString();
+        EXPECT_EQ(r[0][1], aviso) << c.modo;
+    }
+}
+
+// While the server is silent the window keeps taking input: the exit
+// button, Escape and the close box cancel the send at once (the window
+// stays; the server is still waiting), and F2 meanwhile starts no second
+// send.
+TEST_F(EnvioCorreo, CancelarMientrasSeEnvia) {
+    ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--colgar"), QStringLiteral("punto")});
+    ASSERT_TRUE(s.listo()) << s.error.toStdString();
+    const std::vector<std::pair<const char*, std::function<void(FrmEnviar&)>>> formas = {
+        {"Escape", [](FrmEnviar& v) { QTest::keyClick(&v, Qt::Key_Escape); }},
+        {"botón Salir", [](FrmEnviar& v) { QTest::mouseClick(v.cmdExit, Qt::LeftButton); }},
+        {"cerrar la ventana", [](FrmEnviar& v) { v.close(); }},
+    };
+    int correos = 0;
+    for (const auto& [nombre, cancela] : formas) {
+        ejecuta(QStringLiteral("DELETE FROM MA_EMAILMOV"));
+        reiniciaFrmEnviar();
+        entorno.dialogos.mostrados.clear();
+        cuentaOtro(s);
+        FrmEnviar& v = ventana(QStringLiteral("a@x.com"));
+        entorno.dialogos.respuestas = {1, 5, 1};
+        bool enCurso = false;
+        QTimer::singleShot(500, &v, [&, cancela = cancela] {
+            enCurso = !v.cmdSend->isEnabled();
+            QTest::keyClick(&v, Qt::Key_F2);
+            cancela(v);
+        });
+        f2(v);
+        ++correos;
+        EXPECT_TRUE(enCurso) << nombre;
+        ASSERT_FALSE(entorno.dialogos.mostrados.empty()) << nombre;
+        const QString aviso = entorno.dialogos.mostrados[0].texto;
+        EXPECT_TRUE(aviso.contains(QStringLiteral("cancelado por el operador"))) << nombre << " " << aviso.toStdString();
+        const auto r = registro();
+        ASSERT_EQ(r.size(), 1u) << nombre;
+        EXPECT_EQ(r[0][1], aviso) << nombre;
+        EXPECT_TRUE(v.isVisible()) << nombre;
+        EXPECT_TRUE(v.cmdSend->isEnabled()) << nombre;
+        EXPECT_EQ(s.recibido().count("MAIL FROM"), correos) << nombre;
+        EXPECT_FALSE(s.seRindio()) << nombre;
     }
 }
 

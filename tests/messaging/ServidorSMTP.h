@@ -15,7 +15,7 @@
 class ServidorSMTP {
 public:
     // modo: "plano" (AUTH in the clear), "starttls" or "tls" (implicit);
-    // opciones: further options of the script (--rechazar, --clave...).
+    // opciones: further options of the script (--rechazar, --clave, --colgar...).
     explicit ServidorSMTP(const QString& modo = QStringLiteral("plano"), const QStringList& opciones = {}) {
         QDir().mkpath(trabajo_.filePath(QStringLiteral("correo")));
         QStringList args{QStringLiteral(SERVIDOR_SMTP_PY), QStringLiteral("--carpeta"), carpeta(),
@@ -51,6 +51,8 @@ public:
         QFile f(carpeta() + QStringLiteral("/recibido.bin"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // A stalled server (--colgar) gave up waiting on some client.
+    bool seRindio() const { return QFile::exists(carpeta() + QStringLiteral("/rendido")); }
     // Envelope of message n (1, 2...): de, para, usuario, tls.
     QJsonObject sobre(int n) const {
         QFile f(QStringLiteral("%1/%2.json").arg(carpeta()).arg(n, 4, 10, QLatin1Char('0')));
