@@ -153,7 +153,9 @@ int main(int argc, char** argv) {
                                       {"EMAIL_NOMBRE", "Transportes del Sur"},
                                       {"EMAIL_OTROSERVER", "127.0.0.1"},
                                       {"EMAIL_PUERTO", QString::number(servidor.puerto)},
-                                      {"EMAIL_DE", "ventas@transportesdelsur.com.ar"}};
+                                      {"EMAIL_DE", "ventas@transportesdelsur.com.ar"},
+                                      // The loopback server is an internal one, without TLS.
+                                      {"EMAIL_CLAVE_SIN_TLS", "SI"}};
     estableceFuenteCfg([&](const QString& clave, QString& aux) {
         aux.clear();
         return ajustes.value(clave.trimmed().toUpper(), QStringLiteral(" "));
@@ -201,6 +203,7 @@ int main(int argc, char** argv) {
     c.servidor = {QStringLiteral("127.0.0.1"), QString::number(servidor.puerto), correo::Seguridad::Ninguna};
     c.usuario = ServidorSMTP::usuario;
     c.clave = ServidorSMTP::clave;
+    c.claveSinTLS = true;
     t.restart();
     bool okTransporte = true;
     for (int i = 0; i < cantidad; ++i)

@@ -6,8 +6,13 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QThread>
 #include <QUuid>
+#include <algorithm>
+#include <chrono>
 #include <curl/curl.h>
+#include <functional>
+#include <thread>
 
 namespace correo {
 
@@ -21,10 +26,14 @@ bool esAscii(const QString& t) {
     return true;
 }
 
-// One header value in RFC 2047 form when it is not plain ASCII: UTF-8
-// base64 words of at most 45 bytes each (whole characters), folded.
-QByteArray palabrasCodificadas(const QString& t) {
-    if (esAscii(t)) return t.toUtf8();
+// The mail format's limit for one line, line end aside.
+constexpr qsizetype kLargoLinea = 998;
+
+// One header value in RFC 2047 form: UTF-8 base64 words of at most 45 bytes
+// each (whole characters), folded. Plain ASCII stays as it is, unless the
+// header line (`campo`, ": " and the value) would pass the line limit.
+QByteArray palabrasCodificadas(const QString& t, const char* campo = "") {
+    if (esAscii(t) && qstrlen(campo) + 2 + t.size() <= kLargoLinea) return t.toUtf8();
     QByteArray r;
     QByteArray trozo;
     const auto cierra = [&] {
@@ -183,7 +192,7 @@ QByteArray ArmaMensaje(const Mensaje& m, Falla& falla) {
     QByteArrayList para;
     for (const QString& p : m.para) para << p.toUtf8();
     r += "To: " + para.join(",\r\n ") + kFin;
-    r += "Subject: " + palabrasCodificadas(m.asunto) + kFin;
+    r += "Subject: " + palabrasCodificadas(m.asunto, "Subject") + kFin;
     r += "Date: " + fechaRfc(m.fecha) + kFin;
     const int arroba = m.direccionDe.lastIndexOf(QLatin1Char('@'));
     const QByteArray dominio =
@@ -234,36 +243,90 @@ QByteArray ArmaMensaje(const Mensaje& m, Falla& falla) {
 
 namespace {
 
-struct Lectura {
-    const QByteArray* datos;
+using Reloj = std::chrono::steady_clock;
+
+// What libcurl's callbacks share, all on the transfer's thread but for the
+// two cancel flags.
+struct Transferencia {
+    const QByteArray* datos = nullptr;
     qsizetype posicion = 0;
+    QByteArray respuesta;              // the server's last refusal
+    Reloj::time_point ultimoAvance = Reloj::now();
+    curl_off_t subido = 0, bajado = 0;
+    Reloj::duration limite{};
+    const std::atomic<bool>* cancelar = nullptr;   // the caller's
+    std::atomic<bool> abandonar{false};            // the caller's event loop ended
+    enum class Corte { Ninguno, SinProgreso, Cancelado } corte = Corte::Ninguno;
 };
 
 size_t leeDatos(char* destino, size_t tam, size_t n, void* usuario) {
-    auto* l = static_cast<Lectura*>(usuario);
-    const size_t quedan = size_t(l->datos->size() - l->posicion);
+    auto* t = static_cast<Transferencia*>(usuario);
+    const size_t quedan = size_t(t->datos->size() - t->posicion);
     const size_t k = std::min(quedan, tam * n);
-    memcpy(destino, l->datos->constData() + l->posicion, k);
-    l->posicion += qsizetype(k);
+    memcpy(destino, t->datos->constData() + t->posicion, k);
+    t->posicion += qsizetype(k);
+    if (k) t->ultimoAvance = Reloj::now();
     return k;
 }
 
-// The server's replies: the last refusal (4xx or 5xx) is kept for the
-// failure's text. Replies to AUTH carry no password, but only refusals
-// are kept all the same.
+// The server's replies: each one is progress; the last refusal (4xx or
+// 5xx) is kept for the failure's text. Replies to AUTH carry no password,
+// but only refusals are kept all the same.
 size_t recibeRespuesta(char* datos, size_t tam, size_t n, void* usuario) {
+    auto* t = static_cast<Transferencia*>(usuario);
+    t->ultimoAvance = Reloj::now();
     const QByteArray linea = QByteArray(datos, qsizetype(tam * n)).trimmed();
     if (linea.size() >= 3 && (linea[0] == '4' || linea[0] == '5') && isdigit(uchar(linea[1])) &&
         isdigit(uchar(linea[2])))
-        *static_cast<QByteArray*>(usuario) = linea;
+        t->respuesta = linea;
     return tam * n;
 }
 
 size_t descarta(char*, size_t tam, size_t n, void*) { return tam * n; }
 
+// Called by libcurl at least once a second, also while it waits for a
+// reply: a non-zero answer ends the transfer.
+int avance(void* usuario, curl_off_t, curl_off_t bajado, curl_off_t, curl_off_t subido) {
+    auto* t = static_cast<Transferencia*>(usuario);
+    const Reloj::time_point ahora = Reloj::now();
+    if (subido != t->subido || bajado != t->bajado) {
+        t->subido = subido;
+        t->bajado = bajado;
+        t->ultimoAvance = ahora;
+    }
+    if (t->corte == Transferencia::Corte::Ninguno) {
+        if ((t->cancelar && t->cancelar->load()) || t->abandonar.load()) t->corte = Transferencia::Corte::Cancelado;
+        else if (ahora - t->ultimoAvance >= t->limite) t->corte = Transferencia::Corte::SinProgreso;
+    }
+    return t->corte == Transferencia::Corte::Ninguno ? 0 : 1;
+}
+
 void iniciaCurl() {
     static const bool iniciado = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     Q_UNUSED(iniciado);
+}
+
+// Runs `trabajo` on a thread of its own. When called on the application's
+// thread, its event loop runs until the work ends (the windows paint and
+// take input); should that loop be told to end first, `abandonar` is set
+// and the work is waited for.
+void enOtroHilo(const std::function<void()>& trabajo, std::atomic<bool>& abandonar) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        std::thread(trabajo).join();
+        return;
+    }
+    std::atomic<bool> terminado{false};
+    QEventLoop lazo;
+    std::thread hilo([&] {
+        trabajo();
+        terminado = true;
+        // Queued: it ends the loop once the loop runs, even if it has not started yet.
+        QMetaObject::invokeMethod(&lazo, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    lazo.exec();
+    if (!terminado) abandonar = true;
+    hilo.join();
 }
 
 } // namespace
@@ -291,27 +354,37 @@ Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, c
     curl_free(textoUrl);
 
     CURL* easy = curl_easy_init();
-    CURLM* multi = curl_multi_init();
     char detalle[CURL_ERROR_SIZE] = {0};
-    QByteArray respuesta;
-    Lectura lectura{&datos};
+    // From one second to one day: a larger setting would overflow the clock's arithmetic.
+    const long limite = std::clamp(c.esperaSinProgreso, 1L, 86400L);
+    Transferencia t;
+    t.datos = &datos;
+    t.limite = std::chrono::seconds(limite);
+    t.cancelar = c.cancelar;
     const QByteArray desde = '<' + de.trimmed().toUtf8() + '>';
     curl_slist* destinos = nullptr;
     for (const QString& p : para) destinos = curl_slist_append(destinos, ('<' + p.toUtf8() + '>').constData());
     const QByteArray usuario = c.usuario.toUtf8();
     const QByteArray clave = c.clave.toUtf8();
     const QByteArray ca = c.archivoCA.trimmed().toUtf8();
+    // A password goes out only under TLS, unless the account's own server
+    // may take it in plain text; without one, STARTTLS is taken when offered.
+    const bool tlsOpcional =
+        c.servidor.seguridad == Seguridad::Ninguna && (c.clave.isEmpty() || c.claveSinTLS);
 
     curl_easy_setopt(easy, CURLOPT_URL, url.constData());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detalle);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, recibeRespuesta);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &respuesta);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, descarta);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, c.esperaConexion);
-    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, c.esperaRespuesta);
-    curl_easy_setopt(easy, CURLOPT_USE_SSL,
-                     long(c.servidor.seguridad == Seguridad::Ninguna ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, std::min(c.esperaConexion, limite));
+    // The stall check below ends a silent server first; this is only a backstop.
+    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, limite + 10);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, avance);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(easy, CURLOPT_USE_SSL, long(tlsOpcional ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!ca.isEmpty()) curl_easy_setopt(easy, CURLOPT_CAINFO, ca.constData());
@@ -321,27 +394,33 @@ Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, c
     curl_easy_setopt(easy, CURLOPT_MAIL_RCPT, destinos);
     curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(easy, CURLOPT_READFUNCTION, leeDatos);
-    curl_easy_setopt(easy, CURLOPT_READDATA, &lectura);
+    curl_easy_setopt(easy, CURLOPT_READDATA, &t);
     curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(datos.size()));
+    // One mail, one connection: it is closed by this handle, whose progress
+    // check also bounds the wait for the reply to QUIT, and never left to
+    // the connection cache, whose closing waits for that reply unchecked.
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
 
-    // The window keeps painting while the server is contacted; the
-    // operator's input waits until the send has ended.
-    curl_multi_add_handle(multi, easy);
+    // libcurl waits for some replies without returning (the one to the end
+    // of the data, the one to QUIT), so the transfer and the closing have a
+    // thread of their own and the window stays responsive, its cancel
+    // included.
     CURLcode rc = CURLE_OK;
-    int activos = 1;
-    while (curl_multi_perform(multi, &activos) == CURLM_OK && activos > 0) {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (curl_multi_poll(multi, nullptr, 0, 50, nullptr) != CURLM_OK) break;
-    }
-    int quedan = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &quedan))
-        if (msg->msg == CURLMSG_DONE) rc = msg->data.result;
-    curl_multi_remove_handle(multi, easy);
-    curl_easy_cleanup(easy);
-    curl_multi_cleanup(multi);
+    enOtroHilo(
+        [&] {
+            rc = curl_easy_perform(easy);
+            curl_easy_cleanup(easy);
+        },
+        t.abandonar);
     curl_slist_free_all(destinos);
 
+    // A mail the server accepted stays sent, whatever happened at QUIT.
+    if (rc != CURLE_OK && t.corte == Transferencia::Corte::Cancelado)
+        return {ErrorSMTPOtro, QStringLiteral("Envío cancelado por el operador.")};
+    if (rc != CURLE_OK && t.corte == Transferencia::Corte::SinProgreso)
+        return {ErrorSMTPOtro, QStringLiteral("El envío no avanzó durante %1 segundos: el servidor de correo no "
+                                              "responde. Se canceló el envío.")
+                                   .arg(limite)};
     switch (rc) {
     case CURLE_OK: return {};
     case CURLE_LOGIN_DENIED: return {ErrorLogin, QStringLiteral("La dirección de correo y/o la contraseña no son correctas.")};
@@ -349,10 +428,17 @@ Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, c
     case CURLE_COULDNT_CONNECT:
     case CURLE_OPERATION_TIMEDOUT:
         return {ErrorConexion, QString::fromUtf8(curl_easy_strerror(rc))};
+    case CURLE_USE_SSL_FAILED:
+        if (c.servidor.seguridad == Seguridad::Ninguna)
+            return {ErrorSMTPOtro,
+                    QStringLiteral("El servidor de correo no ofrece conexión segura (STARTTLS): la contraseña no se "
+                                   "envía sin cifrar. Para un servidor interno de confianza, el ajuste "
+                                   "EMAIL_CLAVE_SIN_TLS en \"SI\" permite autenticar sin cifrar.")};
+        return {ErrorSMTPOtro, QStringLiteral("El servidor de correo no ofrece conexión segura (STARTTLS).")};
     default: break;
     }
-    QString texto = !respuesta.isEmpty() ? QString::fromUtf8(respuesta) : QString::fromUtf8(curl_easy_strerror(rc));
-    if (respuesta.isEmpty() && detalle[0]) texto += QStringLiteral(" (") + QString::fromUtf8(detalle) + QLatin1Char(')');
+    QString texto = !t.respuesta.isEmpty() ? QString::fromUtf8(t.respuesta) : QString::fromUtf8(curl_easy_strerror(rc));
+    if (t.respuesta.isEmpty() && detalle[0]) texto += QStringLiteral(" (") + QString::fromUtf8(detalle) + QLatin1Char(')');
     // Whatever the server or libcurl said, the password is never repeated.
     if (!c.clave.isEmpty()) texto.replace(c.clave, QStringLiteral("****"));
     return {ErrorSMTPOtro, texto};

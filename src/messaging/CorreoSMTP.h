@@ -12,12 +12,19 @@
 //   3749        the port is not a whole number from 1 to 65535
 //   anything else: the server's reply or libcurl's text (ErrorSMTPOtro).
 // The password reaches libcurl only as its password option: it never goes
-// into a URL, a log or an error text.
+// into a URL, a log or an error text, and it goes to the server only under
+// TLS (STARTTLS or implicit) unless plain authentication is allowed for the
+// account's own server (Conexion::claveSinTLS).
+//
+// A send that moves no byte for Conexion::esperaSinProgreso seconds (a
+// server that stops reading the data, or never answers its end) fails with
+// a message, and so does a send cancelled through Conexion::cancelar.
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <vector>
 
 namespace correo {
@@ -83,17 +90,28 @@ QByteArray ArmaMensaje(const Mensaje& m, Falla& falla);
 // Splits a "Para" text at ";" and ",": each non-blank piece, trimmed.
 QStringList DireccionesDe(const QString& para);
 
+constexpr long EsperaSinProgreso = 60;   // seconds, when the setting is blank
+
 struct Conexion {
     Servidor servidor;
     QString usuario;
     QString clave;
     QString archivoCA;           // CA file for private servers (empty: the system's)
+    // An account with a password on a server of type "Otro" that offers no
+    // STARTTLS: false refuses the send before the password goes out; true
+    // authenticates in plain text (an internal server). Without a password
+    // nothing changes: STARTTLS when offered, plain text otherwise.
+    bool claveSinTLS = false;
     long esperaConexion = 30;    // seconds
-    long esperaRespuesta = 60;   // seconds
+    long esperaSinProgreso = EsperaSinProgreso;   // seconds without a byte moving
+    // Set (from any thread) to cancel the send in progress.
+    const std::atomic<bool>* cancelar = nullptr;
 };
 
 // Sends the built message from `de` to every address of `para`. Returns an
-// empty failure when the server accepted it.
+// empty failure when the server accepted it. The transfer runs on a thread
+// of its own; meanwhile the calling thread's event loop keeps running, with
+// the operator's input (a window can offer to cancel through `cancelar`).
 Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, const QByteArray& datos);
 
 } // namespace correo

@@ -394,15 +394,29 @@ void FrmEnviar::showEvent(QShowEvent* evento) {
 }
 
 void FrmEnviar::closeEvent(QCloseEvent* evento) {
+    if (enviando_) {
+        cancelaEnvio_ = true;
+        evento->ignore();
+        return;
+    }
     Descarga();
     evento->accept();
 }
 
-void FrmEnviar::reject() { Descarga(); }
+void FrmEnviar::reject() {
+    if (enviando_) cancelaEnvio_ = true;
+    else Descarga();
+}
 
 // ---- Keys -----------------------------------------------------------------
 
 bool FrmEnviar::teclaVentana(int tecla) {
+    if (enviando_) {
+        // While a mail goes out, Escape cancels it and the other keys of the
+        // window do nothing.
+        if (tecla == Qt::Key_Escape) cancelaEnvio_ = true;
+        return tecla == Qt::Key_Escape || tecla == Qt::Key_F2 || tecla == Qt::Key_F5;
+    }
     const bool email = optMetodoEnvio[0]->isChecked();
     switch (tecla) {
     case Qt::Key_F2:
@@ -440,6 +454,10 @@ void FrmEnviar::keyPressEvent(QKeyEvent* evento) {
 // ---- Exit buttons ---------------------------------------------------------
 
 void FrmEnviar::cmdExit_Click() {
+    if (enviando_) {
+        cancelaEnvio_ = true;
+        return;
+    }
     FijaSalir();
     EnvioManual = false;
     Descarga();

@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QVariant>
 #include "db/ProcesaError.h"
+#include <atomic>
 #include <vector>
 
 class QGroupBox;
@@ -301,6 +302,12 @@ private:
     // Sending account (loaded by CargaCuentaEmail).
     QString TipoCuenta, UsuarioCuenta, PasswordCuenta, NombreCuenta, ServidorOtro, PuertoCuenta, DireccionDe;
     QString MensajeHTML;   // the message box as HTML (blanks and line ends kept)
+    // True while a mail goes out: the window keeps taking input, and the
+    // exit button, Escape and the close box cancel the send instead of
+    // leaving; the other controls wait, disabled.
+    bool enviando_ = false;
+    std::atomic<bool> cancelaEnvio_{false};
+    void marcaEnvio(bool enCurso);
     // Sends the boxes to the address in "Para"; false when the operator
     // abandoned the send in the error dialog.
     bool EnviaUnaDireccion();

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -272,6 +273,16 @@ void FrmEnviar::cmdSend_Click() {
     }
 }
 
+void FrmEnviar::marcaEnvio(bool enCurso) {
+    enviando_ = enCurso;
+    cancelaEnvio_ = false;
+    for (QWidget* w : std::initializer_list<QWidget*>{Frame1, Frame3, frameWhatsapp, txtfields_[0], txtfields_[1],
+                                                      CmdConsultar})
+        w->setEnabled(!enCurso);
+    lstStatus->clear();
+    if (enCurso) lstStatus->addItem(QStringLiteral("Enviando el correo... [ESC] cancela el envío."));
+}
+
 bool FrmEnviar::EnviaUnaDireccion() {
     correo::Mensaje m;
     correo::Servidor servidor;
@@ -353,7 +364,14 @@ bool FrmEnviar::EnviaUnaDireccion() {
             c.usuario = UsuarioCuenta;
             c.clave = PasswordCuenta;
             c.archivoCA = ajuste(QStringLiteral("EMAIL_CA_ARCHIVO"));
+            c.claveSinTLS = ajuste(QStringLiteral("EMAIL_CLAVE_SIN_TLS")).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+            bool numero = false;
+            const long espera = ajuste(QStringLiteral("EMAIL_ESPERA_SIN_PROGRESO")).toLong(&numero);
+            if (numero && espera > 0) c.esperaSinProgreso = espera;
+            c.cancelar = &cancelaEnvio_;
+            marcaEnvio(true);
             const correo::Falla f = correo::EnviaSMTP(c, m.direccionDe, m.para, datos);
+            marcaEnvio(false);
             if (f.numero) throw ErrorSistema(f.numero, f.texto, QStringLiteral("FrmEnviar"));
             enviado = true;
             return true;

@@ -13,7 +13,9 @@
 #include <QMap>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTimer>
 #include <QUrl>
+#include <functional>
 
 namespace {
 
@@ -41,6 +43,8 @@ protected:
         ajustes[QStringLiteral("EMAIL_OTROSERVER")] = QStringLiteral("127.0.0.1");
         ajustes[QStringLiteral("EMAIL_PUERTO")] = QString::number(s.puerto);
         ajustes[QStringLiteral("EMAIL_DE")] = QStringLiteral("ventas@transportesdelsur.com.ar");
+        // The loopback server is an internal one: "plano" has no TLS.
+        ajustes[QStringLiteral("EMAIL_CLAVE_SIN_TLS")] = QStringLiteral("SI");
     }
 
     // The window shown with the boxes filled; F2 is pressed by the caller.
@@ -78,6 +82,19 @@ protected:
 };
 
 QByteArray bytes(const QJsonValue& v) { return QByteArray::fromBase64(v.toString().toLatin1()); }
+
+// The message built and sent by the transport alone, over implicit TLS.
+correo::Falla porTLS(const ServidorSMTP& s, const correo::Mensaje& m) {
+    correo::Falla f;
+    const QByteArray datos = correo::ArmaMensaje(m, f);
+    if (f.numero) return f;
+    correo::Conexion c;
+    c.servidor = {QStringLiteral("127.0.0.1"), QString::number(s.puerto), correo::Seguridad::TLSImplicito};
+    c.usuario = ServidorSMTP::usuario;
+    c.clave = ServidorSMTP::clave;
+    c.archivoCA = s.ca();
+    return correo::EnviaSMTP(c, m.direccionDe, m.para, datos);
+}
 
 } // namespace
 
@@ -329,6 +346,170 @@ TEST_F(EnvioCorreo, STARTTLSConCertificadoVerificado) {
     EXPECT_TRUE(s.sobre(2)[QStringLiteral("tls")].toBool());
 }
 
+// A password goes to a server without TLS only when the setting allows it
+// (an internal server); refused, it never reaches the server, in any form.
+// Without a password the mail goes out as before.
+TEST_F(EnvioCorreo, ClaveSoloBajoTLS) {
+    struct Caso {
+        const char* nombre;
+        QString clave;          // the account's
+        QString permitir;       // EMAIL_CLAVE_SIN_TLS
+        bool enviado;
+    };
+    const std::vector<Caso> casos = {
+        {"con clave, sin ajuste", ServidorSMTP::clave, " ", false},
+        {"con clave, ajuste SI", ServidorSMTP::clave, "si", true},
+        {"sin clave, sin ajuste", "", " ", true},
+    };
+    for (const Caso& c : casos) {
+        // The server takes the account's password, whatever it is.
+        ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--clave"), c.clave});
+        ASSERT_TRUE(s.listo()) << s.error.toStdString();
+        ejecuta(QStringLiteral("DELETE FROM MA_EMAILMOV"));
+        reiniciaFrmEnviar();
+        entorno.dialogos.mostrados.clear();
+        cuentaOtro(s, c.clave);
+        ajustes[QStringLiteral("EMAIL_CLAVE_SIN_TLS")] = c.permitir;
+        FrmEnviar& v = ventana(QStringLiteral("a@x.com"));
+        entorno.dialogos.respuestas = {1, 5, 1};
+        f2(v);
+        const QByteArray recibido = s.recibido();
+        ASSERT_TRUE(recibido.contains("EHLO")) << c.nombre;
+        if (c.enviado) {
+            ASSERT_EQ(s.cantidad(), 1) << c.nombre << " " << todoLoMostrado().toStdString();
+            EXPECT_EQ(s.sobre(1)[QStringLiteral("usuario")].toString(), ServidorSMTP::usuario) << c.nombre;
+            EXPECT_FALSE(s.sobre(1)[QStringLiteral("tls")].toBool()) << c.nombre;
+            EXPECT_EQ(registro().back()[1], QStringLiteral("OK")) << c.nombre;
+            continue;
+        }
+        EXPECT_EQ(s.cantidad(), 0) << c.nombre;
+        ASSERT_FALSE(entorno.dialogos.mostrados.empty()) << c.nombre;
+        const QString aviso = entorno.dialogos.mostrados[0].texto;
+        EXPECT_TRUE(aviso.contains(QStringLiteral("EMAIL_CLAVE_SIN_TLS"))) << aviso.toStdString();
+        EXPECT_NE(registro().back()[1], QStringLiteral("OK")) << c.nombre;
+        // Nothing of the login went out: no AUTH, and the password neither
+        // as typed nor in base64, alone or in a PLAIN token.
+        const QByteArray usuario = ServidorSMTP::usuario.toUtf8(), clave = c.clave.toUtf8();
+        EXPECT_FALSE(recibido.toUpper().contains("AUTH")) << recibido.toStdString();
+        for (const QByteArray& forma : {clave, clave.toBase64(), ('\0' + usuario + '\0' + clave).toBase64(),
+                                        (usuario + '\0' + usuario + '\0' + clave).toBase64()})
+            EXPECT_FALSE(recibido.contains(forma)) << forma.toStdString();
+    }
+}
+
+// A server that stops reading after DATA's 354, or never answers the end of
+// the data, does not hold the send: with no progress for the time of the
+// setting it fails, is told and logged. A mail the server took stays sent
+// when only QUIT goes unanswered.
+TEST_F(EnvioCorreo, ServidorDetenidoCortaElEnvio) {
+    // More than the sockets hold, so that the send itself stalls.
+    escribe(QStringLiteral("grande.bin"), QByteArray(12 * 1024 * 1024, 'x'));
+    struct Caso {
+        const char* modo;
+        bool grande;
+        bool enviado;
+    };
+    for (const Caso& c : {Caso{"datos", true, false}, Caso{"punto", false, false}, Caso{"quit", false, true}}) {
+        // The server waits 8 seconds before giving up: well past the 2 of the limit.
+        ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--colgar"), QLatin1String(c.modo),
+                                                 QStringLiteral("--colgar-segundos"), QStringLiteral("8")});
+        ASSERT_TRUE(s.listo()) << s.error.toStdString();
+        ejecuta(QStringLiteral("DELETE FROM MA_EMAILMOV"));
+        reiniciaFrmEnviar();
+        entorno.dialogos.mostrados.clear();
+        avisos.clear();
+        cuentaOtro(s);
+        ajustes[QStringLiteral("EMAIL_ESPERA_SIN_PROGRESO")] = QStringLiteral("2");
+        FrmEnviar& v = ventana(QStringLiteral("a@x.com"), c.grande ? entorno.archivo(QStringLiteral("grande.bin")) : QString());
+        entorno.dialogos.respuestas = {1, 5, 1};
+        f2(v);
+        // The send ended on its own limit, not because the server gave up.
+        EXPECT_FALSE(s.seRindio()) << c.modo;
+        const auto r = registro();
+        ASSERT_EQ(r.size(), 1u) << c.modo;
+        EXPECT_TRUE(v.isVisible()) << c.modo;
+        EXPECT_TRUE(v.cmdSend->isEnabled()) << c.modo;
+        EXPECT_EQ(s.cantidad(), c.enviado ? 1 : 0) << c.modo;
+        if (c.enviado) {
+            EXPECT_EQ(r[0][1], QStringLiteral("OK")) << c.modo << " " << todoLoMostrado().toStdString();
+            EXPECT_EQ(avisos.size(), 1u) << c.modo;
+            continue;
+        }
+        ASSERT_FALSE(entorno.dialogos.mostrados.empty()) << c.modo;
+        const QString aviso = entorno.dialogos.mostrados[0].texto;
+        EXPECT_TRUE(aviso.contains(QStringLiteral("no avanzó durante 2 segundos"))) << c.modo << " " << aviso.toStdString();
+        EXPECT_EQ(r[0][1], aviso) << c.modo;
+    }
+}
+
+// While the server is silent the window keeps taking input: the exit
+// button, Escape and the close box cancel the send at once (the window
+// stays; the server is still waiting), and F2 meanwhile starts no second
+// send.
+TEST_F(EnvioCorreo, CancelarMientrasSeEnvia) {
+    ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--colgar"), QStringLiteral("punto")});
+    ASSERT_TRUE(s.listo()) << s.error.toStdString();
+    const std::vector<std::pair<const char*, std::function<void(FrmEnviar&)>>> formas = {
+        {"Escape", [](FrmEnviar& v) { QTest::keyClick(&v, Qt::Key_Escape); }},
+        {"botón Salir", [](FrmEnviar& v) { QTest::mouseClick(v.cmdExit, Qt::LeftButton); }},
+        {"cerrar la ventana", [](FrmEnviar& v) { v.close(); }},
+    };
+    int correos = 0;
+    for (const auto& [nombre, cancela] : formas) {
+        ejecuta(QStringLiteral("DELETE FROM MA_EMAILMOV"));
+        reiniciaFrmEnviar();
+        entorno.dialogos.mostrados.clear();
+        cuentaOtro(s);
+        FrmEnviar& v = ventana(QStringLiteral("a@x.com"));
+        entorno.dialogos.respuestas = {1, 5, 1};
+        bool enCurso = false;
+        QTimer::singleShot(500, &v, [&, cancela = cancela] {
+            enCurso = !v.cmdSend->isEnabled();
+            QTest::keyClick(&v, Qt::Key_F2);
+            cancela(v);
+        });
+        f2(v);
+        ++correos;
+        EXPECT_TRUE(enCurso) << nombre;
+        ASSERT_FALSE(entorno.dialogos.mostrados.empty()) << nombre;
+        const QString aviso = entorno.dialogos.mostrados[0].texto;
+        EXPECT_TRUE(aviso.contains(QStringLiteral("cancelado por el operador"))) << nombre << " " << aviso.toStdString();
+        const auto r = registro();
+        ASSERT_EQ(r.size(), 1u) << nombre;
+        EXPECT_EQ(r[0][1], aviso) << nombre;
+        EXPECT_TRUE(v.isVisible()) << nombre;
+        EXPECT_TRUE(v.cmdSend->isEnabled()) << nombre;
+        EXPECT_EQ(s.recibido().count("MAIL FROM"), correos) << nombre;
+        EXPECT_FALSE(s.seRindio()) << nombre;
+    }
+}
+
+// A plain subject too long for one line of the mail format is folded as
+// the encoded ones are: it arrives whole, and no line of the message passes
+// 998 characters.
+TEST_F(EnvioCorreo, AsuntoLargoPlegado) {
+    ServidorSMTP s(QStringLiteral("tls"));
+    ASSERT_TRUE(s.listo()) << s.error.toStdString();
+    QString conBlancos;
+    for (int i = 0; conBlancos.size() < 1200; ++i) conBlancos += QStringLiteral("Viaje %1 ").arg(i, 4, 10, QLatin1Char('0'));
+    const QStringList asuntos = {conBlancos.left(1200), QString(1200, QLatin1Char('A'))};
+    for (int n = 1; n <= int(asuntos.size()); ++n) {
+        correo::Mensaje m;
+        m.direccionDe = QStringLiteral("auto@x.com");
+        m.para = {QStringLiteral("a@x.com")};
+        m.asunto = asuntos[n - 1];
+        m.html = QStringLiteral("<p>hola</p>");
+        const correo::Falla f = porTLS(s, m);
+        ASSERT_EQ(f.numero, 0) << f.texto.toStdString();
+        ASSERT_EQ(s.cantidad(), n);
+        EXPECT_EQ(s.lee(n)[QStringLiteral("asunto")].toString(), m.asunto);
+        QFile eml(QStringLiteral("%1/%2.eml").arg(s.carpeta()).arg(n, 4, 10, QLatin1Char('0')));
+        ASSERT_TRUE(eml.open(QIODevice::ReadOnly));
+        for (const QByteArray& linea : eml.readAll().split('\n'))
+            EXPECT_LE(linea.size(), 999) << linea.left(60).toStdString();   // 998 and the CR
+    }
+}
+
 // Implicit TLS at the transport, read back with the same reader.
 TEST_F(EnvioCorreo, TLSImplicitoEnElTransporte) {
     ServidorSMTP s(QStringLiteral("tls"));
@@ -339,15 +520,7 @@ TEST_F(EnvioCorreo, TLSImplicitoEnElTransporte) {
     m.para = {QStringLiteral("a@x.com")};
     m.asunto = QStringLiteral("Año ñandú €");
     m.html = QStringLiteral("<p>hola</p>");
-    correo::Falla f;
-    const QByteArray datos = correo::ArmaMensaje(m, f);
-    ASSERT_EQ(f.numero, 0);
-    correo::Conexion c;
-    c.servidor = {QStringLiteral("127.0.0.1"), QString::number(s.puerto), correo::Seguridad::TLSImplicito};
-    c.usuario = ServidorSMTP::usuario;
-    c.clave = ServidorSMTP::clave;
-    c.archivoCA = s.ca();
-    f = correo::EnviaSMTP(c, m.direccionDe, m.para, datos);
+    const correo::Falla f = porTLS(s, m);
     ASSERT_EQ(f.numero, 0) << f.texto.toStdString();
     ASSERT_EQ(s.cantidad(), 1);
     EXPECT_TRUE(s.sobre(1)[QStringLiteral("tls")].toBool());

@@ -51,6 +51,8 @@ protected:
         ajuste(QStringLiteral("EMAIL_OTROSERVER"), QStringLiteral("127.0.0.1"));
         ajuste(QStringLiteral("EMAIL_PUERTO"), QString::number(servidor.puerto));
         ajuste(QStringLiteral("EMAIL_DE"), QStringLiteral("ventas@transportesdelsur.com.ar"));
+        // The loopback server is an internal one, without TLS.
+        ajuste(QStringLiteral("EMAIL_CLAVE_SIN_TLS"), QStringLiteral("SI"));
     }
     void TearDown() override {
         reiniciaFrmEnviar();

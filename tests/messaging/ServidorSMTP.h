@@ -14,7 +14,8 @@
 
 class ServidorSMTP {
 public:
-    // modo: "plano" (AUTH in the clear), "starttls" or "tls" (implicit).
+    // modo: "plano" (AUTH in the clear), "starttls" or "tls" (implicit);
+    // opciones: further options of the script (--rechazar, --clave, --colgar...).
     explicit ServidorSMTP(const QString& modo = QStringLiteral("plano"), const QStringList& opciones = {}) {
         QDir().mkpath(trabajo_.filePath(QStringLiteral("correo")));
         QStringList args{QStringLiteral(SERVIDOR_SMTP_PY), QStringLiteral("--carpeta"), carpeta(),
@@ -45,6 +46,13 @@ public:
     int cantidad() const {
         return int(QDir(carpeta()).entryList({QStringLiteral("*.eml")}, QDir::Files).size());
     }
+    // Every byte the server read from its clients so far.
+    QByteArray recibido() const {
+        QFile f(carpeta() + QStringLiteral("/recibido.bin"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // A stalled server (--colgar) gave up waiting on some client.
+    bool seRindio() const { return QFile::exists(carpeta() + QStringLiteral("/rendido")); }
     // Envelope of message n (1, 2...): de, para, usuario, tls.
     QJsonObject sobre(int n) const {
         QFile f(QStringLiteral("%1/%2.json").arg(carpeta()).arg(n, 4, 10, QLatin1Char('0')));

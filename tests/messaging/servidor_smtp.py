@@ -6,7 +6,9 @@ first line of its output. It ends when its standard input closes.
 
 Every message accepted is saved in --carpeta as NNNN.eml (the data as
 received) and NNNN.json (its envelope: sender, recipients, the user that
-logged in and whether the session was under TLS).
+logged in and whether the session was under TLS). Every byte read from the
+clients is appended to --carpeta/recibido.bin (after STARTTLS, as
+decrypted).
 
 Options:
   --carpeta DIR          where messages are saved
@@ -18,6 +20,14 @@ Options:
                          openssl command when missing), for 127.0.0.1
   --usuario U --clave C  the one login accepted
   --rechazar ADDR        this recipient is refused (550)
+  --colgar datos|punto|quit
+                         a stalled server: "datos" answers DATA with 354 and
+                         then reads nothing more; "punto" reads the data and
+                         never answers its end; "quit" takes the message and
+                         never answers QUIT. After --colgar-segundos (20) it
+                         gives up: "datos" closes the connection, "punto"
+                         answers 451, "quit" answers 221; each time it gives
+                         up it appends a line to --carpeta/rendido.
 """
 import argparse
 import asyncio
@@ -46,10 +56,12 @@ def certificado(carpeta):
 
 
 class Guardar:
-    def __init__(self, carpeta, rechazar):
+    def __init__(self, carpeta, rechazar, sin_punto=False, segundos=0):
         self.carpeta = carpeta
         self.rechazar = {r.lower() for r in rechazar}
         self.cuenta = 0
+        self.sin_punto = sin_punto
+        self.segundos = segundos
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower() in self.rechazar:
@@ -58,6 +70,10 @@ class Guardar:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.sin_punto:
+            await asyncio.sleep(self.segundos)
+            rendido(self.carpeta)
+            return "451 4.3.0 Demasiado tarde"
         self.cuenta += 1
         base = os.path.join(self.carpeta, "%04d" % self.cuenta)
         with open(base + ".eml", "wb") as f:
@@ -70,6 +86,39 @@ class Guardar:
         return "250 Message accepted for delivery"
 
 
+def rendido(carpeta):
+    with open(os.path.join(carpeta, "rendido"), "a") as f:
+        f.write("rendido\n")
+
+
+class SMTPPrueba(SMTP):
+    """Keeps every byte it reads, and stalls when told to."""
+
+    registro = None
+    colgar = None
+    segundos = 20
+
+    def data_received(self, data):
+        with open(self.registro, "ab") as f:
+            f.write(data)
+        super().data_received(data)
+
+    async def smtp_DATA(self, arg):
+        if self.colgar != "datos" or not self.envelope.rcpt_tos:
+            return await super().smtp_DATA(arg)
+        await self.push("354 End data with <CR><LF>.<CR><LF>")
+        self.transport.pause_reading()
+        await asyncio.sleep(self.segundos)
+        rendido(os.path.dirname(self.registro))
+        self.transport.close()
+
+    async def smtp_QUIT(self, arg):
+        if self.colgar == "quit":
+            await asyncio.sleep(self.segundos)
+            rendido(os.path.dirname(self.registro))
+        return await super().smtp_QUIT(arg)
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--carpeta", required=True)
@@ -78,7 +127,12 @@ def main():
     p.add_argument("--usuario", default="")
     p.add_argument("--clave", default="")
     p.add_argument("--rechazar", action="append", default=[])
+    p.add_argument("--colgar", choices=["datos", "punto", "quit"])
+    p.add_argument("--colgar-segundos", type=float, default=20)
     a = p.parse_args()
+    SMTPPrueba.registro = os.path.join(a.carpeta, "recibido.bin")
+    SMTPPrueba.colgar = a.colgar
+    SMTPPrueba.segundos = a.colgar_segundos
 
     contexto = certificado(a.certificado) if a.modo != "plano" else None
 
@@ -87,12 +141,12 @@ def main():
               and auth_data.password.decode() == a.clave)
         return AuthResult(success=ok, handled=False, auth_data=auth_data.login.decode() if ok else None)
 
-    manejador = Guardar(a.carpeta, a.rechazar)
+    manejador = Guardar(a.carpeta, a.rechazar, a.colgar == "punto", a.colgar_segundos)
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
 
     def fabrica():
-        return SMTP(manejador, hostname="127.0.0.1", authenticator=autentica,
+        return SMTPPrueba(manejador, hostname="127.0.0.1", authenticator=autentica,
                     auth_require_tls=(a.modo == "starttls"),
                     tls_context=contexto if a.modo == "starttls" else None,
                     require_starttls=(a.modo == "starttls"), loop=loop)
