@@ -49,17 +49,20 @@ struct Respuestas {
     QList<QByteArray> finales;
     QByteArray enCurso;
     QByteArray codigoEnCurso;
+    qint64 bytes = 0;  // of every line received
 
     void limpia() {
         finales.clear();
         enCurso.clear();
         codigoEnCurso.clear();
+        bytes = 0;
     }
     static bool esCodigo(const QByteArray& l) {
         return l.size() >= 3 && std::isdigit(static_cast<unsigned char>(l[0])) &&
                std::isdigit(static_cast<unsigned char>(l[1])) && std::isdigit(static_cast<unsigned char>(l[2]));
     }
     void linea(QByteArray l) {
+        bytes += l.size();
         while (l.endsWith('\n') || l.endsWith('\r')) l.chop(1);
         const bool ultimaLinea = esCodigo(l) && (l.size() == 3 || l[3] == ' ');
         if (enCurso.isEmpty()) {
@@ -254,13 +257,12 @@ struct cFTP::Datos {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &respuestas);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, descarta);
         curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-        // No byte moving for `espera` seconds fails the operation: while
-        // waiting for a reply, for the data connection or for data.
+        // No byte moving for `espera` seconds fails the operation: libcurl
+        // sees to the waits for a connection and for a reply, ejecuta to
+        // the rest (libcurl's own low-speed check slows every transfer).
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, qMin(30L, espera));
         curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, espera);
         curl_easy_setopt(easy, CURLOPT_ACCEPTTIMEOUT_MS, espera * 1000);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, espera);
         if (!usuario.isEmpty()) {
             curl_easy_setopt(easy, CURLOPT_USERNAME, usuario.constData());
             curl_easy_setopt(easy, CURLOPT_PASSWORD, clave.constData());
@@ -294,14 +296,20 @@ struct cFTP::Datos {
         alCeder_ = alCeder;
         relojCede_.start();
         ultimoCede_ = 0;
+        movidos_ = -1;
+        quieto_ = false;
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, alProgresar);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
         curl_multi_add_handle(multi, easy);
         int activos = 1;
-        while (curl_multi_perform(multi, &activos) == CURLM_OK && activos > 0 && !anulada) {
-            cede();
-            if (anulada) break;
+        while (curl_multi_perform(multi, &activos) == CURLM_OK && activos > 0 && !anulada && !quieto_) {
+            if (cede()) {
+                curl_off_t bajados = 0, subidos = 0;
+                curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &bajados);
+                curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &subidos);
+                if (anulada || sinMovimiento(bajados + subidos)) break;
+            }
             if (curl_multi_poll(multi, nullptr, 0, IntervaloCedeMs, nullptr) != CURLM_OK) break;
         }
         alCeder_ = {};
@@ -310,30 +318,50 @@ struct cFTP::Datos {
             cierra();
             return CURLE_ABORTED_BY_CALLBACK;
         }
-        CURLcode resultado = CURLE_FAILED_INIT;
+        CURLcode resultado = quieto_ ? CURLE_OPERATION_TIMEDOUT : CURLE_FAILED_INIT;
         int quedan = 0;
         while (CURLMsg* m = curl_multi_info_read(multi, &quedan))
-            if (m->msg == CURLMSG_DONE && m->easy_handle == easy) resultado = m->data.result;
+            if (m->msg == CURLMSG_DONE && m->easy_handle == easy && !quieto_) resultado = m->data.result;
         curl_multi_remove_handle(multi, easy);
+        if (quieto_) detalle[0] = 0;
         return resultado;
     }
 
     std::function<void()> alCeder_;
     QElapsedTimer relojCede_;
     qint64 ultimoCede_ = 0;
+    // Bytes moved in the operation (data both ways, the server's replies)
+    // when last seen, and when they last changed.
+    qint64 movidos_ = -1;
+    qint64 ultimoMovimiento_ = 0;
+    bool quieto_ = false;
+
+    // Whether nothing moved for `espera` seconds, given the data bytes
+    // moved so far.
+    bool sinMovimiento(curl_off_t datos) {
+        const qint64 total = static_cast<qint64>(datos) + respuestas.bytes;
+        if (total != movidos_) {
+            movidos_ = total;
+            ultimoMovimiento_ = relojCede_.elapsed();
+        } else if (relojCede_.elapsed() - ultimoMovimiento_ >= espera * 1000) {
+            quieto_ = true;
+        }
+        return quieto_;
+    }
 
     // Yields (alCeder_, or the event loop) when IntervaloCedeMs passed
-    // since the last time.
-    void cede() {
-        if (relojCede_.elapsed() - ultimoCede_ < IntervaloCedeMs) return;
+    // since the last time; whether it did.
+    bool cede() {
+        if (relojCede_.elapsed() - ultimoCede_ < IntervaloCedeMs) return false;
         ultimoCede_ = relojCede_.elapsed();
         if (alCeder_) alCeder_();
         else QCoreApplication::processEvents();
+        return true;
     }
-    static int alProgresar(void* datos, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    static int alProgresar(void* datos, curl_off_t, curl_off_t bajados, curl_off_t, curl_off_t subidos) {
         auto* d = static_cast<Datos*>(datos);
         if (!d->anulada) d->cede();
-        return d->anulada ? 1 : 0;
+        return d->anulada || d->sinMovimiento(bajados + subidos) ? 1 : 0;
     }
 
     // Marks the object busy for the life of an operation (operations may
