@@ -194,19 +194,21 @@ private:
         throw Detenido{};
     }
 
-    bool conecta() {
+    // `reintento`: a failed file is in hand (it counts as failed if the job
+    // is stopped here).
+    bool conecta(bool reintento = false) {
         const ValoresComandoFTP& v = e_.v;
         bool conectado = false;
         paso(e_, [&] { conectado = ftp_.OpenConnection(v.server, v.usuario, v.password, v.puerto); });
-        sigue(false);
+        sigue(reintento);
         if (!conectado) return false;
         // Nothing goes anywhere but the remote folder asked for: one that
         // cannot be made or entered stops the job like any failed step.
         const bool enCarpeta = paso(e_, [&] {
             ftp_.FtpCreaArbolDirectorios(v.dirWeb);
-            sigue(false);
+            sigue(reintento);
             if (!ftp_.SetFTPDirectory(v.dirWeb)) {
-                sigue(false);
+                sigue(reintento);
                 throw ErrorSistema(NumeroError::RutaNoEncontrada,
                                    QStringLiteral("No se pudo crear ni abrir la carpeta remota \"%1\": %2")
                                        .arg(v.dirWeb, ftp_.GetLastErrorMessage()),
@@ -281,7 +283,7 @@ private:
             sigue(!ok);
             if (!ok) {
                 aviso(caption, QStringLiteral("Subiendo "), QStringLiteral("** FALLO  ") + nombre);
-                if (conecta()) ok = ftp_.FTPUploadFile(local(nombre), nombre);
+                if (conecta(true)) ok = ftp_.FTPUploadFile(local(nombre), nombre);
                 sigue(!ok);
                 muestraAviso();
             }
@@ -325,7 +327,7 @@ private:
             } else {
                 aviso(caption, titulo, QStringLiteral("** FALLO  ") + linea);
                 bool ok = false;
-                if (conecta()) {
+                if (conecta(true)) {
                     aviso(caption, titulo, QStringLiteral("** REINTENTANDO  ") + linea);
                     ok = ftp_.FTPUploadFile(local(linea), linea);
                     sigue(!ok);
