@@ -55,6 +55,9 @@ ObservadorAvisosFTP& observador() {
 
 // Runs out of the runner at once (the operator chose Abort).
 struct Anulado {};
+// Runs out of the runner to its ending (the operator stopped the job from
+// the notification window).
+struct Detenido {};
 
 // What the "Atencion" box tells about the step in hand.
 struct Estado {
@@ -139,9 +142,29 @@ QStringList leeLista(const QString& ruta) {
     return lineas;
 }
 
+class Ejecucion;
+Ejecucion*& enCurso() {
+    static Ejecucion* e = nullptr;
+    return e;
+}
+
 class Ejecucion {
 public:
-    Ejecucion(Estado& e, bool& resultado, int& fallidos) : e_(e), resultado_(resultado), fallidos_(fallidos) {}
+    Ejecucion(Estado& e, bool& resultado, int& fallidos) : e_(e), resultado_(resultado), fallidos_(fallidos) {
+        enCurso() = this;
+    }
+    ~Ejecucion() {
+        if (enCurso() == this) enCurso() = nullptr;
+    }
+    Ejecucion(const Ejecucion&) = delete;
+    Ejecucion& operator=(const Ejecucion&) = delete;
+
+    // The operator stops the job: the operation in progress fails at once
+    // and nothing more is tried.
+    void detiene() {
+        detenido_ = true;
+        ftp_.AnulaOperacion();
+    }
 
     void corre() {
         const ValoresComandoFTP& v = e_.v;
@@ -163,13 +186,39 @@ public:
     }
 
 private:
-    bool conecta() {
+    // After an operation: a job the operator stopped goes no further (the
+    // file in hand, when there is one, counts as failed).
+    void sigue(bool fallaElArchivo) {
+        if (!detenido_) return;
+        if (fallaElArchivo) ++fallidos_;
+        throw Detenido{};
+    }
+
+    // `reintento`: a failed file is in hand (it counts as failed if the job
+    // is stopped here).
+    bool conecta(bool reintento = false) {
         const ValoresComandoFTP& v = e_.v;
         bool conectado = false;
         paso(e_, [&] { conectado = ftp_.OpenConnection(v.server, v.usuario, v.password, v.puerto); });
+        sigue(reintento);
         if (!conectado) return false;
-        ftp_.FtpCreaArbolDirectorios(v.dirWeb);
-        ftp_.SetFTPDirectory(v.dirWeb);
+        // Nothing goes anywhere but the remote folder asked for: one that
+        // cannot be made or entered stops the job like any failed step.
+        const bool enCarpeta = paso(e_, [&] {
+            ftp_.FtpCreaArbolDirectorios(v.dirWeb);
+            sigue(reintento);
+            if (!ftp_.SetFTPDirectory(v.dirWeb)) {
+                sigue(reintento);
+                throw ErrorSistema(NumeroError::RutaNoEncontrada,
+                                   QStringLiteral("No se pudo crear ni abrir la carpeta remota \"%1\": %2")
+                                       .arg(v.dirWeb, ftp_.GetLastErrorMessage()),
+                                   Origen);
+            }
+        });
+        if (!enCarpeta) {
+            ftp_.CloseConnection();
+            return false;
+        }
         paso(e_, [&] { creaCarpetaLocal(v.dirDestino); });
         return true;
     }
@@ -190,23 +239,28 @@ private:
             aviso(QStringLiteral("||FTP Subiendo||"), QStringLiteral("Subiendo Información"),
                   QStringLiteral("Subiendo ") + a);
         muestraAviso();
+        sigue(false);
         if (!(baja ? ftp_.FTPDownloadFile(local(a), a) : ftp_.FTPUploadFile(local(a), a))) ++fallidos_;
+        sigue(false);
     }
 
     void borraUno() {
         const QString& a = e_.v.archivo;
         e_.archivo = a;
         if (!NombreArchivoFTPValido(a) || !ftp_.DeleteFTPFile(a)) ++fallidos_;
+        sigue(false);
     }
 
     void bajaTodos() {
         ftp_.GetDirectoryListing(QStringLiteral("*.*"));
+        sigue(false);
         const std::vector<cDirItem> entradas(ftp_.Directory().begin(), ftp_.Directory().end());
         for (const cDirItem& entrada : entradas) {
             if (entrada.Directory) continue;
             const QString nombre = entrada.Filename.trimmed();
             e_.archivo = nombre;
             if (!NombreArchivoFTPValido(nombre) || !ftp_.FTPDownloadFile(local(nombre), nombre)) ++fallidos_;
+            sigue(false);
         }
     }
 
@@ -224,10 +278,13 @@ private:
             aviso(caption, QStringLiteral("Subiendo Información"), QStringLiteral("Subiendo ") + nombre);
             muestraAviso();
             cede();
+            sigue(false);
             bool ok = ftp_.FTPUploadFile(local(nombre), nombre);
+            sigue(!ok);
             if (!ok) {
                 aviso(caption, QStringLiteral("Subiendo "), QStringLiteral("** FALLO  ") + nombre);
-                if (conecta()) ok = ftp_.FTPUploadFile(local(nombre), nombre);
+                if (conecta(true)) ok = ftp_.FTPUploadFile(local(nombre), nombre);
+                sigue(!ok);
                 muestraAviso();
             }
             if (!ok) ++fallidos_;
@@ -256,20 +313,24 @@ private:
             aviso(caption, titulo, QStringLiteral("Subiendo ") + linea);
             muestraAviso();
             cede();
+            sigue(false);
             if (!NombreArchivoFTPValido(linea)) {
                 aviso(caption, titulo, QStringLiteral("** FALLO  ") + linea);
                 ++fallidos_;
                 cede();
                 continue;
             }
-            if (ftp_.FTPUploadFile(local(linea), linea)) {
+            const bool subido = ftp_.FTPUploadFile(local(linea), linea);
+            sigue(!subido);
+            if (subido) {
                 resultado_ = false;
             } else {
                 aviso(caption, titulo, QStringLiteral("** FALLO  ") + linea);
                 bool ok = false;
-                if (conecta()) {
+                if (conecta(true)) {
                     aviso(caption, titulo, QStringLiteral("** REINTENTANDO  ") + linea);
                     ok = ftp_.FTPUploadFile(local(linea), linea);
+                    sigue(!ok);
                     if (ok) {
                         resultado_ = false;
                         aviso(caption, titulo, QStringLiteral("** OK  ") + linea);
@@ -285,6 +346,7 @@ private:
     Estado& e_;
     bool& resultado_;
     int& fallidos_;
+    bool detenido_ = false;
     cFTP ftp_;
 };
 
@@ -345,6 +407,10 @@ bool NombreArchivoFTPValido(const QString& nombre) {
 
 void EstableceObservadorAvisosFTP(ObservadorAvisosFTP o) { observador() = std::move(o); }
 
+void DetieneComandoFTP() {
+    if (enCurso()) enCurso()->detiene();
+}
+
 void EjecutaComandoFTP(const QString& Comando, bool& Resultado, int* Fallidos) {
     Resultado = true;
     gModoNotificacion = false;
@@ -367,9 +433,10 @@ void EjecutaComandoFTP(const QString& Comando, bool& Resultado, int* Fallidos) {
             throw Anulado{};
         }
         estado.archivo = estado.v.archivo;
-        {
+        try {
             Ejecucion ejecucion(estado, Resultado, fallidos);
             ejecucion.corre();
+        } catch (const Detenido&) {
         }
         if (Fallidos) *Fallidos = fallidos;
     } catch (const Anulado&) {

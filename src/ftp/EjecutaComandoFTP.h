@@ -20,7 +20,10 @@
 //   ARCHIVO     a file name; "TODOS" every file; "ComandosI.txt" (any case)
 //               the list file in the program folder
 //   DIRWEB      remote folder; "/" when missing or blank, "/" put in front
-//               when missing; a ".." level stops the command
+//               when missing; a ".." level stops the command; made level
+//               by level when missing, and one that can be neither made nor
+//               entered opens the "Atencion" box (Retry tries again; Ignore
+//               transfers nothing: nothing goes to another folder)
 //   DIRDESTINO  local folder (created, one level, owner-only, when missing)
 //   PROXY, PROXYPASS  handed to the FTP object (no effect there)
 //
@@ -31,6 +34,9 @@
 //   TODOS + SI: download every file of the remote folder
 //   TODOS + anything else: upload every file of the local folder
 // A failed upload is retried once after connecting again.
+// The notification window's "Anular" (DetieneComandoFTP) stops the job: the
+// transfer in hand fails at once, nothing more is tried, and the job ends
+// as usual (notification window closed).
 //
 // File names (ARCHIVO, list lines, names in a server listing) holding "/"
 // or "\", or that are "." or "..", are refused and counted as failed:
@@ -67,6 +73,9 @@ bool NombreArchivoFTPValido(const QString& nombre);
 // fails at the start attempts nothing and counts nothing.
 // gModoNotificacion is False on entry, True for any non-empty command.
 void EjecutaComandoFTP(const QString& Comando, bool& Resultado, int* Fallidos = nullptr);
+
+// Stops the command that is running, if any (see above).
+void DetieneComandoFTP();
 
 // Every notice the runner writes on the notification window, in order:
 // its title and information line. For the tests; empty: nobody listens.

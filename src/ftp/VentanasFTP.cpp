@@ -1,8 +1,12 @@
 #include "ftp/VentanasFTP.h"
 
+#include "ftp/EjecutaComandoFTP.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -40,12 +44,20 @@ FrmNotificacionRecepcioon::FrmNotificacionRecepcioon(QWidget* parent)
     pb = new QProgressBar(this);
     pb->setObjectName(QStringLiteral("pb"));
     pb->setTextVisible(false);
+    // The way out of a job that waits on a silent server.
+    cmdAnular = new QPushButton(QStringLiteral("Anular"), this);
+    cmdAnular->setObjectName(QStringLiteral("cmdAnular"));
+    cmdAnular->setFocusPolicy(Qt::NoFocus);
+    connect(cmdAnular, &QPushButton::clicked, this, [] { DetieneComandoFTP(); });
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(pb, 1);
+    pie->addWidget(cmdAnular);
     auto* capas = new QVBoxLayout(this);
     capas->setContentsMargins(1, 1, 1, 1);
     capas->addWidget(titulo);
     capas->addWidget(LblTitulo);
     capas->addWidget(LblInfo, 1);
-    capas->addWidget(pb);
+    capas->addLayout(pie);
     // The window shrinks below its contents when it closes.
     capas->setSizeConstraint(QLayout::SetNoConstraint);
     setMinimumSize(0, 0);

@@ -3,7 +3,8 @@
 // - FrmNotificacionRecepcioon: a small translucent window that stays on
 //   top beside the task bar while files go up or down, never taking the
 //   focus (placed, shown and closed by MuestraNotificacion,
-//   ModNotificacion.h); its caption is the strip at its top;
+//   ModNotificacion.h); its caption is the strip at its top; its button
+//   "Anular" stops the command runner's job (DetieneComandoFTP);
 // - FrmMsg: the progress window of the interactive mode, loaded hidden;
 //   the FTP class writes its bar and, when the server refuses something,
 //   the server's reply into Label1.
@@ -14,6 +15,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class FrmNotificacionRecepcioon : public QFrame {
     Q_OBJECT
@@ -22,6 +24,7 @@ public:
     QLabel* LblTitulo;
     QLabel* LblInfo;
     QProgressBar* pb;
+    QPushButton* cmdAnular;
 };
 
 class FrmMsg : public QDialog {

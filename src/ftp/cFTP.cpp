@@ -3,6 +3,7 @@
 #include "ftp/ModNotificacion.h"
 #include "ftp/VentanasFTP.h"
 #include "ftp/modFTP.h"
+#include "platform/ArchivoIni.h"
 #include "platform/Error.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
@@ -22,8 +24,12 @@
 
 namespace {
 
-// Longest wait between two yields to the event loop during a transfer.
+// Longest wait between two yields to the event loop during an operation.
 constexpr int IntervaloCedeMs = 50;
+
+// A listing longer than this is refused: a server that never ends one
+// must not take the memory with it.
+constexpr qsizetype TopeListado = 16 * 1024 * 1024;
 
 constexpr long TipoAscii = 1;
 constexpr long TipoImagen = 2;
@@ -43,17 +49,20 @@ struct Respuestas {
     QList<QByteArray> finales;
     QByteArray enCurso;
     QByteArray codigoEnCurso;
+    qint64 bytes = 0;  // of every line received
 
     void limpia() {
         finales.clear();
         enCurso.clear();
         codigoEnCurso.clear();
+        bytes = 0;
     }
     static bool esCodigo(const QByteArray& l) {
         return l.size() >= 3 && std::isdigit(static_cast<unsigned char>(l[0])) &&
                std::isdigit(static_cast<unsigned char>(l[1])) && std::isdigit(static_cast<unsigned char>(l[2]));
     }
     void linea(QByteArray l) {
+        bytes += l.size();
         while (l.endsWith('\n') || l.endsWith('\r')) l.chop(1);
         const bool ultimaLinea = esCodigo(l) && (l.size() == 3 || l[3] == ' ');
         if (enCurso.isEmpty()) {
@@ -83,8 +92,19 @@ size_t recibeRespuesta(char* datos, size_t tam, size_t n, void* usuario) {
 
 size_t descarta(char*, size_t tam, size_t n, void*) { return tam * n; }
 
+struct Listado {
+    QByteArray datos;
+    bool excedido = false;
+};
+
 size_t acumula(char* datos, size_t tam, size_t n, void* usuario) {
-    static_cast<QByteArray*>(usuario)->append(datos, static_cast<qsizetype>(tam * n));
+    auto* l = static_cast<Listado*>(usuario);
+    const qsizetype cuanto = static_cast<qsizetype>(tam * n);
+    if (l->datos.size() + cuanto > TopeListado) {
+        l->excedido = true;
+        return 0;
+    }
+    l->datos.append(datos, cuanto);
     return tam * n;
 }
 
@@ -188,17 +208,6 @@ bool coincideFiltro(const QString& nombre, const QString& filtro) {
 
 QProgressBar* barraInforme() { return gModoNotificacion ? frmNotificacionRecepcioon().pb : frmMsg().pb; }
 
-class Ocupado {
-public:
-    explicit Ocupado(bool& b) : b_(b) { b_ = true; }
-    ~Ocupado() { b_ = false; }
-    Ocupado(const Ocupado&) = delete;
-    Ocupado& operator=(const Ocupado&) = delete;
-
-private:
-    bool& b_;
-};
-
 }  // namespace
 
 struct cFTP::Datos {
@@ -214,7 +223,11 @@ struct cFTP::Datos {
     bool pasivo = false;
     bool pasivoVigente = false;
     cDirList directorio;
-    bool ocupado = false;
+    int ocupado = 0;
+    // The operator asked to stop the operation in progress.
+    bool anulada = false;
+    // Seconds without a byte moving before an operation fails.
+    long espera = 60;
     Respuestas respuestas;
     char detalle[CURL_ERROR_SIZE] = {};
 
@@ -244,8 +257,12 @@ struct cFTP::Datos {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &respuestas);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, descarta);
         curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 30L);
-        curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
+        // No byte moving for `espera` seconds fails the operation: libcurl
+        // sees to the waits for a connection and for a reply, ejecuta to
+        // the rest (libcurl's own low-speed check slows every transfer).
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, qMin(30L, espera));
+        curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, espera);
+        curl_easy_setopt(easy, CURLOPT_ACCEPTTIMEOUT_MS, espera * 1000);
         if (!usuario.isEmpty()) {
             curl_easy_setopt(easy, CURLOPT_USERNAME, usuario.constData());
             curl_easy_setopt(easy, CURLOPT_PASSWORD, clave.constData());
@@ -266,28 +283,106 @@ struct cFTP::Datos {
         return std::nullopt;
     }
 
-    // Runs the prepared operation. With `alCeder`, it is called at most
-    // every IntervaloCedeMs while the operation lasts.
+    // Runs the prepared operation. While it lasts, at most every
+    // IntervaloCedeMs, `alCeder` is called (by default: the event loop runs,
+    // so the windows stay live and the operator can stop the operation).
+    // libcurl waits for some replies inside one call (the one that ends a
+    // transfer, for instance), calling the progress function about once a
+    // second meanwhile: that yields too, and stops the wait when asked. A
+    // stopped operation drops the connection: what the server was doing is
+    // unknown.
     CURLcode ejecuta(const std::function<void()>& alCeder = {}) {
+        if (anulada) return CURLE_ABORTED_BY_CALLBACK;
+        alCeder_ = alCeder;
+        relojCede_.start();
+        ultimoCede_ = 0;
+        movidos_ = -1;
+        quieto_ = false;
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, alProgresar);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
         curl_multi_add_handle(multi, easy);
-        QElapsedTimer reloj;
-        reloj.start();
-        qint64 ultimo = 0;
         int activos = 1;
-        while (curl_multi_perform(multi, &activos) == CURLM_OK && activos > 0) {
-            if (alCeder && reloj.elapsed() - ultimo >= IntervaloCedeMs) {
-                ultimo = reloj.elapsed();
-                alCeder();
+        while (curl_multi_perform(multi, &activos) == CURLM_OK && activos > 0 && !anulada && !quieto_) {
+            if (cede()) {
+                curl_off_t bajados = 0, subidos = 0;
+                curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &bajados);
+                curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &subidos);
+                if (anulada || sinMovimiento(bajados + subidos)) break;
             }
-            if (curl_multi_poll(multi, nullptr, 0, alCeder ? IntervaloCedeMs : 1000, nullptr) != CURLM_OK) break;
+            if (curl_multi_poll(multi, nullptr, 0, IntervaloCedeMs, nullptr) != CURLM_OK) break;
         }
-        CURLcode resultado = CURLE_FAILED_INIT;
+        alCeder_ = {};
+        if (anulada) {
+            curl_multi_remove_handle(multi, easy);
+            cierra();
+            return CURLE_ABORTED_BY_CALLBACK;
+        }
+        CURLcode resultado = quieto_ ? CURLE_OPERATION_TIMEDOUT : CURLE_FAILED_INIT;
         int quedan = 0;
         while (CURLMsg* m = curl_multi_info_read(multi, &quedan))
-            if (m->msg == CURLMSG_DONE && m->easy_handle == easy) resultado = m->data.result;
+            if (m->msg == CURLMSG_DONE && m->easy_handle == easy && !quieto_) resultado = m->data.result;
         curl_multi_remove_handle(multi, easy);
+        if (quieto_) detalle[0] = 0;
         return resultado;
     }
+
+    std::function<void()> alCeder_;
+    QElapsedTimer relojCede_;
+    qint64 ultimoCede_ = 0;
+    // Bytes moved in the operation (data both ways, the server's replies)
+    // when last seen, and when they last changed.
+    qint64 movidos_ = -1;
+    qint64 ultimoMovimiento_ = 0;
+    bool quieto_ = false;
+
+    // Whether nothing moved for `espera` seconds, given the data bytes
+    // moved so far.
+    bool sinMovimiento(curl_off_t datos) {
+        const qint64 total = static_cast<qint64>(datos) + respuestas.bytes;
+        if (total != movidos_) {
+            movidos_ = total;
+            ultimoMovimiento_ = relojCede_.elapsed();
+        } else if (relojCede_.elapsed() - ultimoMovimiento_ >= espera * 1000) {
+            quieto_ = true;
+        }
+        return quieto_;
+    }
+
+    // Yields (alCeder_, or the event loop) when IntervaloCedeMs passed
+    // since the last time; whether it did.
+    bool cede() {
+        if (relojCede_.elapsed() - ultimoCede_ < IntervaloCedeMs) return false;
+        ultimoCede_ = relojCede_.elapsed();
+        if (alCeder_) alCeder_();
+        else QCoreApplication::processEvents();
+        return true;
+    }
+    static int alProgresar(void* datos, curl_off_t, curl_off_t bajados, curl_off_t, curl_off_t subidos) {
+        auto* d = static_cast<Datos*>(datos);
+        if (!d->anulada) d->cede();
+        return d->anulada || d->sinMovimiento(bajados + subidos) ? 1 : 0;
+    }
+
+    // Marks the object busy for the life of an operation (operations may
+    // call one another). A stop asked meanwhile holds until the outer one
+    // ends, and the connection is dropped by then.
+    class Ocupado {
+    public:
+        explicit Ocupado(Datos& d) : d_(d) {
+            if (d_.ocupado++ == 0) d_.anulada = false;
+        }
+        ~Ocupado() {
+            if (--d_.ocupado > 0) return;
+            if (d_.anulada && d_.hayConexion) d_.cierra();
+            d_.anulada = false;
+        }
+        Ocupado(const Ocupado&) = delete;
+        Ocupado& operator=(const Ocupado&) = delete;
+
+    private:
+        Datos& d_;
+    };
 
     // Drops the connection (libcurl says QUIT when it can).
     void cierra() {
@@ -328,13 +423,17 @@ void cFTP::SetLastErrorMessage(long codigo, const QString& etiqueta, const QStri
         return;
     }
     QString texto = QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(codigo)));
-    const QString extra = detalle.isEmpty() ? QString::fromUtf8(d->detalle) : detalle;
+    QString extra = detalle.isEmpty() ? QString::fromUtf8(d->detalle) : detalle;
+    if (detalle.isEmpty() && codigo == CURLE_OPERATION_TIMEDOUT)
+        extra = QStringLiteral("el servidor no envió ni recibió datos durante %1 segundos").arg(d->espera);
+    else if (detalle.isEmpty() && codigo == CURLE_ABORTED_BY_CALLBACK)
+        extra = QStringLiteral("operación anulada por el operador");
     if (!extra.isEmpty() && extra != texto) texto += QStringLiteral(" (") + extra + QLatin1Char(')');
     d->error = etiqueta + QStringLiteral(" error code: ") + QString::number(codigo) + QStringLiteral(" Message: ") + texto;
 }
 
 bool cFTP::ocupado(const QString& etiqueta) {
-    if (!d->ocupado) return false;
+    if (d->ocupado == 0) return false;
     d->detalle[0] = 0;
     SetLastErrorMessage(CURLE_RECURSIVE_API_CALL, etiqueta, QStringLiteral("hay otra operación en curso en esta conexión"));
     return true;
@@ -360,8 +459,23 @@ bool cFTP::conectado(const QString& etiqueta) {
 }
 
 void cFTP::CloseConnection() {
-    if (ocupado(QStringLiteral("InternetCloseHandle"))) return;
+    // During an operation: it stops, and the connection with it.
+    if (d->ocupado > 0) {
+        d->anulada = true;
+        return;
+    }
     if (d->hayConexion) d->cierra();
+}
+
+void cFTP::AnulaOperacion() {
+    if (d->ocupado > 0) d->anulada = true;
+}
+
+int TiempoEsperaFTP() {
+    bool ok = false;
+    const int segundos =
+        archivoIni().LeeValor(QStringLiteral("ZQ500mk.INI"), QStringLiteral("FTP"), QStringLiteral("TiempoEspera")).toInt(&ok);
+    return ok && segundos > 0 ? segundos : 60;
 }
 
 bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QString& sPassword,
@@ -389,10 +503,11 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
     curl_url_cleanup(u);
     while (d->base.endsWith('/')) d->base.chop(1);
 
-    Ocupado guardia(d->ocupado);
+    Datos::Ocupado guardia(*d);
     d->usuario = sUser.toUtf8();
     d->clave = sPassword.toUtf8();
     d->pasivoVigente = d->pasivo;
+    d->espera = TiempoEsperaFTP();
     d->prepara(d->base + '/');
     curl_easy_setopt(d->easy, CURLOPT_NOBODY, 1L);
     const CURLcode r = d->ejecuta();
@@ -409,7 +524,7 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
 }
 
 bool cFTP::comandos(const QString& etiqueta, const QList<QByteArray>& lista) {
-    Ocupado guardia(d->ocupado);
+    Datos::Ocupado guardia(*d);
     ListaCurl q;
     for (const QByteArray& c : lista) q.agrega(c);
     d->prepara(d->base + '/');
@@ -488,7 +603,7 @@ void cFTP::FtpCreaArbolDirectorios(const QVariant& sDir) {
 qint64 cFTP::GetFTPFileSize(const QString& sFile) {
     const QString etiqueta = QStringLiteral("FtpFindFirstFile");
     if (ocupado(etiqueta) || !nombresValidos(etiqueta, {sFile}) || !conectado(etiqueta)) return -2;
-    Ocupado guardia(d->ocupado);
+    Datos::Ocupado guardia(*d);
     return tamanioRemoto(sFile);
 }
 
@@ -518,33 +633,37 @@ const cDirList* cFTP::GetDirectoryListing(const QString& sFilter) {
     const QString etiqueta = QStringLiteral("FtpFindFirstFile");
     d->directorio.Clear();
     if (ocupado(etiqueta) || !nombresValidos(etiqueta, {sFilter}) || !conectado(etiqueta)) return nullptr;
-    Ocupado guardia(d->ocupado);
-    QByteArray datos;
+    Datos::Ocupado guardia(*d);
+    Listado listado;
     const auto lista = [&](const char* comando) {
-        datos.clear();
+        listado = Listado{};
         d->prepara(d->urlCarpeta(d->carpeta));
         curl_easy_setopt(d->easy, CURLOPT_CUSTOMREQUEST, comando);
         curl_easy_setopt(d->easy, CURLOPT_WRITEFUNCTION, acumula);
-        curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, &datos);
+        curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, &listado);
         return d->ejecuta();
     };
     bool mlsd = true;
     CURLcode r = lista("MLSD");
     const int codigo = d->respuestas.ultimoCodigo();
-    if (r != CURLE_OK && (codigo == 500 || codigo == 502 || codigo == 504)) {
+    if (r != CURLE_OK && !listado.excedido && (codigo == 500 || codigo == 502 || codigo == 504)) {
         // The server does not know machine listings.
         mlsd = false;
         r = lista(nullptr);
+    }
+    if (listado.excedido) {
+        d->detalle[0] = 0;
+        SetLastErrorMessage(CURLE_FILESIZE_EXCEEDED, etiqueta,
+                            QStringLiteral("el listado de la carpeta supera los %1 MB").arg(TopeListado >> 20));
+        return nullptr;
     }
     if (r != CURLE_OK) {
         SetLastErrorMessage(r, etiqueta);
         return nullptr;
     }
-    const QDateTime ahora = QDateTime::currentDateTimeUtc();
-    for (const QByteArray& linea : datos.split('\n')) {
-        const std::optional<EntradaListado> e = mlsd ? LeeLineaMLSD(linea) : LeeLineaLIST(linea, ahora);
-        if (!e || !coincideFiltro(e->nombre, sFilter)) continue;
-        d->directorio.Add(e->atributos, e->creacion, e->ultimoAcceso, e->escritura, e->tamanio, e->nombre);
+    for (const EntradaListado& e : LeeListado(listado.datos, mlsd, QDateTime::currentDateTimeUtc())) {
+        if (!coincideFiltro(e.nombre, sFilter)) continue;
+        d->directorio.Add(e.atributos, e.creacion, e.ultimoAcceso, e.escritura, e.tamanio, e.nombre);
     }
     return d->directorio.Count() > 0 ? &d->directorio : nullptr;
 }
@@ -554,7 +673,7 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     const QString etiquetaEnvio = informa ? QStringLiteral("InternetWriteFile") : etiquetaLocal;
     const QString etiquetaCorta = informa ? QStringLiteral("InternetWriteFile2") : etiquetaLocal;
     if (ocupado(etiquetaLocal) || !nombresValidos(etiquetaLocal, {sRemote}) || !conectado(etiquetaLocal)) return false;
-    Ocupado guardia(d->ocupado);
+    Datos::Ocupado guardia(*d);
 
     // The local file first: a file that cannot be read leaves the remote
     // one untouched.
@@ -567,8 +686,23 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     const qint64 tamanio = local.size();
     if (informa) PonProgreso(barraInforme(), 0, tamanio);
 
+    // The bytes go to a temporary name in the same folder (hidden, and
+    // unlike any other upload's); the file takes its name once complete.
+    const QString final = d->absoluta(sRemote);
+    const qsizetype barra = final.lastIndexOf(QLatin1Char('/'));
+    const QString temporal = final.left(barra + 1) + QLatin1Char('.') + final.mid(barra + 1) + QLatin1Char('.') +
+                             QString::number(QRandomGenerator::global()->generate(), 16) +
+                             QStringLiteral(".subiendo");
+    // After a failure: what reached the temporary name goes (the error
+    // text stays the failure's).
+    const auto borraTemporal = [&] {
+        const QString error = d->error;
+        comandos(etiquetaEnvio, {"*DELE " + temporal.toUtf8()});
+        d->error = error;
+    };
+
     Lectura lectura{&local};
-    d->prepara(d->urlArchivo(sRemote));
+    d->prepara(d->urlArchivo(temporal));
     curl_easy_setopt(d->easy, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(d->easy, CURLOPT_READFUNCTION, leeLocal);
     curl_easy_setopt(d->easy, CURLOPT_READDATA, &lectura);
@@ -579,7 +713,7 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     // the upload; its size is then asked apart).
     ListaCurl tras;
     if (d->tipo == TipoImagen) {
-        tras.agrega("*SIZE " + d->absoluta(sRemote).toUtf8());
+        tras.agrega("*SIZE " + temporal.toUtf8());
         curl_easy_setopt(d->easy, CURLOPT_POSTQUOTE, tras.lista);
     }
     const auto alCeder = [&] {
@@ -596,27 +730,35 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     if (lectura.fallo) {
         d->detalle[0] = 0;
         SetLastErrorMessage(CURLE_READ_ERROR, etiquetaLocal, sLocal + QStringLiteral(": ") + local.errorString());
+        borraTemporal();
         return false;
     }
     if (r != CURLE_OK) {
         SetLastErrorMessage(r, etiquetaEnvio);
+        borraTemporal();
         return false;
     }
     if (lectura.leidos != tamanio) {
         d->detalle[0] = 0;
         SetLastErrorMessage(CURLE_PARTIAL_FILE, etiquetaCorta,
                             QStringLiteral("se enviaron %1 de %2 bytes").arg(lectura.leidos).arg(tamanio));
+        borraTemporal();
         return false;
     }
     if (d->tipo == TipoImagen) {
         const std::optional<qint64> informado = d->tamanioInformado();
-        const qint64 remoto = informado ? *informado : tamanioRemoto(sRemote);
+        const qint64 remoto = informado ? *informado : tamanioRemoto(temporal);
         if (remoto != tamanio) {
             d->detalle[0] = 0;
             SetLastErrorMessage(CURLE_PARTIAL_FILE, etiquetaCorta,
                                 QStringLiteral("el servidor guardó %1 de %2 bytes").arg(qMax<qint64>(remoto, 0)).arg(tamanio));
+            borraTemporal();
             return false;
         }
+    }
+    if (!ponEnSuLugar(temporal, final, etiquetaEnvio)) {
+        borraTemporal();
+        return false;
     }
     if (informa) {
         PonProgreso(barraInforme(), tamanio, tamanio);
@@ -625,12 +767,24 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     return true;
 }
 
+// The complete upload takes the remote name. A server that will not rename
+// onto an existing file, once it accepted the file to rename (350), gets
+// the old one deleted first.
+bool cFTP::ponEnSuLugar(const QString& temporal, const QString& final, const QString& etiqueta) {
+    const QByteArray rnfr = "RNFR " + temporal.toUtf8();
+    const QByteArray rnto = "RNTO " + final.toUtf8();
+    if (comandos(etiqueta, {rnfr, rnto})) return true;
+    bool aceptado = false;
+    for (const QByteArray& r : d->respuestas.finales) aceptado = aceptado || r.startsWith("350");
+    return aceptado && comandos(etiqueta, {"DELE " + final.toUtf8(), rnfr, rnto});
+}
+
 bool cFTP::bajar(const QString& sLocal, const QString& sRemote, bool informa) {
     const QString etiquetaLocal = informa ? QStringLiteral("FTPDownloadFile") : QStringLiteral("SimpleFtpGetFile");
     const QString etiquetaLectura = informa ? QStringLiteral("InternetReadFile") : etiquetaLocal;
     const QString etiquetaCorta = informa ? QStringLiteral("InternetReadFile2") : etiquetaLocal;
     if (ocupado(etiquetaLocal) || !nombresValidos(etiquetaLocal, {sRemote}) || !conectado(etiquetaLocal)) return false;
-    Ocupado guardia(d->ocupado);
+    Datos::Ocupado guardia(*d);
 
     const qint64 tamanio = tamanioRemoto(sRemote);
     if (tamanio < 0) return false;

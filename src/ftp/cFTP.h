@@ -10,10 +10,20 @@
 //   " error code: ", libcurl's code, " Message: " and its text; when the
 //   server refused, the server's reply alone (also shown in FrmMsg's Label1
 //   when gModoNotificacion is False). Successes keep the last text.
-// - FTPUploadFile and FTPDownloadFile yield to the event loop at most every
-//   50 ms, move the progress bar of the reporting window and emit
-//   FileTransferProgress; the last emission is (n, n). While one of them
-//   yields, any other call on the object is refused with an error text.
+// - Every operation that waits on the server yields to the event loop at
+//   most every 50 ms, so the windows stay live; FTPUploadFile and
+//   FTPDownloadFile also move the progress bar of the reporting window and
+//   emit FileTransferProgress; the last emission is (n, n). While an
+//   operation yields, any other call on the object is refused with an error
+//   text, but AnulaOperacion and CloseConnection stop it.
+// - An operation during which no byte moves for TiempoEsperaFTP() seconds
+//   (waiting for a reply, for the data connection or for data) fails with
+//   a text that says so.
+// - Uploads go to a temporary name beside the remote file and are renamed
+//   to it only when complete: a failed upload leaves nothing under the
+//   remote name (and an existing file there as it was).
+// - A listing over 16 MB fails; names holding CR, LF or NUL, and "." and
+//   "..", are no entries.
 // - Names, folders, user and password holding CR, LF or NUL are refused
 //   before anything is sent. The password goes to libcurl as a login
 //   option only: never into a URL, an error text or a log.
@@ -41,7 +51,12 @@ public:
     const cDirList& Directory() const;
     QString GetLastErrorMessage() const;
 
+    // Drops the connection; during an operation, stops it first (the
+    // operation fails with "operación anulada por el operador").
     void CloseConnection();
+    // Stops the operation in progress, if any, within 50 ms: it fails with
+    // "operación anulada por el operador" and the connection is dropped.
+    void AnulaOperacion();
     bool SimpleFTPPutFile(const QString& sLocal, const QString& sRemote);
     bool RenameFTPFile(const QString& sExisting, const QString& sNewName);
     bool CreateFTPDirectory(const QString& sDirectory);
@@ -71,8 +86,8 @@ public:
     // -2 on any other failure.
     qint64 GetFTPFileSize(const QString& sFile);
     // Lists the current folder, names matching sFilter ("*.*" or "*" for
-    // all). nullptr when the folder is empty or on failure; Directory() then
-    // reads as an empty list.
+    // all). nullptr when the folder is empty or on failure (a listing over
+    // 16 MB is one); Directory() then reads as an empty list.
     const cDirList* GetDirectoryListing(const QString& sFilter);
     void SetTransferASCII();
     void SetTransferBinary();
@@ -93,6 +108,12 @@ private:
     bool comandos(const QString& etiqueta, const QList<QByteArray>& lista);
     bool cambiaCarpeta(const QString& sDir);
     qint64 tamanioRemoto(const QString& sFile);
+    bool ponEnSuLugar(const QString& temporal, const QString& final, const QString& etiqueta);
     bool subir(const QString& sLocal, const QString& sRemote, bool informa);
     bool bajar(const QString& sLocal, const QString& sRemote, bool informa);
 };
+
+// Seconds without a byte moving after which an FTP operation fails: the
+// key "TiempoEspera" of section "FTP" of ZQ500mk.INI in the program folder;
+// 60 when missing or not a whole number above 0. Read at each connection.
+int TiempoEsperaFTP();

@@ -231,7 +231,9 @@ void frmMainFTP::closeEvent(QCloseEvent* e) {
     e->accept();
     if (instancia() == this) instancia().clear();
     descargaPedida_ = true;
-    if (!enUso()) deleteLater();
+    // The operator closing the window stops what it is doing.
+    if (enUso()) mFTP->AnulaOperacion();
+    else deleteLater();
 }
 
 QTreeWidgetItem* frmMainFTP::filaElegida() const {

@@ -11,7 +11,9 @@
 // - Every operator dialog goes through dialogos().
 // - The window is never destroyed while one of its handlers runs (a
 //   transfer or a message box yields to the event loop): an unload asked
-//   meanwhile hides it and destroys it when the handler ends.
+//   meanwhile hides it and destroys it when the handler ends. The operator
+//   closing the window, or "Desconectar", stops the FTP operation in
+//   progress.
 
 #include <QDialog>
 #include <QElapsedTimer>

@@ -25,11 +25,34 @@ QDateTime fechaMLSD(const QByteArray& valor) {
     return FechaLocal(QDateTime(dia, hora, QTimeZone::utc()));
 }
 
+// The line without its line end (one CR LF, or one LF); nullopt when what
+// is left still holds a CR, LF or NUL: such a name names nothing the
+// server can be asked for.
+std::optional<QByteArray> lineaSinFin(const QByteArray& cruda) {
+    QByteArray linea = cruda;
+    if (linea.endsWith("\r\n")) linea.chop(2);
+    else if (linea.endsWith('\n')) linea.chop(1);
+    if (linea.contains('\r') || linea.contains('\n') || linea.contains('\0')) return std::nullopt;
+    return linea;
+}
+
+// Whether an unreadable line still has the shape of a listing line (and so
+// is not the rest of a name cut by a line end).
+bool formaDeLinea(const QByteArray& linea, bool mlsd) {
+    if (mlsd) {
+        const qsizetype blanco = linea.indexOf(' ');
+        return blanco > 0 && linea.left(blanco).contains('=');
+    }
+    static const QRegularExpression inicioLIST(QStringLiteral(R"(^(total\s|[-A-Za-z]{10}))"));
+    return inicioLIST.match(QString::fromLatin1(linea.left(16))).hasMatch();
+}
+
 }  // namespace
 
 std::optional<EntradaListado> LeeLineaMLSD(const QByteArray& lineaCruda) {
-    QByteArray linea = lineaCruda;
-    while (linea.endsWith('\r') || linea.endsWith('\n')) linea.chop(1);
+    const std::optional<QByteArray> limpia = lineaSinFin(lineaCruda);
+    if (!limpia) return std::nullopt;
+    const QByteArray& linea = *limpia;
     const qsizetype blanco = linea.indexOf(' ');
     if (blanco < 0 || blanco + 1 >= linea.size()) return std::nullopt;
     EntradaListado e;
@@ -46,7 +69,8 @@ std::optional<EntradaListado> LeeLineaMLSD(const QByteArray& lineaCruda) {
         else if (clave == "modify") e.escritura = fechaMLSD(valor);
         else if (clave == "create") creacion = fechaMLSD(valor);
     }
-    if (tipo == "cdir" || tipo == "pdir") return std::nullopt;
+    if (tipo == "cdir" || tipo == "pdir" || e.nombre == QLatin1String(".") || e.nombre == QLatin1String(".."))
+        return std::nullopt;
     if (tipo == "dir") {
         e.atributos = AtributoFTP::Carpeta;
         e.tamanio = 0;
@@ -63,9 +87,9 @@ std::optional<EntradaListado> LeeLineaLIST(const QByteArray& lineaCruda, const Q
         R"(^([-dlbcps])\S{9}\S*\s+\d+\s+(?:\S+\s+){1,2}(\d+)\s+([A-Za-z]{3})\s+(\d{1,2})\s+(\d{1,2}:\d{2}|\d{4})\s(.*)$)"));
     static const QStringList meses = {"jan", "feb", "mar", "apr", "may", "jun",
                                       "jul", "aug", "sep", "oct", "nov", "dec"};
-    QByteArray linea = lineaCruda;
-    while (linea.endsWith('\r') || linea.endsWith('\n')) linea.chop(1);
-    const QRegularExpressionMatch m = patron.match(QString::fromUtf8(linea));
+    const std::optional<QByteArray> linea = lineaSinFin(lineaCruda);
+    if (!linea) return std::nullopt;
+    const QRegularExpressionMatch m = patron.match(QString::fromUtf8(*linea));
     if (!m.hasMatch()) return std::nullopt;
     const int mes = static_cast<int>(meses.indexOf(m.captured(3).toLower())) + 1;
     if (mes == 0) return std::nullopt;
@@ -102,4 +126,27 @@ std::optional<EntradaListado> LeeLineaLIST(const QByteArray& lineaCruda, const Q
         e.atributos = AtributoFTP::Normal;
     }
     return e;
+}
+
+std::vector<EntradaListado> LeeListado(const QByteArray& datos, bool mlsd, const QDateTime& ahoraUTC) {
+    const QByteArray fin = datos.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+    std::vector<EntradaListado> entradas;
+    bool anteriorEsEntrada = false;
+    qsizetype inicio = 0;
+    while (inicio < datos.size()) {
+        const qsizetype corte = datos.indexOf(fin, inicio);
+        const qsizetype siguiente = corte < 0 ? datos.size() : corte + fin.size();
+        const QByteArray linea = datos.mid(inicio, siguiente - inicio);
+        inicio = siguiente;
+        const std::optional<EntradaListado> e = mlsd ? LeeLineaMLSD(linea) : LeeLineaLIST(linea, ahoraUTC);
+        if (e) {
+            entradas.push_back(*e);
+            anteriorEsEntrada = true;
+            continue;
+        }
+        const std::optional<QByteArray> limpia = lineaSinFin(linea);
+        if (anteriorEsEntrada && limpia && !formaDeLinea(*limpia, mlsd)) entradas.pop_back();
+        anteriorEsEntrada = false;
+    }
+    return entradas;
 }

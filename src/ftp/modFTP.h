@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <vector>
 
 struct EntradaListado {
     quint32 atributos = 0;   // AtributoFTP bits
@@ -17,14 +18,24 @@ struct EntradaListado {
     QString nombre;
 };
 
-// One MLSD line ("type=file;size=12;modify=20261214101500; name"); nullopt
-// for the folder's own entries (cdir, pdir) and for lines it cannot read.
+// One MLSD line ("type=file;size=12;modify=20261214101500; name"), with or
+// without its line end; nullopt for the folder's own entries (cdir, pdir,
+// and any entry named "." or ".."), for names holding CR, LF or NUL, and for
+// lines it cannot read.
 std::optional<EntradaListado> LeeLineaMLSD(const QByteArray& linea);
 
 // One Unix-style LIST line; `ahoraUTC` dates the lines that give a time of
 // day instead of a year (the last twelve months). nullopt for "total"
-// lines, "." and "..", and lines it cannot read.
+// lines, "." and "..", names holding CR, LF or NUL, and lines it cannot
+// read.
 std::optional<EntradaListado> LeeLineaLIST(const QByteArray& linea, const QDateTime& ahoraUTC);
+
+// The entries of a whole listing, in the server's order. Lines end in CR LF
+// (in LF alone when the listing holds no CR LF at all), so a CR or LF by
+// itself belongs to a name, and such a name is no entry. A line that cannot
+// be read right after an entry is the rest of that entry's name, cut by a
+// line end inside it: neither is an entry.
+std::vector<EntradaListado> LeeListado(const QByteArray& datos, bool mlsd, const QDateTime& ahoraUTC);
 
 // A server time (UTC) in local time.
 QDateTime FechaLocal(const QDateTime& utc);

@@ -221,6 +221,10 @@ public:
     // the file is copied into the program folder under a dated name,
     // listed alone in ComandosI.txt and uploaded by the FTP command runner
     // into DOC_ONLINE/<customer code>/<yyyymm>/ of the web document area.
+    // The dated name is <name>_<server-clock stamp>.<ext>; a name this
+    // window already gave in the same second gets "_2", "_3"... after the
+    // stamp, so no upload replaces another (and no link sent points to
+    // another file).
     // Afterwards LinkDocumentoActual() holds its public link, or "" when the
     // upload failed (the copy then stays). Settings: FTP_CODIGOCTA
     // (statistics database); HostDocumentosWeb, HostDocumentosInterno,
@@ -288,6 +292,10 @@ private:
     // Public link of the last upload; true while an upload runs.
     QString LinkDocumento;
     bool subiendo_ = false;
+    // The stamp of the last upload and the dated names (in upper case)
+    // given under it.
+    QString selloSubidas_;
+    QStringList nombresDelSello_;
     QImage imagenLogo_;
     // Shows or hides the wait panel and lets it paint.
     void muestraEspera(bool visible);
@@ -313,8 +321,8 @@ private:
     bool EnviaUnaDireccion();
 };
 
-// Server-clock stamp: year, month, day, hour, minute and second of one
-// reading of FechaServidor, each without leading zeros, joined.
+// Server-clock stamp: one reading of FechaServidor as yyyyMMddHHmmss (each
+// part zero-padded, so two moments never share a stamp).
 QString SelloServidor();
 
 // The decoded last part of a URL ("" when it has no "/").

@@ -59,9 +59,15 @@ QString SelloServidor() {
     const QDateTime m = FechaServidor();
     const QDate d = m.date();
     const QTime t = m.time();
-    QString s;
-    for (int n : {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()}) s += QString::number(n);
-    return s;
+    // Four digits for the year and two for the rest: unpadded, 1 January
+    // 01:10:00 and 11 January 10:00:00 would give the same stamp.
+    return QStringLiteral("%1%2%3%4%5%6")
+        .arg(d.year(), 4, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(t.hour(), 2, 10, QLatin1Char('0'))
+        .arg(t.minute(), 2, 10, QLatin1Char('0'))
+        .arg(t.second(), 2, 10, QLatin1Char('0'));
 }
 
 QString FrmEnviar::LinkWhatsapp(const QString& numero, const QString& mensaje) {
@@ -232,7 +238,20 @@ void FrmEnviar::uploadAdjuntoWeb(QString archivoOriginal, QString NombreArchivo,
     } fin{subiendo_};
     if (NombreArchivo.isEmpty()) NombreArchivo = QStringLiteral("DOCUMENTO_TMP");
     ext.remove(QLatin1Char('.'));
-    const QString nombreFechado = NombreArchivo + QLatin1Char('_') + SelloServidor() + QLatin1Char('.') + ext;
+    // A second upload of the same name within one second gets a counter:
+    // under one name the later file would replace the earlier one, and the
+    // link already sent would show it. Names compare without regard to case
+    // (so do some servers).
+    const QString sello = SelloServidor();
+    if (sello != selloSubidas_) {
+        selloSubidas_ = sello;
+        nombresDelSello_.clear();
+    }
+    QString nombreFechado = NombreArchivo + QLatin1Char('_') + sello + QLatin1Char('.') + ext;
+    for (int n = 2; nombresDelSello_.contains(nombreFechado.toUpper()); ++n)
+        nombreFechado = NombreArchivo + QLatin1Char('_') + sello + QLatin1Char('_') + QString::number(n) +
+                        QLatin1Char('.') + ext;
+    nombresDelSello_.append(nombreFechado.toUpper());
     const QString copia = programa + nombreFechado;
     // A missing source is no reason to stop: the runner reports the file it lacks.
     CopiaArchivo(archivoOriginal, copia);

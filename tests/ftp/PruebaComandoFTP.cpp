@@ -366,3 +366,29 @@ TEST_F(ComandoFTP, ListaInexistenteAbreAtencionYAnularSale) {
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 2);
     EXPECT_FALSE(FrmMainFTPCargado());
 }
+
+// A file stands where the remote folder should be: the folder can be
+// neither made nor entered, the "Atencion" box says so, and nothing goes
+// up anywhere else (Abort leaves at once, Ignore ends the job).
+TEST_F(ComandoFTP, CarpetaRemotaImposibleNoSubeNadaEnOtraParte) {
+    Arranca();
+    EscribeArchivo(servidor->ruta("DOC_ONLINE"), "un archivo, no una carpeta");
+    EscribeArchivo(destino + "a.txt", "contenido");
+    entorno.escribe("ComandosI.txt", "a.txt\r\n");
+    for (const int respuesta : {Respuesta::Abort, Respuesta::Ignore}) {
+        SCOPED_TRACE(respuesta);
+        entorno.dialogos.respuestas = {respuesta};
+        const int antes = entorno.dialogos.cantidadMensajes();
+        EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=NO;ARCHIVO=ComandosI.txt;DIRWEB=DOC_ONLINE/1234/202612/;"))));
+        ASSERT_EQ(entorno.dialogos.cantidadMensajes(), antes + 1);
+        const auto* m = entorno.dialogos.ultimoMensaje();
+        EXPECT_EQ(m->titulo, QStringLiteral("Atencion"));
+        EXPECT_TRUE(m->texto.startsWith(
+            QStringLiteral("Error No se pudo crear ni abrir la carpeta remota \"/DOC_ONLINE/1234/202612/\": ")))
+            << m->texto.toStdString();
+        EXPECT_FALSE(m->texto.contains(Clave));
+        EXPECT_EQ(QDir(servidor->carpeta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("DOC_ONLINE")});
+        EXPECT_TRUE(Infos().isEmpty());
+    }
+}

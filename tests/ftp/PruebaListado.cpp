@@ -8,6 +8,29 @@
 
 #include <QDir>
 #include <QTimeZone>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// A line of /proc/self/status in kB ("VmHWM", "VmRSS"); -1 when missing.
+qint64 KilobytesProceso(const std::string& clave) {
+    std::ifstream f("/proc/self/status");
+    std::string linea;
+    while (std::getline(f, linea))
+        if (linea.rfind(clave + ":", 0) == 0) return std::stoll(linea.substr(clave.size() + 1));
+    return -1;
+}
+
+// Starts the peak of resident memory afresh (Linux: "5" into clear_refs).
+bool ReiniciaPicoMemoria() {
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+    f.flush();
+    return f.good();
+}
+
+}  // namespace
 
 TEST_F(ConexionPrueba, ListadoConNombresTamaniosCarpetasYFechas) {
     for (const bool conMlsd : {true, false}) {
@@ -133,5 +156,66 @@ TEST(LineasListado, MLSDYLISTDeUnix) {
         EXPECT_EQ((e->atributos & AtributoFTP::Carpeta) != 0, c.carpeta);
         EXPECT_EQ(e->escritura.toUTC(), c.utc);
         EXPECT_EQ(e->escritura.timeSpec(), Qt::LocalTime);
+    }
+}
+
+// Names that hold a line end or a NUL name nothing the server can be asked
+// for; "." and ".." are the folder itself and its parent, whatever type a
+// server gives them. Neither is an entry, nor is what a line end inside a
+// name leaves on the next line.
+TEST_F(ConexionPrueba, NombresConFinesDeLineaONulosNoSonEntradas) {
+    const QStringList enDisco = {QStringLiteral("bien.txt"), QStringLiteral("mal\nx"), QStringLiteral("a\rb"),
+                                 QStringLiteral("dos\r\nfin.txt"), QStringLiteral("cola\r"), QStringLiteral("ok.txt")};
+    for (const bool conMlsd : {true, false}) {
+        SCOPED_TRACE(conMlsd);
+        Conecta(conMlsd ? QStringList{} : QStringList{QStringLiteral("--sin-mlsd")});
+        for (const QString& n : enDisco) EscribeArchivo(servidor->ruta(n), "x");
+        ASSERT_NE(ftp.GetDirectoryListing(QStringLiteral("*.*")), nullptr) << ftp.GetLastErrorMessage().toStdString();
+        QStringList nombres;
+        for (const cDirItem& it : ftp.Directory()) nombres << it.Filename;
+        nombres.sort();
+        EXPECT_EQ(nombres, (QStringList{QStringLiteral("bien.txt"), QStringLiteral("ok.txt")}));
+    }
+
+    // What a server may send besides: a NUL inside a name, "." and ".."
+    // as plain entries.
+    const QByteArray mlsd = QByteArrayLiteral("type=dir;modify=20260101000000; .\r\n"
+                                              "type=dir;modify=20260101000000; ..\r\n"
+                                              "type=file;size=3;modify=20260101000000; nul\0fin.txt\r\n"
+                                              "type=file;size=5;modify=20260101000000; bueno.txt\r\n");
+    const QByteArray list = QByteArrayLiteral("-rw-r--r-- 1 u g 3 Jan  1  2026 nul\0fin.txt\r\n"
+                                              "-rw-r--r-- 1 u g 5 Jan  1  2026 bueno.txt\r\n");
+    for (const bool conMlsd : {true, false}) {
+        SCOPED_TRACE(conMlsd);
+        QTemporaryDir crudo;
+        const QString archivo = crudo.filePath(QStringLiteral("listado"));
+        EscribeArchivo(archivo, conMlsd ? mlsd : list);
+        QStringList opciones{QStringLiteral("--listado-crudo"), archivo};
+        if (!conMlsd) opciones << QStringLiteral("--sin-mlsd");
+        Conecta(opciones);
+        ASSERT_NE(ftp.GetDirectoryListing(QStringLiteral("*.*")), nullptr) << ftp.GetLastErrorMessage().toStdString();
+        ASSERT_EQ(ftp.Directory().Count(), 1);
+        EXPECT_EQ(ftp.Directory().Item(1).Filename, QStringLiteral("bueno.txt"));
+        EXPECT_EQ(ftp.Directory().Item(1).FileSize, 5);
+    }
+}
+
+// A server that never ends a listing (here: 100 MB of it) gets a failure
+// once 16 MB came, and the memory stays near that.
+TEST_F(ConexionPrueba, ListadoSinFinFallaPasados16MBConLaMemoriaAcotada) {
+    for (const bool conMlsd : {true, false}) {
+        SCOPED_TRACE(conMlsd);
+        QStringList opciones{QStringLiteral("--listado-sin-fin"), QStringLiteral("100000000")};
+        if (!conMlsd) opciones << QStringLiteral("--sin-mlsd");
+        Conecta(opciones);
+        ASSERT_TRUE(ReiniciaPicoMemoria());
+        const qint64 antes = KilobytesProceso("VmRSS");
+        EXPECT_EQ(ftp.GetDirectoryListing(QStringLiteral("*.*")), nullptr);
+        const qint64 pico = KilobytesProceso("VmHWM");
+        EXPECT_EQ(ftp.Directory().Count(), 0);
+        EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("FtpFindFirstFile error code: 63 ")))
+            << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_TRUE(ftp.GetLastErrorMessage().contains(QStringLiteral("el listado de la carpeta supera los 16 MB")));
+        EXPECT_LT(pico - antes, 64 * 1024) << "kB de más en el pico";
     }
 }

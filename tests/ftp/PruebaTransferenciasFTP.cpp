@@ -188,3 +188,38 @@ TEST_F(ConexionPrueba, ModoActivoYModoAsciiTambienTransfieren) {
     EXPECT_TRUE(ftp.FTPDownloadFile(enLocal("u.txt"), QStringLiteral("t.txt"))) << ftp.GetLastErrorMessage().toStdString();
     EXPECT_TRUE(LeeArchivo(enLocal("u.txt")).contains("linea dos"));
 }
+
+// The server drops the connection halfway through an upload: nothing is
+// left under the remote name (a file already there stays as it was), and
+// nothing beside it either.
+TEST_F(ConexionPrueba, SubidaCortadaNoDejaNadaBajoElNombre) {
+    Conecta({QStringLiteral("--soltar"), QStringLiteral("cortada.bin:65536")});
+    EscribeArchivo(enLocal("cortada.bin"), BytesPrueba(1000000));
+    for (const bool habia : {false, true}) {
+        SCOPED_TRACE(habia);
+        if (habia) EscribeArchivo(servidor->ruta("cortada.bin"), "la version anterior");
+        EXPECT_FALSE(ftp.FTPUploadFile(enLocal("cortada.bin"), QStringLiteral("cortada.bin")));
+        EXPECT_FALSE(ftp.GetLastErrorMessage().isEmpty());
+        if (habia) EXPECT_EQ(LeeArchivo(servidor->ruta("cortada.bin")), "la version anterior");
+        else EXPECT_FALSE(QFileInfo::exists(servidor->ruta("cortada.bin")));
+        EXPECT_EQ(QDir(servidor->carpeta.path()).entryList(QDir::Files | QDir::Hidden).size(), habia ? 1 : 0)
+            << QDir(servidor->carpeta.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+    }
+    // Another name goes up whole, and alone.
+    EscribeArchivo(enLocal("entera.bin"), BytesPrueba(100000));
+    EXPECT_TRUE(ftp.FTPUploadFile(enLocal("entera.bin"), QStringLiteral("entera.bin")))
+        << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(QDir(servidor->carpeta.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("cortada.bin"), QStringLiteral("entera.bin")}));
+}
+
+// A server that will not rename onto an existing file still gets the new
+// version in place of the old one.
+TEST_F(ConexionPrueba, SubidaReemplazaEnServidorQueNoRenombraEncima) {
+    Conecta({QStringLiteral("--rnto-sin-reemplazo")});
+    EscribeArchivo(servidor->ruta("r.txt"), "vieja");
+    EscribeArchivo(enLocal("r.txt"), "nueva version");
+    EXPECT_TRUE(ftp.FTPUploadFile(enLocal("r.txt"), QStringLiteral("r.txt"))) << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(LeeArchivo(servidor->ruta("r.txt")), "nueva version");
+    EXPECT_EQ(QDir(servidor->carpeta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("r.txt")});
+}

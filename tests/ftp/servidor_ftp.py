@@ -12,10 +12,23 @@ Options:
                        control connection is dropped
   --recortar NAME:BYTES an upload of NAME keeps only its first BYTES bytes
                        and still answers that the transfer completed
+  --soltar NAME:BYTES  an upload of NAME: after BYTES bytes are stored the
+                       control connection is dropped
+  --atascar NAME       a download or an upload of NAME is answered 150 and
+                       then nothing moves (the data connection stays open,
+                       nothing is read from it and no reply follows)
+  --atascar-listado    listings are answered 150 and then nothing moves
+  --listado-sin-fin BYTES  listings send made-up entries, BYTES bytes of
+                       them (as good as endless for a client)
+  --listado-crudo FILE listings send the bytes of FILE as they are
+  --rnto-sin-reemplazo RNTO onto an existing file is refused (550), as
+                       some servers do
   --limite BPS         data connections move at most BPS bytes a second
   --sin-mlsd           the server does not know MLSD / MLST
   --rechazar-primera NAME  the first upload of NAME (over any connection)
                        is refused with a 451 reply; later ones go through
+An upload "of NAME" is one whose file name holds NAME: the client may
+store under a temporary name made from it.
   --registro FILE      one line per control connection and per login
   --direccion ADDR     another loopback address to bind (127.0.0.2...)
   --puerto N           this port instead of one the system picks
@@ -28,7 +41,7 @@ import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import BufferedIteratorProducer, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -81,12 +94,31 @@ class Pausado:
         return getattr(self._archivo, nombre)
 
 
-class EscrituraRecortada:
-    """A file write that keeps only the first `limite` bytes."""
+def listado_sin_fin(total, mlsd):
+    """Made-up listing lines, `total` bytes of them in all."""
+    enviados = 0
+    n = 0
+    while enviados < total:
+        bloque = []
+        for _ in range(1000):
+            n += 1
+            if mlsd:
+                bloque.append("type=file;size=%d;modify=20260101000000; archivo-%09d.txt\r\n" % (n, n))
+            else:
+                bloque.append("-rw-r--r--   1 u g %12d Jan  1  2026 archivo-%09d.txt\r\n" % (n, n))
+        datos = "".join(bloque).encode()
+        enviados += len(datos)
+        yield datos
 
-    def __init__(self, archivo, limite):
+
+class EscrituraRecortada:
+    """A file write that keeps only the first `limite` bytes; given the
+    control connection, it drops it once they are stored."""
+
+    def __init__(self, archivo, limite, canal=None):
         self._archivo = archivo
         self._limite = limite
+        self._canal = canal
         self._escritos = 0
 
     def write(self, datos):
@@ -94,6 +126,9 @@ class EscrituraRecortada:
         if resto > 0:
             self._archivo.write(datos[:resto])
             self._escritos += min(resto, len(datos))
+        if self._canal is not None and self._escritos >= self._limite:
+            self._archivo.flush()
+            self._canal.close()
         return len(datos)
 
     def __getattr__(self, nombre):
@@ -107,6 +142,12 @@ def main():
     p.add_argument("--clave", required=True)
     p.add_argument("--cortar")
     p.add_argument("--recortar")
+    p.add_argument("--soltar")
+    p.add_argument("--atascar")
+    p.add_argument("--atascar-listado", action="store_true")
+    p.add_argument("--listado-sin-fin", type=int, default=0)
+    p.add_argument("--listado-crudo")
+    p.add_argument("--rnto-sin-reemplazo", action="store_true")
     p.add_argument("--limite", type=int, default=0)
     p.add_argument("--sin-mlsd", action="store_true")
     p.add_argument("--registro")
@@ -118,6 +159,7 @@ def main():
 
     cortar = nombre_y_bytes(a.cortar) if a.cortar else None
     recortar = nombre_y_bytes(a.recortar) if a.recortar else None
+    soltar = nombre_y_bytes(a.soltar) if a.soltar else None
     por_rechazar = set(a.rechazar_primera)
 
     class Archivos(AbstractedFS):
@@ -126,8 +168,10 @@ def main():
             base = os.path.basename(archivo)
             if cortar and "r" in modo and base == cortar[0]:
                 f = LecturaCortada(f, cortar[1], self.cmd_channel)
-            if recortar and "w" in modo and base == recortar[0]:
+            if recortar and "w" in modo and recortar[0] in base:
                 f = EscrituraRecortada(f, recortar[1])
+            if soltar and "w" in modo and soltar[0] in base:
+                f = EscrituraRecortada(f, soltar[1], self.cmd_channel)
             if a.limite > 0:
                 f = Pausado(f, a.limite)
             return f
@@ -151,11 +195,49 @@ def main():
 
         def ftp_STOR(self, file, mode="w"):
             base = os.path.basename(file)
-            if base in por_rechazar:
-                por_rechazar.discard(base)
-                self.respond("451 Subida rechazada por el servidor de pruebas.")
+            if a.atascar and a.atascar in base:
+                self.respond("150 Abriendo la conexion de datos.")
                 return
+            for nombre in list(por_rechazar):
+                if nombre in base:
+                    por_rechazar.discard(nombre)
+                    self.respond("451 Subida rechazada por el servidor de pruebas.")
+                    return
             return super().ftp_STOR(file, mode)
+
+        def ftp_RETR(self, file):
+            if a.atascar and os.path.basename(file) == a.atascar:
+                self.respond("150 Abriendo la conexion de datos.")
+                return
+            return super().ftp_RETR(file)
+
+        def lista(self, path, mlsd):
+            if a.atascar_listado:
+                self.respond("150 Enviando el listado.")
+                return
+            if a.listado_sin_fin:
+                datos = listado_sin_fin(a.listado_sin_fin, mlsd)
+            elif a.listado_crudo:
+                with open(a.listado_crudo, "rb") as f:
+                    datos = iter([f.read()])
+            else:
+                return (super().ftp_MLSD if mlsd else super().ftp_LIST)(path)
+            self.push_dtp_data(BufferedIteratorProducer(datos), isproducer=True,
+                               cmd="MLSD" if mlsd else "LIST")
+            return path
+
+        def ftp_MLSD(self, path):
+            return self.lista(path, True)
+
+        def ftp_LIST(self, path):
+            return self.lista(path, False)
+
+        def ftp_RNTO(self, path):
+            if a.rnto_sin_reemplazo and os.path.exists(path):
+                self._rnfr = None
+                self.respond("550 El archivo ya existe.")
+                return
+            return super().ftp_RNTO(path)
 
     if a.sin_mlsd:
         Manejador.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items()

@@ -70,14 +70,19 @@ TEST_F(ImagenesEnvio, PegarSubeLaMiniaturaYAgregaElLink) {
     EXPECT_FALSE(v.frmEspera->isVisible());
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
 
-    // A second paste in the same second: same stamp, the second replaces
-    // the first everywhere, and a second link line is added.
+    // A second paste in the same second: same stamp, so its local files
+    // replace the first ones; its upload gets a name of its own, and each
+    // link line shows its own picture.
+    const QByteArray primera = bytes(subida());
     QGuiApplication::clipboard()->setImage(imagen(500, 1900, Qt::green));
     v.cmdPegar->click();
     EXPECT_EQ(QImageReader(miniatura()).size(), QSize(250, 950));
-    EXPECT_EQ(bytes(subida()), bytes(miniatura()));
+    const QString segunda = servidor->ruta(carpetaRemota() + "DOCUMENTO_IMAGEN_" + sello() + "_2.bmp");
+    EXPECT_EQ(bytes(segunda), bytes(miniatura()));
+    EXPECT_EQ(bytes(subida()), primera);
     EXPECT_EQ(v.txtMensajeWhatsapp->toPlainText(),
-              "Fotos\nLink del documento : " + link() + "\nLink del documento : " + link());
+              "Fotos\nLink del documento : " + link() + "\nLink del documento : " +
+                  link().replace(QStringLiteral(".bmp"), QStringLiteral("_2.bmp")));
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
 }
 

@@ -298,6 +298,60 @@ TEST_F(Whatsapp, SegundaSubidaMientrasCorreLaPrimera) {
     EXPECT_TRUE(v.LinkDocumentoActual().endsWith(QStringLiteral("/B_") + sello() + QStringLiteral(".pdf")));
 }
 
+// The stamp is zero-padded: 1 January 01:10:00 and 11 January 10:00:00
+// give two names, not one. The same name twice in one second gets a
+// counter (in any letter case). Each link shows its own file.
+TEST_F(Whatsapp, SubidasDeUnMismoNombreNuncaSeReemplazan) {
+    arrancaServidor();
+    FrmEnviar& v = frmEnviar();
+    struct Caso {
+        QDateTime momento;
+        QString nombre, ext, contenido, esperado;
+    };
+    const Caso casos[] = {
+        {QDateTime(QDate(2027, 1, 1), QTime(1, 10, 0)), "A", "pdf", "%PDF uno", "A_20270101011000.pdf"},
+        {QDateTime(QDate(2027, 1, 11), QTime(10, 0, 0)), "A", "pdf", "%PDF dos", "A_20270111100000.pdf"},
+        {QDateTime(QDate(2027, 1, 11), QTime(10, 0, 0)), "A", "pdf", "%PDF tres", "A_20270111100000_2.pdf"},
+        {QDateTime(QDate(2027, 1, 11), QTime(10, 0, 0)), "a", "PDF", "%PDF cuatro", "a_20270111100000_3.PDF"},
+        {QDateTime(QDate(2027, 1, 11), QTime(10, 0, 1)), "A", "pdf", "%PDF cinco", "A_20270111100001.pdf"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.esperado.toStdString());
+        entorno.reloj.momento = c.momento;
+        entorno.escribe(QStringLiteral("origen.pdf"), c.contenido.toLatin1());
+        v.uploadAdjuntoWeb(entorno.archivo(QStringLiteral("origen.pdf")), c.nombre, c.ext);
+        EXPECT_EQ(v.LinkDocumentoActual(), QStringLiteral("http://127.0.0.1/Clientes/1234/202701/") + c.esperado);
+    }
+    for (const Caso& c : casos)
+        EXPECT_EQ(bytes(servidor->ruta(QStringLiteral("DOC_ONLINE/1234/202701/") + c.esperado)), c.contenido.toLatin1())
+            << c.esperado.toStdString();
+}
+
+// A file where the customer's folder should be: the runner's box tells,
+// nothing goes up elsewhere, no link is sent and the copy stays.
+TEST_F(Whatsapp, CarpetaRemotaImposibleNoDaLinkYDejaLaCopia) {
+    arrancaServidor();
+    entorno.escribe(QStringLiteral("a.pdf"), "%PDF");
+    const QString bloqueo = servidor->ruta(QStringLiteral("DOC_ONLINE"));
+    {
+        QFile f(bloqueo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    FrmEnviar& v = frmEnviar();
+    v.archAdjunto = entorno.archivo(QStringLiteral("a.pdf"));
+    v.PonTexto(QStringLiteral("Asunto"), QStringLiteral("Listado"));
+    entorno.dialogos.respuestas = {Respuesta::Ignore};
+    enWhatsapp();
+    ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1);
+    EXPECT_EQ(entorno.dialogos.ultimoMensaje()->titulo, QStringLiteral("Atencion"));
+    EXPECT_TRUE(entorno.dialogos.ultimoMensaje()->texto.contains(QStringLiteral("carpeta remota")));
+    EXPECT_TRUE(v.LinkDocumentoActual().isEmpty());
+    EXPECT_EQ(v.txtMensajeWhatsapp->toPlainText(), QStringLiteral("Listado"));
+    EXPECT_TRUE(QFileInfo(entorno.archivo(QStringLiteral("20261214_") + sello() + QStringLiteral(".PDF"))).isFile());
+    EXPECT_EQ(QDir(servidor->carpeta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("DOC_ONLINE")});
+}
+
 TEST_F(Whatsapp, CrearArchivoEnAnsiConCrLf) {
     const QString ruta = entorno.archivo(QStringLiteral("lista.txt"));
     FrmEnviar::crearArchivo(ruta, QStringLiteral("año"), false);
