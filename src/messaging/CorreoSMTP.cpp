@@ -342,15 +342,20 @@ Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, c
     curl_multi_cleanup(multi);
     curl_slist_free_all(destinos);
 
+    // The operator reads what failed and where, in the table's words; a
+    // refusal of the server is its own reply.
+    const mensajes::Falla tipo = mensajes::DesdeCurl(rc);
+    const QString donde = mensajes::ServidorPuerto(c.servidor.host, puerto);
     switch (rc) {
     case CURLE_OK: return {};
     case CURLE_LOGIN_DENIED: return {ErrorLogin, QStringLiteral("La dirección de correo y/o la contraseña no son correctas.")};
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
     case CURLE_OPERATION_TIMEDOUT:
-        return {ErrorConexion, QString::fromUtf8(curl_easy_strerror(rc))};
+        return {ErrorConexion, mensajes::Texto(tipo, donde), tipo};
     default: break;
     }
+    if (respuesta.isEmpty() && tipo != mensajes::Falla::Otra) return {ErrorSMTPOtro, mensajes::Texto(tipo, donde), tipo};
     QString texto = !respuesta.isEmpty() ? QString::fromUtf8(respuesta) : QString::fromUtf8(curl_easy_strerror(rc));
     if (respuesta.isEmpty() && detalle[0]) texto += QStringLiteral(" (") + QString::fromUtf8(detalle) + QLatin1Char(')');
     // Whatever the server or libcurl said, the password is never repeated.

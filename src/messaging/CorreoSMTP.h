@@ -10,9 +10,15 @@
 //   0x80040213  host not found, no connection, time-out
 //   0x8004020D  no host, no user or no sender
 //   3749        the port is not a whole number from 1 to 65535
-//   anything else: the server's reply or libcurl's text (ErrorSMTPOtro).
+//   anything else: the server's reply, else the operator's text of a
+//   common library failure (platform/MensajesFallas.h), else libcurl's
+//   text (ErrorSMTPOtro).
+// Connection and TLS failures are told in the operator's words, naming the
+// server and port.
 // The password reaches libcurl only as its password option: it never goes
 // into a URL, a log or an error text.
+
+#include "platform/MensajesFallas.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -70,6 +76,7 @@ struct Mensaje {
 struct Falla {
     long numero = 0;
     QString texto;
+    mensajes::Falla tipo = mensajes::Falla::Otra;   // what failed, when the library said
 };
 
 // Empty when no header field holds a CR, an LF or a NUL; else the failure
