@@ -4,6 +4,7 @@
 #include "ftp/VentanasFTP.h"
 #include "ftp/modFTP.h"
 #include "platform/Error.h"
+#include "platform/MensajesFallas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -327,9 +328,16 @@ void cFTP::SetLastErrorMessage(long codigo, const QString& etiqueta, const QStri
         }
         return;
     }
-    QString texto = QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(codigo)));
-    const QString extra = detalle.isEmpty() ? QString::fromUtf8(d->detalle) : detalle;
-    if (!extra.isEmpty() && extra != texto) texto += QStringLiteral(" (") + extra + QLatin1Char(')');
+    // A common failure of the library itself in the operator's words,
+    // naming the server and port; any other keeps libcurl's text.
+    QString texto = detalle.isEmpty() ? mensajes::Texto(mensajes::DesdeCurl(int(codigo)),
+                                                         QString::fromUtf8(d->base).section(QStringLiteral("//"), 1))
+                                      : QString();
+    if (texto.isEmpty()) {
+        texto = QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(codigo)));
+        const QString extra = detalle.isEmpty() ? QString::fromUtf8(d->detalle) : detalle;
+        if (!extra.isEmpty() && extra != texto) texto += QStringLiteral(" (") + extra + QLatin1Char(')');
+    }
     d->error = etiqueta + QStringLiteral(" error code: ") + QString::number(codigo) + QStringLiteral(" Message: ") + texto;
 }
 
