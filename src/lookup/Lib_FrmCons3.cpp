@@ -414,7 +414,9 @@ void Lib_FrmCons3::AnchosAlContenido() {
     QStyleOptionViewItem opcion;
     opcion.initFrom(ListView1);
     opcion.font = ListView1->font();
-    std::vector<double> anchos(size_t(n), 0.0);
+    // A column never grows past what the window can show beside the list's
+    // margins; wider contents pan with the scroll bar.
+    const double tope = std::max(0.0, anchoPantalla() - 480 - 360 - 280);
     for (int c = 0; c < n; ++c) {
         int necesita = cabecera->sectionSizeHint(c);
         int masAncha = -1, anchoTexto = -1;
@@ -429,24 +431,8 @@ void Lib_FrmCons3::AnchosAlContenido() {
         // first column.
         const QModelIndex celda = modelo->index(masAncha, c);
         necesita = std::max(necesita, ListView1->itemDelegateForIndex(celda)->sizeHint(opcion, celda).width());
-        anchos[size_t(c)] = tw(necesita);
+        setAnchoColumna(c + 1, std::min(tw(necesita), tope));
     }
-    // The list fits the widest window the screen allows (beside the list's
-    // and the window's margins): when the columns need more, the widest
-    // are cut to one common width and the others stay whole.
-    const double cabe = std::max(0.0, anchoPantalla() - 480 - 360 - 280);
-    std::vector<double> orden = anchos;
-    std::sort(orden.begin(), orden.end());
-    double tope = orden.back(), resto = cabe;
-    for (size_t i = 0; i < orden.size(); ++i) {
-        const double parte = resto / double(orden.size() - i);
-        if (orden[i] > parte) {
-            tope = parte;
-            break;
-        }
-        resto -= orden[i];
-    }
-    for (int c = 0; c < n; ++c) setAnchoColumna(c + 1, std::min(anchos[size_t(c)], tope));
 }
 
 double Lib_FrmCons3::IzquierdaColumna(int i) const {

@@ -103,9 +103,9 @@ public:
     void Form_Unload();
 
     // With rows loaded, sizes each column to its heading and its widest
-    // value, the narrowest columns whole and the widest ones cut to what
-    // the window can show; without rows the field-size widths stay. The
-    // width file's widths come after.
+    // value (at most what the screen can show; columns that do not fit the
+    // window pan); without rows the field-size widths stay. The width
+    // file's widths come after.
     void AnchosAlContenido();
     void CalcularAncho();
     void LeerAnchosColumnas();

@@ -192,8 +192,8 @@ TEST_F(ConsultaSearch, AlAbrirseLasFlechasMuevenLaEleccion) {
 
 // The catalog may give a column its header ("NAME AS Caption"): the header
 // shows it, the statement, the search on the server and the value handed
-// back use the name. The columns take the width of their contents and
-// together fit the window.
+// back use the name. The columns take the width of their contents, not of
+// their fields (two names of 50 characters), and together fit the window.
 TEST_F(ConsultaSearch, EncabezadosDelCatalogoYColumnasAlContenido) {
     escribeCatalogo({{QStringLiteral("CHOFERES"), QStringLiteral("MA_choferes"),
                       QStringLiteral("|codigo AS Código|apellido as [Apellido del chofer]|nombre|telefono|"), {}}});
@@ -227,19 +227,6 @@ TEST_F(ConsultaSearch, EncabezadosDelCatalogoYColumnasAlContenido) {
     EXPECT_TRUE(caben);
     EXPECT_EQ(c.ValorDevuelto, QStringLiteral("4"));
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
-
-    // A narrow screen: the widest columns are cut to one width, the
-    // narrow ones stay whole, and the list still fits.
-    Lib_FrmCons3::estableceAnchoPantalla(6000);
-    VentanaPrueba v(QStringLiteral("SELECT codigo, apellido, nombre, telefono FROM ma_choferes"));
-    double total = 0, mayor = 0;
-    for (int i = 1; i <= 4; ++i) {
-        total += v->AnchoColumna(i);
-        mayor = std::max(mayor, v->AnchoColumna(i));
-    }
-    EXPECT_NEAR(total, 6000 - 480 - 360 - 280, 1);
-    EXPECT_DOUBLE_EQ(v->AnchoColumna(4), mayor);   // the phone, cut
-    EXPECT_LT(v->AnchoColumna(1), mayor);          // the code, whole
 }
 
 } // namespace
