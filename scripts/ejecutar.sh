@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, creates the demo database when missing
-# and opens the program on it.
+# Installs what is missing, builds what the window needs (the program, the
+# database maker and the SQLite extension: no test, fuzz target or
+# benchmark; scripts/pruebas.sh builds those), creates the demo database
+# when missing and opens the program on it.
 set -euo pipefail
 RAIZ="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$RAIZ/scripts/dependencias.sh"
-"$RAIZ/scripts/compilar.sh"
+"$RAIZ/scripts/compilar.sh" programa
 BUILD_DIR="${BUILD_DIR:-$RAIZ/build}"
 export LX_CARPETA_PROGRAMA="${LX_CARPETA_PROGRAMA:-$HOME/.local/share/LX_TRANSP}"
 # A folder made here is the user's alone, as the program makes it.

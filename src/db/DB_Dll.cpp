@@ -5,6 +5,7 @@
 #include "db/ReescrituraOracle.h"
 #include "db/TextoDB.h"
 #include "db/TokensSQL.h"
+#include "db/ado/BackendSQLite.h"
 #include "db/ado/ErroresSQL.h"
 #include "platform/DialogoArchivo.h"
 #include "platform/Dialogos.h"
@@ -250,18 +251,28 @@ bool DB_Dll::pasoDialogo() {
 }
 
 namespace {
-QString textoErrorConexion(const ado::ErrorProveedor& e) {
+// The connection-error question. The embedded database is a file: its hints
+// speak of the file (where it was looked for), not of servers and instances.
+QString textoErrorConexion(const ado::ErrorProveedor& e, const DB_Dll& db) {
     DB_Dll& principal = gBaseDatos();
-    return QStringLiteral(" Estado de Sql: ") + e.SQLState + kCR + QStringLiteral("Numero de Error: ") +
-           QString::number(e.Number) + kCR + QStringLiteral("Descripcion: ") + e.Description + kCR +
-           QStringLiteral("Codigo Nativo: ") + QString::number(e.NativeError) + kCR + kCRLF +
-           QStringLiteral("Nombre de Proceso: ") + texto_db::nombrePrograma() + kCR + kCRLF + kCRLF +
-           QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + kCRLF +
+    const QString datos =
+        QStringLiteral(" Estado de Sql: ") + e.SQLState + kCR + QStringLiteral("Numero de Error: ") +
+        QString::number(e.Number) + kCR + QStringLiteral("Descripcion: ") + e.Description + kCR +
+        QStringLiteral("Codigo Nativo: ") + QString::number(e.NativeError) + kCR + kCRLF +
+        QStringLiteral("Nombre de Proceso: ") + texto_db::nombrePrograma() + kCR + kCRLF + kCRLF;
+    const QString pregunta = kCRLF + kCRLF + kCRLF + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
+    if (recorta(db.gServidor).compare(QLatin1String("SQLITE"), Qt::CaseInsensitive) == 0)
+        return datos + QStringLiteral("1. Verifique el archivo de la base de datos: ") +
+               ado::BackendSQLite::rutaArchivo(db.gDBName) + kCRLF +
+               QStringLiteral("2. Verifique que el archivo sea una base de datos del sistema y que su usuario "
+                              "pueda leerlo y modificarlo") +
+               pregunta;
+    return datos + QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + kCRLF +
            QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la "
                           "instancia, por ejemplo : ") +
            principal.gServidor + QStringLiteral("\\OMRAVEL") + kCRLF +
            QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + principal.gUsuario +
-           QStringLiteral(" existe") + kCRLF + kCRLF + kCRLF + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
+           QStringLiteral(" existe") + pregunta;
 }
 } // namespace
 
@@ -347,7 +358,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
         }
         if (gCnn().errors().Count() > 0) {
             const ado::ErrorProveedor primero = gCnn().errors().Item(0);
-            const int r = dialogos().MsgBox(textoErrorConexion(primero), Estilo::YesNo + Estilo::Critical,
+            const int r = dialogos().MsgBox(textoErrorConexion(primero, *this), Estilo::YesNo + Estilo::Critical,
                                             QStringLiteral(" Error de Conexion a Base de Datos"));
             if (r == Respuesta::Yes) {
                 gCnn().errors().Clear();

@@ -5,6 +5,7 @@
 #include "ftp/modFTP.h"
 #include "platform/ArchivoIni.h"
 #include "platform/Error.h"
+#include "platform/MensajesFallas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -422,13 +423,27 @@ void cFTP::SetLastErrorMessage(long codigo, const QString& etiqueta, const QStri
         }
         return;
     }
-    QString texto = QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(codigo)));
+    // The class's own limits (a silent server, the operator's stop) say so
+    // in their words; a common failure of the library itself in the
+    // operator's words, naming the server and port; any other keeps
+    // libcurl's text.
     QString extra = detalle.isEmpty() ? QString::fromUtf8(d->detalle) : detalle;
-    if (detalle.isEmpty() && codigo == CURLE_OPERATION_TIMEDOUT)
+    bool propio = false;
+    if (detalle.isEmpty() && codigo == CURLE_OPERATION_TIMEDOUT) {
         extra = QStringLiteral("el servidor no envió ni recibió datos durante %1 segundos").arg(d->espera);
-    else if (detalle.isEmpty() && codigo == CURLE_ABORTED_BY_CALLBACK)
+        propio = true;
+    } else if (detalle.isEmpty() && codigo == CURLE_ABORTED_BY_CALLBACK) {
         extra = QStringLiteral("operación anulada por el operador");
-    if (!extra.isEmpty() && extra != texto) texto += QStringLiteral(" (") + extra + QLatin1Char(')');
+        propio = true;
+    }
+    QString texto = propio ? extra
+                    : detalle.isEmpty()
+                        ? mensajes::Texto(mensajes::DesdeCurl(int(codigo)), QString::fromUtf8(d->base).section(QStringLiteral("//"), 1))
+                        : QString();
+    if (texto.isEmpty()) {
+        texto = QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(codigo)));
+        if (!extra.isEmpty() && extra != texto) texto += QStringLiteral(" (") + extra + QLatin1Char(')');
+    }
     d->error = etiqueta + QStringLiteral(" error code: ") + QString::number(codigo) + QStringLiteral(" Message: ") + texto;
 }
 

@@ -172,6 +172,17 @@ Lib_ClsCons3::Sentencia Lib_ClsCons3::ArmaSentencia(const QString& SQL, QString&
             if (columnas.startsWith(u',')) columnas.remove(0, 1);
             if (columnas.endsWith(u',')) columnas.chop(1);
             if (columnas.isEmpty()) columnas = QStringLiteral("*");
+            // A column may carry its header's caption ("NAME AS Caption"):
+            // the caption goes to the window, the name alone to the statement.
+            if (columnas.contains(QLatin1String(" AS "), Qt::CaseInsensitive)) {
+                QStringList nombres;
+                for (const QString& entrada : columnas.split(u',')) {
+                    const consultas::ColumnaCatalogo c = consultas::LeeColumnaCatalogo(entrada);
+                    nombres << c.nombre;
+                    if (!c.titulo.isEmpty()) r.titulos.insert(consultas::NombreDeCampo(c.nombre), c.titulo);
+                }
+                columnas = nombres.join(u',');
+            }
             // Names that come from the file are used only when they are names.
             bool nombresValidos = consultas::EsIdentificador(tabla);
             if (columnas != u"*")
@@ -265,13 +276,15 @@ void Lib_ClsCons3::ConsultaSearch(const QString& SQL, Coleccion* CmpsDevueltosAr
     if (arbol)
         muestraArbol(s.texto);
     else
-        muestraLista(s.texto, campo, clave, CmpsDevueltosArg, valoresDefault);
+        muestraLista(s, campo, clave, CmpsDevueltosArg, valoresDefault);
     terminaPedido(CmpsDevueltosArg);
 }
 
-void Lib_ClsCons3::muestraLista(const QString& sentencia, const QString& campoBusqueda, const QString& clave,
+void Lib_ClsCons3::muestraLista(const Sentencia& s, const QString& campoBusqueda, const QString& clave,
                                 Coleccion* cmps, const QString& valoresDefault) {
+    const QString& sentencia = s.texto;
     auto v = std::make_unique<Lib_FrmCons3>(QApplication::activeWindow());
+    v->Titulos = s.titulos;
     v->StkNivel1 = StkNivel1;
     v->StkNivel2 = StkNivel2;
     v->StkNivel3 = StkNivel3;

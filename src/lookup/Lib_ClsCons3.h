@@ -100,6 +100,7 @@ public:
     struct Sentencia {
         QString texto;            // the statement handed to the window
         bool configurar = false;  // the catalog's definition cannot be used: no window
+        TitulosColumnas titulos;  // the catalog's column captions
     };
     // Steps of ConsultaSearch that build the statement: rewrites `Where`
     // and `CampoBusqueda` as the call does.
@@ -120,7 +121,7 @@ public:
 private:
     QString columnasDeTabla(const QString& SQL, QString& CampoBusqueda);
     void terminaPedido(Coleccion* CmpsDevueltos);
-    void muestraLista(const QString& sentencia, const QString& campoBusqueda, const QString& clave,
+    void muestraLista(const Sentencia& sentencia, const QString& campoBusqueda, const QString& clave,
                       Coleccion* CmpsDevueltos, const QString& valoresDefault);
     void muestraArbol(const QString& sentencia);
     enum class Selector { Marcas, Menu, Archivo };

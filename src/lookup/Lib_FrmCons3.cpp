@@ -238,6 +238,7 @@ void Lib_FrmCons3::Form_Load() {
 
 void Lib_FrmCons3::MuestraModal() {
     if (!cargada_) Form_Load();
+    ListView1->setFocus(Qt::OtherFocusReason);
     exec();
 }
 
@@ -250,7 +251,7 @@ void Lib_FrmCons3::Encolumnar(ado::Recordset& rs) {
                                SQL.contains(QLatin1String("STK_MA_ARTICULOS"), Qt::CaseInsensitive);
         const bool diez = ValoresDefault.compare(QLatin1String("@10"), Qt::CaseInsensitive) == 0;
         const QFontMetricsF medidas(font());
-        QStringList encabezados;
+        QStringList encabezados, nombres;
         std::vector<double> anchos;
         for (int b = 0; b < rs.FieldCount(); ++b) {
             ado::Field& campo = rs.Fields(b);
@@ -265,7 +266,7 @@ void Lib_FrmCons3::Encolumnar(ado::Recordset& rs) {
             caja->setVisible(true);
             if (w >= 60) w = 60;
             if (w < 0) w = 0;
-            QString texto = campo.Name();
+            QString texto = TituloDeCampo(campo.Name());
             QChar digito;
             if (articulos) {
                 if (esPrecio(campo.Name(), digito)) texto = Cfg(QStringLiteral("NOM_PCLASE") + digito);
@@ -273,10 +274,13 @@ void Lib_FrmCons3::Encolumnar(ado::Recordset& rs) {
                 w += 10;
             }
             encabezados << texto;
+            nombres << campo.Name();
             anchos.push_back(medidas.horizontalAdvance(QString(int(w), QLatin1Char('X'))) * kTwipsPorPixel);
         }
         ListView1->setColumnCount(int(encabezados.size()));
         ListView1->setHeaderLabels(encabezados);
+        // The columns are found by their fields' names, whatever the headers show.
+        for (int i = 0; i < nombres.size(); ++i) ListView1->headerItem()->setData(i, Qt::UserRole, nombres[i]);
         anchos_.assign(anchos.size(), 0);
         for (size_t i = 0; i < anchos.size(); ++i) setAnchoColumna(int(i) + 1, anchos[i]);
     } catch (const FinPrograma&) {
@@ -400,7 +404,10 @@ void Lib_FrmCons3::setAnchoColumna(int i, double twips) {
 
 void Lib_FrmCons3::AnchosAlContenido() {
     const int n = CantidadColumnas();
-    if (n == 0) return;
+    const int filas = ListView1->topLevelItemCount();
+    // Without rows there is nothing to size to: the field sizes stay, so
+    // that the search boxes have room for typing.
+    if (n == 0 || filas == 0) return;
     const QHeaderView* cabecera = ListView1->header();
     const QAbstractItemModel* modelo = ListView1->model();
     const QFontMetrics medidas(ListView1->font());
@@ -408,9 +415,8 @@ void Lib_FrmCons3::AnchosAlContenido() {
     opcion.initFrom(ListView1);
     opcion.font = ListView1->font();
     // A column never grows past what the window can show beside the list's
-    // margins.
+    // margins; wider contents pan with the scroll bar.
     const double tope = std::max(0.0, anchoPantalla() - 480 - 360 - 280);
-    const int filas = ListView1->topLevelItemCount();
     for (int c = 0; c < n; ++c) {
         int necesita = cabecera->sectionSizeHint(c);
         int masAncha = -1, anchoTexto = -1;
@@ -421,14 +427,11 @@ void Lib_FrmCons3::AnchosAlContenido() {
                 masAncha = f;
             }
         }
-        if (masAncha >= 0) {
-            // The cell as the list draws it: margins, and the check box of the
-            // first column.
-            const QModelIndex celda = modelo->index(masAncha, c);
-            necesita = std::max(necesita, ListView1->itemDelegateForIndex(celda)->sizeHint(opcion, celda).width());
-        }
-        const double minimo = std::min(tw(necesita), tope);
-        if (AnchoColumna(c + 1) < minimo) setAnchoColumna(c + 1, minimo);
+        // The cell as the list draws it: margins, and the check box of the
+        // first column.
+        const QModelIndex celda = modelo->index(masAncha, c);
+        necesita = std::max(necesita, ListView1->itemDelegateForIndex(celda)->sizeHint(opcion, celda).width());
+        setAnchoColumna(c + 1, std::min(tw(necesita), tope));
     }
 }
 
@@ -560,8 +563,27 @@ int Lib_FrmCons3::IndiceColumna(const QString& Columna) const {
     const QString buscada = Columna.trimmed();
     const QTreeWidgetItem* cabecera = ListView1->headerItem();
     for (int i = 0; i < CantidadColumnas(); ++i)
-        if (cabecera->text(i).trimmed().compare(buscada, Qt::CaseInsensitive) == 0) return i + 1;
+        if (NombreColumna(i + 1).trimmed().compare(buscada, Qt::CaseInsensitive) == 0 ||
+            cabecera->text(i).trimmed().compare(buscada, Qt::CaseInsensitive) == 0)
+            return i + 1;
     return 0;
+}
+
+QString Lib_FrmCons3::NombreColumna(int c) const {
+    const QTreeWidgetItem* cabecera = ListView1->headerItem();
+    const QVariant nombre = cabecera->data(c - 1, Qt::UserRole);
+    return nombre.isValid() ? nombre.toString() : cabecera->text(c - 1);
+}
+
+QString Lib_FrmCons3::TituloDeCampo(const QString& nombre) const {
+    if (const auto t = Titulos.constFind(consultas::NombreDeCampo(nombre)); t != Titulos.cend()) return *t;
+    QString r = nombre;
+    for (QChar& c : r) {
+        if (!c.isLetter()) continue;
+        c = c.toUpper();
+        break;
+    }
+    return r;
 }
 
 void Lib_FrmCons3::cajaCambiada(int b) {
@@ -769,7 +791,7 @@ void Lib_FrmCons3::CmdAceptar_Click() {
             if (!Valores) Valores = std::make_shared<QStringList>();
             QString ultimo;
             if (CheckBoxes) {
-                if (CampoDevuelto.isEmpty() && CantidadColumnas() > 0) CampoDevuelto = ListView1->headerItem()->text(0);
+                if (CampoDevuelto.isEmpty() && CantidadColumnas() > 0) CampoDevuelto = NombreColumna(1);
                 for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
                     const QTreeWidgetItem* fila = ListView1->topLevelItem(i);
                     if (fila->checkState(0) != Qt::Checked) continue;

@@ -19,6 +19,7 @@
 #include "db/ado/Ado.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -37,6 +38,9 @@ class QWidget;
 // A collection of values handed between the lookup class, its caller and
 // the window; a null pointer is "no collection" (Nothing).
 using Coleccion = std::shared_ptr<QStringList>;
+
+// Captions of list headers by field name (upper case).
+using TitulosColumnas = QHash<QString, QString>;
 
 // Starts a program of the suite with the session (the button "N&uevo"):
 // program entry and additional parameter.
@@ -68,6 +72,7 @@ public:
     bool CfgUsaConsultaLIKE = false;  // the server search finds the text anywhere
     bool GrabarCfg = false;        // save the column widths on unload
     bool UsarUDBC = false;         // read the rows through gBaseConsultas
+    TitulosColumnas Titulos;       // header captions by field name (the catalog's)
 
     // ---- Controls --------------------------------------------------------
 
@@ -90,13 +95,17 @@ public:
     // search and after "Nueva Busqueda".
     void Form_Load();
     bool Cargada() const { return cargada_; }
-    // Shows the window modally (loading it first when needed).
+    // Shows the window modally (loading it first when needed), with the
+    // focus on the list: the arrow keys move through the rows at once, and
+    // typing goes to the search box (see the list keys).
     void MuestraModal();
     // The unload: saves the widths when GrabarCfg is set, removes the rows.
     void Form_Unload();
 
-    // Widens each column to its heading and its widest loaded value (at
-    // most what the screen can show); the width file's widths come after.
+    // With rows loaded, sizes each column to its heading and its widest
+    // value (at most what the screen can show; columns that do not fit the
+    // window pan); without rows the field-size widths stay. The width
+    // file's widths come after.
     void AnchosAlContenido();
     void CalcularAncho();
     void LeerAnchosColumnas();
@@ -116,9 +125,15 @@ public:
     // 1-based index of the first row whose text (Clave <= 0) or sub-item
     // Clave begins with QueValor (trimmed, letter case ignored); 0 when none.
     int Busqueda(long Clave, const QString& QueValor) const;
-    // 1-based index of the first column whose header equals Columna
-    // (trimmed, letter case ignored); 0 when none.
+    // 1-based index of the first column whose field name or header equals
+    // Columna (trimmed, letter case ignored); 0 when none.
     int IndiceColumna(const QString& Columna) const;
+    // The field name of column c (1-based): the statement's, whatever its
+    // header shows; the header itself for a list filled without a statement.
+    QString NombreColumna(int c) const;
+    // A header for a field: its caption in Titulos, else its name with the
+    // first letter in capitals.
+    QString TituloDeCampo(const QString& nombre) const;
 
     // The server search of F5 in search box b.
     void BuscaEnServidor(int b);

@@ -5,6 +5,7 @@
 #include "db/TokensSQL.h"
 #include "platform/Utiles.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <vector>
 
@@ -41,6 +42,30 @@ bool EsIdentificador(const QString& nombre) {
         if (nombre[i] != u'.') return false;
         ++i;
     }
+}
+
+ColumnaCatalogo LeeColumnaCatalogo(const QString& entrada) {
+    static const QRegularExpression conTitulo(QStringLiteral("^(\\S+)\\s+AS\\s+(\\S.*)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QString t = entrada.trimmed();
+    const QRegularExpressionMatch m = conTitulo.match(t);
+    if (!m.hasMatch()) return {t, {}};
+    QString titulo = m.captured(2).trimmed();
+    if (titulo.size() >= 2 && ((titulo.startsWith(u'[') && titulo.endsWith(u']')) ||
+                               (titulo.startsWith(u'"') && titulo.endsWith(u'"'))))
+        titulo = titulo.mid(1, titulo.size() - 2).trimmed();
+    return {m.captured(1), titulo};
+}
+
+QString NombreDeCampo(const QString& columna) {
+    QString n = columna.trimmed();
+    if (n.endsWith(u']')) {
+        const qsizetype abre = n.lastIndexOf(u'[');
+        n = abre < 0 ? n : n.mid(abre + 1, n.size() - abre - 2);
+    } else {
+        n = n.mid(n.lastIndexOf(u'.') + 1);
+    }
+    return n.toUpper();
 }
 
 QString NombreTablaDe(const QString& sql) {

@@ -1,6 +1,7 @@
 #pragma once
 // Text pieces of the lookup statements: the row limit of a lookup, the
-// check of table and column names taken from the query catalog, the table
+// check of table and column names taken from the query catalog and their
+// captions, the table
 // a statement reads from, and the statement of a search on the server.
 
 #include <QString>
@@ -19,6 +20,21 @@ qint64 LimiteFilas(const QString& textoTopConsArt);
 // brackets without "]" inside. Anything else (blanks, operators, quotes,
 // comment marks) is refused.
 bool EsIdentificador(const QString& nombre);
+
+// An entry of the catalog's column list: the column's name and, when the
+// entry gives one, the caption its list header shows. "NAME AS Caption",
+// "NAME AS [Caption]" and "NAME AS "Caption"" (AS in any case) give a
+// caption; any other entry is the name alone. The caption never reaches the
+// statement.
+struct ColumnaCatalogo {
+    QString nombre;
+    QString titulo;
+};
+ColumnaCatalogo LeeColumnaCatalogo(const QString& entrada);
+
+// The field a column name gives in a recordset, as the key of its caption:
+// its last part after ".", without brackets, in upper case.
+QString NombreDeCampo(const QString& columna);
 
 // The word that follows the first "from" of a statement (any case): the
 // text from the character after "from" up to the first blank that comes at

@@ -421,13 +421,17 @@ Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, c
         return {ErrorSMTPOtro, QStringLiteral("El envío no avanzó durante %1 segundos: el servidor de correo no "
                                               "responde. Se canceló el envío.")
                                    .arg(limite)};
+    // The operator reads what failed and where, in the table's words; a
+    // refusal of the server is its own reply.
+    const mensajes::Falla tipo = mensajes::DesdeCurl(rc);
+    const QString donde = mensajes::ServidorPuerto(c.servidor.host, puerto);
     switch (rc) {
     case CURLE_OK: return {};
     case CURLE_LOGIN_DENIED: return {ErrorLogin, QStringLiteral("La dirección de correo y/o la contraseña no son correctas.")};
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
     case CURLE_OPERATION_TIMEDOUT:
-        return {ErrorConexion, QString::fromUtf8(curl_easy_strerror(rc))};
+        return {ErrorConexion, mensajes::Texto(tipo, donde), tipo};
     case CURLE_USE_SSL_FAILED:
         if (c.servidor.seguridad == Seguridad::Ninguna)
             return {ErrorSMTPOtro,
@@ -437,6 +441,7 @@ Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, c
         return {ErrorSMTPOtro, QStringLiteral("El servidor de correo no ofrece conexión segura (STARTTLS).")};
     default: break;
     }
+    if (t.respuesta.isEmpty() && tipo != mensajes::Falla::Otra) return {ErrorSMTPOtro, mensajes::Texto(tipo, donde), tipo};
     QString texto = !t.respuesta.isEmpty() ? QString::fromUtf8(t.respuesta) : QString::fromUtf8(curl_easy_strerror(rc));
     if (t.respuesta.isEmpty() && detalle[0]) texto += QStringLiteral(" (") + QString::fromUtf8(detalle) + QLatin1Char(')');
     // Whatever the server or libcurl said, the password is never repeated.

@@ -10,7 +10,11 @@
 //   0x80040213  host not found, no connection, time-out
 //   0x8004020D  no host, no user or no sender
 //   3749        the port is not a whole number from 1 to 65535
-//   anything else: the server's reply or libcurl's text (ErrorSMTPOtro).
+//   anything else: the server's reply, else the operator's text of a
+//   common library failure (platform/MensajesFallas.h), else libcurl's
+//   text (ErrorSMTPOtro).
+// Connection and TLS failures are told in the operator's words, naming the
+// server and port.
 // The password reaches libcurl only as its password option: it never goes
 // into a URL, a log or an error text, and it goes to the server only under
 // TLS (STARTTLS or implicit) unless plain authentication is allowed for the
@@ -19,6 +23,8 @@
 // A send that moves no byte for Conexion::esperaSinProgreso seconds (a
 // server that stops reading the data, or never answers its end) fails with
 // a message, and so does a send cancelled through Conexion::cancelar.
+
+#include "platform/MensajesFallas.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -77,6 +83,7 @@ struct Mensaje {
 struct Falla {
     long numero = 0;
     QString texto;
+    mensajes::Falla tipo = mensajes::Falla::Otra;   // what failed, when the library said
 };
 
 // Empty when no header field holds a CR, an LF or a NUL; else the failure

@@ -116,8 +116,9 @@ QString preparaPagina(const QString& ruta, std::vector<correo::ParteRelacionada>
     return salida + html.mid(desde);
 }
 
-// The failure's message box, by its number.
-void avisaFalla(const ErrorSistema& e) {
+// The failure's message box, by its number. A server that does not answer
+// at all is named, with what to check: the network itself is up.
+void avisaFalla(const ErrorSistema& e, mensajes::Falla tipo) {
     QString texto = e.Description;
     QString titulo = QStringLiteral(" No se envió el correo. ");
     switch (e.Number) {
@@ -126,7 +127,8 @@ void avisaFalla(const ErrorSistema& e) {
         titulo = QStringLiteral("Aviso al Operador");
         break;
     case correo::ErrorConexion:
-        texto = QStringLiteral(" No hay conexión a internet. Proceso cancelado.");
+        texto = tipo == mensajes::Falla::ServidorNoResponde ? e.Description + QStringLiteral(" Proceso cancelado.")
+                                                             : QStringLiteral(" No hay conexión a internet. Proceso cancelado.");
         titulo = QStringLiteral("Error al enviar correo");
         break;
     case correo::ErrorFaltanDatos:
@@ -289,6 +291,7 @@ bool FrmEnviar::EnviaUnaDireccion() {
     QByteArray datos;
     bool encabezados = false, armado = false, enviado = false, salir = false;
     QString falla;
+    mensajes::Falla tipoFalla = mensajes::Falla::Otra;
     const std::vector<std::function<bool()>> pasos = {
         [&] {
             cmdSend->setEnabled(false);
@@ -372,6 +375,7 @@ bool FrmEnviar::EnviaUnaDireccion() {
             marcaEnvio(true);
             const correo::Falla f = correo::EnviaSMTP(c, m.direccionDe, m.para, datos);
             marcaEnvio(false);
+            tipoFalla = f.tipo;
             if (f.numero) throw ErrorSistema(f.numero, f.texto, QStringLiteral("FrmEnviar"));
             enviado = true;
             return true;
@@ -395,7 +399,7 @@ bool FrmEnviar::EnviaUnaDireccion() {
     EjecutaPasos(pasos, [&](const ErrorSistema& e) {
         falla = e.Description;
         servicioAuxiliar().EjecutaServicio();
-        avisaFalla(e);
+        avisaFalla(e, tipoFalla);
         cursorNormal();
         const TrasError t = trasRespuesta(ProcesaError(e));
         if (t == TrasError::Salir) salir = true;

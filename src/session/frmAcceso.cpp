@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -31,7 +32,6 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
 
@@ -44,6 +44,7 @@ namespace {
 const QString kPromptUsuario = QStringLiteral("Ingrese el usuario");
 const QString kPromptBase = QStringLiteral("ingrese el nombre de la base de datos");
 const QString kPromptServidor = QStringLiteral("ingrese el nombre del servidor e instancia");
+const QString kPromptArchivo = QStringLiteral("ingrese el archivo de la base de datos");
 
 // Server text of the embedded SQLite database.
 const QString kServidorSQLite = QStringLiteral("SQLITE");
@@ -178,7 +179,6 @@ void frmAcceso::creaControles() {
     framAcceso->setFrameShape(QFrame::Box);
     TxtUserId = caja(QStringLiteral("TxtUserId"), QStringLiteral("Ingrese el nombre de usuario"),
                      twips(120, 240, 3135, 345));
-    TxtUserId->setText(QStringLiteral(" "));
     TxtUserPassword = caja(QStringLiteral("TxtUserPassword"), QStringLiteral("Ingrese la contraseña"),
                            twips(120, 600, 3135, 345));
     TxtUserPassword->setEchoMode(QLineEdit::Password);
@@ -208,12 +208,24 @@ void frmAcceso::creaControles() {
 
     // Fields on the left, registered connections on the right, buttons
     // below each half.
-    auto* campos = new QVBoxLayout(framAcceso);
-    for (QLineEdit* c : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor}) campos->addWidget(c);
+    // Each field has its label, with a key to reach it (Alt and the
+    // underlined letter); the label is also the field's accessible name.
+    auto* campos = new QFormLayout(framAcceso);
+    const auto rotulo = [&](const QString& texto, QWidget* campo) {
+        auto* r = new QLabel(texto, framAcceso);
+        r->setBuddy(campo);
+        campo->setAccessibleName(QString(texto).remove(u'&').remove(u':'));
+        return r;
+    };
+    campos->addRow(rotulo(QStringLiteral("&Usuario:"), TxtUserId), TxtUserId);
+    campos->addRow(rotulo(QStringLiteral("C&ontraseña:"), TxtUserPassword), TxtUserPassword);
+    campos->addRow(rotulo(QStringLiteral("&Base de datos:"), TxtDbName), TxtDbName);
+    campos->addRow(rotulo(QStringLiteral("&Servidor:"), TxtServidor), TxtServidor);
     auto* plataforma = new QHBoxLayout;
     plataforma->addWidget(CboPlataformaDB, 1);
+    plataforma->addWidget(rotulo(QStringLiteral("P&uerto:"), TxtPuerto));
     plataforma->addWidget(TxtPuerto);
-    campos->addLayout(plataforma);
+    campos->addRow(rotulo(QStringLiteral("&Plataforma:"), CboPlataformaDB), plataforma);
     auto* botonesIzquierda = new QHBoxLayout;
     botonesIzquierda->addWidget(bcAceptar);
     botonesIzquierda->addWidget(bcCancelar);
@@ -238,14 +250,13 @@ void frmAcceso::creaControles() {
         if (fila >= 0) lstBases_Click();
     });
     connect(lstBases, &QListWidget::itemDoubleClicked, this, [this] { lstBases_DblClick(); });
-    for (QLineEdit* c : {TxtDbName, TxtServidor, TxtUserPassword})
-        connect(c, &QLineEdit::textChanged, this, [this, c] { MensajeInicial(c); });
     connect(CboPlataformaDB, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i == PlataformaAcceso::SQLite) TxtServidor->setText(kServidorSQLite);
-        // The embedded database has no port.
+        // The embedded database has no server to type and no port.
+        TxtServidor->setEnabled(i != PlataformaAcceso::SQLite);
         TxtPuerto->setEnabled(i != PlataformaAcceso::SQLite);
+        MensajeInicial(TxtDbName);
     });
-    TxtUserId->installEventFilter(this);
     lstBases->installEventFilter(this);
 }
 
@@ -282,10 +293,10 @@ void frmAcceso::PonDatos(const DatosAcceso& datos) {
 
 DatosAcceso frmAcceso::Datos() const {
     DatosAcceso d;
-    d.DbName = Valor(TxtDbName);
-    d.Servidor = Valor(TxtServidor);
-    d.UserId = Valor(TxtUserId);
-    d.UserPassword = Valor(TxtUserPassword);
+    d.DbName = TxtDbName->text();
+    d.Servidor = TxtServidor->text();
+    d.UserId = TxtUserId->text();
+    d.UserPassword = TxtUserPassword->text();
     d.Plataforma = CboPlataformaDB->currentIndex();
     if (d.Plataforma == PlataformaAcceso::SQLite) {
         d.Servidor = kServidorSQLite;
@@ -302,23 +313,12 @@ QString frmAcceso::TextoInicial(const QLineEdit* caja) {
     return {};
 }
 
-QString frmAcceso::Valor(const QLineEdit* caja) {
-    const QString prompt = TextoInicial(caja);
-    const QString texto = caja->text();
-    return !prompt.isEmpty() && texto == prompt ? QString() : texto;
-}
-
 void frmAcceso::MensajeInicial(QLineEdit* ObjTxt) {
-    if (!ObjTxt || enMensaje_) return;
-    const QString prompt = TextoInicial(ObjTxt);
-    if (ObjTxt->text() != prompt && !recorta(ObjTxt->text()).isEmpty()) return;
-    QScopedValueRollback<bool> guarda(enMensaje_, true);
-    ObjTxt->setText(prompt);
-    QPalette p = ObjTxt->palette();
-    p.setColor(QPalette::Text, QColor(2, 0, 0));
-    ObjTxt->setPalette(p);
-    ObjTxt->setSelection(0, static_cast<int>(recorta(ObjTxt->text()).size()));
-    ObjTxt->update();
+    if (!ObjTxt) return;
+    // On the embedded platform the database is a file.
+    const bool archivo = ObjTxt == TxtDbName && CboPlataformaDB &&
+                         CboPlataformaDB->currentIndex() == PlataformaAcceso::SQLite;
+    ObjTxt->setPlaceholderText(archivo ? kPromptArchivo : TextoInicial(ObjTxt));
 }
 
 // ---------------------------------------------------------------------------
@@ -426,12 +426,12 @@ void frmAcceso::CmdRegistrar_Click() {
     // The steps in order; a step that returns false ends the registration.
     const std::vector<std::function<bool()>> pasos = {
         [&] {
-            claveServidor = recorta(Valor(TxtServidor).toUpper());
+            claveServidor = recorta(TxtServidor->text().toUpper());
             if (const qsizetype dp = claveServidor.indexOf(u':'); dp >= 0) claveServidor = claveServidor.left(dp);
             return true;
         },
         [&] {
-            nombre = recorta(Valor(TxtDbName).toUpper()) + QStringLiteral(" / ") + claveServidor;
+            nombre = recorta(TxtDbName->text().toUpper()) + QStringLiteral(" / ") + claveServidor;
             return true;
         },
         [&] {
@@ -452,13 +452,13 @@ void frmAcceso::CmdRegistrar_Click() {
             return true;
         },
         [&] {
-            servidor = Valor(TxtServidor);
+            servidor = TxtServidor->text();
             return true;
         },
         [&] {
             // First test; when it passes the entry is written at once.
-            if (ExisteBaseDeDatos(Valor(TxtServidor), Valor(TxtDbName).toUpper(), Valor(TxtUserId),
-                                  Valor(TxtUserPassword), DB_Dll::pSQLOLEDB()))
+            if (ExisteBaseDeDatos(TxtServidor->text(), TxtDbName->text().toUpper(), TxtUserId->text(),
+                                  TxtUserPassword->text(), DB_Dll::pSQLOLEDB()))
                 salto = kEscribe;
             return true;
         },
@@ -467,10 +467,10 @@ void frmAcceso::CmdRegistrar_Click() {
             return true;
         },
         [&] {
-            db.gServidor = Valor(TxtServidor);
-            db.gUsuario = Valor(TxtUserId);
-            db.gUserPassWord = Valor(TxtUserPassword);
-            db.gDBName = Valor(TxtDbName);
+            db.gServidor = TxtServidor->text();
+            db.gUsuario = TxtUserId->text();
+            db.gUserPassWord = TxtUserPassword->text();
+            db.gDBName = TxtDbName->text();
             return true;
         },
         [&] {
@@ -479,14 +479,14 @@ void frmAcceso::CmdRegistrar_Click() {
         },
         [&] {
             if (db.gOpenFlag) return true;
-            dialogos().MsgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + Valor(TxtServidor) +
+            dialogos().MsgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + TxtServidor->text() +
                                   QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
                               Estilo::OKOnly + Estilo::Information, QStringLiteral("AVISO AL OPERADOR"));
             return false;
         },
         [&] {
-            const QString base = Valor(TxtDbName);
-            RegistraConexion(nombre, base, base, base, Valor(TxtServidor));
+            const QString base = TxtDbName->text();
+            RegistraConexion(nombre, base, base, base, TxtServidor->text());
             return true;
         },
         [&] {
@@ -494,7 +494,7 @@ void frmAcceso::CmdRegistrar_Click() {
                 BuscaEjecutable(utiles().AgregaBarra(Rutas::carpetaPrograma()) + QStringLiteral("ODBC.exe"));
             if (!odbc.isEmpty() &&
                 !QProcess::startDetached(odbc, {QStringLiteral("Server=") + servidor + QStringLiteral(";DB=") +
-                                                Valor(TxtDbName) + QStringLiteral(";")}))
+                                                TxtDbName->text() + QStringLiteral(";")}))
                 throw ErrorSistema(NumeroError::ArgumentoInvalido,
                                    QStringLiteral("No se pudo iniciar el programa ") + odbc, QStringLiteral("ODBC"));
             return true;
@@ -618,7 +618,6 @@ void frmAcceso::lstBases_DblClick() {
 }
 
 bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == TxtUserId && evento->type() == QEvent::FocusIn) MensajeInicial(TxtUserId);
     if (objeto == lstBases && evento->type() == QEvent::KeyPress) AsignarDatosBase();
     return QDialog::eventFilter(objeto, evento);
 }

@@ -19,6 +19,10 @@
 // program folder). Applying a registered connection on "SQLITE" chooses
 // SQLite; one on another server leaves SQLite for "SQL Server".
 //
+// Each box has a label (Alt and its underlined letter reach the box; the
+// label is the box's accessible name) and its prompt as a grey placeholder
+// that is never part of the box's text.
+//
 // The controls grow to their texts in the screen's fonts (never below their
 // classic sizes), and the window to its controls.
 //
@@ -98,9 +102,9 @@ public:
     // registered connection applied from the list, or SQLite (the embedded
     // database) when the list is empty.
     void PonDatos(const DatosAcceso& datos);
-    // The four boxes as typed (a box still showing its prompt gives ""),
-    // and the platform: with "SQLite" the server is "SQLITE" on the SQL
-    // Server platform.
+    // The four boxes as typed (a box showing its prompt is empty: the
+    // prompt is never a value), and the platform: with "SQLite" the server
+    // is "SQLITE" on the SQL Server platform.
     DatosAcceso Datos() const;
 
     // ---- Operations -----------------------------------------------------------
@@ -116,7 +120,9 @@ public:
     // values reach the backend as they are, whatever they hold.
     bool ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname, const QString& Usuario,
                            const QString& Password, const QString& Proveedor = QStringLiteral("SQLOLEDB"));
-    // Shows the box's prompt when it is empty (or already shows it).
+    // Gives the box its prompt: grey, shown while the box is empty, gone as
+    // soon as the operator types, never part of the box's text. On the
+    // embedded platform the database box asks for the file.
     void MensajeInicial(QLineEdit* ObjTxt);
     // Runs a command line (a program and its arguments, split as words with
     // quotes grouping; no shell) and waits for it to end, keeping the
@@ -127,8 +133,6 @@ public:
 
     // The prompt of a box of the dialog, by its name.
     static QString TextoInicial(const QLineEdit* caja);
-    // The box's text, or "" while it shows its prompt.
-    static QString Valor(const QLineEdit* caja);
 
     // ---- Event handlers -------------------------------------------------------
     void bcAceptar_Click();
@@ -146,8 +150,6 @@ protected:
 private:
     void creaControles();
     void Form_Load();
-
-    bool enMensaje_ = false;
 };
 
 // The dialog as the database class shows it. Asked again while the

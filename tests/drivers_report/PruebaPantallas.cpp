@@ -70,10 +70,11 @@ QStringList textosDelDialogo(const std::function<void()>& abre, QString* clase =
 
 TEST_F(Pantallas, VentanaDeChoferes) { revisa(ventana.get(), QStringLiteral("frmLX_TRANSP")); }
 
-// The drivers' lookup has more columns than the screen shows: the window
-// takes the screen's width and pans; every heading and value still fits
-// its column.
+// On a screen 640 pixels wide the drivers' lookup has more columns than
+// the screen shows: the window takes the screen's width and pans; every
+// heading and value still fits its column.
 TEST_F(Pantallas, ListaDeLosChoferesDeDemostracion) {
+    Lib_FrmCons3::estableceAnchoPantalla(640 * 15);
     caja(3)->setFocus();
     AlMostrarLista mira([&](Lib_FrmCons3& v) {
         revisa(&v, QStringLiteral("Lib_FrmCons3_choferes"));
@@ -84,6 +85,7 @@ TEST_F(Pantallas, ListaDeLosChoferesDeDemostracion) {
         v.CmdCancelar_Click();
     });
     QTest::keyClick(caja(3), Qt::Key_F5);
+    Lib_FrmCons3::estableceAnchoPantalla(0);
     EXPECT_TRUE(mira.mostrada());
 }
 

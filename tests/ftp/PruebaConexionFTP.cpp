@@ -50,7 +50,12 @@ TEST_F(ConexionPrueba, SinServidorElTextoLlevaEtiquetaYCodigoDeLibcurl) {
     libre.close();  // nothing listens there any more
     EXPECT_FALSE(ftp.OpenConnection(QStringLiteral("127.0.0.1"), QStringLiteral("u"), QStringLiteral("secreto"), puerto));
     const QString texto = ftp.GetLastErrorMessage();
-    EXPECT_TRUE(texto.startsWith(QStringLiteral("InternetConnect error code: 7 Message: "))) << texto.toStdString();
+    // libcurl's code, and what failed in Spanish, naming server and port.
+    EXPECT_EQ(texto.toStdString(),
+              QStringLiteral("InternetConnect error code: 7 Message: No responde el servidor 127.0.0.1:%1: verifique el "
+                             "nombre del servidor, el puerto y que el servicio esté en marcha.")
+                  .arg(puerto)
+                  .toStdString());
     EXPECT_FALSE(texto.contains(QStringLiteral("secreto")));
 }
 

@@ -6,6 +6,7 @@
 #include "db/DB_Dll.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -160,6 +161,72 @@ TEST_F(ConsultaSearch, ElArbolSinVentanaTerminaComoCancelado) {
     ASSERT_EQ(vistos.size(), 6);
     EXPECT_EQ(vistos[0], QStringLiteral("SELECT TOP 1000 Descripcion,IdDeposito FROM V_TA_DEPOSITO  with(nolock)  ORDER BY Descripcion"));
     EXPECT_EQ(vistos[1], QStringLiteral("IdDeposito"));
+}
+
+// By keyboard from the first moment: the list has the focus when the
+// window opens, so an arrow key moves the choice at once and Enter takes
+// it; the headers read as words.
+TEST_F(ConsultaSearch, AlAbrirseLasFlechasMuevenLaEleccion) {
+    QStringList encabezados;
+    int filaTrasFlecha = -1;
+    QString buscado;
+    AlMostrarLista al([&](Lib_FrmCons3& v) {
+        for (int i = 0; i < v.CantidadColumnas(); ++i) encabezados << v.ListView1->headerItem()->text(i);
+        QTest::keyClick(v.focusWidget(), Qt::Key_Down);
+        filaTrasFlecha = v.ListView1->indexOfTopLevelItem(v.ListView1->currentItem());
+        // A letter typed in the list still goes to the search box.
+        QTest::keyClick(v.focusWidget(), Qt::Key_A);
+        buscado = v.CmbSearch[0]->currentText();
+        QTest::keyClick(v.ListView1, Qt::Key_Return);
+    });
+    Lib_ClsCons3& c = gConsulta();
+    c.CampoDevuelto = QStringLiteral("CODIGO");
+    c.ConsultaSearch(QStringLiteral("MA_choferes"));
+    ASSERT_TRUE(al.mostrada());
+    EXPECT_EQ(filaTrasFlecha, 1);
+    EXPECT_EQ(buscado, QStringLiteral("a"));
+    EXPECT_EQ(c.ValorDevuelto, QStringLiteral("AB"));   // row 2 by name: Carlos, found again by "a"
+    EXPECT_EQ(encabezados, (QStringList{"Codigo", "Apellido", "Nombre", "Vehiculo", "Documento", "Telefono",
+                                        "FechaIngreso", "Activo"}));
+}
+
+// The catalog may give a column its header ("NAME AS Caption"): the header
+// shows it, the statement, the search on the server and the value handed
+// back use the name. The columns take the width of their contents, not of
+// their fields (two names of 50 characters), and together fit the window.
+TEST_F(ConsultaSearch, EncabezadosDelCatalogoYColumnasAlContenido) {
+    escribeCatalogo({{QStringLiteral("CHOFERES"), QStringLiteral("MA_choferes"),
+                      QStringLiteral("|codigo AS Código|apellido as [Apellido del chofer]|nombre|telefono|"), {}}});
+    ejecuta(QStringLiteral("UPDATE ma_choferes SET telefono = '(0341) 155-123456 interno 22' WHERE codigo = '   4'"));
+    QString sql;
+    QStringList encabezados;
+    bool caben = false;
+    AlMostrarLista al([&](Lib_FrmCons3& v) {
+        sql = v.SQL;
+        for (int i = 0; i < v.CantidadColumnas(); ++i) encabezados << v.ListView1->headerItem()->text(i);
+        const QFontMetrics medidas(v.ListView1->font());
+        for (int c = 0; c < v.CantidadColumnas(); ++c) {
+            int texto = medidas.horizontalAdvance(encabezados[c]);
+            for (int f = 0; f < v.ListView1->topLevelItemCount(); ++f)
+                texto = std::max(texto, medidas.horizontalAdvance(v.ListView1->topLevelItem(f)->text(c)));
+            EXPECT_GE(v.ListView1->header()->sectionSize(c), texto) << "column " << c;
+        }
+        caben = v.IzquierdaColumna(v.CantidadColumnas() + 1) + 360 <= v.width() * 15.0;
+        QComboBox* apellido = v.CmbSearch[1];
+        apellido->setFocus();
+        QTest::keyClicks(apellido, QStringLiteral("Sos"));
+        QTest::keyClick(apellido, Qt::Key_F5);
+        QTest::keyClick(v.ListView1, Qt::Key_Return);
+    });
+    Lib_ClsCons3& c = gConsulta();
+    c.CampoDevuelto = QStringLiteral("CODIGO");
+    c.ConsultaSearch(QStringLiteral("MA_choferes"));
+    EXPECT_EQ(sql, QStringLiteral("SELECT TOP 1000 codigo,apellido,nombre,telefono FROM MA_choferes  with(nolock)  "
+                                  "ORDER BY codigo "));
+    EXPECT_EQ(encabezados, (QStringList{"Código", "Apellido del chofer", "Nombre", "Telefono"}));
+    EXPECT_TRUE(caben);
+    EXPECT_EQ(c.ValorDevuelto, QStringLiteral("4"));
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
 }
 
 } // namespace

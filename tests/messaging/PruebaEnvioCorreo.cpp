@@ -227,10 +227,13 @@ TEST_F(EnvioCorreo, FallasYRespuestas) {
         bool enviado;
     };
     const QString mala = QStringLiteral("clave;Equivocada");
+    // A closed port: the server that does not answer is named, in Spanish.
+    const QString noResponde = QStringLiteral("No responde el servidor 127.0.0.1:%1: verifique el nombre del "
+                                              "servidor, el puerto y que el servicio esté en marcha.").arg(cerrado);
     const std::vector<Caso> casos = {
         {"contraseña errónea, Ignorar", mala, "a@x.com", {}, {1, 5, 1}, "La dirección de correo y/o la contraseña\r\nno son correctas.", " No se envió el correo ", 1, false},
         {"destinatario rechazado, Ignorar", ServidorSMTP::clave, "nadie@x.com", {}, {1, 5, 1}, "550", " No se envió el correo. ", 1, false},
-        {"puerto cerrado, Ignorar", ServidorSMTP::clave, "a@x.com", QString::number(cerrado), {1, 5, 1}, " No hay conexión a internet. Proceso cancelado.", "Error al enviar correo", 1, false},
+        {"puerto cerrado, Ignorar", ServidorSMTP::clave, "a@x.com", QString::number(cerrado), {1, 5, 1}, noResponde + " Proceso cancelado.", "Error al enviar correo", 1, false},
         {"puerto inválido, Ignorar", ServidorSMTP::clave, "a@x.com", "70000", {1, 5, 1}, "Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta", "Aviso al Operador", 1, false},
         {"rechazado, Abortar", ServidorSMTP::clave, "nadie@x.com", {}, {1, 3}, "550", " No se envió el correo. ", 0, false},
         {"rechazado, Reintentar e Ignorar", ServidorSMTP::clave, "nadie@x.com", {}, {1, 4, 1, 5, 1}, "550", " No se envió el correo. ", 1, false},
@@ -250,6 +253,10 @@ TEST_F(EnvioCorreo, FallasYRespuestas) {
         EXPECT_EQ(aviso.titulo, c.titulo) << c.nombre;
         EXPECT_EQ(aviso.estilo & 0xF0, Estilo::Critical) << c.nombre;
         EXPECT_TRUE(entorno.dialogos.mostrados[1].texto.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error ("))) << c.nombre;
+        if (c.puerto == QString::number(cerrado)) {
+            EXPECT_EQ(entorno.dialogos.mostrados[1].texto,
+                      QStringLiteral("Ha ocurrido el Siguiente Error (-2147220973) ") + noResponde);
+        }
         const auto r = registro();
         ASSERT_EQ(int(r.size()), c.filas) << c.nombre;
         if (c.filas) {
@@ -329,12 +336,18 @@ TEST_F(EnvioCorreo, STARTTLSConCertificadoVerificado) {
 
     // Without the CA the server's certificate is not trusted: nothing goes out.
     reiniciaFrmEnviar();
+    entorno.dialogos.mostrados.clear();
     ajustes.remove(QStringLiteral("EMAIL_CA_ARCHIVO"));
     entorno.dialogos.respuestas = {1, 5, 1};
     FrmEnviar& w = ventana(QStringLiteral("a@x.com"));
     f2(w);
     EXPECT_EQ(s.cantidad(), 1);
     EXPECT_EQ(registro().back()[1] != QStringLiteral("OK"), true);
+    ASSERT_FALSE(entorno.dialogos.mostrados.empty());
+    EXPECT_EQ(entorno.dialogos.mostrados.front().texto,
+              QStringLiteral("El certificado del servidor 127.0.0.1:%1 no es válido o no es de confianza: verifique "
+                             "el nombre del servidor y el archivo de autoridades de certificación configurado.")
+                  .arg(s.puerto));
 
     // "Otro" takes STARTTLS when the server offers it.
     reiniciaFrmEnviar();

@@ -12,11 +12,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -75,7 +77,8 @@ TEST_F(Acceso, ListaDesdeElArchivoYPrimeraEntradaAplicada) {
     EXPECT_EQ(f.TxtDbName->text(), QStringLiteral("orcl"));
     EXPECT_EQ(f.TxtPuerto->text(), QString());   // no port set in this run yet
     EXPECT_EQ(f.TxtUserPassword->text(), QString());
-    EXPECT_EQ(f.TxtUserId->text(), QStringLiteral("Ingrese el usuario"));
+    EXPECT_EQ(f.TxtUserId->text(), QString());
+    EXPECT_EQ(f.TxtUserId->placeholderText(), QStringLiteral("Ingrese el usuario"));
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
 }
 
@@ -138,29 +141,55 @@ TEST_F(Acceso, SinArchivoYPrompts) {
     EXPECT_EQ(d.UserId, dados.UserId);
     EXPECT_EQ(d.UserPassword, dados.UserPassword);
 
-    // Empty session values on the SQL Server platform: the boxes show their
-    // prompts, and accepting so hands empty values, not the prompt texts.
+    // Empty session values on the SQL Server platform: the boxes are empty
+    // and show their prompts in grey, each box has its label.
     DatosAcceso vacios;
     vacios.Plataforma = PlataformaAcceso::Oracle;
     f.PonDatos(vacios);
     f.CboPlataformaDB->setCurrentIndex(PlataformaAcceso::SQLServer);
-    EXPECT_EQ(f.TxtServidor->text(), QStringLiteral("ingrese el nombre del servidor e instancia"));
-    EXPECT_EQ(f.TxtDbName->text(), QStringLiteral("ingrese el nombre de la base de datos"));
-    EXPECT_EQ(f.TxtUserPassword->text(), QString());
-    EXPECT_EQ(f.TxtServidor->selectedText(), f.TxtServidor->text());
-    f.show();
-    f.TxtUserId->setFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(f.TxtUserId->text(), QStringLiteral("Ingrese el usuario"));
-    d = f.Datos();
-    EXPECT_EQ(d.Servidor, QString());
-    EXPECT_EQ(d.DbName, QString());
-    EXPECT_EQ(d.UserId, QString());
+    struct Caja {
+        QLineEdit* caja;
+        const char* prompt;
+        const char* rotulo;
+    } cajas[] = {
+        {f.TxtUserId, "Ingrese el usuario", "Usuario"},
+        {f.TxtUserPassword, "", "Contraseña"},
+        {f.TxtDbName, "ingrese el nombre de la base de datos", "Base de datos"},
+        {f.TxtServidor, "ingrese el nombre del servidor e instancia", "Servidor"},
+    };
+    for (const Caja& c : cajas) {
+        EXPECT_EQ(c.caja->text(), QString()) << c.rotulo;
+        EXPECT_EQ(c.caja->placeholderText(), QString::fromUtf8(c.prompt)) << c.rotulo;
+        EXPECT_EQ(c.caja->accessibleName(), QString::fromUtf8(c.rotulo));
+        const QList<QLabel*> rotulos = f.findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(rotulos.begin(), rotulos.end(), [&](QLabel* l) { return l->buddy() == c.caja; }))
+            << c.rotulo;
+    }
+    // On the embedded platform the database box asks for the file.
+    f.CboPlataformaDB->setCurrentIndex(PlataformaAcceso::SQLite);
+    EXPECT_EQ(f.TxtDbName->placeholderText(), QStringLiteral("ingrese el archivo de la base de datos"));
+    EXPECT_FALSE(f.TxtServidor->isEnabled());
+}
 
-    // Emptying a box brings its prompt back.
-    f.TxtDbName->setText(QStringLiteral("abc"));
-    f.TxtDbName->setText(QStringLiteral("   "));
-    EXPECT_EQ(f.TxtDbName->text(), QStringLiteral("ingrese el nombre de la base de datos"));
+// By keyboard: a box clicked and typed into holds what was typed, and a box
+// left untouched hands an empty value, never its prompt.
+TEST_F(Acceso, LosPromptsNoSonValores) {
+    DialogoAccesoQt dialogo;
+    alMostrarse([](frmAcceso& f) {
+        EXPECT_EQ(f.CboPlataformaDB->currentIndex(), PlataformaAcceso::Oracle);
+        QTest::mouseClick(f.TxtDbName, Qt::LeftButton, {}, f.TxtDbName->rect().center());
+        QTest::keyClicks(f.TxtDbName, QStringLiteral("gestion"));
+        QTest::mouseClick(f.TxtUserId, Qt::LeftButton, {}, f.TxtUserId->rect().center());
+        QTest::keyClicks(f.TxtUserId, QStringLiteral("ana"));
+        f.bcAceptar->click();
+    });
+    DatosAcceso d;
+    d.Plataforma = PlataformaAcceso::Oracle;
+    ASSERT_TRUE(dialogo.Muestra(d));
+    EXPECT_EQ(d.DbName, QStringLiteral("gestion"));
+    EXPECT_EQ(d.UserId, QStringLiteral("ana"));
+    EXPECT_EQ(d.Servidor, QString());
+    EXPECT_EQ(d.UserPassword, QString());
 }
 
 TEST_F(Acceso, LoQueRecibeLaClaseDeBaseDeDatos) {
@@ -231,7 +260,7 @@ TEST_F(Acceso, PlataformaInicial) {
                                                     "DEMO.DB / SQLITE,demo.db,demo.db,x,SQLITE\r\n");
     const QString sqlitePrimero = QStringLiteral("DEMO.DB / SQLITE,demo.db,demo.db,x,SQLITE\r\n"
                                                  "PRUEBAS / SRV01,pruebas,pruebas,x,srv01:1433\r\n");
-    const QString prompt = QStringLiteral("ingrese el nombre del servidor e instancia");
+    const QString prompt;   // an empty box (its prompt is no text of it)
     struct Caso {
         const char* nombre;
         QString bases;

@@ -5,6 +5,7 @@
 #include "db/ado/ErroresSQL.h"
 #include "db/ado/FechasSQL.h"
 #include "db/ado/TiposColumna.h"
+#include "platform/MensajesFallas.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -52,7 +53,7 @@ void caracteresUTF8() {
 }
 
 std::vector<ErrorProveedor> diagnosticos(SQLSMALLINT tipo, SQLHANDLE h, const QString& dialecto) {
-    std::vector<ErrorProveedor> r;
+    std::vector<ErrorProveedor> r, avisos;
     for (SQLSMALLINT i = 1;; ++i) {
         SQLWCHAR estado[6] = {};
         SQLINTEGER nativo = 0;
@@ -61,9 +62,12 @@ std::vector<ErrorProveedor> diagnosticos(SQLSMALLINT tipo, SQLHANDLE h, const QS
         const SQLRETURN rc = SQLGetDiagRecW(tipo, h, i, estado, &nativo, mensaje, 2048, &largo);
         if (!exito(rc)) break;
         const QString st = q(estado, 5);
-        if (st.startsWith(u"01")) continue;  // warnings
-        r.push_back(traduceErrorODBC(st, nativo, q(mensaje, std::min<SQLSMALLINT>(largo, 2047)), dialecto, kOrigen));
+        // Warnings count only when the failure has nothing else to say (the
+        // driver manager reports a driver it cannot load as one).
+        (st.startsWith(u"01") ? avisos : r)
+            .push_back(traduceErrorODBC(st, nativo, q(mensaje, std::min<SQLSMALLINT>(largo, 2047)), dialecto, kOrigen));
     }
+    if (r.empty()) r = avisos;
     if (r.empty())
         r.push_back(errorProveedor(Err::FalloGeneral, 0, QStringLiteral("HY000"),
                                    QStringLiteral("El controlador ODBC informó un error sin descripción."), kOrigen));
@@ -561,13 +565,22 @@ void BackendODBC::abre(const ParametrosConexion& p) {
                        reinterpret_cast<SQLPOINTER>(SQLULEN(std::max<long>(p.timeoutConexion, 0))), 0);
     SQLWCHAR salida[1024];
     SQLSMALLINT largo = 0;
+    // The driver (or data source) named, for the operator's message.
+    const QMap<QString, QString> atributos = leeCadenaConexion(cadena).otros;
+    const QString controlador = atributos.value(QStringLiteral("DRIVER"), atributos.value(QStringLiteral("DSN")));
     const SQLRETURN rc =
         SQLDriverConnectW(d_->dbc, nullptr, wm(cadena), SQL_NTS, salida, 1024, &largo, SQL_DRIVER_NOPROMPT);
     cadena.fill(u' ');  // the password is not kept
     if (!exito(rc)) {
         auto errores = diagnosticos(SQL_HANDLE_DBC, d_->dbc, dialecto);
-        for (auto& e : errores)
+        for (auto& e : errores) {
             if (e.Number != Err::TiempoAgotado) e.Number = Err::FalloGeneral;
+            // The common failures in the operator's words, naming the
+            // server, or the driver the driver manager could not find.
+            const mensajes::Falla f = mensajes::DesdeODBC(e.SQLState, e.Description);
+            if (f != mensajes::Falla::Otra)
+                e.Description = mensajes::Texto(f, f == mensajes::Falla::ControladorFaltante ? controlador : p.servidor);
+        }
         throw ErrorBackend(errores);
     }
     d_->conectado = true;

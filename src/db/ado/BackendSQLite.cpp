@@ -5,6 +5,7 @@
 #include "db/ado/FechasSQL.h"
 #include "db/ado/FuncionesSQLite.h"
 #include "db/ado/TiposColumna.h"
+#include "platform/MensajesFallas.h"
 #include "platform/Rutas.h"
 #include "platform/Sistema.h"
 
@@ -183,7 +184,7 @@ void BackendSQLite::falla(int rc, const QString& mensaje) const {
     QString m = mensaje;
     if (m.isEmpty() && db_) m = QString::fromUtf8(sqlite3_errmsg(db_));
     if (m.isEmpty()) m = QString::fromUtf8(sqlite3_errstr(rc));
-    throw ErrorBackend(erroresSentencia(traduceErrorSQLite(rc, m, kOrigen)));
+    throw ErrorBackend(erroresSentencia(traduceErrorSQLite(rc, m, kOrigen, archivo_)));
 }
 
 void BackendSQLite::exigeAbierto() const {
@@ -200,10 +201,13 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
                                            QStringLiteral("No se indicó el archivo de la base de datos."), kOrigen)});
     const QString ruta = rutaArchivo(p.baseDatos);
     if (!creaArchivo_ && !QFileInfo(ruta).isFile())
-        throw ErrorBackend({errorProveedor(
-            Err::FalloGeneral, Nativo::NoAbreBase, QStringLiteral("08001"),
-            QStringLiteral("No se puede abrir la base de datos '%1': el archivo no existe.").arg(p.baseDatos.trimmed()),
-            kOrigen)});
+        throw ErrorBackend({errorProveedor(Err::FalloGeneral, Nativo::NoAbreBase, QStringLiteral("08001"),
+                                           mensajes::Texto(QFileInfo::exists(ruta) ? mensajes::Falla::SinPermiso
+                                                                                   : mensajes::Falla::ArchivoInexistente,
+                                                           ruta),
+                                           kOrigen)});
+    // Failures from here on name the file.
+    archivo_ = QFileInfo(ruta).absoluteFilePath();
     // One connection serves one thread: no locking on each call.
     const int banderas = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (creaArchivo_ ? SQLITE_OPEN_CREATE : 0);
     const QByteArray r = ruta.toUtf8();
@@ -226,9 +230,9 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
     } catch (...) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
+        archivo_.clear();
         throw;
     }
-    archivo_ = QFileInfo(ruta).absoluteFilePath();
     nivel_ = 0;
     olvidaColumnas();
     QMutexLocker l(&candado());

@@ -1,6 +1,7 @@
 #include "db/ado/ErroresSQL.h"
 
 #include "db/ado/FuncionesSQLite.h"
+#include "platform/MensajesFallas.h"
 
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -58,24 +59,25 @@ ErrorBackend errorTextoIlegible(const QString& origen) {
                                         origen)});
 }
 
-ErrorProveedor traduceErrorSQLite(int codigo, const QString& m, const QString& origen) {
+ErrorProveedor traduceErrorSQLite(int codigo, const QString& m, const QString& origen, const QString& archivo) {
     const int primario = codigo & 0xff;
     auto error = [&](long numero, long nativo, const char* estado, const QString& texto) {
         return errorProveedor(numero, nativo, QLatin1String(estado), texto, origen);
     };
     const QString detalle = QStringLiteral(" (") + m + u')';
+    // The file's own failures in the operator's words, naming the file.
+    const QString textoArchivo = mensajes::Texto(mensajes::DesdeSQLite(codigo), archivo);
 
     if (primario == SQLITE_INTERRUPT)
         return error(Err::TiempoAgotado, 0, "HYT00", QStringLiteral("Tiempo de espera agotado."));
     if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED)
-        return error(Err::ErrorProveedor, Nativo::BloqueoAgotado, "HYT00",
-                     QStringLiteral("Se ha superado el tiempo de espera de la solicitud de bloqueo.") + detalle);
+        return error(Err::ErrorProveedor, Nativo::BloqueoAgotado, "HYT00", textoArchivo);
     if (primario == SQLITE_CANTOPEN || primario == SQLITE_NOTADB || primario == SQLITE_PERM || primario == SQLITE_AUTH)
         return error(Err::FalloGeneral, Nativo::NoAbreBase, "08001",
-                     QStringLiteral("No se puede abrir la base de datos.") + detalle);
-    if (primario == SQLITE_READONLY)
-        return error(Err::ErrorProveedor, Nativo::SoloLectura, "42000",
-                     QStringLiteral("No se puede actualizar la base de datos: es de sólo lectura.") + detalle);
+                     primario == SQLITE_AUTH ? QStringLiteral("No se puede abrir la base de datos.") + detalle
+                                             : textoArchivo);
+    if (primario == SQLITE_READONLY) return error(Err::ErrorProveedor, Nativo::SoloLectura, "42000", textoArchivo);
+    if (primario == SQLITE_FULL || primario == SQLITE_CORRUPT) return error(Err::FalloGeneral, 0, "HY000", textoArchivo);
 
     if (contiene(m, kMsgTruncado) || codigo == SQLITE_CONSTRAINT_TRIGGER)
         return error(Err::ErrorProveedor, Nativo::Truncado, "22001",
@@ -141,6 +143,9 @@ ErrorProveedor traduceErrorODBC(const QString& sqlState, long nativo, const QStr
         int codigo = SQLITE_ERROR;
         if (contiene(mensaje, "constraint failed") || contiene(mensaje, kMsgTruncado)) codigo = SQLITE_CONSTRAINT;
         else if (contiene(mensaje, "database is locked")) codigo = SQLITE_BUSY;
+        else if (contiene(mensaje, "readonly database")) codigo = SQLITE_READONLY;
+        else if (contiene(mensaje, "not a database")) codigo = SQLITE_NOTADB;
+        else if (contiene(mensaje, "disk is full")) codigo = SQLITE_FULL;
         else if (contiene(mensaje, "interrupted")) codigo = SQLITE_INTERRUPT;
         ErrorProveedor e = traduceErrorSQLite(codigo, mensaje, origen);
         if (e.NativeError == 0 && e.Number != Err::TiempoAgotado) e.SQLState = estado;

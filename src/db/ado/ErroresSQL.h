@@ -55,7 +55,11 @@ ErrorBackend errorTextoIlegible(const QString& origen);
 ErrorBackend errorSinTransaccion(bool confirma, const QString& origen);
 
 // A SQLite failure (extended result code and message) as SQL Server's error.
-ErrorProveedor traduceErrorSQLite(int codigoExtendido, const QString& mensaje, const QString& origen);
+// The failures of the file itself (not a database, damaged, read-only, in
+// use, disk full, cannot be opened) are described in the operator's words,
+// naming `archivo` when given.
+ErrorProveedor traduceErrorSQLite(int codigoExtendido, const QString& mensaje, const QString& origen,
+                                  const QString& archivo = {});
 
 // An ODBC diagnostic record as SQL Server's error; `dialecto` "SQLITE" reads
 // the message of the SQLite driver as traduceErrorSQLite does.
