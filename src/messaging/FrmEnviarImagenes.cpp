@@ -40,10 +40,11 @@ QImage cargaImagen(const QString& ruta) { return CargaImagen(ruta, QStringLitera
 void guardaTemporal(const QImage& imagen, const QString& ruta) {
     if (imagen.isNull())
         throw ErrorSistema(kValorNoValido, QStringLiteral("Valor de propiedad no válido"), QStringLiteral("FrmEnviar"));
-    QDir().mkpath(Rutas::carpetaPrograma() + kCarpetaImagenes);
+    Rutas::creaCarpetaPrivada(Rutas::carpetaPrograma() + kCarpetaImagenes);
     if (!imagen.save(ruta, "BMP"))
         throw ErrorSistema(NumeroError::PermisoDenegado, QStringLiteral("No se pudo guardar la imagen \"%1\"").arg(ruta),
                            QStringLiteral("FrmEnviar"));
+    QFile::setPermissions(ruta, Rutas::kPermisosPrivados);
 }
 
 } // namespace

@@ -170,7 +170,8 @@ void FrmEnviar::cmdEnviarWhatsapp_Click() {
 
 void FrmEnviar::crearArchivo(const QString& Ruta, const QString& Dato, bool NoAgrega) {
     QFile f(Rutas::normaliza(Ruta));
-    if (!f.open(NoAgrega ? (QIODevice::WriteOnly | QIODevice::Truncate) : (QIODevice::WriteOnly | QIODevice::Append)))
+    if (!f.open(NoAgrega ? (QIODevice::WriteOnly | QIODevice::Truncate) : (QIODevice::WriteOnly | QIODevice::Append),
+                Rutas::kPermisosPrivados))
         return;
     f.write(Utiles::AWindows1252(Dato + QStringLiteral("\r\n")));
     cede();
@@ -254,7 +255,7 @@ void FrmEnviar::uploadAdjuntoWeb(QString archivoOriginal, QString NombreArchivo,
     nombresDelSello_.append(nombreFechado.toUpper());
     const QString copia = programa + nombreFechado;
     // A missing source is no reason to stop: the runner reports the file it lacks.
-    CopiaArchivo(archivoOriginal, copia);
+    if (CopiaArchivo(archivoOriginal, copia)) QFile::setPermissions(copia, Rutas::kPermisosPrivados);
 
     const QString anioMes = reloj().ahora().date().toString(QStringLiteral("yyyyMM"));
     const QString carpetaRemota = QStringLiteral("DOC_ONLINE/") + codigo + QLatin1Char('/') + anioMes + QLatin1Char('/');

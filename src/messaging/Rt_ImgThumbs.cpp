@@ -16,7 +16,11 @@
 
 bool ExisteCarpeta(const QString& ruta) { return QFileInfo(Rutas::normaliza(ruta)).isDir(); }
 
-bool CreaCarpeta(const QString& ruta) { return QDir().mkdir(Rutas::normaliza(ruta)); }
+// The picture folders live in the program folder: the user's alone, as
+// everything the program makes there.
+bool CreaCarpeta(const QString& ruta) {
+    return QDir().mkdir(Rutas::normaliza(ruta), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
 
 QString RutaMiniatura(const QString& carpeta, const QString& nombre) {
     return Rutas::carpetaPrograma() + Rutas::normaliza(carpeta) + QStringLiteral("thumbs5/") + nombre +
@@ -45,6 +49,7 @@ bool GeneraMiniatura(const QString& carpeta, const QString& origen, const QStrin
                           Estilo::OKOnly, QCoreApplication::applicationName());
         return false;
     }
+    if (!enSuLugar) QFile::setPermissions(programa + copia, Rutas::kPermisosPrivados);
 
     QImageReader lector(programa + copia);
     lector.setAutoTransform(false);
@@ -63,6 +68,7 @@ bool GeneraMiniatura(const QString& carpeta, const QString& origen, const QStrin
                            : imagen.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     miniatura = miniatura.convertToFormat(QImage::Format_RGB32);
     QSaveFile salida(RutaMiniatura(carpeta, nombre));
-    if (salida.open(QIODevice::WriteOnly) && miniatura.save(&salida, "BMP")) salida.commit();
+    if (salida.open(QIODevice::WriteOnly) && miniatura.save(&salida, "BMP") && salida.commit())
+        QFile::setPermissions(salida.fileName(), Rutas::kPermisosPrivados);
     return true;
 }

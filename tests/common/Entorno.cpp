@@ -5,11 +5,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 QString carpetaFuentes() {
     if (const char* f = std::getenv("PROYECTO_FUENTES"); f && *f) return QString::fromLocal8Bit(f);
     return QStringLiteral(PROYECTO_FUENTES_DIR);
 }
+
+int modoArchivo(const QString& ruta) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 07777);
+}
+
+MascaraUsual::MascaraUsual() : antes_(::umask(022)) {}
+MascaraUsual::~MascaraUsual() { ::umask(mode_t(antes_)); }
 
 EntornoPrueba::EntornoPrueba() {
     ambiente.temporal = dir.path() + QStringLiteral("/tmp");

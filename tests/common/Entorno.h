@@ -13,6 +13,23 @@
 // Source tree root (for fixtures under tests/ and the schema under db/).
 QString carpetaFuentes();
 
+// Permission bits of a file or folder (-1 when it is not there).
+int modoArchivo(const QString& ruta);
+
+// The usual file-creation mask (022) for the life of the object: a file
+// made without care is then 0644 and a folder 0755, so a test of what the
+// program keeps to its user sees the difference.
+class MascaraUsual {
+public:
+    MascaraUsual();
+    ~MascaraUsual();
+    MascaraUsual(const MascaraUsual&) = delete;
+    MascaraUsual& operator=(const MascaraUsual&) = delete;
+
+private:
+    unsigned antes_;
+};
+
 // Installs every double for the life of the object and points the program
 // folder at a fresh temporary folder.
 class EntornoPrueba {

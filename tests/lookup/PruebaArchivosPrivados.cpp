@@ -14,31 +14,22 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace {
 
-int modo(const QString& ruta) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0) return -1;
-    return int(st.st_mode & 07777);
-}
-
 class ArchivosPrivados : public PruebaConEntorno {
 protected:
-    // The usual mask: a file made without care would be 0644, a folder 0755.
-    ArchivosPrivados() : mascara_(::umask(022)) {
+    ArchivosPrivados() {
         reiniciaBasesDatos();
         reiniciaConsulta();
     }
     ~ArchivosPrivados() override {
         reiniciaConsulta();
         reiniciaBasesDatos();
-        ::umask(mascara_);
     }
 
 private:
-    mode_t mascara_;
+    MascaraUsual mascara_;
 };
 
 TEST_F(ArchivosPrivados, LoQueElProgramaCreaEnSuCarpetaEsSoloDelUsuario) {
@@ -76,7 +67,7 @@ TEST_F(ArchivosPrivados, LoQueElProgramaCreaEnSuCarpetaEsSoloDelUsuario) {
         {carpeta + QStringLiteral("BASES.TXT"), 0600},
         {carpeta + QStringLiteral("KVERR.LOG"), 0600},
     };
-    for (const auto& e : esperados) EXPECT_EQ(modo(e.ruta), e.modo) << e.ruta.toStdString();
+    for (const auto& e : esperados) EXPECT_EQ(modoArchivo(e.ruta), e.modo) << e.ruta.toStdString();
 }
 
 } // namespace

@@ -86,6 +86,35 @@ TEST_F(ImagenesEnvio, PegarSubeLaMiniaturaYAgregaElLink) {
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
 }
 
+// What the panel keeps in the program folder is the user's alone: the
+// picture folders, the pasted picture's copy, its thumbnail, and the
+// upload list and copy of an attachment whose upload failed.
+TEST_F(ImagenesEnvio, LoQueElPanelGuardaEsSoloDelUsuario) {
+    const MascaraUsual mascara;
+    FrmEnviar& v = enWhatsapp();
+    QGuiApplication::clipboard()->setImage(imagen(300, 200, Qt::blue));
+    v.cmdPegar->click();
+    ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+
+    entorno.escribe(QStringLiteral("a.pdf"), "%PDF");
+    servidor.reset();  // the attachment's upload fails: its copy stays
+    entorno.dialogos.respuestas = {Respuesta::Ignore, Respuesta::Ignore};
+    v.uploadAdjuntoWeb(entorno.archivo(QStringLiteral("a.pdf")), QStringLiteral("LISTA"), QStringLiteral("PDF"));
+
+    const struct {
+        QString ruta;
+        int modo;
+    } esperados[] = {
+        {programa() + "IMAGENES", 0700},
+        {programa() + "IMAGENES/thumbs5", 0700},
+        {programa() + "IMAGENES/" + sello() + ".jpg", 0600},
+        {miniatura(), 0600},
+        {programa() + "ComandosI.txt", 0600},
+        {programa() + "LISTA_" + sello() + ".PDF", 0600},
+    };
+    for (const auto& e : esperados) EXPECT_EQ(modoArchivo(e.ruta), e.modo) << e.ruta.toStdString();
+}
+
 TEST_F(ImagenesEnvio, PegarSinImagenEsImagenNoValida) {
     FrmEnviar& v = enWhatsapp();
     QGuiApplication::clipboard()->setText(QStringLiteral("solo texto"));
