@@ -319,6 +319,9 @@ private:
     // Sends the boxes to the address in "Para"; false when the operator
     // abandoned the send in the error dialog.
     bool EnviaUnaDireccion();
+    // The outcome of one send: the status line, the log row and, after a
+    // failure, its message.
+    void informaResultado(bool enviado, const QString& falla);
 };
 
 // Server-clock stamp: one reading of FechaServidor as yyyyMMddHHmmss (each
