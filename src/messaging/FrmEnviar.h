@@ -280,6 +280,12 @@ protected:
 
 private:
     void creaControles();
+    void creaPanelMetodo();
+    void creaPanelCorreo();
+    void creaPanelMensaje();
+    void creaPanelEstado();
+    void creaPanelWhatsapp();
+    void creaPanelEspera();
     // F2, F5 and Escape, seen before the controls; true when the key was used up.
     bool teclaVentana(int tecla);
 
