@@ -302,6 +302,9 @@ private:
     // given under it.
     QString selloSubidas_;
     QStringList nombresDelSello_;
+    // The dated name of an upload: <nombre>_<stamp>.<ext>, with a counter
+    // after the stamp for a name already given under the same stamp.
+    QString nombreDeSubida(const QString& nombre, const QString& ext);
     QImage imagenLogo_;
     // Shows or hides the wait panel and lets it paint.
     void muestraEspera(bool visible);
