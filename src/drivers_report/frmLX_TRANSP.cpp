@@ -52,7 +52,7 @@ QString apostrofosDobles(const QString& texto) {
     return q.mid(1, q.size() - 2);
 }
 
-// The report's ranges: the boxes' data fields and, for each, its piece of
+// The report's ranges: the boxes' data fields and, for each, its clause of
 // the selection formula.
 enum { CodigoDesde, CodigoHasta, ApellidoDesde, ApellidoHasta, VehiculoDesde, VehiculoHasta, Cantidad };
 const char* const kCampos[Cantidad] = {"Codigo_Desde",   "Codigo_Hasta",   "Apellido_Desde",
