@@ -282,11 +282,6 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
     // What the backend opens: the variables' values as they are, or the
     // values of the given connection string.
     ado::ParametrosConexion parametros;
-    const auto desdeVariables = [&] {
-        ConexionServidor c = conexionServidor();
-        gConnString = c.cadena;
-        parametros = c.parametros;
-    };
     const std::vector<std::function<bool()>> pasos = {
         [&] {
             gOpenFlag = true;
@@ -298,7 +293,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
         },
         [&] {
             if (recorta(ConnString).isEmpty()) {
-                desdeVariables();
+                parametros = desdeVariables();
             } else {
                 gConnString = ConnString;
                 parametros = ado::leeCadenaConexion(ConnString);
@@ -308,7 +303,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
         [&] {
             if (PideParametrosSQL) {
                 if (!pasoDialogo()) return false;
-                desdeVariables();
+                parametros = desdeVariables();
             }
             return true;
         },
@@ -332,55 +327,68 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             return true;
         },
         [&] {
-            if (gBaseDatos().ExisteTablaDB(QStringLiteral("TA_USUARIOS"))) {
-                if (!MuestraError) {
-                    gEsAdmin = true;
-                } else {
-                    const QVariant adm = DatosTabla(QStringLiteral("ta_usuarios"), gUsuario,
-                                                    QStringLiteral("Administrador"), QStringLiteral("nombre"), 8, {},
-                                                    true, false);
-                    gEsAdmin = d_->util.ValorNumerico(d_->util.NoNulo(adm)) == 1;
-                }
-            }
+            leeAdministrador(MuestraError);
             return true;
         },
     };
+    EjecutaPasos(pasos, [&](const ErrorSistema& e) {
+        return trataErrorApertura(e, MuestraError, reintentoAbierta, parametros);
+    });
+}
 
-    const auto trata = [&](const ErrorSistema& e) -> TrasError {
-        if (!MuestraError) {
-            if (e.Number == ado::Err::ConexionYaAbierta && !reintentoAbierta) {
-                reintentoAbierta = true;
-                cierraSinError(gCnn());
-                return TrasError::Reintentar;
-            }
-            gOpenFlag = false;
-            return TrasError::Salir;
-        }
-        if (gCnn().errors().Count() > 0) {
-            const ado::ErrorProveedor primero = gCnn().errors().Item(0);
-            const int r = dialogos().MsgBox(textoErrorConexion(primero, *this), Estilo::YesNo + Estilo::Critical,
-                                            QStringLiteral(" Error de Conexion a Base de Datos"));
-            if (r == Respuesta::Yes) {
-                gCnn().errors().Clear();
-                dialogoAcceso().Oculta();
-                if (!pasoDialogo()) return TrasError::Salir;
-                desdeVariables();
-                return TrasError::Reintentar;
-            }
-            gOpenFlag = false;
-            return TrasError::Salir;
-        }
+ado::ParametrosConexion DB_Dll::desdeVariables() {
+    ConexionServidor c = conexionServidor();
+    gConnString = c.cadena;
+    return c.parametros;
+}
+
+// The user's administrator flag, when the database has users (always an
+// administrator when no error is to be shown).
+void DB_Dll::leeAdministrador(bool MuestraError) {
+    if (!gBaseDatos().ExisteTablaDB(QStringLiteral("TA_USUARIOS"))) return;
+    if (!MuestraError) {
+        gEsAdmin = true;
+        return;
+    }
+    const QVariant adm = DatosTabla(QStringLiteral("ta_usuarios"), gUsuario, QStringLiteral("Administrador"),
+                                    QStringLiteral("nombre"), 8, {}, true, false);
+    gEsAdmin = d_->util.ValorNumerico(d_->util.NoNulo(adm)) == 1;
+}
+
+TrasError DB_Dll::trataErrorApertura(const ErrorSistema& e, bool MuestraError, bool& reintentoAbierta,
+                                     ado::ParametrosConexion& parametros) {
+    if (!MuestraError) {
         if (e.Number == ado::Err::ConexionYaAbierta && !reintentoAbierta) {
             reintentoAbierta = true;
             cierraSinError(gCnn());
             return TrasError::Reintentar;
         }
-        dialogos().MsgBox(e.Description, Estilo::OKOnly, QCoreApplication::applicationName());
-        // Open only when the connection really is.
-        gOpenFlag = gCnn().State() == ado::Estado::Open;
+        gOpenFlag = false;
         return TrasError::Salir;
-    };
-    EjecutaPasos(pasos, trata);
+    }
+    if (gCnn().errors().Count() > 0) {
+        const ado::ErrorProveedor primero = gCnn().errors().Item(0);
+        const int r = dialogos().MsgBox(textoErrorConexion(primero, *this), Estilo::YesNo + Estilo::Critical,
+                                        QStringLiteral(" Error de Conexion a Base de Datos"));
+        if (r == Respuesta::Yes) {
+            gCnn().errors().Clear();
+            dialogoAcceso().Oculta();
+            if (!pasoDialogo()) return TrasError::Salir;
+            parametros = desdeVariables();
+            return TrasError::Reintentar;
+        }
+        gOpenFlag = false;
+        return TrasError::Salir;
+    }
+    if (e.Number == ado::Err::ConexionYaAbierta && !reintentoAbierta) {
+        reintentoAbierta = true;
+        cierraSinError(gCnn());
+        return TrasError::Reintentar;
+    }
+    dialogos().MsgBox(e.Description, Estilo::OKOnly, QCoreApplication::applicationName());
+    // Open only when the connection really is.
+    gOpenFlag = gCnn().State() == ado::Estado::Open;
+    return TrasError::Salir;
 }
 
 void DB_Dll::ReintentaConectar() {

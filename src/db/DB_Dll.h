@@ -26,6 +26,7 @@
 #include <optional>
 
 class DialogoArchivo;
+enum class TrasError;
 
 class DB_Dll {
 public:
@@ -290,6 +291,13 @@ private:
 
     bool pasoDialogo();
     bool pasoArchivo();
+    // Steps of OpenServerADODB: the connection from the variables (the
+    // string kept in gConnString), the administrator flag, and what a
+    // failure of the opening leads to.
+    ado::ParametrosConexion desdeVariables();
+    void leeAdministrador(bool MuestraError);
+    TrasError trataErrorApertura(const ErrorSistema& e, bool MuestraError, bool& reintentoAbierta,
+                                 ado::ParametrosConexion& parametros);
     void ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs, bool informa, bool lote = false);
     QString numeroBuscado(const QString& ValorBuscado) const;
     QString sentenciaExiste(bool principal, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,

@@ -52,6 +52,48 @@ QString apostrofosDobles(const QString& texto) {
     return q.mid(1, q.size() - 2);
 }
 
+// The report's ranges: the boxes' data fields and, for each, its clause of
+// the selection formula.
+enum { CodigoDesde, CodigoHasta, ApellidoDesde, ApellidoHasta, VehiculoDesde, VehiculoHasta, Cantidad };
+const char* const kCampos[Cantidad] = {"Codigo_Desde",   "Codigo_Hasta",   "Apellido_Desde",
+                                       "Apellido_Hasta", "VEHICULO_DESDE", "VEHICULO_Hasta"};
+struct Pieza {
+    const char* union_;
+    const char* apertura;
+    bool normaliza;
+};
+const Pieza kPiezas[Cantidad] = {
+    {" AND ", " {ma_choferes.codigo} >= '", true},   {" AND ", " {ma_choferes.codigo} <= '", true},
+    {" AND ", " {ma_choferes.apellido} >='", false}, {" and ", " {ma_choferes.apellido} <= '", false},
+    {" AND ", " {ma_choferes.Vehiculo} >= '", true}, {" AND ", " {ma_choferes.Vehiculo} <= '", true},
+};
+
+// The selection formula of the filled ranges (codes and plates normalized).
+QString seleccionChoferes(const QString (&valores)[Cantidad]) {
+    QString seleccion;
+    for (int i = 0; i < Cantidad; ++i) {
+        if (valores[i].isEmpty()) continue;
+        const Pieza& p = kPiezas[i];
+        if (!seleccion.isEmpty()) seleccion += QLatin1String(p.union_);
+        const QString valor = p.normaliza ? utiles().NormalizaCodigo(valores[i], 4) : valores[i];
+        seleccion += QLatin1String(p.apertura) + apostrofosDobles(valor) + QLatin1Char('\'');
+    }
+    return seleccion;
+}
+
+// The heading shows the code and plate ranges as typed.
+QString formulaParametros(const QString (&valores)[Cantidad]) {
+    QString p = QStringLiteral("parametros= '");
+    const auto rango = [&](const QString& titulo, const QString& desde, const QString& hasta) {
+        if (!desde.isEmpty()) p += titulo + apostrofosDobles(desde);
+        if (!hasta.isEmpty())
+            p += (desde.isEmpty() ? titulo + QStringLiteral("  - ") : QStringLiteral(" - ")) + apostrofosDobles(hasta);
+    };
+    rango(QStringLiteral("Chofer:"), valores[CodigoDesde], valores[CodigoHasta]);
+    rango(QStringLiteral("Vehiculo:"), valores[VehiculoDesde], valores[VehiculoHasta]);
+    return p + QLatin1Char('\'');
+}
+
 bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 void pintaCaja(QLineEdit* caja, const QColor& fondo, const QColor& letra) {
@@ -310,21 +352,6 @@ bool frmLX_TRANSP::eventFilter(QObject* objeto, QEvent* evento) {
 void frmLX_TRANSP::EmiteReporte() {
     reportes::MotorReportes& motor = reportes::MotorReportes::instancia();
     const AyudaControles& ayuda = ayudaControles();
-    const Utiles& u = utiles();
-
-    enum { CodigoDesde, CodigoHasta, ApellidoDesde, ApellidoHasta, VehiculoDesde, VehiculoHasta, Cantidad };
-    static const char* const kCampos[Cantidad] = {"Codigo_Desde",   "Codigo_Hasta",   "Apellido_Desde",
-                                                  "Apellido_Hasta", "VEHICULO_DESDE", "VEHICULO_Hasta"};
-    struct Pieza {
-        const char* union_;
-        const char* apertura;
-        bool normaliza;
-    };
-    static const Pieza kPiezas[Cantidad] = {
-        {" AND ", " {ma_choferes.codigo} >= '", true},   {" AND ", " {ma_choferes.codigo} <= '", true},
-        {" AND ", " {ma_choferes.apellido} >='", false}, {" and ", " {ma_choferes.apellido} <= '", false},
-        {" AND ", " {ma_choferes.Vehiculo} >= '", true}, {" AND ", " {ma_choferes.Vehiculo} <= '", true},
-    };
 
     QString valores[Cantidad];
     QString seleccion;
@@ -343,27 +370,11 @@ void frmLX_TRANSP::EmiteReporte() {
             return true;
         },
         [&] {
-            for (int i = 0; i < Cantidad; ++i) {
-                if (valores[i].isEmpty()) continue;
-                const Pieza& p = kPiezas[i];
-                if (!seleccion.isEmpty()) seleccion += QLatin1String(p.union_);
-                const QString valor = p.normaliza ? u.NormalizaCodigo(valores[i], 4) : valores[i];
-                seleccion += QLatin1String(p.apertura) + apostrofosDobles(valor) + QLatin1Char('\'');
-            }
+            seleccion = seleccionChoferes(valores);
             return true;
         },
         [&] {
-            // The heading shows the code and plate ranges as typed.
-            QString p = QStringLiteral("parametros= '");
-            const auto rango = [&](const QString& titulo, const QString& desde, const QString& hasta) {
-                if (!desde.isEmpty()) p += titulo + apostrofosDobles(desde);
-                if (!hasta.isEmpty())
-                    p += (desde.isEmpty() ? titulo + QStringLiteral("  - ") : QStringLiteral(" - ")) +
-                         apostrofosDobles(hasta);
-            };
-            rango(QStringLiteral("Chofer:"), valores[CodigoDesde], valores[CodigoHasta]);
-            rango(QStringLiteral("Vehiculo:"), valores[VehiculoDesde], valores[VehiculoHasta]);
-            formulas[0] = p + QLatin1Char('\'');
+            formulas[0] = formulaParametros(valores);
             return true;
         },
         [&] {

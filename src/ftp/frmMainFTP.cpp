@@ -89,7 +89,22 @@ frmMainFTP::frmMainFTP(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmMainFTP"));
     setWindowTitle(QStringLiteral("No Conectado"));
+    QGroupBox* conexion = creaPanelConexion();
+    QGridLayout* botones = creaListado();
+    auto* capas = new QVBoxLayout(this);
+    capas->addWidget(conexion);
+    capas->addWidget(TxtDir);
+    capas->addWidget(lv, 1);
+    capas->addLayout(botones);
+    capas->addWidget(pb);
+    capas->setSizeConstraint(QLayout::SetFixedSize);
+    lv->setMinimumSize(560, 260);
 
+    carga();
+    enlazaControles();
+}
+
+QGroupBox* frmMainFTP::creaPanelConexion() {
     auto* conexion = new QGroupBox(QStringLiteral("Propiedades de Conexion"), this);
     txtServer = caja(QStringLiteral("txtServer"), false, conexion);
     txtUser = caja(QStringLiteral("txtUser"), false, conexion);
@@ -135,6 +150,10 @@ frmMainFTP::frmMainFTP(QWidget* parent)
     botonesConexion->addWidget(cmdDisconnect);
     capasConexion->addLayout(botonesConexion, fila, 0, 1, 3);
 
+    return conexion;
+}
+
+QGridLayout* frmMainFTP::creaListado() {
     TxtDir = caja(QStringLiteral("TxtDir"), false, this);
     lv = control(new QTreeWidget(this), QStringLiteral("lv"));
     lv->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Last Accessed"),
@@ -162,16 +181,10 @@ frmMainFTP::frmMainFTP(QWidget* parent)
     botones->addWidget(cmdRename, 1, 1);
     botones->addWidget(cmdCreateDir, 1, 2);
 
-    auto* capas = new QVBoxLayout(this);
-    capas->addWidget(conexion);
-    capas->addWidget(TxtDir);
-    capas->addWidget(lv, 1);
-    capas->addLayout(botones);
-    capas->addWidget(pb);
-    capas->setSizeConstraint(QLayout::SetFixedSize);
-    lv->setMinimumSize(560, 260);
+    return botones;
+}
 
-    // Load.
+void frmMainFTP::carga() {
     mFTP = new cFTP(this);
     const ConexionFTPGuardada guardada = LeeConexionFTP();
     txtServer->setText(guardada.servidor);
@@ -186,7 +199,9 @@ frmMainFTP::frmMainFTP(QWidget* parent)
     optPassive->setChecked(true);
     optBin->setChecked(true);
     setWindowTitle(QStringLiteral("No Conectado."));
+}
 
+void frmMainFTP::enlazaControles() {
     const auto enlaza = [this](QPushButton* b, void (frmMainFTP::*accion)()) {
         connect(b, &QPushButton::clicked, this, [this, accion] {
             EnUso uso(this);

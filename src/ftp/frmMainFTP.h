@@ -20,6 +20,8 @@
 
 class cDirItem;
 class cFTP;
+class QGridLayout;
+class QGroupBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -77,6 +79,15 @@ protected:
 private:
     class EnUso;
     friend class EnUso;
+
+    // The connection's fields, modes and buttons in their frame.
+    QGroupBox* creaPanelConexion();
+    // The folder box, the list, the command buttons (returned in their
+    // grid) and the progress bar.
+    QGridLayout* creaListado();
+    // The last connection and the transfer modes.
+    void carga();
+    void enlazaControles();
 
     void conecta();
     void desconecta();

@@ -61,6 +61,74 @@ QString sinPalabraWhere(const QString& where) {
     return where;
 }
 
+// A statement of the caller's: V_MA_ARTICULOS read as VT_MA_ARTICULOS, and
+// the condition after it.
+Lib_ClsCons3::Sentencia sentenciaDelLlamador(const QString& SQL, QString& Where) {
+    Lib_ClsCons3::Sentencia r;
+    r.texto = SQL;
+    if (r.texto.contains(QLatin1String("V_MA_ARTICULOS"), Qt::CaseInsensitive))
+        r.texto.replace(QLatin1String("V_MA_ARTICULOS"), QLatin1String("VT_MA_ARTICULOS"), Qt::CaseInsensitive);
+    if (!Where.trimmed().isEmpty()) {
+        if (!Where.contains(QLatin1String("WHERE"), Qt::CaseInsensitive)) Where = QStringLiteral(" WHERE ") + Where;
+        r.texto += Where;
+    }
+    return r;
+}
+
+// A statement of the catalog's definition `m`: its columns (captions apart),
+// table and filter, used only when they are names.
+Lib_ClsCons3::Sentencia sentenciaDelCatalogo(const RegMascaraConsulta& m, QString& CampoBusqueda, const QString& Where,
+                                             const QString& top) {
+    Lib_ClsCons3::Sentencia r;
+    QString tabla = mascaras::Limpia(m.Tabla);
+    QString columnas = mascaras::Limpia(utiles().Reemplaza(m.Campos, QStringLiteral("|"), QStringLiteral(",")));
+    if (columnas.startsWith(u',')) columnas.remove(0, 1);
+    if (columnas.endsWith(u',')) columnas.chop(1);
+    if (columnas.isEmpty()) columnas = QStringLiteral("*");
+    // A column may carry its header's caption ("NAME AS Caption"):
+    // the caption goes to the window, the name alone to the statement.
+    if (columnas.contains(QLatin1String(" AS "), Qt::CaseInsensitive)) {
+        QStringList nombres;
+        for (const QString& entrada : columnas.split(u',')) {
+            const consultas::ColumnaCatalogo c = consultas::LeeColumnaCatalogo(entrada);
+            nombres << c.nombre;
+            if (!c.titulo.isEmpty()) r.titulos.insert(consultas::NombreDeCampo(c.nombre), c.titulo);
+        }
+        columnas = nombres.join(u',');
+    }
+    // Names that come from the file are used only when they are names.
+    bool nombresValidos = consultas::EsIdentificador(tabla);
+    if (columnas != u"*")
+        for (const QString& c : columnas.split(u','))
+            nombresValidos = nombresValidos && consultas::EsIdentificador(c.trimmed());
+    if (!nombresValidos) {
+        r.configurar = true;
+        return r;
+    }
+    if (CampoBusqueda.isEmpty()) {
+        const qsizetype coma = columnas.indexOf(u',');
+        if (coma < 0) {
+            r.configurar = true;
+            return r;
+        }
+        CampoBusqueda = columnas.left(coma).trimmed();
+    }
+    QString filtro = mascaras::Limpia(m.Filtro);
+    if (filtro.isEmpty() && !Where.trimmed().isEmpty()) filtro = Where;
+    if (filtro.trimmed().isEmpty()) {
+        if (igual(tabla, "VT_PROVEEDORES") || igual(tabla, "VT_CLIENTES"))
+            filtro = QStringLiteral("Dada_De_Baja = 0");
+        else if (igual(tabla, "V_MA_ARTICULOS"))
+            filtro = QStringLiteral("SUSPENDIDO = 0");
+    }
+    if (igual(tabla, "V_MA_ARTICULOS")) tabla = QStringLiteral("VT_MA_ARTICULOS");
+    r.texto = top + columnas + QStringLiteral(" FROM ") + tabla +
+              (CampoBusqueda.isEmpty() ? QStringLiteral(" with(nolock) ") : QStringLiteral("  with(nolock) "));
+    if (!filtro.trimmed().isEmpty()) r.texto += QStringLiteral(" WHERE ") + filtro;
+    if (!CampoBusqueda.isEmpty()) r.texto += QStringLiteral(" ORDER BY ") + CampoBusqueda;
+    return r;
+}
+
 } // namespace
 
 void InstalaEnlaceConsultas() {
@@ -132,7 +200,6 @@ QString Lib_ClsCons3::columnasDeTabla(const QString& SQL, QString& CampoBusqueda
 
 Lib_ClsCons3::Sentencia Lib_ClsCons3::ArmaSentencia(const QString& SQL, QString& CampoBusqueda, QString& Where,
                                                     const QString& SentenciaOpcional) {
-    Sentencia r;
     // 1. The caller's condition between parentheses.
     if (const QString w = Where.trimmed(); w.size() > 1 && !w.startsWith(u'(')) {
         Where = QStringLiteral(" (") + sinPalabraWhere(Where) + QStringLiteral(") ");
@@ -143,82 +210,29 @@ Lib_ClsCons3::Sentencia Lib_ClsCons3::ArmaSentencia(const QString& SQL, QString&
     const QString top = QStringLiteral("SELECT TOP ") + QString::number(n) + QLatin1Char(' ');
 
     // 6. A statement of the caller's.
-    if (SQL.contains(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
-        r.texto = SQL;
-        if (r.texto.contains(QLatin1String("V_MA_ARTICULOS"), Qt::CaseInsensitive))
-            r.texto.replace(QLatin1String("V_MA_ARTICULOS"), QLatin1String("VT_MA_ARTICULOS"), Qt::CaseInsensitive);
-        if (!Where.trimmed().isEmpty()) {
-            if (!Where.contains(QLatin1String("WHERE"), Qt::CaseInsensitive)) Where = QStringLiteral(" WHERE ") + Where;
-            r.texto += Where;
-        }
-        return r;
-    }
+    if (SQL.contains(QLatin1String("SELECT"), Qt::CaseInsensitive)) return sentenciaDelLlamador(SQL, Where);
 
     // 3. A bare name: the catalog, when it is used and exists.
-    bool descubrir = !gUsarMascarasConsultas;
     if (gUsarMascarasConsultas) {
         const QString ruta = Rutas::archivoPrograma(gRutaMascaraConsultas);
         if (gRutaMascaraConsultas.trimmed().isEmpty() || !QFileInfo(ruta).isFile()) {
+            Sentencia r;
             r.texto = SQL;
             return r;
         }
         std::optional<RegMascaraConsulta> m;
         paso([&] { m = mascaras::BuscaMascara(ruta, SQL); });
-        descubrir = !m.has_value();
-        if (m) {
-            // 4. The catalog's definition.
-            QString tabla = mascaras::Limpia(m->Tabla);
-            QString columnas = mascaras::Limpia(utiles().Reemplaza(m->Campos, QStringLiteral("|"), QStringLiteral(",")));
-            if (columnas.startsWith(u',')) columnas.remove(0, 1);
-            if (columnas.endsWith(u',')) columnas.chop(1);
-            if (columnas.isEmpty()) columnas = QStringLiteral("*");
-            // A column may carry its header's caption ("NAME AS Caption"):
-            // the caption goes to the window, the name alone to the statement.
-            if (columnas.contains(QLatin1String(" AS "), Qt::CaseInsensitive)) {
-                QStringList nombres;
-                for (const QString& entrada : columnas.split(u',')) {
-                    const consultas::ColumnaCatalogo c = consultas::LeeColumnaCatalogo(entrada);
-                    nombres << c.nombre;
-                    if (!c.titulo.isEmpty()) r.titulos.insert(consultas::NombreDeCampo(c.nombre), c.titulo);
-                }
-                columnas = nombres.join(u',');
-            }
-            // Names that come from the file are used only when they are names.
-            bool nombresValidos = consultas::EsIdentificador(tabla);
-            if (columnas != u"*")
-                for (const QString& c : columnas.split(u','))
-                    nombresValidos = nombresValidos && consultas::EsIdentificador(c.trimmed());
-            if (!nombresValidos) {
-                r.configurar = true;
-                return r;
-            }
-            if (CampoBusqueda.isEmpty()) {
-                const qsizetype coma = columnas.indexOf(u',');
-                if (coma < 0) {
-                    r.configurar = true;
-                    return r;
-                }
-                CampoBusqueda = columnas.left(coma).trimmed();
-            }
-            QString filtro = mascaras::Limpia(m->Filtro);
-            if (filtro.isEmpty() && !Where.trimmed().isEmpty()) filtro = Where;
-            if (filtro.trimmed().isEmpty()) {
-                if (igual(tabla, "VT_PROVEEDORES") || igual(tabla, "VT_CLIENTES"))
-                    filtro = QStringLiteral("Dada_De_Baja = 0");
-                else if (igual(tabla, "V_MA_ARTICULOS"))
-                    filtro = QStringLiteral("SUSPENDIDO = 0");
-            }
-            if (igual(tabla, "V_MA_ARTICULOS")) tabla = QStringLiteral("VT_MA_ARTICULOS");
-            r.texto = top + columnas + QStringLiteral(" FROM ") + tabla +
-                      (CampoBusqueda.isEmpty() ? QStringLiteral(" with(nolock) ") : QStringLiteral("  with(nolock) "));
-            if (!filtro.trimmed().isEmpty()) r.texto += QStringLiteral(" WHERE ") + filtro;
-            if (!CampoBusqueda.isEmpty()) r.texto += QStringLiteral(" ORDER BY ") + CampoBusqueda;
-            return r;
-        }
+        // 4. The catalog's definition.
+        if (m) return sentenciaDelCatalogo(*m, CampoBusqueda, Where, top);
     }
-    if (!descubrir) return r;
-
     // 5. Column discovery.
+    return sentenciaDescubierta(SQL, CampoBusqueda, Where, SentenciaOpcional, top);
+}
+
+Lib_ClsCons3::Sentencia Lib_ClsCons3::sentenciaDescubierta(const QString& SQL, QString& CampoBusqueda,
+                                                           const QString& Where, const QString& SentenciaOpcional,
+                                                           const QString& top) {
+    Sentencia r;
     if (!SentenciaOpcional.isEmpty()) {
         r.texto = SentenciaOpcional;
         return r;

@@ -120,6 +120,10 @@ public:
 
 private:
     QString columnasDeTabla(const QString& SQL, QString& CampoBusqueda);
+    // The statement of a bare name without a catalog definition: the
+    // caller's optional statement, or the columns found in the table.
+    Sentencia sentenciaDescubierta(const QString& SQL, QString& CampoBusqueda, const QString& Where,
+                                   const QString& SentenciaOpcional, const QString& top);
     void terminaPedido(Coleccion* CmpsDevueltos);
     void muestraLista(const Sentencia& sentencia, const QString& campoBusqueda, const QString& clave,
                       Coleccion* CmpsDevueltos, const QString& valoresDefault);

@@ -329,50 +329,43 @@ void enOtroHilo(const std::function<void()>& trabajo, std::atomic<bool>& abandon
     hilo.join();
 }
 
-} // namespace
+// The texts libcurl reads while it sends (the server's URL, the envelope,
+// the login, the certificate file), kept alive until the transfer ends.
+struct Sobre {
+    QByteArray url, desde, usuario, clave, ca;
+    curl_slist* destinos = nullptr;
+    Sobre() = default;
+    Sobre(const Sobre&) = delete;
+    Sobre& operator=(const Sobre&) = delete;
+    ~Sobre() { curl_slist_free_all(destinos); }
+};
 
-Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, const QByteArray& datos) {
-    if (c.servidor.host.trimmed().isEmpty() || c.usuario.trimmed().isEmpty() || de.trimmed().isEmpty() ||
-        para.isEmpty())
-        return {ErrorFaltanDatos, QStringLiteral("Faltan Datos. Verifique su Configuracion")};
-    bool esNumero = false;
-    const int puerto = c.servidor.puerto.trimmed().toInt(&esNumero);
-    if (!esNumero || puerto < 1 || puerto > 65535)
-        return {ErrorCuenta, QStringLiteral("El puerto del servidor de correo no es válido: ") + c.servidor.puerto};
-
-    iniciaCurl();
+// The server's URL: "smtps" for implicit TLS, else "smtp"; a failure when
+// the host does not make a URL.
+Falla urlDelServidor(const Servidor& servidor, int puerto, QByteArray& url) {
     CURLU* u = curl_url();
-    const bool implicito = c.servidor.seguridad == Seguridad::TLSImplicito;
+    const bool implicito = servidor.seguridad == Seguridad::TLSImplicito;
     curl_url_set(u, CURLUPART_SCHEME, implicito ? "smtps" : "smtp", 0);
-    CURLUcode ru = curl_url_set(u, CURLUPART_HOST, c.servidor.host.trimmed().toUtf8().constData(), 0);
+    CURLUcode ru = curl_url_set(u, CURLUPART_HOST, servidor.host.trimmed().toUtf8().constData(), 0);
     if (ru == CURLUE_OK) ru = curl_url_set(u, CURLUPART_PORT, QByteArray::number(puerto).constData(), 0);
     char* textoUrl = nullptr;
     if (ru == CURLUE_OK) ru = curl_url_get(u, CURLUPART_URL, &textoUrl, 0);
     curl_url_cleanup(u);
     if (ru != CURLUE_OK) return {ErrorConexion, QString::fromUtf8(curl_url_strerror(ru))};
-    const QByteArray url(textoUrl);
+    url = QByteArray(textoUrl);
     curl_free(textoUrl);
+    return {};
+}
 
-    CURL* easy = curl_easy_init();
-    char detalle[CURL_ERROR_SIZE] = {0};
-    // From one second to one day: a larger setting would overflow the clock's arithmetic.
-    const long limite = std::clamp(c.esperaSinProgreso, 1L, 86400L);
-    Transferencia t;
-    t.datos = &datos;
-    t.limite = std::chrono::seconds(limite);
-    t.cancelar = c.cancelar;
-    const QByteArray desde = '<' + de.trimmed().toUtf8() + '>';
-    curl_slist* destinos = nullptr;
-    for (const QString& p : para) destinos = curl_slist_append(destinos, ('<' + p.toUtf8() + '>').constData());
-    const QByteArray usuario = c.usuario.toUtf8();
-    const QByteArray clave = c.clave.toUtf8();
-    const QByteArray ca = c.archivoCA.trimmed().toUtf8();
+// Every option of one mail's transfer.
+void preparaTransferencia(CURL* easy, const Conexion& c, const Sobre& sobre, Transferencia& t, char* detalle,
+                          long limite) {
     // A password goes out only under TLS, unless the account's own server
     // may take it in plain text; without one, STARTTLS is taken when offered.
     const bool tlsOpcional =
         c.servidor.seguridad == Seguridad::Ninguna && (c.clave.isEmpty() || c.claveSinTLS);
 
-    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(easy, CURLOPT_URL, sobre.url.constData());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detalle);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, recibeRespuesta);
@@ -387,33 +380,24 @@ Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, c
     curl_easy_setopt(easy, CURLOPT_USE_SSL, long(tlsOpcional ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!ca.isEmpty()) curl_easy_setopt(easy, CURLOPT_CAINFO, ca.constData());
-    curl_easy_setopt(easy, CURLOPT_USERNAME, usuario.constData());
-    curl_easy_setopt(easy, CURLOPT_PASSWORD, clave.constData());
-    curl_easy_setopt(easy, CURLOPT_MAIL_FROM, desde.constData());
-    curl_easy_setopt(easy, CURLOPT_MAIL_RCPT, destinos);
+    if (!sobre.ca.isEmpty()) curl_easy_setopt(easy, CURLOPT_CAINFO, sobre.ca.constData());
+    curl_easy_setopt(easy, CURLOPT_USERNAME, sobre.usuario.constData());
+    curl_easy_setopt(easy, CURLOPT_PASSWORD, sobre.clave.constData());
+    curl_easy_setopt(easy, CURLOPT_MAIL_FROM, sobre.desde.constData());
+    curl_easy_setopt(easy, CURLOPT_MAIL_RCPT, sobre.destinos);
     curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(easy, CURLOPT_READFUNCTION, leeDatos);
     curl_easy_setopt(easy, CURLOPT_READDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(datos.size()));
+    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(t.datos->size()));
     // One mail, one connection: it is closed by this handle, whose progress
     // check also bounds the wait for the reply to QUIT, and never left to
     // the connection cache, whose closing waits for that reply unchecked.
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+}
 
-    // libcurl waits for some replies without returning (the one to the end
-    // of the data, the one to QUIT), so the transfer and the closing have a
-    // thread of their own and the window stays responsive, its cancel
-    // included.
-    CURLcode rc = CURLE_OK;
-    enOtroHilo(
-        [&] {
-            rc = curl_easy_perform(easy);
-            curl_easy_cleanup(easy);
-        },
-        t.abandonar);
-    curl_slist_free_all(destinos);
-
+// What the transfer's end means to the operator.
+Falla fallaDelEnvio(CURLcode rc, const Transferencia& t, const Conexion& c, int puerto, long limite,
+                    const char* detalle) {
     // A mail the server accepted stays sent, whatever happened at QUIT.
     if (rc != CURLE_OK && t.corte == Transferencia::Corte::Cancelado)
         return {ErrorSMTPOtro, QStringLiteral("Envío cancelado por el operador.")};
@@ -447,6 +431,51 @@ Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, c
     // Whatever the server or libcurl said, the password is never repeated.
     if (!c.clave.isEmpty()) texto.replace(c.clave, QStringLiteral("****"));
     return {ErrorSMTPOtro, texto};
+}
+
+} // namespace
+
+Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, const QByteArray& datos) {
+    if (c.servidor.host.trimmed().isEmpty() || c.usuario.trimmed().isEmpty() || de.trimmed().isEmpty() ||
+        para.isEmpty())
+        return {ErrorFaltanDatos, QStringLiteral("Faltan Datos. Verifique su Configuracion")};
+    bool esNumero = false;
+    const int puerto = c.servidor.puerto.trimmed().toInt(&esNumero);
+    if (!esNumero || puerto < 1 || puerto > 65535)
+        return {ErrorCuenta, QStringLiteral("El puerto del servidor de correo no es válido: ") + c.servidor.puerto};
+
+    iniciaCurl();
+    Sobre sobre;
+    if (Falla f = urlDelServidor(c.servidor, puerto, sobre.url); f.numero) return f;
+
+    CURL* easy = curl_easy_init();
+    char detalle[CURL_ERROR_SIZE] = {0};
+    // From one second to one day: a larger setting would overflow the clock's arithmetic.
+    const long limite = std::clamp(c.esperaSinProgreso, 1L, 86400L);
+    Transferencia t;
+    t.datos = &datos;
+    t.limite = std::chrono::seconds(limite);
+    t.cancelar = c.cancelar;
+    sobre.desde = '<' + de.trimmed().toUtf8() + '>';
+    for (const QString& p : para)
+        sobre.destinos = curl_slist_append(sobre.destinos, ('<' + p.toUtf8() + '>').constData());
+    sobre.usuario = c.usuario.toUtf8();
+    sobre.clave = c.clave.toUtf8();
+    sobre.ca = c.archivoCA.trimmed().toUtf8();
+    preparaTransferencia(easy, c, sobre, t, detalle, limite);
+
+    // libcurl waits for some replies without returning (the one to the end
+    // of the data, the one to QUIT), so the transfer and the closing have a
+    // thread of their own and the window stays responsive, its cancel
+    // included.
+    CURLcode rc = CURLE_OK;
+    enOtroHilo(
+        [&] {
+            rc = curl_easy_perform(easy);
+            curl_easy_cleanup(easy);
+        },
+        t.abandonar);
+    return fallaDelEnvio(rc, t, c, puerto, limite, detalle);
 }
 
 } // namespace correo

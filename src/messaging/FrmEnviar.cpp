@@ -128,10 +128,23 @@ FrmEnviar::~FrmEnviar() = default;
 void FrmEnviar::creaControles() {
     contenido_ = new QWidget(this);
     contenido_->setGeometry(0, 0, kAnchoVentana, kAltoVentana);
-    QWidget* w = contenido_;
     txtfields_.assign(kIndiceRutaImagen + 1, nullptr);
 
-    Frame1 = new QGroupBox(QStringLiteral("Método de envío"), w);
+    creaPanelMetodo();
+    creaPanelCorreo();
+    creaPanelMensaje();
+    creaPanelEstado();
+    creaPanelWhatsapp();
+    creaPanelEspera();
+
+    // The window sees every key before its controls.
+    for (QWidget* hijo : contenido_->findChildren<QWidget*>()) hijo->installEventFilter(this);
+    contenido_->show();
+}
+
+// The choice between e-mail and WhatsApp, and the address in use.
+void FrmEnviar::creaPanelMetodo() {
+    Frame1 = new QGroupBox(QStringLiteral("Método de envío"), contenido_);
     Frame1->setGeometry(8, 4, 624, 52);
     optMetodoEnvio = {new QRadioButton(QStringLiteral("Email"), Frame1),
                       new QRadioButton(QStringLiteral("Whatsapp"), Frame1)};
@@ -142,8 +155,11 @@ void FrmEnviar::creaControles() {
         connect(optMetodoEnvio[size_t(i)], &QRadioButton::clicked, this, [this, i] { optMetodoEnvio_Click(i); });
     LblMailWSapp = etiqueta(Frame1, QStringLiteral("..."), QRect(220, 18, 396, 26));
     LblMailWSapp->setFont(fuente(12, true));
+}
 
-    Frame5 = new QGroupBox(QStringLiteral("Datos de email"), w);
+// Sender, recipient and the e-mail buttons.
+void FrmEnviar::creaPanelCorreo() {
+    Frame5 = new QGroupBox(QStringLiteral("Datos de email"), contenido_);
     Frame5->setGeometry(8, 60, 624, 92);
     lblFrom = etiqueta(Frame5, QStringLiteral(" De:"), QRect(8, 22, 32, 22));
     txtfields_[0] = caja(Frame5, QStringLiteral("De"), QRect(40, 20, 220, 24), kLargoCaja);
@@ -155,8 +171,11 @@ void FrmEnviar::creaControles() {
     connect(cmdSend, &QPushButton::clicked, this, [this] { cmdSend_Click(); });
     connect(CmdConsultar, &QPushButton::clicked, this, [this] { CmdConsultar_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+}
 
-    Frame3 = new QGroupBox(QStringLiteral("Mensaje"), w);
+// Subject, message, preview and attachment.
+void FrmEnviar::creaPanelMensaje() {
+    Frame3 = new QGroupBox(QStringLiteral("Mensaje"), contenido_);
     Frame3->setGeometry(8, 156, 624, 476);
     lblSubject = etiqueta(Frame3, QStringLiteral("Asunto:"), QRect(8, 22, 60, 22));
     txtfields_[2] = caja(Frame3, QStringLiteral("Asunto"), QRect(70, 20, 546, 24), kLargoCaja);
@@ -176,8 +195,11 @@ void FrmEnviar::creaControles() {
     CmdAbrir->setToolTip(QStringLiteral("Abrir"));
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
     connect(CmdAbrir, &QPushButton::clicked, this, [this] { CmdAbrir_Click(); });
+}
 
-    Frame4 = new QGroupBox(QStringLiteral("Estado"), w);
+// Progress and status lines.
+void FrmEnviar::creaPanelEstado() {
+    Frame4 = new QGroupBox(QStringLiteral("Estado"), contenido_);
     Frame4->setGeometry(8, 636, 624, 86);
     lblProgress = etiqueta(Frame4, QStringLiteral("%"), QRect(8, 22, 60, 26));
     lblProgress->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -185,8 +207,11 @@ void FrmEnviar::creaControles() {
     lstStatus = new QListWidget(Frame4);
     lstStatus->setGeometry(76, 18, 540, 60);
     lstStatus->setStyleSheet(QStringLiteral("QListWidget { background-color: #808080; color: #FFFFFF; }"));
+}
 
-    frameWhatsapp = new QGroupBox(QStringLiteral("Datos de Whatsapp"), w);
+// The WhatsApp panel: number, message, buttons and picture.
+void FrmEnviar::creaPanelWhatsapp() {
+    frameWhatsapp = new QGroupBox(QStringLiteral("Datos de Whatsapp"), contenido_);
     frameWhatsapp->setGeometry(8, 64, 624, 560);
     frameWhatsapp->setAutoFillBackground(true);
     lblTo.push_back(etiqueta(frameWhatsapp, QStringLiteral("Para:"), QRect(8, 24, 60, 22)));
@@ -226,8 +251,11 @@ void FrmEnviar::creaControles() {
     txtfields_[kIndiceRutaImagen] = caja(frameWhatsapp, QStringLiteral("RutaImagen"), QRect(350, 372, 260, 24), 0);
     txtfields_[kIndiceRutaImagen]->hide();
     frameWhatsapp->hide();
+}
 
-    frmEspera = new QGroupBox(w);
+// The notice shown while a file is uploaded.
+void FrmEnviar::creaPanelEspera() {
+    frmEspera = new QGroupBox(contenido_);
     frmEspera->setGeometry(8, 128, 624, 300);
     frmEspera->setAutoFillBackground(true);
     frmEspera->setStyleSheet(QStringLiteral("QGroupBox { background-color: #FFFFC0; }"));
@@ -241,10 +269,6 @@ void FrmEnviar::creaControles() {
     Label6->setFont(fuente(12));
     for (QLabel* l : {Label3, Label4, Label6}) l->setAlignment(Qt::AlignCenter);
     frmEspera->hide();
-
-    // The window sees every key before its controls.
-    for (QWidget* hijo : contenido_->findChildren<QWidget*>()) hijo->installEventFilter(this);
-    contenido_->show();
 }
 
 // ---- Boxes ----------------------------------------------------------------

@@ -280,6 +280,12 @@ protected:
 
 private:
     void creaControles();
+    void creaPanelMetodo();
+    void creaPanelCorreo();
+    void creaPanelMensaje();
+    void creaPanelEstado();
+    void creaPanelWhatsapp();
+    void creaPanelEspera();
     // F2, F5 and Escape, seen before the controls; true when the key was used up.
     bool teclaVentana(int tecla);
 
@@ -296,6 +302,9 @@ private:
     // given under it.
     QString selloSubidas_;
     QStringList nombresDelSello_;
+    // The dated name of an upload: <nombre>_<stamp>.<ext>, with a counter
+    // after the stamp for a name already given under the same stamp.
+    QString nombreDeSubida(const QString& nombre, const QString& ext);
     QImage imagenLogo_;
     // Shows or hides the wait panel and lets it paint.
     void muestraEspera(bool visible);
@@ -319,6 +328,9 @@ private:
     // Sends the boxes to the address in "Para"; false when the operator
     // abandoned the send in the error dialog.
     bool EnviaUnaDireccion();
+    // The outcome of one send: the status line, the log row and, after a
+    // failure, its message.
+    void informaResultado(bool enviado, const QString& falla);
 };
 
 // Server-clock stamp: one reading of FechaServidor as yyyyMMddHHmmss (each

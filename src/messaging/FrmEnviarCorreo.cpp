@@ -148,6 +148,42 @@ void cursorNormal() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
+// The body of a mail that carries a page: the page file itself (not the
+// preview's rendering of it), the message at the top of its body and the
+// credit footer at the end.
+QString cuerpoConPagina(const QString& archivoWeb, const QString& mensajeHtml,
+                        std::vector<correo::ParteRelacionada>& partes) {
+    QString pagina = preparaPagina(archivoWeb, partes);
+    static const QRegularExpression body(QStringLiteral("<body\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch b = body.match(pagina);
+    const QString cabeza = mensajeHtml + QStringLiteral("<br /><br />");
+    if (b.hasMatch()) pagina.insert(b.capturedEnd(0), cabeza);
+    else pagina.prepend(cabeza);
+    const QString pie = QStringLiteral("<BR /><BR /><BR />") + pieCredito();
+    const qsizetype cierre = pagina.lastIndexOf(QStringLiteral("</body"), -1, Qt::CaseInsensitive);
+    if (cierre >= 0) pagina.insert(cierre, pie);
+    else pagina += pie;
+    return pagina;
+}
+
+// The account's connection to its server, with the settings of the
+// certificate file, plain-text passwords and the stall limit.
+correo::Conexion conexionCuenta(const correo::Servidor& servidor, const QString& usuario, const QString& clave,
+                                std::atomic<bool>* cancelar) {
+    correo::Conexion c;
+    c.servidor = servidor;
+    c.usuario = usuario;
+    c.clave = clave;
+    c.archivoCA = ajuste(QStringLiteral("EMAIL_CA_ARCHIVO"));
+    c.claveSinTLS = ajuste(QStringLiteral("EMAIL_CLAVE_SIN_TLS")).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    bool numero = false;
+    const long espera = ajuste(QStringLiteral("EMAIL_ESPERA_SIN_PROGRESO")).toLong(&numero);
+    if (numero && espera > 0) c.esperaSinProgreso = espera;
+    c.cancelar = cancelar;
+    return c;
+}
+
+
 } // namespace
 
 // ---- Account ------------------------------------------------------------------
@@ -333,19 +369,7 @@ bool FrmEnviar::EnviaUnaDireccion() {
                 m.html = Texto(QStringLiteral("Mensaje"));
                 return true;
             }
-            // The page file itself, not the preview's rendering of it.
-            QString pagina = preparaPagina(ArchivoWeb, m.relacionadas);
-            static const QRegularExpression body(QStringLiteral("<body\\b[^>]*>"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-            const QRegularExpressionMatch b = body.match(pagina);
-            const QString cabeza = MensajeHTML + QStringLiteral("<br /><br />");
-            if (b.hasMatch()) pagina.insert(b.capturedEnd(0), cabeza);
-            else pagina.prepend(cabeza);
-            const QString pie = QStringLiteral("<BR /><BR /><BR />") + pieCredito();
-            const qsizetype cierre = pagina.lastIndexOf(QStringLiteral("</body"), -1, Qt::CaseInsensitive);
-            if (cierre >= 0) pagina.insert(cierre, pie);
-            else pagina += pie;
-            m.html = pagina;
+            m.html = cuerpoConPagina(ArchivoWeb, MensajeHTML, m.relacionadas);
             return true;
         },
         [&] {
@@ -362,16 +386,7 @@ bool FrmEnviar::EnviaUnaDireccion() {
         [&] {
             // Nothing goes out unless the whole message was built.
             if (!armado) return true;
-            correo::Conexion c;
-            c.servidor = servidor;
-            c.usuario = UsuarioCuenta;
-            c.clave = PasswordCuenta;
-            c.archivoCA = ajuste(QStringLiteral("EMAIL_CA_ARCHIVO"));
-            c.claveSinTLS = ajuste(QStringLiteral("EMAIL_CLAVE_SIN_TLS")).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
-            bool numero = false;
-            const long espera = ajuste(QStringLiteral("EMAIL_ESPERA_SIN_PROGRESO")).toLong(&numero);
-            if (numero && espera > 0) c.esperaSinProgreso = espera;
-            c.cancelar = &cancelaEnvio_;
+            const correo::Conexion c = conexionCuenta(servidor, UsuarioCuenta, PasswordCuenta, &cancelaEnvio_);
             marcaEnvio(true);
             const correo::Falla f = correo::EnviaSMTP(c, m.direccionDe, m.para, datos);
             marcaEnvio(false);
@@ -382,17 +397,7 @@ bool FrmEnviar::EnviaUnaDireccion() {
         },
         [&] {
             cursorNormal();
-            if (enviado) {
-                lstStatus->clear();
-                lstStatus->addItem(QStringLiteral("Mensaje enviado!"));
-                ActualizaContestado(gBaseDatos().gUsuario, QString(), QString());
-                seEnvio = true;
-                RegistraEnvioOK();
-            } else {
-                seEnvio = false;
-                dialogos().MsgBox(falla, Estilo::Critical, QStringLiteral(" Error al enviar el amil "));
-                RegistraEnvioFallido(falla);
-            }
+            informaResultado(enviado, falla);
             return true;
         },
     };
@@ -407,4 +412,18 @@ bool FrmEnviar::EnviaUnaDireccion() {
     });
     cursorNormal();
     return !salir;
+}
+
+void FrmEnviar::informaResultado(bool enviado, const QString& falla) {
+    if (enviado) {
+        lstStatus->clear();
+        lstStatus->addItem(QStringLiteral("Mensaje enviado!"));
+        ActualizaContestado(gBaseDatos().gUsuario, QString(), QString());
+        seEnvio = true;
+        RegistraEnvioOK();
+    } else {
+        seEnvio = false;
+        dialogos().MsgBox(falla, Estilo::Critical, QStringLiteral(" Error al enviar el amil "));
+        RegistraEnvioFallido(falla);
+    }
 }

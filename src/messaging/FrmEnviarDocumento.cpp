@@ -123,6 +123,229 @@ void creaNivel(const QString& ruta) {
                            QStringLiteral("PreparaCarpetaEnvio"));
 }
 
+// The generation of one document's files for e-mailing: the work folder,
+// the print lines of its type and its prints to the HTML work file and to
+// the attachment (or to the preview window). Each step returns false when
+// the e-mailing ends there, the operator already told.
+class GeneracionEnvio {
+public:
+    GeneracionEnvio(QString& cuenta, QString& tipo, const QString& idComprobante, bool porPantalla, QString& adjunto,
+                    QString& archivoHtml)
+        : Cuenta(cuenta), tc(tipo), IdComprobante(idComprobante), PorPantalla(porPantalla), Adjunto(adjunto),
+          ArchivoHtml(archivoHtml), aArchivo(!porPantalla), sucursal(idComprobante.mid(0, 4)),
+          numero(idComprobante.mid(4, 8)), letra(idComprobante.mid(12, 1)) {
+        Adjunto.clear();
+        ArchivoHtml.clear();
+    }
+
+    // The steps in order, up to the document printed.
+    std::vector<std::function<bool()>> pasos();
+
+private:
+    bool cuentaValida();
+    bool formatoValido();
+    // Print lines by type, then the document printed to both files.
+    bool imprimeDocumento();
+    bool lineasDeImpresion(QString& elegido);
+    bool cierreCaja();
+    bool exige(const QString& archivo);
+    void opcionesAdjunto();
+    void opcionesHtml();
+    bool conversion();
+    bool imprime(const QString& elegido, const QString& archivo);
+
+    reportes::MotorReportes& motor = reportes::MotorReportes::instancia();
+    QString& Cuenta;
+    QString& tc;
+    const QString& IdComprobante;
+    const bool PorPantalla;
+    QString& Adjunto;
+    QString& ArchivoHtml;
+    QString carpeta, seleccion;
+    QStringList orden{QString()};
+    QStringList formulas{QString()};
+    FormatoAdjunto formato;
+    const bool aArchivo;
+    const QString sucursal, numero, letra;
+};
+
+std::vector<std::function<bool()>> GeneracionEnvio::pasos() {
+    return {
+        [this] { return cuentaValida(); },
+        [this] { return formatoValido(); },
+        [this] {
+            carpeta = PreparaCarpetaEnvio();
+            return true;
+        },
+        [this] {
+            ArchivoHtml = utiles().AgregaBarra(carpeta) + Cuenta + QStringLiteral(".htm");
+            opcionesHtml();
+            return true;
+        },
+        [this] {
+            motor.DestinoActual(PorPantalla ? motor.DestinoPantalla() : motor.DestinoArchivo());
+            return true;
+        },
+        [this] {
+            seleccion.clear();
+            if (esCompra(tc))
+                seleccion = QStringLiteral("{C_MV_CPTE.CUENTA}= ") + texto_db::textoSQL(Cuenta.trimmed());
+            return true;
+        },
+        [this] { return imprimeDocumento(); },
+    };
+}
+
+bool GeneracionEnvio::cuentaValida() {
+    if (Cuenta.trimmed().isEmpty()) Cuenta = IdComprobante;
+    // The account names the files: it must stay inside the work folder.
+    if (Cuenta.contains(u'/') || Cuenta.contains(u'\\') || Cuenta.contains(QChar(0))) {
+        aviso(QStringLiteral("La cuenta \"%1\" no puede nombrar un archivo del envío.").arg(Cuenta) + sinEnvio());
+        return false;
+    }
+    return true;
+}
+
+bool GeneracionEnvio::formatoValido() {
+    // A word outside the format table is refused before anything is printed.
+    formato = formatoAdjunto();
+    if (aArchivo && !formato.tipo) {
+        aviso(QStringLiteral("El ajuste %1 tiene el valor \"%2\", que no es un formato de adjunto "
+                             "(PDF, RPT, HTML, HTM, RTF o XLS).")
+                  .arg(kAjusteFormato, formato.palabra) + sinEnvio());
+        return false;
+    }
+    return true;
+}
+
+bool GeneracionEnvio::imprimeDocumento() {
+    if (esCierreCaja(tc)) return cierreCaja();
+    QString elegido;
+    if (!lineasDeImpresion(elegido)) return false;
+    if (!imprime(elegido, ArchivoHtml)) return false;
+    opcionesAdjunto();
+    if (!imprime(elegido, Adjunto)) return false;
+    return conversion();
+}
+
+// `elegido` receives the report choice the document's type prints with.
+bool GeneracionEnvio::lineasDeImpresion(QString& elegido) {
+    if (esCobranza(tc) || esPago(tc)) {
+        const int copias = utiles().ValorEntero(Cfg(QStringLiteral("CobranzasCopiasPorPagina")));
+        const int items = utiles().ValorEntero(Cfg(QStringLiteral("CobranzasItems")));
+        const QString cuenta = esPago(tc) ? Cuenta : QString();
+        if (!GeneraAuxiliarRecibo_PagoCobranza(tc, sucursal, numero, letra, cuenta, formulas, copias, items)) {
+            aviso(QStringLiteral("No se pudieron preparar las líneas de impresión del comprobante %1 %2.")
+                      .arg(tc, IdComprobante) + sinEnvio());
+            return false;
+        }
+    } else {
+        elegido = QStringLiteral("Todos");
+        if (!GeneraAuxiliarComprobantes(tc, sucursal, numero, letra, QStringLiteral("0"), 3, QString(), QString(),
+                                        QString(), QString(), QString(), QString(), QString(), false)) {
+            aviso(QStringLiteral("No se pudieron preparar las líneas de impresión del comprobante %1 %2.")
+                      .arg(tc, IdComprobante) + sinEnvio());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GeneracionEnvio::cierreCaja() {
+    const QString id = IdComprobante.trimmed();
+    static const QRegularExpression entero(QStringLiteral("^[0-9]+$"));
+    if (!entero.match(id).hasMatch()) {
+        aviso(QStringLiteral("El número de cierre de caja \"%1\" no es un número entero.").arg(id) + sinEnvio());
+        return false;
+    }
+    const QString empresa = QStringLiteral("empresa = ") + texto_db::textoSQL(Cfg(QStringLiteral("NOMBRE")));
+    seleccion = QStringLiteral("{V_MV_CIERRECAJA.IDCIERRE}= ") + id;
+    const QString reporte = NombreReporte(QStringLiteral("RP_CIERRECAJA"), QString(), nullptr, QString());
+    const auto corre = [&] {
+        motor.ImprimeReporte(reporte, orden, seleccion, gConexionReportes, empresa, QString(), QString(), QString(),
+                             QString(), QStringLiteral("rp_cierrecajasr"), QStringLiteral("rp_cierrecajasrc"), QString());
+    };
+    corre();
+    if (!exige(ArchivoHtml)) return false;
+    if (!aArchivo) return true;
+    // The closing goes with the mail as its attachment too.
+    opcionesAdjunto();
+    corre();
+    return exige(Adjunto) && conversion();
+}
+
+// A file the print should have written: when it is missing the operator
+// is told and the e-mailing ends.
+bool GeneracionEnvio::exige(const QString& archivo) {
+    if (!aArchivo || QFileInfo(archivo).isFile()) return true;
+    aviso(QStringLiteral("No se generó el archivo del comprobante %1 %2:\n%3")
+              .arg(tc, IdComprobante, QDir::toNativeSeparators(archivo)) + sinEnvio());
+    return false;
+}
+
+void GeneracionEnvio::opcionesAdjunto() {
+    // Only the preview gets here with a word outside the table; it writes no file.
+    if (!formato.tipo) return;
+    const QString palabra = formato.esPdf() ? QStringLiteral("RPT") : formato.palabra;
+    Adjunto = utiles().AgregaBarra(carpeta) + Cuenta + QStringLiteral("1.") + palabra;
+    motor.EstablecePropiedad(QStringLiteral("PrintFileName"), Adjunto);
+    motor.EstablecePropiedad(QStringLiteral("PrintFileType"), QString::number(*formato.tipo));
+}
+
+void GeneracionEnvio::opcionesHtml() {
+    motor.EstablecePropiedad(QStringLiteral("PrintFileName"), ArchivoHtml);
+    motor.EstablecePropiedad(QStringLiteral("PrintFileType"), QStringLiteral("22"));
+}
+
+// The saved report becomes the PDF attachment (only when printing to files).
+bool GeneracionEnvio::conversion() {
+    if (!aArchivo || !formato.esPdf()) return true;
+    const QString pdf = utiles().AgregaBarra(carpeta) + Cuenta + QStringLiteral("1.") + formato.palabra;
+    const bool hecho = ExportarArchivo(Adjunto, pdf, reportes::TipoArchivo::Pdf);
+    if (!hecho || !QFileInfo(pdf).isFile()) {
+        aviso(QStringLiteral("No se pudo convertir a PDF el comprobante %1 %2:\n%3")
+                  .arg(tc, IdComprobante, QDir::toNativeSeparators(pdf)) + sinEnvio());
+        Adjunto.clear();
+        return false;
+    }
+    Adjunto = pdf;
+    return true;
+}
+
+// One print of the document through the driver, to the file the options
+// name (or to the preview window).
+bool GeneracionEnvio::imprime(const QString& elegido, const QString& archivo) {
+    int destino = motor.DestinoActual();
+    bool esContable = false;
+    ImprimirComprobante(tc, IdComprobante, QStringLiteral("0"), tc, orden, seleccion, formulas, destino, false,
+                        QString(), elegido, esContable, true);
+    return exige(archivo);
+}
+
+// The boxes of the window: from the template, or with ForzarEnvio what the
+// window lacks (the message always cleared).
+void llenaTextos(FrmEnviar& v, bool forzar, const std::optional<Plantilla>& plantilla, const QString& cuenta,
+                 const QString& tc, const QString& id) {
+    if (forzar) {
+        v.PonTexto(QStringLiteral("Mensaje"), QString());
+        if (v.Texto(QStringLiteral("De")).trimmed().isEmpty())
+            v.PonTexto(QStringLiteral("De"), Cfg(QStringLiteral("email_de")).trimmed());
+        if (!cuenta.trimmed().isEmpty() && v.Texto(QStringLiteral("Para")).trimmed().isEmpty())
+            v.PonTexto(QStringLiteral("Para"), ObtieneMailsCuenta(tc, cuenta));
+        if (v.Texto(QStringLiteral("Asunto")).trimmed().isEmpty())
+            v.PonTexto(QStringLiteral("Asunto"), tc + QLatin1Char(' ') + id);
+        return;
+    }
+    const Plantilla p = plantilla.value_or(Plantilla{});
+    v.PonTexto(QStringLiteral("De"), utiles().NoNulo(p.de));
+    QString para = ObtieneMailsCuenta(tc, cuenta);
+    if (para.trimmed().isEmpty()) para = utiles().NoNulo(p.para);
+    v.PonTexto(QStringLiteral("Para"), para);
+    v.PonTexto(QStringLiteral("Asunto"),
+               utiles().NoNulo(p.asunto) + QLatin1Char('(') + tc + QLatin1Char(' ') + id + QLatin1Char(')'));
+    v.PonTexto(QStringLiteral("Mensaje"), nulo(p.mensaje) ? QString() : p.mensaje.toString());
+}
+
 } // namespace
 
 QString PreparaCarpetaEnvio() {
@@ -156,170 +379,27 @@ TrasError FrmEnviar::trampaEnvio(const ErrorSistema& e) {
 
 bool FrmEnviar::GeneraArchivoEnvio(QString& Cuenta, QString& tc, const QString& IdComprobante, bool PorPantalla,
                                    QString& Adjunto, QString& ArchivoHtml) {
-    auto& motor = reportes::MotorReportes::instancia();
-    Adjunto.clear();
-    ArchivoHtml.clear();
-    QString carpeta, seleccion;
-    QStringList orden{QString()};
-    QStringList formulas{QString()};
-    FormatoAdjunto formato;
+    GeneracionEnvio generacion(Cuenta, tc, IdComprobante, PorPantalla, Adjunto, ArchivoHtml);
     bool sigue = false;
-    const bool aArchivo = !PorPantalla;
-    const QString sucursal = IdComprobante.mid(0, 4), numero = IdComprobante.mid(4, 8),
-                  letra = IdComprobante.mid(12, 1);
-
-    // A file the print should have written: when it is missing the operator
-    // is told and the e-mailing ends.
-    const auto exige = [&](const QString& archivo) {
-        if (!aArchivo || QFileInfo(archivo).isFile()) return true;
-        aviso(QStringLiteral("No se generó el archivo del comprobante %1 %2:\n%3")
-                  .arg(tc, IdComprobante, QDir::toNativeSeparators(archivo)) + sinEnvio());
-        return false;
-    };
-    const auto opcionesAdjunto = [&] {
-        // Only the preview gets here with a word outside the table; it writes no file.
-        if (!formato.tipo) return;
-        const QString palabra = formato.esPdf() ? QStringLiteral("RPT") : formato.palabra;
-        Adjunto = utiles().AgregaBarra(carpeta) + Cuenta + QStringLiteral("1.") + palabra;
-        motor.EstablecePropiedad(QStringLiteral("PrintFileName"), Adjunto);
-        motor.EstablecePropiedad(QStringLiteral("PrintFileType"), QString::number(*formato.tipo));
-    };
-    const auto opcionesHtml = [&] {
-        motor.EstablecePropiedad(QStringLiteral("PrintFileName"), ArchivoHtml);
-        motor.EstablecePropiedad(QStringLiteral("PrintFileType"), QStringLiteral("22"));
-    };
-    // The saved report becomes the PDF attachment (only when printing to files).
-    const auto conversion = [&] {
-        if (!aArchivo || !formato.esPdf()) return true;
-        const QString pdf = utiles().AgregaBarra(carpeta) + Cuenta + QStringLiteral("1.") + formato.palabra;
-        const bool hecho = ExportarArchivo(Adjunto, pdf, reportes::TipoArchivo::Pdf);
-        if (!hecho || !QFileInfo(pdf).isFile()) {
-            aviso(QStringLiteral("No se pudo convertir a PDF el comprobante %1 %2:\n%3")
-                      .arg(tc, IdComprobante, QDir::toNativeSeparators(pdf)) + sinEnvio());
-            Adjunto.clear();
-            return false;
-        }
-        Adjunto = pdf;
+    std::vector<std::function<bool()>> pasos = generacion.pasos();
+    pasos.push_back([&] {
+        // The preview mode ends the e-mailing here.
+        return !PorPantalla;
+    });
+    pasos.push_back([&] {
+        // A file left by an earlier use of the window is not this
+        // document's: the load must not convert it.
+        if (!Cargada()) archAdjunto.clear();
+        Carga();
+        WebBrowser1->setVisible(true);
+        WebBrowser1->setGeometry(tw(10), WebBrowser1->y(), width() - tw(260), WebBrowser1->height());
+        QString pie;
+        CreaPiePagina(pie);
+        if (!pie.isEmpty()) WebBrowser1->setSource(QUrl::fromLocalFile(QFileInfo(pie).absoluteFilePath()));
+        update();
+        sigue = true;
         return true;
-    };
-    // One print of the document through the driver, to the file the
-    // options name (or to the preview window).
-    const auto imprime = [&](const QString& elegido, const QString& archivo) {
-        int destino = motor.DestinoActual();
-        bool esContable = false;
-        ImprimirComprobante(tc, IdComprobante, QStringLiteral("0"), tc, orden, seleccion, formulas, destino, false,
-                            QString(), elegido, esContable, true);
-        return exige(archivo);
-    };
-    const auto cierreCaja = [&] {
-        const QString id = IdComprobante.trimmed();
-        static const QRegularExpression entero(QStringLiteral("^[0-9]+$"));
-        if (!entero.match(id).hasMatch()) {
-            aviso(QStringLiteral("El número de cierre de caja \"%1\" no es un número entero.").arg(id) + sinEnvio());
-            return false;
-        }
-        const QString empresa = QStringLiteral("empresa = ") + texto_db::textoSQL(Cfg(QStringLiteral("NOMBRE")));
-        seleccion = QStringLiteral("{V_MV_CIERRECAJA.IDCIERRE}= ") + id;
-        const QString reporte = NombreReporte(QStringLiteral("RP_CIERRECAJA"), QString(), nullptr, QString());
-        const auto corre = [&] {
-            motor.ImprimeReporte(reporte, orden, seleccion, gConexionReportes, empresa, QString(), QString(), QString(),
-                                 QString(), QStringLiteral("rp_cierrecajasr"), QStringLiteral("rp_cierrecajasrc"), QString());
-        };
-        corre();
-        if (!exige(ArchivoHtml)) return false;
-        if (!aArchivo) return true;
-        // The closing goes with the mail as its attachment too.
-        opcionesAdjunto();
-        corre();
-        return exige(Adjunto) && conversion();
-    };
-
-    const std::vector<std::function<bool()>> pasos = {
-        [&] {
-            if (Cuenta.trimmed().isEmpty()) Cuenta = IdComprobante;
-            // The account names the files: it must stay inside the work folder.
-            if (Cuenta.contains(u'/') || Cuenta.contains(u'\\') || Cuenta.contains(QChar(0))) {
-                aviso(QStringLiteral("La cuenta \"%1\" no puede nombrar un archivo del envío.").arg(Cuenta) + sinEnvio());
-                return false;
-            }
-            return true;
-        },
-        [&] {
-            // A word outside the format table is refused before anything is printed.
-            formato = formatoAdjunto();
-            if (aArchivo && !formato.tipo) {
-                aviso(QStringLiteral("El ajuste %1 tiene el valor \"%2\", que no es un formato de adjunto "
-                                     "(PDF, RPT, HTML, HTM, RTF o XLS).")
-                          .arg(kAjusteFormato, formato.palabra) + sinEnvio());
-                return false;
-            }
-            return true;
-        },
-        [&] {
-            carpeta = PreparaCarpetaEnvio();
-            return true;
-        },
-        [&] {
-            ArchivoHtml = utiles().AgregaBarra(carpeta) + Cuenta + QStringLiteral(".htm");
-            opcionesHtml();
-            return true;
-        },
-        [&] {
-            motor.DestinoActual(PorPantalla ? motor.DestinoPantalla() : motor.DestinoArchivo());
-            return true;
-        },
-        [&] {
-            seleccion.clear();
-            if (esCompra(tc))
-                seleccion = QStringLiteral("{C_MV_CPTE.CUENTA}= ") + texto_db::textoSQL(Cuenta.trimmed());
-            return true;
-        },
-        [&] {
-            if (esCierreCaja(tc)) return cierreCaja();
-            QString elegido;
-            if (esCobranza(tc) || esPago(tc)) {
-                const int copias = utiles().ValorEntero(Cfg(QStringLiteral("CobranzasCopiasPorPagina")));
-                const int items = utiles().ValorEntero(Cfg(QStringLiteral("CobranzasItems")));
-                const QString cuenta = esPago(tc) ? Cuenta : QString();
-                if (!GeneraAuxiliarRecibo_PagoCobranza(tc, sucursal, numero, letra, cuenta, formulas, copias, items)) {
-                    aviso(QStringLiteral("No se pudieron preparar las líneas de impresión del comprobante %1 %2.")
-                              .arg(tc, IdComprobante) + sinEnvio());
-                    return false;
-                }
-            } else {
-                elegido = QStringLiteral("Todos");
-                if (!GeneraAuxiliarComprobantes(tc, sucursal, numero, letra, QStringLiteral("0"), 3, QString(), QString(),
-                                                QString(), QString(), QString(), QString(), QString(), false)) {
-                    aviso(QStringLiteral("No se pudieron preparar las líneas de impresión del comprobante %1 %2.")
-                              .arg(tc, IdComprobante) + sinEnvio());
-                    return false;
-                }
-            }
-            if (!imprime(elegido, ArchivoHtml)) return false;
-            opcionesAdjunto();
-            if (!imprime(elegido, Adjunto)) return false;
-            return conversion();
-        },
-        [&] {
-            // The preview mode ends the e-mailing here.
-            return !PorPantalla;
-        },
-        [&] {
-            // A file left by an earlier use of the window is not this
-            // document's: the load must not convert it.
-            if (!Cargada()) archAdjunto.clear();
-            Carga();
-            WebBrowser1->setVisible(true);
-            WebBrowser1->setGeometry(tw(10), WebBrowser1->y(), width() - tw(260),
-                                     WebBrowser1->height());
-            QString pie;
-            CreaPiePagina(pie);
-            if (!pie.isEmpty()) WebBrowser1->setSource(QUrl::fromLocalFile(QFileInfo(pie).absoluteFilePath()));
-            update();
-            sigue = true;
-            return true;
-        },
-    };
+    });
     EjecutaPasos(pasos, [this](const ErrorSistema& e) { return trampaEnvio(e); });
     return sigue && !abandonaEnvio_;
 }
@@ -382,24 +462,7 @@ void FrmEnviar::VerificaeMail(QString& Cuenta, QString& tc, const QVariant& IdCo
             return true;
         },
         [&] {
-            if (ForzarEnvio) {
-                PonTexto(QStringLiteral("Mensaje"), QString());
-                if (Texto(QStringLiteral("De")).trimmed().isEmpty())
-                    PonTexto(QStringLiteral("De"), Cfg(QStringLiteral("email_de")).trimmed());
-                if (!Cuenta.trimmed().isEmpty() && Texto(QStringLiteral("Para")).trimmed().isEmpty())
-                    PonTexto(QStringLiteral("Para"), ObtieneMailsCuenta(tc, Cuenta));
-                if (Texto(QStringLiteral("Asunto")).trimmed().isEmpty())
-                    PonTexto(QStringLiteral("Asunto"), tc + QLatin1Char(' ') + id);
-            } else {
-                const Plantilla p = plantilla.value_or(Plantilla{});
-                PonTexto(QStringLiteral("De"), utiles().NoNulo(p.de));
-                QString para = ObtieneMailsCuenta(tc, Cuenta);
-                if (para.trimmed().isEmpty()) para = utiles().NoNulo(p.para);
-                PonTexto(QStringLiteral("Para"), para);
-                PonTexto(QStringLiteral("Asunto"),
-                         utiles().NoNulo(p.asunto) + QLatin1Char('(') + tc + QLatin1Char(' ') + id + QLatin1Char(')'));
-                PonTexto(QStringLiteral("Mensaje"), nulo(p.mensaje) ? QString() : p.mensaje.toString());
-            }
+            llenaTextos(*this, ForzarEnvio, plantilla, Cuenta, tc, id);
             return true;
         },
         [&] {

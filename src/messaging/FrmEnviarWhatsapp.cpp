@@ -53,6 +53,69 @@ bool valorParaComando(const QString& valor, const QString& nombre) {
     return false;
 }
 
+// The customer code of the web document area: set, and one level only (it
+// names a folder on the server and in the link).
+bool codigoValido(const QString& codigo) {
+    if (codigo.trimmed().isEmpty()) {
+        dialogos().MsgBox(QStringLiteral("Debe configurar el codigo de cliente!\r\nComuniquese con Omra Vel Taro."),
+                          Estilo::Information, kAviso);
+        return false;
+    }
+    if (codigo.contains(QLatin1Char('/')) || codigo.contains(QLatin1Char('\\')) ||
+        codigo.contains(QLatin1String(".."))) {
+        dialogos().MsgBox(QStringLiteral("El codigo de cliente (FTP_CODIGOCTA) no puede contener \"/\", \"\\\" ni "
+                                         "\"..\". Corrija la configuración."),
+                          Estilo::Information, kAviso);
+        return false;
+    }
+    return true;
+}
+
+// The FTP account of the web document area, and the program folder the
+// upload list and the copy go to.
+struct CuentaDocumentos {
+    QString hostWeb, host, usuario, clave, puerto, programa;
+};
+
+// The account from the settings: the internal host when the database's
+// server is one of the internal ones, port 21 when blank.
+CuentaDocumentos leeCuentaDocumentos() {
+    CuentaDocumentos c;
+    c.hostWeb = valorCfg(QStringLiteral("HostDocumentosWeb"));
+    c.host = c.hostWeb;
+    const QString servidor = gBaseDatos().gServidor.trimmed();
+    static const QRegularExpression separadores(QStringLiteral("[;,]"));
+    for (const QString& interno : Cfg(QStringLiteral("ServidoresBaseInternos")).split(separadores)) {
+        if (!interno.trimmed().isEmpty() && interno.trimmed().compare(servidor, Qt::CaseInsensitive) == 0) {
+            c.host = valorCfg(QStringLiteral("HostDocumentosInterno"));
+            break;
+        }
+    }
+    c.usuario = valorCfg(QStringLiteral("UsuarioFtpDocumentos"));
+    const QString claveGuardada = Cfg(QStringLiteral("ClaveFtpDocumentos"));
+    c.clave = claveGuardada.trimmed().isEmpty() ? QString() : utiles().Decodifica(claveGuardada);
+    c.puerto = valorCfg(QStringLiteral("PuertoFtpDocumentos"));
+    if (c.puerto.isEmpty()) c.puerto = QStringLiteral("21");
+    c.programa = Rutas::carpetaPrograma();
+    return c;
+}
+
+// Both hosts set, and no value that would break the FTP command.
+bool cuentaValida(const CuentaDocumentos& c, const QString& codigo) {
+    if (c.host.isEmpty() || c.hostWeb.isEmpty()) {
+        dialogos().MsgBox(QStringLiteral("Debe configurar el servidor de documentos web (HostDocumentosWeb y, para "
+                                         "los servidores internos, HostDocumentosInterno)."),
+                          Estilo::Information, kAviso);
+        return false;
+    }
+    return valorParaComando(codigo, QStringLiteral("FTP_CODIGOCTA")) &&
+           valorParaComando(c.host, QStringLiteral("el servidor de documentos web")) &&
+           valorParaComando(c.usuario, QStringLiteral("UsuarioFtpDocumentos")) &&
+           valorParaComando(c.clave, QStringLiteral("ClaveFtpDocumentos")) &&
+           valorParaComando(c.puerto, QStringLiteral("PuertoFtpDocumentos")) &&
+           valorParaComando(c.programa, QStringLiteral("la carpeta del programa"));
+}
+
 } // namespace
 
 QString SelloServidor() {
@@ -185,52 +248,10 @@ void FrmEnviar::uploadAdjuntoWeb(QString archivoOriginal, QString NombreArchivo,
                           Estilo::Information, kAviso);
         return;
     }
-
     const QString codigo = CfgKV(QStringLiteral("FTP_CODIGOCTA"));
-    if (codigo.trimmed().isEmpty()) {
-        dialogos().MsgBox(QStringLiteral("Debe configurar el codigo de cliente!\r\nComuniquese con Omra Vel Taro."),
-                          Estilo::Information, kAviso);
-        return;
-    }
-    // The code names a folder on the server and in the link: one level only.
-    if (codigo.contains(QLatin1Char('/')) || codigo.contains(QLatin1Char('\\')) ||
-        codigo.contains(QLatin1String(".."))) {
-        dialogos().MsgBox(QStringLiteral("El codigo de cliente (FTP_CODIGOCTA) no puede contener \"/\", \"\\\" ni "
-                                         "\"..\". Corrija la configuración."),
-                          Estilo::Information, kAviso);
-        return;
-    }
-
-    const QString hostWeb = valorCfg(QStringLiteral("HostDocumentosWeb"));
-    QString host = hostWeb;
-    const QString servidor = gBaseDatos().gServidor.trimmed();
-    static const QRegularExpression separadores(QStringLiteral("[;,]"));
-    for (const QString& interno : Cfg(QStringLiteral("ServidoresBaseInternos")).split(separadores)) {
-        if (!interno.trimmed().isEmpty() && interno.trimmed().compare(servidor, Qt::CaseInsensitive) == 0) {
-            host = valorCfg(QStringLiteral("HostDocumentosInterno"));
-            break;
-        }
-    }
-    const QString usuario = valorCfg(QStringLiteral("UsuarioFtpDocumentos"));
-    const QString claveGuardada = Cfg(QStringLiteral("ClaveFtpDocumentos"));
-    const QString clave = claveGuardada.trimmed().isEmpty() ? QString() : utiles().Decodifica(claveGuardada);
-    QString puerto = valorCfg(QStringLiteral("PuertoFtpDocumentos"));
-    if (puerto.isEmpty()) puerto = QStringLiteral("21");
-    const QString programa = Rutas::carpetaPrograma();
-
-    if (host.isEmpty() || hostWeb.isEmpty()) {
-        dialogos().MsgBox(QStringLiteral("Debe configurar el servidor de documentos web (HostDocumentosWeb y, para "
-                                         "los servidores internos, HostDocumentosInterno)."),
-                          Estilo::Information, kAviso);
-        return;
-    }
-    if (!valorParaComando(codigo, QStringLiteral("FTP_CODIGOCTA")) ||
-        !valorParaComando(host, QStringLiteral("el servidor de documentos web")) ||
-        !valorParaComando(usuario, QStringLiteral("UsuarioFtpDocumentos")) ||
-        !valorParaComando(clave, QStringLiteral("ClaveFtpDocumentos")) ||
-        !valorParaComando(puerto, QStringLiteral("PuertoFtpDocumentos")) ||
-        !valorParaComando(programa, QStringLiteral("la carpeta del programa")))
-        return;
+    if (!codigoValido(codigo)) return;
+    const CuentaDocumentos cuenta = leeCuentaDocumentos();
+    if (!cuentaValida(cuenta, codigo)) return;
 
     subiendo_ = true;
     struct Fin {
@@ -239,21 +260,8 @@ void FrmEnviar::uploadAdjuntoWeb(QString archivoOriginal, QString NombreArchivo,
     } fin{subiendo_};
     if (NombreArchivo.isEmpty()) NombreArchivo = QStringLiteral("DOCUMENTO_TMP");
     ext.remove(QLatin1Char('.'));
-    // A second upload of the same name within one second gets a counter:
-    // under one name the later file would replace the earlier one, and the
-    // link already sent would show it. Names compare without regard to case
-    // (so do some servers).
-    const QString sello = SelloServidor();
-    if (sello != selloSubidas_) {
-        selloSubidas_ = sello;
-        nombresDelSello_.clear();
-    }
-    QString nombreFechado = NombreArchivo + QLatin1Char('_') + sello + QLatin1Char('.') + ext;
-    for (int n = 2; nombresDelSello_.contains(nombreFechado.toUpper()); ++n)
-        nombreFechado = NombreArchivo + QLatin1Char('_') + sello + QLatin1Char('_') + QString::number(n) +
-                        QLatin1Char('.') + ext;
-    nombresDelSello_.append(nombreFechado.toUpper());
-    const QString copia = programa + nombreFechado;
+    const QString nombreFechado = nombreDeSubida(NombreArchivo, ext);
+    const QString copia = cuenta.programa + nombreFechado;
     // A missing source is no reason to stop: the runner reports the file it lacks.
     if (CopiaArchivo(archivoOriginal, copia)) QFile::setPermissions(copia, Rutas::kPermisosPrivados);
 
@@ -261,15 +269,15 @@ void FrmEnviar::uploadAdjuntoWeb(QString archivoOriginal, QString NombreArchivo,
     const QString carpetaRemota = QStringLiteral("DOC_ONLINE/") + codigo + QLatin1Char('/') + anioMes + QLatin1Char('/');
 
     cede();
-    const QString lista = programa + kListaSubida;
+    const QString lista = cuenta.programa + kListaSubida;
     if (ExisteArchivo(lista)) QFile::remove(lista);
     cede();
     crearArchivo(lista, nombreFechado, false);
 
-    const QString comando = QStringLiteral("DOWNLOAD=NO;PUERTO=") + puerto + QStringLiteral(";SERVER=") + host +
-                            QStringLiteral(";USUARIO=") + usuario + QStringLiteral(";PASSWORD=") + clave +
-                            QStringLiteral(";ARCHIVO=") + kListaSubida + QStringLiteral(";DIRWEB=") + carpetaRemota +
-                            QStringLiteral(";DIRDESTINO=") + programa + QLatin1Char(';');
+    const QString comando = QStringLiteral("DOWNLOAD=NO;PUERTO=") + cuenta.puerto + QStringLiteral(";SERVER=") +
+                            cuenta.host + QStringLiteral(";USUARIO=") + cuenta.usuario + QStringLiteral(";PASSWORD=") +
+                            cuenta.clave + QStringLiteral(";ARCHIVO=") + kListaSubida + QStringLiteral(";DIRWEB=") +
+                            carpetaRemota + QStringLiteral(";DIRDESTINO=") + cuenta.programa + QLatin1Char(';');
     bool Resultado = true;
     EjecutaComandoFTP(comando, Resultado);
     cede();
@@ -277,8 +285,26 @@ void FrmEnviar::uploadAdjuntoWeb(QString archivoOriginal, QString NombreArchivo,
         LinkDocumento.clear();
     } else {
         QFile::remove(copia);
-        LinkDocumento = QStringLiteral("http://") + hostWeb + QStringLiteral("/Clientes/") + codificaURL(codigo) +
+        LinkDocumento = QStringLiteral("http://") + cuenta.hostWeb + QStringLiteral("/Clientes/") + codificaURL(codigo) +
                         QLatin1Char('/') + anioMes + QLatin1Char('/') + codificaURL(nombreFechado);
     }
     cede();
+}
+
+// A second upload of the same name within one second gets a counter: under
+// one name the later file would replace the earlier one, and the link
+// already sent would show it. Names compare without regard to case (so do
+// some servers).
+QString FrmEnviar::nombreDeSubida(const QString& nombre, const QString& ext) {
+    const QString sello = SelloServidor();
+    if (sello != selloSubidas_) {
+        selloSubidas_ = sello;
+        nombresDelSello_.clear();
+    }
+    QString nombreFechado = nombre + QLatin1Char('_') + sello + QLatin1Char('.') + ext;
+    for (int n = 2; nombresDelSello_.contains(nombreFechado.toUpper()); ++n)
+        nombreFechado =
+            nombre + QLatin1Char('_') + sello + QLatin1Char('_') + QString::number(n) + QLatin1Char('.') + ext;
+    nombresDelSello_.append(nombreFechado.toUpper());
+    return nombreFechado;
 }

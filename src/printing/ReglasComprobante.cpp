@@ -37,40 +37,48 @@ const std::initializer_list<const char*> kCompras = {"RMC", "OC",  "FCC", "NCC",
 // The purchase types printed with their sub-reports (NCCP and LQCO are not).
 const std::initializer_list<const char*> kComprasSubreportes = {"RMC", "OC", "FCC", "NCC", "LNCC", "NDC", "LNDC", "FPC"};
 
-} // namespace
-
-ResultadoReglas AplicaReglas(const DocumentoImpresion& doc, const QString& seleccion, const BuscaReporte& busca) {
-    ResultadoReglas r;
-    r.seleccion = seleccion;
-    r.reporte = doc.formulario;
-    const QString tipo = doc.tipo();
-    const QString id = doc.id();
-    const QString formaTipo = tipo + u'-' + doc.letra();
-    const QString comp = doc.idComplemento.trimmed();
-    const auto buscaForma = [&](const QString& forma, const QString& puesto = {}, const QString& idBuscado = {}) {
-        r.reporte = busca(ConsultaReporte{forma, puesto, idBuscado}, r.archivos);
-    };
-    const QString ventas = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + q(id) +
-                           QStringLiteral(" AND {V_MV_CPTE.IDCOMPLEMENTO} = ") + comp +
-                           QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = ") + q(doc.clavePuesto);
-
-    if (doc.stock) {
-        agrega(r.seleccion, QStringLiteral(" {V_MV_STOCK.TC} = ") + q(doc.tc));
-        if (!doc.soloPorTipo) agrega(r.seleccion, QStringLiteral("{V_MV_STOCK.IDCOMPROBANTE} = ") + q(id) + u' ');
-        r.orden = QString();
-        buscaForma(QStringLiteral("STK5"));
+// One application of the rules to a document: the values every rule
+// reads, the result being built and the look-up of report files.
+class AplicacionReglas {
+public:
+    AplicacionReglas(const DocumentoImpresion& documento, const QString& seleccion, const BuscaReporte& buscador)
+        : doc(documento), busca(buscador), tipo(documento.tipo()), id(documento.id()),
+          formaTipo(tipo + u'-' + documento.letra()), comp(documento.idComplemento.trimmed()),
+          ventas(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + q(id) +
+                 QStringLiteral(" AND {V_MV_CPTE.IDCOMPLEMENTO} = ") + comp +
+                 QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = ") + q(documento.clavePuesto)) {
+        r.seleccion = seleccion;
+        r.reporte = documento.formulario;
     }
 
+    ResultadoReglas aplica();
+
+private:
+    void buscaForma(const QString& forma, const QString& puesto = {}, const QString& idBuscado = {}) {
+        r.reporte = busca(ConsultaReporte{forma, puesto, idBuscado}, r.archivos);
+    }
+    void reglasStock();
+    void reglasVentas();
+    // Kitchen and bar tickets of an order.
+    void reglasComanda();
+    void reglasOrdenDePago();
+    void reglasPago();
+    void reglasCobranza();
+    void reglasCompras();
+
+    const DocumentoImpresion& doc;
+    const BuscaReporte& busca;
+    ResultadoReglas r;
+    const QString tipo, id, formaTipo, comp;
+    // The selection of one sales document's print lines.
+    const QString ventas;
+};
+
+ResultadoReglas AplicacionReglas::aplica() {
+    if (doc.stock) reglasStock();
+
     if (entre(tipo, kVentas)) {
-        const bool ot2 = es(r.reporte.trimmed(), "OT2");
-        agrega(r.seleccion, QStringLiteral(" {V_MV_CPTE.TC} = ") + q(nc(tipo)));
-        if (!doc.soloPorTipo) agrega(r.seleccion, ventas);
-        buscaForma(formaTipo, {}, id);
-        if (ot2) {
-            const auto variante = [](const QString& a) { return a.chopped(qMin<qsizetype>(4, a.size())) + QStringLiteral("2.rpt"); };
-            r.reporte = variante(r.reporte);
-            for (QString& a : r.archivos) a = variante(a);
-        }
+        reglasVentas();
     } else if (es(tipo, "OP")) {
         agrega(r.seleccion, QStringLiteral(" {V_MV_CPTE.TC} = ") + q(nc(tipo)));
         if (!doc.soloPorTipo) agrega(r.seleccion, QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + q(id) + u' ');
@@ -85,10 +93,7 @@ ResultadoReglas AplicaReglas(const DocumentoImpresion& doc, const QString& selec
         r.orden = QString();
         buscaForma(QStringLiteral("IR-OC"));
     } else if (entre(tipo, {"PEC", "PECO", "PEBA", "PEBR"})) {
-        agrega(r.seleccion, QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + q(id) + QStringLiteral(" AND {V_MV_CPTE.TC} = 'PE'"));
-        const char* forma = es(tipo, "PEC") ? "COMANDA" : es(tipo, "PECO") ? "COMANDA_COCINA" : es(tipo, "PEBA") ? "COMANDA_BAR" : "COMANDA_BAR2";
-        buscaForma(QString::fromLatin1(forma));
-        if (es(tipo, "PEC") && es(doc.destinoDefault, "Impresora")) r.destinoImpresora = true;
+        reglasComanda();
     } else if (es(tipo, "T3")) {
         if (!doc.soloPorTipo) {
             r.seleccion = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + q(id) + u' ';
@@ -101,38 +106,11 @@ ResultadoReglas AplicaReglas(const DocumentoImpresion& doc, const QString& selec
     } else if (entre(tipo, {"STK5", "STK7"})) {
         if (!es(r.reporte, "STK5CLIENTE")) buscaForma(formaTipo);
     } else if (es(tipo, "OPG")) {
-        r.seleccion.clear();
-        agrega(r.seleccion, QStringLiteral("{V_MV_CPTE.TC} = ") + q(nc(tipo)));
-        if (esRetencion(r.reporte)) {
-            if (!doc.soloPorTipo) agrega(r.seleccion, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + q(id));
-        } else {
-            if (!doc.soloPorTipo)
-                agrega(r.seleccion, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + q(id) +
-                                        QStringLiteral(" and {AUX_MV_CPTE.USUARIO} = ") + q(doc.puesto));
-            buscaForma(formaTipo);
-        }
+        reglasOrdenDePago();
     } else if (entre(tipo, {"PG", "PGFP"})) {
-        r.seleccion.clear();
-        if (esRetencion(r.reporte)) {
-            agrega(r.seleccion, QStringLiteral("{V_MV_CPTE.TC} = ") + q(nc(tipo)));
-            if (!doc.soloPorTipo) agrega(r.seleccion, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + q(id));
-            buscaForma(r.reporte);
-        } else {
-            agrega(r.seleccion, QStringLiteral("{AUX_MV_CPTE.TC} = ") + q(nc(tipo)));
-            agrega(r.seleccion, QStringLiteral("{AUX_MV_CPTE.USUARIO} = ") + q(doc.puesto));
-            if (!doc.soloPorTipo)
-                agrega(r.seleccion, QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = ") + q(id) +
-                                        QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") + comp);
-            buscaForma(QStringLiteral("LiqOPG"));
-        }
+        reglasPago();
     } else if (entre(tipo, {"CB", "CBCT", "CBFP"})) {
-        agrega(r.seleccion, QStringLiteral(" {AUX_MV_CPTE.TC} = ") + q(nc(tipo)));
-        agrega(r.seleccion, QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = ") + q(id) +
-                                QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") + comp);
-        agrega(r.seleccion, QStringLiteral(" {AUX_MV_CPTE.USUARIO} = ") + q(doc.puesto));
-        r.reduceOrden = true;
-        r.orden = QString();
-        buscaForma(formaTipo);
+        reglasCobranza();
     } else if (es(tipo, "AutOt")) {
         agrega(r.seleccion, QStringLiteral(" {V_MV_CPTE.TC} = ") + q(nc(QStringLiteral("OT"))));
         if (!doc.soloPorTipo) agrega(r.seleccion, ventas);
@@ -140,11 +118,86 @@ ResultadoReglas AplicaReglas(const DocumentoImpresion& doc, const QString& selec
         buscaForma(QStringLiteral("AutOT"));
         r.archivos.fill(r.reporte);
     } else if (entre(tipo, kCompras)) {
-        agrega(r.seleccion, QStringLiteral("{C_MV_CPTE.IDCOMPROBANTE} = ") + q(id) + QStringLiteral(" AND {C_MV_CPTE.TC} = ") +
-                                q(tipo));
-        buscaForma(formaTipo);
+        reglasCompras();
     }
     return r;
+}
+
+void AplicacionReglas::reglasStock() {
+    agrega(r.seleccion, QStringLiteral(" {V_MV_STOCK.TC} = ") + q(doc.tc));
+    if (!doc.soloPorTipo) agrega(r.seleccion, QStringLiteral("{V_MV_STOCK.IDCOMPROBANTE} = ") + q(id) + u' ');
+    r.orden = QString();
+    buscaForma(QStringLiteral("STK5"));
+}
+
+void AplicacionReglas::reglasVentas() {
+    const bool ot2 = es(r.reporte.trimmed(), "OT2");
+    agrega(r.seleccion, QStringLiteral(" {V_MV_CPTE.TC} = ") + q(nc(tipo)));
+    if (!doc.soloPorTipo) agrega(r.seleccion, ventas);
+    buscaForma(formaTipo, {}, id);
+    if (ot2) {
+        const auto variante = [](const QString& a) { return a.chopped(qMin<qsizetype>(4, a.size())) + QStringLiteral("2.rpt"); };
+        r.reporte = variante(r.reporte);
+        for (QString& a : r.archivos) a = variante(a);
+    }
+}
+
+void AplicacionReglas::reglasComanda() {
+    agrega(r.seleccion, QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + q(id) + QStringLiteral(" AND {V_MV_CPTE.TC} = 'PE'"));
+    const char* forma = es(tipo, "PEC") ? "COMANDA" : es(tipo, "PECO") ? "COMANDA_COCINA" : es(tipo, "PEBA") ? "COMANDA_BAR" : "COMANDA_BAR2";
+    buscaForma(QString::fromLatin1(forma));
+    if (es(tipo, "PEC") && es(doc.destinoDefault, "Impresora")) r.destinoImpresora = true;
+}
+
+void AplicacionReglas::reglasOrdenDePago() {
+    r.seleccion.clear();
+    agrega(r.seleccion, QStringLiteral("{V_MV_CPTE.TC} = ") + q(nc(tipo)));
+    if (esRetencion(r.reporte)) {
+        if (!doc.soloPorTipo) agrega(r.seleccion, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + q(id));
+    } else {
+        if (!doc.soloPorTipo)
+            agrega(r.seleccion, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + q(id) +
+                                    QStringLiteral(" and {AUX_MV_CPTE.USUARIO} = ") + q(doc.puesto));
+        buscaForma(formaTipo);
+    }
+}
+
+void AplicacionReglas::reglasPago() {
+    r.seleccion.clear();
+    if (esRetencion(r.reporte)) {
+        agrega(r.seleccion, QStringLiteral("{V_MV_CPTE.TC} = ") + q(nc(tipo)));
+        if (!doc.soloPorTipo) agrega(r.seleccion, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + q(id));
+        buscaForma(r.reporte);
+    } else {
+        agrega(r.seleccion, QStringLiteral("{AUX_MV_CPTE.TC} = ") + q(nc(tipo)));
+        agrega(r.seleccion, QStringLiteral("{AUX_MV_CPTE.USUARIO} = ") + q(doc.puesto));
+        if (!doc.soloPorTipo)
+            agrega(r.seleccion, QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = ") + q(id) +
+                                    QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") + comp);
+        buscaForma(QStringLiteral("LiqOPG"));
+    }
+}
+
+void AplicacionReglas::reglasCobranza() {
+    agrega(r.seleccion, QStringLiteral(" {AUX_MV_CPTE.TC} = ") + q(nc(tipo)));
+    agrega(r.seleccion, QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = ") + q(id) +
+                            QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") + comp);
+    agrega(r.seleccion, QStringLiteral(" {AUX_MV_CPTE.USUARIO} = ") + q(doc.puesto));
+    r.reduceOrden = true;
+    r.orden = QString();
+    buscaForma(formaTipo);
+}
+
+void AplicacionReglas::reglasCompras() {
+    agrega(r.seleccion, QStringLiteral("{C_MV_CPTE.IDCOMPROBANTE} = ") + q(id) + QStringLiteral(" AND {C_MV_CPTE.TC} = ") +
+                            q(tipo));
+    buscaForma(formaTipo);
+}
+
+} // namespace
+
+ResultadoReglas AplicaReglas(const DocumentoImpresion& doc, const QString& seleccion, const BuscaReporte& busca) {
+    return AplicacionReglas(doc, seleccion, busca).aplica();
 }
 
 QString PalabraCopia(int copia, const QString& anterior) {

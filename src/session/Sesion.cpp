@@ -78,7 +78,29 @@ void AbreSesion(bool UsaArchivoIni, const QString& LineaComando) {
     AbreSesion(UsaArchivoIni, LineaComando, cadena, cursor);
 }
 
-void AbreSesion(bool UsaArchivoIni, const QString& LineaComando, QString& ConnString, std::int32_t& lCursor) {
+namespace {
+
+// The opening of a session: what its steps read and hand on. The steps run
+// one by one under the failure rule of AbreSesion.
+class AperturaSesion {
+public:
+    using Pasos = std::vector<std::function<bool()>>;
+
+    AperturaSesion(bool usaArchivoIni, const QString& lineaComando, QString& connString, std::int32_t& cursor)
+        : UsaArchivoIni(usaArchivoIni), LineaComando(lineaComando), ConnString(connString), lCursor(cursor) {}
+
+    // The program folder, the command line and the workstation.
+    Pasos pasosDelPuesto();
+    // The session's values and the connection (skipped when it was open).
+    Pasos pasosDeConexion();
+    // The report connection, the lookups' catalog, the settings and the access.
+    Pasos pasosDeSesion();
+
+private:
+    const bool UsaArchivoIni;
+    const QString& LineaComando;
+    QString& ConnString;
+    std::int32_t& lCursor;
     DB_Dll& base = gBaseDatos();
     const Utiles& u = utiles();
     QString carpeta;
@@ -87,24 +109,26 @@ void AbreSesion(bool UsaArchivoIni, const QString& LineaComando, QString& ConnSt
     ValoresLineaComando valores;
     QString servidor;
     bool abiertaAntes = false;
+};
 
-    const std::vector<std::function<bool()>> pasos = {
-        [&] {
+AperturaSesion::Pasos AperturaSesion::pasosDelPuesto() {
+    return {
+        [this] {
             carpeta = u.AgregaBarra(Rutas::carpetaPrograma());
             gArchivoAyuda = carpeta + QStringLiteral("htmlhelp/omraveltix.chm");
             enlazaSinonimos();
             return true;
         },
-        [&] {
+        [] {
             gColorLetra = 0;
             gColorFondo = 0xFFFFFF;
             return true;
         },
-        [&] {
+        [this] {
             texto = LineaComando.isEmpty() ? lineaDelProceso() : LineaComando;
             return true;
         },
-        [&] {
+        [this] {
             // The settings-file start-up hands its values over directly, so
             // a value holding ";" or "=" reaches the connection whole.
             if (texto.trimmed().isEmpty() && UsaArchivoIni) {
@@ -113,24 +137,29 @@ void AbreSesion(bool UsaArchivoIni, const QString& LineaComando, QString& ConnSt
             }
             return true;
         },
-        [&] {
+        [] {
             gPuesto = entorno().EquipoYUsuario().toUpper();
             if (gPuesto.trimmed().size() > kLargoPuesto) gPuesto = gPuesto.left(kLargoPuesto);
             return true;
         },
-        [&] {
+        [this] {
             const QString estilo = archivoIni().LeeValor(QLatin1String(instalacion::kArchivoIni), gPuesto,
                                                          QStringLiteral("FlatToolbars"), QStringLiteral("1"));
             gFlatToolbars = u.NumeroInicial(estilo);
             return true;
         },
-        [&] {
+        [this] {
             // Opened before: the command line is not read again and the
             // connection, time-out and isolation stay as they are.
             abiertaAntes = base.gOpenFlag;
             return true;
         },
-        [&] {
+    };
+}
+
+AperturaSesion::Pasos AperturaSesion::pasosDeConexion() {
+    return {
+        [this] {
             if (abiertaAntes) return true;
             if (!desdeArchivoIni) valores = LeeLineaComando(texto);
             gParametroAdicional = valores.ParametroAdicional;
@@ -140,7 +169,7 @@ void AbreSesion(bool UsaArchivoIni, const QString& LineaComando, QString& ConnSt
             servidor = valores.Server;
             return true;
         },
-        [&] {
+        [this] {
             if (abiertaAntes || !servidor.startsWith(QLatin1Char('#'))) return true;
             servidor = servidor.mid(1);
             if (ConnString.isEmpty())
@@ -148,7 +177,7 @@ void AbreSesion(bool UsaArchivoIni, const QString& LineaComando, QString& ConnSt
                                  .cadena;
             return true;
         },
-        [&] {
+        [this] {
             if (abiertaAntes) return true;
             base.gUsuario = valores.Usuario;
             base.gDBName = valores.DbName;
@@ -156,34 +185,39 @@ void AbreSesion(bool UsaArchivoIni, const QString& LineaComando, QString& ConnSt
             base.gServidor = NombreServidor(servidor);
             return true;
         },
-        [&] {
+        [this] {
             if (abiertaAntes) return true;
             const bool pideParametros = servidor.trimmed().isEmpty() || valores.Usuario.trimmed().isEmpty();
             base.OpenServerADODB(pideParametros, lCursor, ConnString, true, true);
             return true;
         },
-        [&] {
+        [this] {
             // Without a connection the program ends here.
             if (!abiertaAntes && !base.gOpenFlag) TerminaPrograma();
             return true;
         },
-        [&] {
+        [this] {
             if (!abiertaAntes) AbreConexionEstadisticas();
             return true;
         },
-        [&] {
+        [this] {
             if (!abiertaAntes) gUsuarioLogeado = base.gUsuario;
             return true;
         },
-        [&] {
+        [this] {
             if (!abiertaAntes) base.gCnn().CommandTimeout = gTimeOut;
             return true;
         },
-        [&] {
+        [this] {
             if (!abiertaAntes) base.gCnn().IsolationLevel = kLecturaSinConfirmar;
             return true;
         },
-        [&] {
+    };
+}
+
+AperturaSesion::Pasos AperturaSesion::pasosDeSesion() {
+    return {
+        [this] {
             if (base.gDBName.isEmpty()) {
                 RegistraAcceso({});
                 return false;
@@ -193,30 +227,39 @@ void AbreSesion(bool UsaArchivoIni, const QString& LineaComando, QString& ConnSt
             gConexionReportes = QStringLiteral("DSN=") + base.gDBName + QStringLiteral("; UID=") + base.gUsuario;
             return true;
         },
-        [&] {
+        [this] {
             reportes::MotorReportes::instancia().CarpetaAplicacion(carpeta);
             return true;
         },
-        [&] {
+        [this] {
             base.gCnn().setDefaultDatabase(base.gDBName);
             return true;
         },
-        [&] {
+        [this] {
             const EnlaceConsultas& consultas = enlaceConsultas();
             const QString ruta = carpeta + QStringLiteral("consultas.kvx");
             if (consultas.apunta) consultas.apunta(base.gConnString, true, ruta);
             if (consultas.creaMascaraConsultas && !ExisteArchivo(ruta)) consultas.creaMascaraConsultas(ruta);
             return true;
         },
-        [&] {
+        [this] {
             LeeConfiguracion(carpeta);
             return true;
         },
-        [&] {
+        [] {
             RegistraAcceso({});
             return true;
         },
     };
+}
+
+} // namespace
+
+void AbreSesion(bool UsaArchivoIni, const QString& LineaComando, QString& ConnString, std::int32_t& lCursor) {
+    AperturaSesion apertura(UsaArchivoIni, LineaComando, ConnString, lCursor);
+    AperturaSesion::Pasos pasos = apertura.pasosDelPuesto();
+    for (const AperturaSesion::Pasos& parte : {apertura.pasosDeConexion(), apertura.pasosDeSesion()})
+        pasos.insert(pasos.end(), parte.begin(), parte.end());
     // A failure numbered 5 skips the failing step; any other ends the
     // opening at once, without a message.
     EjecutaPasos(pasos, [](const ErrorSistema& e) {

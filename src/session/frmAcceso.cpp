@@ -107,6 +107,79 @@ QString argumentoExec(const QString& ruta) {
     return u'"' + r + u'"';
 }
 
+// The window's controls: a bold, centred title; a box wide enough to show
+// its prompt whole; a button that is never the default one.
+QLabel* etiquetaAcceso(QWidget* padre, int i, const QString& texto, QRect lugar, const QFont& negrita) {
+    auto* l = new QLabel(texto, padre);
+    l->setObjectName(QStringLiteral("Label1_%1").arg(i));
+    l->setAlignment(Qt::AlignCenter);
+    l->setFont(negrita);
+    l->setMinimumSize(lugar.size());
+    return l;
+}
+
+QLineEdit* cajaAcceso(QWidget* padre, const QString& nombre, const QString& ayuda, QRect lugar) {
+    auto* c = new QLineEdit(padre);
+    c->setObjectName(nombre);
+    c->setToolTip(ayuda);
+    const QFontMetrics medidas(c->font());
+    const int margen = c->sizeHint().width() - 17 * medidas.horizontalAdvance(QLatin1Char('x'));
+    c->setMinimumWidth(std::max(lugar.width(), medidas.horizontalAdvance(frmAcceso::TextoInicial(c)) + margen));
+    return c;
+}
+
+// `negrita`: the bold font, or none for the window's own.
+QPushButton* botonAcceso(QWidget* padre, const QString& nombre, const QString& texto, const QFont* negrita,
+                         QRect lugar) {
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(nombre);
+    b->setAutoDefault(false);
+    if (negrita) b->setFont(*negrita);
+    b->setMinimumWidth(lugar.width());
+    return b;
+}
+
+// The data-source program of the suite, when there is one, set up for the
+// connection just registered.
+void iniciaOrigenDatos(const QString& servidor, const QString& base) {
+    const QString odbc = BuscaEjecutable(utiles().AgregaBarra(Rutas::carpetaPrograma()) + QStringLiteral("ODBC.exe"));
+    if (!odbc.isEmpty() &&
+        !QProcess::startDetached(odbc, {QStringLiteral("Server=") + servidor + QStringLiteral(";DB=") + base +
+                                        QStringLiteral(";")}))
+        throw ErrorSistema(NumeroError::ArgumentoInvalido, QStringLiteral("No se pudo iniciar el programa ") + odbc,
+                           QStringLiteral("ODBC"));
+}
+
+// Runs the registration's steps in order: a step that returns false ends
+// it; `salto`, when a step sets it, names the step to go on with. A
+// failure passed over goes on with the next step; any other is shown and
+// the registration goes on with the data-source step `origenDatos`.
+void correRegistro(const std::vector<std::function<bool()>>& pasos, std::optional<size_t>& salto,
+                   size_t origenDatos) {
+    size_t paso = 0;
+    while (paso < pasos.size()) {
+        try {
+            if (!pasos[paso]()) return;
+            paso = salto.value_or(paso + 1);
+            salto.reset();
+        } catch (const FinPrograma&) {
+            throw;
+        } catch (...) {
+            const ErrorSistema e = errorCapturado();
+            if (pasadoPorAlto(e.Number)) {
+                ++paso;
+                continue;
+            }
+            dialogos().MsgBox(QStringLiteral("SQL Server start failed.  ") + u'\r' + QStringLiteral("SQL-DMO error:  ") +
+                                  numeroConSigno(e.Number) + u' ' + e.Description,
+                              Estilo::OKOnly, QCoreApplication::applicationName());
+            // On with the data-source step; a failure from that step on
+            // goes on with the step after it, so nothing is run twice.
+            paso = paso < origenDatos ? origenDatos : paso + 1;
+        }
+    }
+}
+
 DialogoAccesoQt& dialogoQt() {
     static DialogoAccesoQt d;
     return d;
@@ -144,70 +217,58 @@ void frmAcceso::creaControles() {
 
     QFont negrita = font();
     negrita.setBold(true);
+    creaCampos(negrita);
+    creaListaYBotones(negrita);
+    disponeControles();
+    enlazaControles();
+}
 
-    // The controls keep at least their classic sizes and grow to their texts
-    // in the fonts of this screen; the window takes what its layout needs.
-    const auto etiqueta = [&](int i, const QString& texto, QRect lugar) {
-        Label1[i] = new QLabel(texto, this);
-        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
-        Label1[i]->setAlignment(Qt::AlignCenter);
-        Label1[i]->setFont(negrita);
-        Label1[i]->setMinimumSize(lugar.size());
-    };
-    const auto caja = [&](const QString& nombre, const QString& ayuda, QRect lugar) {
-        auto* c = new QLineEdit(framAcceso);
-        c->setObjectName(nombre);
-        c->setToolTip(ayuda);
-        // Wide enough to show its prompt whole.
-        const QFontMetrics medidas(c->font());
-        const int margen = c->sizeHint().width() - 17 * medidas.horizontalAdvance(QLatin1Char('x'));
-        c->setMinimumWidth(std::max(lugar.width(), medidas.horizontalAdvance(TextoInicial(c)) + margen));
-        return c;
-    };
-    const auto boton = [&](const QString& nombre, const QString& texto, bool esNegrita, QRect lugar) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nombre);
-        b->setAutoDefault(false);
-        if (esNegrita) b->setFont(negrita);
-        b->setMinimumWidth(lugar.width());
-        return b;
-    };
-
-    etiqueta(0, QStringLiteral("Complete los datos de conexion"), twips(0, 120, 3375, 255));
+// The controls keep at least their classic sizes and grow to their texts in
+// the fonts of this screen; the window takes what its layout needs.
+void frmAcceso::creaCampos(const QFont& negrita) {
+    Label1[0] = etiquetaAcceso(this, 0, QStringLiteral("Complete los datos de conexion"), twips(0, 120, 3375, 255),
+                               negrita);
     framAcceso = new QFrame(this);
     framAcceso->setObjectName(QStringLiteral("framAcceso"));
     framAcceso->setFrameShape(QFrame::Box);
-    TxtUserId = caja(QStringLiteral("TxtUserId"), QStringLiteral("Ingrese el nombre de usuario"),
-                     twips(120, 240, 3135, 345));
-    TxtUserPassword = caja(QStringLiteral("TxtUserPassword"), QStringLiteral("Ingrese la contraseña"),
-                           twips(120, 600, 3135, 345));
+    TxtUserId = cajaAcceso(framAcceso, QStringLiteral("TxtUserId"), QStringLiteral("Ingrese el nombre de usuario"),
+                           twips(120, 240, 3135, 345));
+    TxtUserPassword = cajaAcceso(framAcceso, QStringLiteral("TxtUserPassword"), QStringLiteral("Ingrese la contraseña"),
+                                 twips(120, 600, 3135, 345));
     TxtUserPassword->setEchoMode(QLineEdit::Password);
     TxtUserPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    TxtDbName = caja(QStringLiteral("TxtDbName"), kPromptBase, twips(120, 960, 3135, 345));
-    TxtServidor = caja(QStringLiteral("TxtServidor"), kPromptServidor, twips(120, 1320, 3135, 345));
+    TxtDbName = cajaAcceso(framAcceso, QStringLiteral("TxtDbName"), kPromptBase, twips(120, 960, 3135, 345));
+    TxtServidor = cajaAcceso(framAcceso, QStringLiteral("TxtServidor"), kPromptServidor, twips(120, 1320, 3135, 345));
     CboPlataformaDB = new QComboBox(framAcceso);
     CboPlataformaDB->setObjectName(QStringLiteral("CboPlataformaDB"));
     CboPlataformaDB->addItems({QStringLiteral("SQL Server"), QStringLiteral("ORACLE"), QStringLiteral("SQLite")});
     CboPlataformaDB->setEditable(false);
     CboPlataformaDB->setMinimumWidth(twips(105, 1890, 2190, 315).width());
-    TxtPuerto = caja(QStringLiteral("TxtPuerto"), QStringLiteral("Ingrese el Puerto "), twips(2520, 1920, 735, 330));
+    TxtPuerto = cajaAcceso(framAcceso, QStringLiteral("TxtPuerto"), QStringLiteral("Ingrese el Puerto "),
+                           twips(2520, 1920, 735, 330));
     TxtPuerto->setText(QStringLiteral("1433"));
+}
 
-    etiqueta(1, QStringLiteral("Conexiones registradas"), twips(3480, 120, 3255, 255));
+void frmAcceso::creaListaYBotones(const QFont& negrita) {
+    Label1[1] = etiquetaAcceso(this, 1, QStringLiteral("Conexiones registradas"), twips(3480, 120, 3255, 255), negrita);
     lstBases = new QListWidget(this);
     lstBases->setObjectName(QStringLiteral("lstBases"));
     lstBases->setSelectionMode(QAbstractItemView::SingleSelection);
     lstBases->setMinimumSize(twips(3480, 480, 3255, 2205).size());
 
-    bcAceptar = boton(QStringLiteral("bcAceptar"), QStringLiteral("Aceptar"), true, twips(0, 2880, 1590, 375));
-    bcCancelar = boton(QStringLiteral("bcCancelar"), QStringLiteral("Cancelar"), true, twips(1800, 2880, 1590, 372));
-    CmdRegistrar = boton(QStringLiteral("CmdRegistrar"), QStringLiteral("Registrar"), false,
-                         twips(3600, 2880, 1095, 255));
-    CmdLineaComando = boton(QStringLiteral("CmdLineaComando"), QStringLiteral("Crear Acceso Directo"), false,
-                            twips(4800, 2880, 1950, 255));
+    bcAceptar = botonAcceso(this, QStringLiteral("bcAceptar"), QStringLiteral("Aceptar"), &negrita,
+                            twips(0, 2880, 1590, 375));
+    bcCancelar = botonAcceso(this, QStringLiteral("bcCancelar"), QStringLiteral("Cancelar"), &negrita,
+                             twips(1800, 2880, 1590, 372));
+    CmdRegistrar = botonAcceso(this, QStringLiteral("CmdRegistrar"), QStringLiteral("Registrar"), nullptr,
+                               twips(3600, 2880, 1095, 255));
+    CmdLineaComando = botonAcceso(this, QStringLiteral("CmdLineaComando"), QStringLiteral("Crear Acceso Directo"),
+                                  nullptr, twips(4800, 2880, 1950, 255));
+}
 
-    // Fields on the left, registered connections on the right, buttons
-    // below each half.
+// Fields on the left, registered connections on the right, buttons below
+// each half.
+void frmAcceso::disponeControles() {
     // Each field has its label, with a key to reach it (Alt and the
     // underlined letter); the label is also the field's accessible name.
     auto* campos = new QFormLayout(framAcceso);
@@ -241,7 +302,9 @@ void frmAcceso::creaControles() {
     principal->addLayout(botonesDerecha, 2, 1);
     principal->setSizeConstraint(QLayout::SetFixedSize);
     principal->activate();
+}
 
+void frmAcceso::enlazaControles() {
     connect(bcAceptar, &QPushButton::clicked, this, [this] { bcAceptar_Click(); });
     connect(bcCancelar, &QPushButton::clicked, this, [this] { bcCancelar_Click(); });
     connect(CmdRegistrar, &QPushButton::clicked, this, [this] { CmdRegistrar_Click(); });
@@ -490,13 +553,7 @@ void frmAcceso::CmdRegistrar_Click() {
             return true;
         },
         [&] {
-            const QString odbc =
-                BuscaEjecutable(utiles().AgregaBarra(Rutas::carpetaPrograma()) + QStringLiteral("ODBC.exe"));
-            if (!odbc.isEmpty() &&
-                !QProcess::startDetached(odbc, {QStringLiteral("Server=") + servidor + QStringLiteral(";DB=") +
-                                                TxtDbName->text() + QStringLiteral(";")}))
-                throw ErrorSistema(NumeroError::ArgumentoInvalido,
-                                   QStringLiteral("No se pudo iniciar el programa ") + odbc, QStringLiteral("ODBC"));
+            iniciaOrigenDatos(servidor, TxtDbName->text());
             return true;
         },
         [&] {
@@ -508,28 +565,7 @@ void frmAcceso::CmdRegistrar_Click() {
             return true;
         },
     };
-    size_t paso = 0;
-    while (paso < pasos.size()) {
-        try {
-            if (!pasos[paso]()) return;
-            paso = salto.value_or(paso + 1);
-            salto.reset();
-        } catch (const FinPrograma&) {
-            throw;
-        } catch (...) {
-            const ErrorSistema e = errorCapturado();
-            if (pasadoPorAlto(e.Number)) {
-                ++paso;
-                continue;
-            }
-            dialogos().MsgBox(QStringLiteral("SQL Server start failed.  ") + u'\r' + QStringLiteral("SQL-DMO error:  ") +
-                                  numeroConSigno(e.Number) + u' ' + e.Description,
-                              Estilo::OKOnly, QCoreApplication::applicationName());
-            // On with the data-source step; a failure from that step on
-            // goes on with the step after it, so nothing is run twice.
-            paso = paso < kOrigenDatos ? kOrigenDatos : paso + 1;
-        }
-    }
+    correRegistro(pasos, salto, kOrigenDatos);
 }
 
 bool frmAcceso::EjecutarCmdRegDB(const QString& Archivo, QString* ErrDevuelto) {

@@ -36,6 +36,7 @@
 #include <array>
 
 class QComboBox;
+class QFont;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -149,6 +150,12 @@ protected:
 
 private:
     void creaControles();
+    // The connection fields in their frame, then the list of registered
+    // connections and the buttons.
+    void creaCampos(const QFont& negrita);
+    void creaListaYBotones(const QFont& negrita);
+    void disponeControles();
+    void enlazaControles();
     void Form_Load();
 };
 
