@@ -61,6 +61,11 @@ FrmNotificacionRecepcioon::FrmNotificacionRecepcioon(QWidget* parent)
     pb = new QProgressBar(this);
     pb->setObjectName(QStringLiteral("pb"));
     pb->setTextVisible(false);
+    // Drawn flat in the palette's colours, like the caption strip: the
+    // platform style's shaded, rounded, antialiased bar costs more to paint
+    // than the rest of the window, and a job paints it at every frame.
+    pb->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid palette(mid); background: palette(base); }"
+                                     " QProgressBar::chunk { background: palette(highlight); }"));
     // The way out of a job that waits on a silent server.
     cmdAnular = new QPushButton(QStringLiteral("Anular"), this);
     cmdAnular->setObjectName(QStringLiteral("cmdAnular"));
