@@ -90,16 +90,14 @@ bool paso(const Estado& e, const std::function<void()>& accion) {
     }
 }
 
-// The notification window's texts. Each label is marked for painting: the
-// runner (or the transfer) yields to the event loop right after, which
-// paints both at once.
+// The notification window's texts. A label whose text changes is marked
+// for painting (one that keeps its text shows the same): the window paints
+// them together at its next frame (RitmoPantalla), with the bar.
 void aviso(const QString& caption, const QString& titulo, const QString& info) {
     FrmNotificacionRecepcioon& n = frmNotificacionRecepcioon();
     n.setWindowTitle(caption);
     n.LblTitulo->setText(titulo);
-    n.LblTitulo->update();
     n.LblInfo->setText(info);
-    n.LblInfo->update();
     if (observador()) observador()(titulo, info);
 }
 

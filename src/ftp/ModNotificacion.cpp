@@ -1,9 +1,13 @@
 #include "ftp/ModNotificacion.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 
 bool gModoNotificacion = false;
 
@@ -66,7 +70,76 @@ int aPixeles(int twips) { return qRound(twips / double(TwipsPorPixel)); }
 // Tries a step of a loop at most this many times.
 constexpr int PasosMaximos = 1001;
 
+// Runs the event loop for `ms` milliseconds, sleeping while nothing comes.
+void esperaMs(qint64 ms) {
+    if (ms <= 0) return;
+    QEventLoop espera;
+    QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, &espera, &QEventLoop::quit);
+    espera.exec();
+}
+
 }  // namespace
+
+RitmoPantalla::RitmoPantalla(QWidget* ventana) : QObject(ventana), ventana_(ventana) {
+    pendiente_.setSingleShot(true);
+    pendiente_.setTimerType(Qt::PreciseTimer);
+    connect(&pendiente_, &QTimer::timeout, this, [this] {
+        if (disposicion_) {
+            QEvent disposicion(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(ventana_, &disposicion);
+        }
+        QEvent pintado(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(ventana_, &pintado);
+    });
+    ventana->installEventFilter(this);
+}
+
+RitmoPantalla& RitmoPantalla::de(QWidget* ventana) {
+    auto* r = ventana->findChild<RitmoPantalla*>(QString(), Qt::FindDirectChildrenOnly);
+    return r ? *r : *new RitmoPantalla(ventana);
+}
+
+qint64 RitmoPantalla::nsPorCuadro() const {
+    const QScreen* pantalla = ventana_->screen() ? ventana_->screen() : QGuiApplication::primaryScreen();
+    const qreal hz = pantalla ? pantalla->refreshRate() : 0;
+    return qint64(1e9 / (hz >= 1 ? hz : 60));
+}
+
+qint64 RitmoPantalla::faltaNs() const {
+    return ultimo_.isValid() ? nsPorCuadro() - ultimo_.nsecsElapsed() : 0;
+}
+
+bool RitmoPantalla::cuadroLibre() const { return faltaNs() <= 0; }
+
+void RitmoPantalla::marcaCuadro() { ultimo_.start(); }
+
+// The window's requests to lay itself out and to paint: within the frame of
+// the last paint they wait for the next frame, when the window is laid out
+// and painted once with every change made meanwhile.
+bool RitmoPantalla::eventFilter(QObject* objeto, QEvent* evento) {
+    const QEvent::Type tipo = evento->type();
+    if (objeto != ventana_ || (tipo != QEvent::UpdateRequest && tipo != QEvent::LayoutRequest)) return false;
+    const qint64 falta = faltaNs();
+    if (falta > 0) {
+        if (tipo == QEvent::LayoutRequest) disposicion_ = true;
+        if (!pendiente_.isActive()) pendiente_.start(std::chrono::milliseconds((falta + 999999) / 1000000));
+        return true;
+    }
+    if (tipo == QEvent::LayoutRequest) {
+        disposicion_ = false;
+    } else {
+        pendiente_.stop();
+        marcaCuadro();
+    }
+    return false;
+}
+
+void RitmoPantalla::esperaCuadro() {
+    // A paint that waited for its frame starts a new one: the loop waits
+    // for that one too.
+    for (qint64 falta = faltaNs(); falta > 0 || pendiente_.isActive(); falta = faltaNs())
+        esperaMs(std::max<qint64>(1, (falta + 999999) / 1000000));
+}
 
 void MuestraNotificacion(QWidget*& Ventana, long Cerrar, int Opacidad, int Paso, int Ancho, int Alto) {
     if (!Ventana) return;
@@ -92,14 +165,33 @@ void MuestraNotificacion(QWidget*& Ventana, long Cerrar, int Opacidad, int Paso,
     };
     Ventana->setWindowOpacity(qBound(0, Opacidad, 255) / 255.0);
 
-    if (Cerrar != 0) {
+    // The window is drawn at most once per frame of its screen: a step of
+    // the loops below that comes within the frame of the last one drawn is
+    // not applied (the next one is).
+    RitmoPantalla& ritmo = RitmoPantalla::de(Ventana);
+    const auto aplicaAlRitmo = [&] {
+        if (!ritmo.cuadroLibre()) return false;
         aplica();
+        ritmo.marcaCuadro();
+        return true;
+    };
+
+    if (Cerrar != 0) {
+        // The last step is drawn too, and stays a frame; what waited for
+        // its frame (the end of the last file) is drawn by then.
+        const bool visible = Ventana->isVisible();
+        bool aplicado = aplicaAlRitmo();
         for (int i = 0; i < PasosMaximos && alto >= 520; ++i) {
             QCoreApplication::processEvents();
             alto -= Paso;
             if (barra.codigo != PosicionBarra::Arriba) arriba += Paso;
-            aplica();
+            aplicado = aplicaAlRitmo();
         }
+        if (visible && !aplicado) {
+            ritmo.esperaCuadro();
+            aplicaAlRitmo();
+        }
+        if (visible) ritmo.esperaCuadro();
         Ventana->hide();
         delete Ventana;
         Ventana = nullptr;
@@ -116,12 +208,17 @@ void MuestraNotificacion(QWidget*& Ventana, long Cerrar, int Opacidad, int Paso,
     Ventana->setAttribute(Qt::WA_ShowWithoutActivating);
     const Qt::WindowFlags encima = Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
     if ((Ventana->windowFlags() & encima) != encima) Ventana->setWindowFlags(Ventana->windowFlags() | encima);
-    Ventana->show();
+    if (!Ventana->isVisible()) {
+        Ventana->show();
+        ritmo.marcaCuadro();
+    }
     Ventana->raise();
+    bool aplicado = true;
     for (int i = 0; i < PasosMaximos && alto <= 1515; ++i) {
         QCoreApplication::processEvents();
         alto += Paso;
         if (barra.codigo != PosicionBarra::Arriba) arriba -= Paso;
-        aplica();
+        aplicado = aplicaAlRitmo();
     }
+    if (!aplicado) aplica();
 }

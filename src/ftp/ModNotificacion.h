@@ -7,7 +7,10 @@
 // keeps for its panels: the difference between the screen's geometry and
 // its available geometry.
 
+#include <QElapsedTimer>
+#include <QObject>
 #include <QRect>
+#include <QTimer>
 #include <QtGlobal>
 #include <optional>
 
@@ -58,9 +61,44 @@ struct PosicionVentana {
 PosicionVentana PosicionNotificacion(int codigo, int tamanioBarra, int anchoPantalla, int altoPantalla,
                                      int anchoVentana, int altoVentana);
 
+// How often a window shown by MuestraNotificacion is laid out and painted:
+// at most once per frame of its screen (its refresh rate; 60 a second when
+// it gives none). An update asked within the frame of the last paint (a
+// label set, a progress bar moved, even a forced repaint) waits for the
+// next frame, and every change made meanwhile is laid out and painted
+// then, together. One per window, made with it on first use and gone with
+// it.
+class RitmoPantalla : public QObject {
+    Q_OBJECT
+public:
+    static RitmoPantalla& de(QWidget* ventana);
+    // Whether the frame of the last paint is over.
+    bool cuadroLibre() const;
+    // The window was painted (or moved) now.
+    void marcaCuadro();
+    // Returns once nothing waits for its frame and the last paint has been
+    // on the screen for a frame; the event loop runs meanwhile.
+    void esperaCuadro();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    explicit RitmoPantalla(QWidget* ventana);
+    qint64 nsPorCuadro() const;
+    qint64 faltaNs() const;
+
+    QWidget* ventana_;
+    QElapsedTimer ultimo_;
+    QTimer pendiente_;
+    bool disposicion_ = false;  // a layout waits for the next frame
+};
+
 // Cerrar 0: sizes the window to Ancho x Alto (when there is a task bar),
 // makes it translucent (Opacidad 0-255), places it beside the task bar and
 // shows it on top of every window without activating it. Other values:
 // shrinks it in steps of Paso twips and unloads it (Ventana becomes null).
-// Both loops yield to the event loop at every step.
+// Both loops yield to the event loop at every step; the window follows
+// their steps at its screen's pace (RitmoPantalla), their last step
+// included, which stays on the screen for a frame.
 void MuestraNotificacion(QWidget*& Ventana, long Cerrar, int Opacidad, int Paso, int Ancho, int Alto);

@@ -14,8 +14,25 @@ namespace {
 // Twips of the design sizes over the 15 twips of one pixel.
 constexpr int PixelesDe(int twips) { return twips / 15; }
 
-QLabel* etiquetaCentrada(const QString& nombre, const QString& texto, QWidget* ventana) {
-    auto* l = new QLabel(texto, ventana);
+// A label as high as a number of lines whatever its text: a new text is
+// painted without laying the window out by it (a label measures its text,
+// a wrapped one several times over, to tell the layout its size).
+class EtiquetaDeLineas : public QLabel {
+public:
+    EtiquetaDeLineas(int lineas, const QString& texto, QWidget* ventana) : QLabel(texto, ventana), lineas_(lineas) {}
+    QSize minimumSizeHint() const override {
+        const QMargins m = contentsMargins();
+        return {m.left() + m.right() + 2 * margin(), lineas_ * fontMetrics().lineSpacing() + m.top() + m.bottom() + 2 * margin()};
+    }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    bool hasHeightForWidth() const override { return false; }
+
+private:
+    int lineas_;
+};
+
+QLabel* etiquetaCentrada(const QString& nombre, const QString& texto, QWidget* ventana, int lineas = 0) {
+    auto* l = lineas > 0 ? new EtiquetaDeLineas(lineas, texto, ventana) : new QLabel(texto, ventana);
     l->setObjectName(nombre);
     l->setAlignment(Qt::AlignCenter);
     return l;
@@ -37,13 +54,18 @@ FrmNotificacionRecepcioon::FrmNotificacionRecepcioon(QWidget* parent)
                                          " padding: 1px 4px; }"));
     connect(this, &QWidget::windowTitleChanged, titulo, &QLabel::setText);
     setWindowTitle(QStringLiteral("Recepcionando..."));
-    LblTitulo = etiquetaCentrada(QStringLiteral("LblTitulo"), QStringLiteral("Recepcionando información de Puntos de Venta"), this);
-    LblInfo = etiquetaCentrada(QStringLiteral("LblInfo"), QStringLiteral("..."), this);
+    LblTitulo = etiquetaCentrada(QStringLiteral("LblTitulo"), QStringLiteral("Recepcionando información de Puntos de Venta"),
+                                 this, 1);
+    LblInfo = etiquetaCentrada(QStringLiteral("LblInfo"), QStringLiteral("..."), this, 3);
     LblInfo->setWordWrap(true);
-    LblInfo->setMinimumHeight(3 * LblInfo->fontMetrics().lineSpacing());
     pb = new QProgressBar(this);
     pb->setObjectName(QStringLiteral("pb"));
     pb->setTextVisible(false);
+    // Drawn flat in the palette's colours, like the caption strip: the
+    // platform style's shaded, rounded, antialiased bar costs more to paint
+    // than the rest of the window, and a job paints it at every frame.
+    pb->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid palette(mid); background: palette(base); }"
+                                     " QProgressBar::chunk { background: palette(highlight); }"));
     // The way out of a job that waits on a silent server.
     cmdAnular = new QPushButton(QStringLiteral("Anular"), this);
     cmdAnular->setObjectName(QStringLiteral("cmdAnular"));

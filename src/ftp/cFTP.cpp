@@ -83,6 +83,12 @@ struct Respuestas {
         }
     }
     QByteArray ultima() const { return finales.isEmpty() ? QByteArray() : finales.last(); }
+    // The first reply that refuses (400 or more); empty when none did.
+    QByteArray primerRechazo() const {
+        for (const QByteArray& r : finales)
+            if (r.left(3).toInt() >= 400) return r;
+        return {};
+    }
     int ultimoCodigo() const { return finales.isEmpty() ? 0 : finales.last().left(3).toInt(); }
 };
 
@@ -414,13 +420,17 @@ const cDirList& cFTP::Directory() const { return d->directorio; }
 
 QString cFTP::GetLastErrorMessage() const { return d->error; }
 
+void cFTP::rechazado(const QByteArray& respuesta) {
+    d->error = QString::fromUtf8(respuesta);
+    if (!gModoNotificacion) {
+        frmMsg().Label1->setText(d->error);
+        frmMsg().Label1->repaint();
+    }
+}
+
 void cFTP::SetLastErrorMessage(long codigo, const QString& etiqueta, const QString& detalle) {
     if (rechazoDelServidor(codigo) && d->respuestas.ultimoCodigo() >= 400) {
-        d->error = QString::fromUtf8(d->respuestas.ultima());
-        if (!gModoNotificacion) {
-            frmMsg().Label1->setText(d->error);
-            frmMsg().Label1->repaint();
-        }
+        rechazado(d->respuestas.ultima());
         return;
     }
     // The class's own limits (a silent server, the operator's stop) say so
@@ -538,19 +548,27 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
     return true;
 }
 
-bool cFTP::comandos(const QString& etiqueta, const QList<QByteArray>& lista) {
+// Each command goes to libcurl marked "*" (a refusal does not fail the
+// request): libcurl drops the control connection after a refusal it fails
+// on, and the next operation would connect and log in again. The refusal
+// is then the first reply of 400 or more. The commands after a refused one
+// are still sent, so a list holds only commands that do no harm then (an
+// RNTO after a refused RNFR is refused in turn; a PWD after a refused CWD
+// is not read).
+bool cFTP::comandos(const QString& etiqueta, const QList<QByteArray>& lista, bool informa) {
     Datos::Ocupado guardia(*d);
     ListaCurl q;
-    for (const QByteArray& c : lista) q.agrega(c);
+    for (const QByteArray& c : lista) q.agrega('*' + c);
     d->prepara(d->base + '/');
     curl_easy_setopt(d->easy, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(d->easy, CURLOPT_QUOTE, q.lista);
     const CURLcode r = d->ejecuta();
-    if (r != CURLE_OK) {
-        SetLastErrorMessage(r, etiqueta);
-        return false;
-    }
-    return true;
+    const QByteArray rechazo = d->respuestas.primerRechazo();
+    if (r == CURLE_OK && rechazo.isEmpty()) return true;
+    if (!informa) return false;
+    if (r == CURLE_OK) rechazado(rechazo);
+    else SetLastErrorMessage(r, etiqueta);
+    return false;
 }
 
 bool cFTP::RenameFTPFile(const QString& sExisting, const QString& sNewName) {
@@ -710,11 +728,7 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
                              QStringLiteral(".subiendo");
     // After a failure: what reached the temporary name goes (the error
     // text stays the failure's).
-    const auto borraTemporal = [&] {
-        const QString error = d->error;
-        comandos(etiquetaEnvio, {"*DELE " + temporal.toUtf8()});
-        d->error = error;
-    };
+    const auto borraTemporal = [&] { comandos(etiquetaEnvio, {"DELE " + temporal.toUtf8()}, false); };
 
     Lectura lectura{&local};
     d->prepara(d->urlArchivo(temporal));
@@ -791,7 +805,7 @@ bool cFTP::ponEnSuLugar(const QString& temporal, const QString& final, const QSt
     if (comandos(etiqueta, {rnfr, rnto})) return true;
     bool aceptado = false;
     for (const QByteArray& r : d->respuestas.finales) aceptado = aceptado || r.startsWith("350");
-    return aceptado && comandos(etiqueta, {"DELE " + final.toUtf8(), rnfr, rnto});
+    return aceptado && comandos(etiqueta, {"DELE " + final.toUtf8()}) && comandos(etiqueta, {rnfr, rnto});
 }
 
 bool cFTP::bajar(const QString& sLocal, const QString& sRemote, bool informa) {

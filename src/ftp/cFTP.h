@@ -102,10 +102,15 @@ private:
     std::unique_ptr<Datos> d;
 
     void SetLastErrorMessage(long codigo, const QString& etiqueta, const QString& detalle = {});
+    // The server refused: its reply is the error text.
+    void rechazado(const QByteArray& respuesta);
     bool ocupado(const QString& etiqueta);
     bool nombresValidos(const QString& etiqueta, std::initializer_list<QString> nombres);
     bool conectado(const QString& etiqueta);
-    bool comandos(const QString& etiqueta, const QList<QByteArray>& lista);
+    // Commands on the control connection, in one request; a refusal fails
+    // them (with its reply as error text unless `informa` is false) and
+    // keeps the connection.
+    bool comandos(const QString& etiqueta, const QList<QByteArray>& lista, bool informa = true);
     bool cambiaCarpeta(const QString& sDir);
     qint64 tamanioRemoto(const QString& sFile);
     bool ponEnSuLugar(const QString& temporal, const QString& final, const QString& etiqueta);

@@ -14,8 +14,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
 #include <QSettings>
+#include <algorithm>
 
 namespace {
 
@@ -391,4 +396,87 @@ TEST_F(ComandoFTP, CarpetaRemotaImposibleNoSubeNadaEnOtraParte) {
                   QStringList{QStringLiteral("DOC_ONLINE")});
         EXPECT_TRUE(Infos().isEmpty());
     }
+}
+
+// A list into a remote folder of which only the first level exists: one
+// connection and one login serve the whole job (the levels refused on the
+// way in do not cost a login each). The notification window ends each file
+// with its count, its name and a full bar; it is painted at most once per
+// frame of the screen, and the end of the last file is painted before it
+// closes.
+TEST_F(ComandoFTP, UnLoginParaTodoYLaVentanaAlRitmoDeLaPantalla) {
+    Arranca();
+    QDir().mkpath(servidor->ruta("DOC_ONLINE"));
+    const QStringList nombres = {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt"),
+                                 QStringLiteral("d.txt")};
+    // Sizes of their own: the bar tells the files apart.
+    for (qsizetype i = 0; i < nombres.size(); ++i) EscribeArchivo(destino + nombres[i], BytesPrueba(1000 + 37 * i, int(i)));
+    entorno.escribe("ComandosI.txt", nombres.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+
+    struct Estado {
+        QString caption, titulo, info;
+        int valor = -1, maximo = -1;
+    };
+    std::vector<Estado> finales;  // when the bar reaches its end
+    FrmNotificacionRecepcioon& ventana = frmNotificacionRecepcioon();
+    const auto estado = [&ventana] {
+        return Estado{ventana.windowTitle(), ventana.LblTitulo->text(), ventana.LblInfo->text(), ventana.pb->value(),
+                      ventana.pb->maximum()};
+    };
+    QObject::connect(ventana.pb, &QProgressBar::valueChanged, [&](int v) {
+        if (v > 0 && v == ventana.pb->maximum()) finales.push_back(estado());
+    });
+    // What each paint of the window puts on the screen, and when.
+    struct Pintado {
+        qint64 ns;
+        Estado estado;
+    };
+    std::vector<Pintado> pintados;
+    QElapsedTimer reloj;
+    reloj.start();
+    struct Filtro : QObject {
+        std::function<void()> alPintar;
+        QWidget* ventana;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && o == ventana) alPintar();
+            return false;
+        }
+    } filtro;
+    filtro.ventana = &ventana;
+    filtro.alPintar = [&] { pintados.push_back({reloj.nsecsElapsed(), estado()}); };
+    qApp->installEventFilter(&filtro);
+    EXPECT_FALSE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=NO;ARCHIVO=ComandosI.txt;DIRWEB=DOC_ONLINE/1234/202612;"))));
+    qApp->removeEventFilter(&filtro);
+    EXPECT_EQ(fallidos, 0);
+    for (const QString& n : nombres) EXPECT_TRUE(QFileInfo::exists(servidor->ruta("DOC_ONLINE/1234/202612/" + n))) << n.toStdString();
+
+    const QStringList registro = servidor->registro();
+    EXPECT_EQ(registro.count(QStringLiteral("CONEXION")), 1) << registro.join(',').toStdString();
+    EXPECT_EQ(registro.filter(QStringLiteral("LOGIN")).size(), 1);
+
+    ASSERT_EQ(finales.size(), size_t(nombres.size()));
+    for (qsizetype i = 0; i < nombres.size(); ++i) {
+        SCOPED_TRACE(nombres[i].toStdString());
+        EXPECT_EQ(finales[i].caption, QStringLiteral("||FTP Subiendo||"));
+        EXPECT_EQ(finales[i].titulo, QStringLiteral("Subiendo %1 de 4").arg(i + 1));
+        EXPECT_EQ(finales[i].info, QStringLiteral("Subiendo ") + nombres[i]);
+        EXPECT_EQ(finales[i].valor, 1000 + 37 * i);
+    }
+    ASSERT_FALSE(pintados.empty());
+    // The end of the last file is on the screen before the window closes:
+    // the last paints show it (the shrinking ones too).
+    const Estado ultimo = finales.back();
+    const auto fin = std::find_if(pintados.begin(), pintados.end(), [&](const Pintado& p) {
+        return p.estado.info == ultimo.info && p.estado.valor == ultimo.valor;
+    });
+    ASSERT_NE(fin, pintados.end());
+    for (auto p = fin; p != pintados.end(); ++p) {
+        EXPECT_EQ(p->estado.titulo, ultimo.titulo);
+        EXPECT_EQ(p->estado.valor, p->estado.maximo);
+    }
+    // At most one paint per frame from the first to the last (one more
+    // for a paint the system let wait).
+    const qreal hz = QGuiApplication::primaryScreen()->refreshRate();
+    const qint64 cuadroNs = qint64(1e9 / (hz >= 1 ? hz : 60));
+    EXPECT_LE(qint64(pintados.size()), 2 + (pintados.back().ns - pintados.front().ns) / cuadroNs);
 }

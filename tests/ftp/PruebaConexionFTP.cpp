@@ -134,6 +134,9 @@ TEST_F(ConexionPrueba, BorraRenombraYQuitaCarpetasYLoRechazadoDaElTextoDelServid
         EXPECT_TRUE(texto.startsWith(QStringLiteral("550 "))) << c.que << ": " << texto.toStdString();
         EXPECT_EQ(frmMsg().Label1->text(), texto) << c.que;
     }
+    // A refusal keeps the connection: nothing logged in again.
+    EXPECT_TRUE(ftp.DeleteFTPFile(QStringLiteral("nuevo #1.txt")));
+    EXPECT_EQ(servidor->registro().count(QStringLiteral("CONEXION")), 1) << servidor->registro().join(',').toStdString();
 }
 
 TEST_F(ConexionPrueba, NombresConSaltosDeLineaNoSalenAlServidor) {
