@@ -131,9 +131,19 @@ QString literalSQL(const QVariant& v, const QString& dialecto) {
         return QStringLiteral("X'") + QString::fromLatin1(hex) + u'\'';
     }
     default: {
-        QString t = v.toString();
-        t.replace(u'\'', QStringLiteral("''"));
-        return u'\'' + t + u'\'';
+        const QString t = v.toString();
+        QString r;
+        r.reserve(t.size() + 2);
+        r += u'\'';
+        qsizetype desde = 0;
+        for (qsizetype i = t.indexOf(u'\''); i >= 0; i = t.indexOf(u'\'', desde)) {
+            r += QStringView(t).mid(desde, i + 1 - desde);
+            r += u'\'';
+            desde = i + 1;
+        }
+        r += QStringView(t).mid(desde);
+        r += u'\'';
+        return r;
     }
     }
 }
