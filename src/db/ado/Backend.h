@@ -123,6 +123,8 @@ public:
 // `valor` written as an SQL literal for `dialecto` (texts quoted with their
 // apostrophes doubled, numbers with ".", dates as ISO text, Null as NULL).
 QString literalSQL(const QVariant& valor, const QString& dialecto);
+// A text as literalSQL writes it: between apostrophes, its own doubled.
+QString literalTexto(QStringView texto);
 
 // Backend for the parameters: SQLite when the server is "SQLITE", ODBC otherwise.
 std::unique_ptr<Backend> creaBackend(const ParametrosConexion& p);
