@@ -657,12 +657,14 @@ void BackendSQLite::exigeUna(const char* c, const char* fin) {
     }
 }
 
-BackendSQLite::Preparada* BackendSQLite::preparadaPorTexto(const QString& clave, const QString& texto) {
+BackendSQLite::Preparada* BackendSQLite::preparadaPorTexto(const QString& clave,
+                                                          const std::function<QString()>& textoDe) {
     auto g = guardadas_.find(clave);
     if (g != guardadas_.end() && g->second.preparada) {
         g->second.uso = ++usos_;
         return g->second.preparada.get();
     }
+    const QString texto = textoDe();
     const QByteArray u = texto.toUtf8();
     auto propia = std::make_unique<Preparada>();
     const char* resto = nullptr;
@@ -682,7 +684,7 @@ Resultado BackendSQLite::ejecutaConValores(const QString& sql, const std::vector
     Resultado r;
     bool conFilas = false;
     long afectados = -1;
-    Preparada* p = preparadaPorTexto(kClaveValores + sql, adapta::adaptaSentencia(sql));
+    Preparada* p = preparadaPorTexto(kClaveValores + sql, [&] { return adapta::adaptaSentencia(sql); });
     fijaEspera(timeoutSegundos);
     try {
         correPreparada(p->st, &valores, timeoutSegundos, r, conFilas, afectados);
@@ -699,7 +701,7 @@ Resultado BackendSQLite::consultaCatalogo(const QString& sql, const std::vector<
     Resultado r;
     bool conFilas = false;
     long afectados = -1;
-    Preparada* p = preparadaPorTexto(kClaveCatalogo + sql, sql);
+    Preparada* p = preparadaPorTexto(kClaveCatalogo + sql, [&] { return sql; });
     fijaEspera(0);
     try {
         correPreparada(p->st, valores, 0, r, conFilas, afectados, nullptr, &p->columnas);

@@ -39,6 +39,7 @@
 #include <QHash>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -160,8 +161,9 @@ private:
     // The kept statement of `clave`, prepared with `texto` (a statement
     // prepared by its own text when the key is not a shape).
     Guardada& guarda(const QString& clave, Guardada g);
-    // A statement kept by its own text: the recordset's writes, the catalog.
-    Preparada* preparadaPorTexto(const QString& clave, const QString& texto);
+    // A statement kept by its own text (the recordset's writes, the catalog),
+    // prepared from `textoDe` the first time.
+    Preparada* preparadaPorTexto(const QString& clave, const std::function<QString()>& textoDe);
     // What follows a statement in its text: nothing SQLite runs, another
     // statement, or text SQLite cannot read on (a NUL).
     enum class Siguen { Nada, Otra, Ilegible };
