@@ -796,9 +796,10 @@ QString DB_Dll::ADOComilla(const QVariant& Qtype) {
 
 QString DB_Dll::SQLValue(const QVariant& Valor, const QString& Tipo) const {
     const bool nulo = !Valor.isValid() || Valor.isNull();
-    if (Tipo == QLatin1String("@")) return nulo ? QStringLiteral("0") : texto_db::numeroSQL(d_->util.ValorNumerico(Valor));
+    const auto es = [&](char16_t c) { return Tipo.size() == 1 && Tipo.front() == c; };
+    if (es(u'@')) return nulo ? QStringLiteral("0") : texto_db::numeroSQL(d_->util.ValorNumerico(Valor));
     if (nulo) return QStringLiteral("NULL");
-    if (Tipo == QLatin1String("'"))
+    if (es(u'\''))
         return textoSQL(Valor.typeId() == QMetaType::QString ? Valor.toString() : d_->util.NoNulo(Valor));
     return d_->util.NoNulo(Valor);
 }
