@@ -1,12 +1,19 @@
-// The recordset walk as a caller does it: Open, every field of every row
-// (MoveNext up to EOF, Value of each field), Close; against a bare sqlite3
-// prepare/step loop that reads the same columns of the same query (integers,
-// reals, the bytes of the texts) and finalizes.
-// Each measure runs in a process of its own (fork), so its peak memory
-// (maximum resident set) is its own. Three rounds per size, the two sides
-// alternated; printed: median time, median peak memory, and the median of
-// the ratios taken within each round (target: the walk at most 2 times the
-// bare loop at 100,000 rows).
+// The recordset walk as a caller does it: Open (forward-only, read-only:
+// the default), every field of every row (MoveNext up to EOF, Value of each
+// field), Close; against a bare sqlite3 prepare/step loop that reads the
+// same columns of the same query (integers, reals, the bytes of the texts)
+// and finalizes. Each side runs as a fresh process of this program (both
+// open their connection, walk, close and end), so its time and its peak
+// memory (maximum resident set) are its own. Two times per side: the work
+// itself inside the process, from opening the connection to closing it
+// (CPU time of its thread), and the process from start to exit (CPU time
+// of the whole process: the program's own start, the same for both sides,
+// included). Each round runs both sides, in turns (the recordset first in
+// even rounds); printed: median CPU and wall times, median peak memory,
+// and the medians of the ratios taken within each round. The verdict is
+// the ratio of the work's CPU time: the walk at most 2 times the bare loop
+// at 100,000 rows; at 1,000,000 rows (--millon) the walk peaks under 40 MB
+// above the bare loop.
 //
 //   bench_recordset [--millon] [--rondas N] [--filas N[,N...]]
 //   sizes 10,000 and 100,000 rows; --millon adds 1,000,000.
@@ -17,14 +24,14 @@
 #include "platform/Memoria.h"
 
 #include "../comun/Mediana.h"
+#include "../comun/Tiempos.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
@@ -40,7 +47,7 @@ QString cadena(const QString& archivo) {
     return QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =%1;").arg(archivo);
 }
 
-void preparaBase(const QString& archivo, int filas) {
+long preparaBase(const QString& archivo, int filas) {
     ado::creaBaseDatos(archivo, false);
     ado::Connection cnn;
     cnn.Open(cadena(archivo));
@@ -54,21 +61,15 @@ void preparaBase(const QString& archivo, int filas) {
         "strftime('%Y-%m-%d %H:%M:%S', '2000-01-01', '+' || (x * 37) || ' minutes'), x % 2 FROM n")
                     .arg(filas));
     cnn.CommitTrans();
+    return filas;
 }
 
-// Seconds of each phase of the walk: Open (the query run and its rows
-// stored), the walk over every field of every row, Close.
-struct Fases {
-    double abre = 0, recorre = 0, cierra = 0;
-};
-
 // Open, every field of every row, Close. Returns the rows walked.
-long recorre(ado::Connection& cnn, const QString& sql, Fases& fases) {
-    QElapsedTimer t;
-    t.start();
+long recorre(const QString& archivo) {
+    ado::Connection cnn;
+    cnn.Open(cadena(archivo));
     ado::Recordset rs;
-    rs.Open(sql, cnn);
-    fases.abre = t.nsecsElapsed() / 1e9;
+    rs.Open(QString::fromLatin1(kConsulta), cnn);
     const int campos = rs.FieldCount();
     long filas = 0, suma = 0;
     while (!rs.EOF_()) {
@@ -79,15 +80,17 @@ long recorre(ado::Connection& cnn, const QString& sql, Fases& fases) {
         ++filas;
         rs.MoveNext();
     }
-    fases.recorre = t.nsecsElapsed() / 1e9 - fases.abre;
     rs.Close();
-    fases.cierra = t.nsecsElapsed() / 1e9 - fases.abre - fases.recorre;
+    cnn.Close();
     if (suma < 0) std::puts("");
     return filas;
 }
 
 // The same columns by a bare step loop (texts read as bytes, not converted).
-long pasos(sqlite3* db) {
+long pasos(const QString& archivo) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    ado::registraFuncionesSQLite(db, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, kConsulta, -1, &st, nullptr);
     long filas = 0, suma = 0;
@@ -99,43 +102,93 @@ long pasos(sqlite3* db) {
         suma += sqlite3_column_int(st, 5);
     }
     sqlite3_finalize(st);
+    sqlite3_close(db);
     if (suma < 0) std::puts("");
     return filas;
 }
 
+// The child's work: "--hijo recordset|directo|prepara <file> <rows>". It
+// writes the time of its work to its standard output.
+int hijo(int argc, char** argv) {
+    if (argc < 5) return 2;
+    const std::string que = argv[2];
+    const QString archivo = QString::fromLocal8Bit(argv[3]);
+    const long filas = std::atol(argv[4]);
+    long leidas = -1;
+    Tiempo t;
+    if (que == "prepara") {
+        QCoreApplication app(argc, argv);
+        t = mideTiempo([&] { leidas = preparaBase(archivo, int(filas)); });
+    } else if (que == "recordset") {
+        t = mideTiempo([&] { leidas = recorre(archivo); });
+    } else if (que == "directo") {
+        t = mideTiempo([&] { leidas = pasos(archivo); });
+    }
+    const double envio[2] = {t.cpu, t.pared};
+    if (write(STDOUT_FILENO, envio, sizeof envio) != ssize_t(sizeof envio)) return 3;
+    return leidas == filas ? 0 : 1;
+}
+
 struct Medida {
-    double segundos = -1;
+    bool ok = false;
+    Tiempo trabajo;   // from opening the connection to closing it
+    Tiempo proceso;   // from start to exit
     double megas = 0;
-    Fases fases;
 };
 
-// Runs `f` in a child process: its time (measured there), the phases it
-// fills in and its peak memory.
-Medida enHijo(const std::function<double(Fases&)>& f) {
+// This program run again as a child with `argumentos`.
+Medida corre(const std::vector<std::string>& argumentos) {
     Medida r;
+    std::vector<char*> argv{const_cast<char*>("bench_recordset")};
+    for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     int tubo[2];
     if (pipe(tubo) != 0) return r;
     std::fflush(stdout);
+    const auto inicio = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         close(tubo[0]);
-        Fases fases;
-        const double s = f(fases);
-        const double envio[4] = {s, fases.abre, fases.recorre, fases.cierra};
-        if (write(tubo[1], envio, sizeof envio) != sizeof envio) _exit(1);
-        _exit(0);
+        dup2(tubo[1], STDOUT_FILENO);
+        execv("/proc/self/exe", argv.data());
+        _exit(127);
     }
     close(tubo[1]);
-    double recibo[4] = {-1, 0, 0, 0};
-    if (read(tubo[0], recibo, sizeof recibo) != sizeof recibo) recibo[0] = -1;
+    double trabajo[2] = {0, 0};
+    const bool leido = pid > 0 && read(tubo[0], trabajo, sizeof trabajo) == ssize_t(sizeof trabajo);
     close(tubo[0]);
     int estado = 0;
     rusage uso{};
-    wait4(pid, &estado, 0, &uso);
-    r.segundos = recibo[0];
-    r.fases = {recibo[1], recibo[2], recibo[3]};
-    r.megas = uso.ru_maxrss / 1024.0;
+    if (pid < 0 || wait4(pid, &estado, 0, &uso) != pid) return r;
+    r.proceso.pared = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    r.proceso.cpu = cpuDeUso(uso);
+    r.trabajo = {trabajo[1], trabajo[0]};
+    r.megas = double(uso.ru_maxrss) / 1024.0;
+    r.ok = leido && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
     return r;
+}
+
+// The measures of one side over the rounds.
+struct Lado {
+    std::vector<double> cpu, pared, cpuProceso, paredProceso, megas;
+    void agrega(const Medida& m) {
+        cpu.push_back(m.trabajo.cpu);
+        pared.push_back(m.trabajo.pared);
+        cpuProceso.push_back(m.proceso.cpu);
+        paredProceso.push_back(m.proceso.pared);
+        megas.push_back(m.megas);
+    }
+    void imprime(const char* nombre) const {
+        std::printf("  %-16s %8.3f s %8.3f s    %8.3f s %8.3f s  %7.1f MB\n", nombre, mediana(cpu), mediana(pared),
+                    mediana(cpuProceso), mediana(paredProceso), mediana(megas));
+    }
+};
+
+// The medians of the ratios within each round of two series.
+double razon(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> r;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) r.push_back(a[i] / b[i]);
+    return mediana(r);
 }
 
 } // namespace
@@ -143,9 +196,9 @@ Medida enHijo(const std::function<double(Fases&)>& f) {
 int main(int argc, char** argv) {
     // The heap as the program sets it at start-up (both sides run under it).
     memoria::ajustaAsignador();
-    QCoreApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--hijo") == 0) return hijo(argc, argv);
     std::vector<int> tamanos = {10000, 100000};
-    int rondas = 3;
+    int rondas = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--millon") tamanos.push_back(1000000);
@@ -158,63 +211,51 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::printf("Recordset walk (Open, every field of every row, Close) against a bare sqlite3 step loop\n"
-                "reading the same 6 columns; each measure in a process of its own; median of %d rounds;\n"
-                "ratio = median of the ratios within each round.\n", rondas);
+    std::printf("Recordset walk (forward-only Open, every field of every row, Close) against a bare sqlite3\n"
+                "step loop reading the same 6 columns; each side a fresh process of its own; %d paired\n"
+                "rounds in turns; medians; ratio = median of the ratios within each round.\n", rondas);
     QTemporaryDir carpeta;
     for (int filas : tamanos) {
         if (filas < 1) continue;
-        const QString archivo = carpeta.filePath(QStringLiteral("bench_%1.db").arg(filas));
-        // Filled by a process of its own: a child begins with its parent's
-        // resident memory as its own peak, so the parent stays small.
-        if (enHijo([&](Fases&) { preparaBase(archivo, filas); return 1.0; }).segundos != 1.0) {
+        const std::string archivo = carpeta.filePath(QStringLiteral("bench_%1.db").arg(filas)).toStdString();
+        const std::string n = std::to_string(filas);
+        if (!corre({"--hijo", "prepara", archivo, n}).ok) {
             std::fprintf(stderr, "the database of %d rows could not be made\n", filas);
             return 1;
         }
-        const QString sql = QString::fromLatin1(kConsulta);
-        std::vector<double> tRs, tDir, mRs, mDir, razon, tAbre, tRecorre, tCierra;
+        Lado rs, bare;
+        std::vector<double> sobra;
         for (int r = 0; r < rondas; ++r) {
-            const Medida a = enHijo([&](Fases& fases) {
-                ado::Connection cnn;
-                cnn.Open(cadena(archivo));
-                QElapsedTimer t;
-                t.start();
-                const long n = recorre(cnn, sql, fases);
-                return n == filas ? t.nsecsElapsed() / 1e9 : -1.0;
-            });
-            const Medida b = enHijo([&](Fases&) {
-                sqlite3* db = nullptr;
-                sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-                ado::registraFuncionesSQLite(db, nullptr);
-                QElapsedTimer t;
-                t.start();
-                const long n = pasos(db);
-                const double s = t.nsecsElapsed() / 1e9;
-                sqlite3_close(db);
-                return n == filas ? s : -1.0;
-            });
-            if (a.segundos <= 0 || b.segundos <= 0) {
+            Medida a, b;
+            if (r % 2 == 0) {
+                a = corre({"--hijo", "recordset", archivo, n});
+                b = corre({"--hijo", "directo", archivo, n});
+            } else {
+                b = corre({"--hijo", "directo", archivo, n});
+                a = corre({"--hijo", "recordset", archivo, n});
+            }
+            if (!a.ok || !b.ok) {
                 std::fprintf(stderr, "a measure failed at %d rows\n", filas);
                 return 1;
             }
-            tRs.push_back(a.segundos);
-            tDir.push_back(b.segundos);
-            mRs.push_back(a.megas);
-            mDir.push_back(b.megas);
-            razon.push_back(a.segundos / b.segundos);
-            tAbre.push_back(a.fases.abre);
-            tRecorre.push_back(a.fases.recorre);
-            tCierra.push_back(a.fases.cierra);
+            rs.agrega(a);
+            bare.agrega(b);
+            sobra.push_back(a.megas - b.megas);
         }
-        const double x = mediana(razon);
-        std::printf("\n%d rows\n", filas);
-        std::printf("  recordset walk:  %8.3f s  %10.0f rows/s  peak %7.1f MB\n", mediana(tRs), filas / mediana(tRs),
-                    mediana(mRs));
-        std::printf("    of which Open %.3f s, walk of the fields %.3f s, Close %.3f s\n", mediana(tAbre),
-                    mediana(tRecorre), mediana(tCierra));
-        std::printf("  bare sqlite3:    %8.3f s  %10.0f rows/s  peak %7.1f MB\n", mediana(tDir), filas / mediana(tDir),
-                    mediana(mDir));
-        std::printf("  ratio walk / bare: %.2fx (target 2x at 100,000 rows) %s\n", x, x <= 2.0 ? "MET" : "NOT MET");
+        const double x = razon(rs.cpu, bare.cpu);
+        std::printf("\n%d rows          work: CPU      wall    process: CPU      wall       peak\n", filas);
+        rs.imprime("recordset walk");
+        bare.imprime("bare sqlite3");
+        std::printf("  ratio walk / bare: work CPU %.2fx, wall %.2fx; process CPU %.2fx, wall %.2fx; "
+                    "peak above the bare loop %.1f MB\n",
+                    x, razon(rs.pared, bare.pared), razon(rs.cpuProceso, bare.cpuProceso),
+                    razon(rs.paredProceso, bare.paredProceso), mediana(sobra));
+        if (filas == 100000)
+            std::printf("  verdict by the work's CPU time: %.2fx (target at most 2x) %s\n", x,
+                        x <= 2.0 ? "MET" : "NOT MET");
+        if (filas == 1000000)
+            std::printf("  verdict by peak memory: %.1f MB above the bare loop (target under 40 MB) %s\n",
+                        mediana(sobra), mediana(sobra) < 40.0 ? "MET" : "NOT MET");
         std::fflush(stdout);
     }
     return 0;

@@ -4,8 +4,12 @@
 // texts and supplier codes, closing row, footer, amount in words and
 // header on every row), against a bare sqlite3 loop writing the same rows
 // (read back from the builder's result beforehand) with one prepared
-// insert in one transaction, after the same delete. Median of the rounds;
-// the ratio is taken within each round. Target: at most 5x.
+// insert in one transaction, after the same delete. Both sides run on a
+// connection already open (opening and closing are timed on neither) and
+// both end with their commit. Each round runs both sides, one after the
+// other, in turns (the builder first in even rounds); printed: the median
+// CPU and wall times and the median of the ratios taken within each round.
+// The verdict is the CPU-time ratio (target: at most 4x).
 //
 // Usage: bench_lineas_comprobante [--items N] [--rondas N]
 
@@ -22,9 +26,9 @@
 
 #include "../comun/BaseSQLite.h"
 #include "../comun/Mediana.h"
+#include "../comun/Tiempos.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -76,19 +80,18 @@ void llenaFactura(ado::Connection& cnn, int items) {
     cnn.CommitTrans();
 }
 
-double generaLineas() {
+Tiempo generaLineas() {
     QString tc = QStringLiteral("FC");
-    QElapsedTimer t;
-    t.start();
-    const bool ok = GeneraAuxiliarComprobantes(tc, QStringLiteral("0001"), QStringLiteral("00004321"),
-                                               QStringLiteral("A"), QStringLiteral("0"), 3, {}, {}, {}, {}, {}, {},
-                                               {}, false);
-    const double s = t.nsecsElapsed() / 1e9;
+    bool ok = false;
+    const Tiempo t = mideTiempo([&] {
+        ok = GeneraAuxiliarComprobantes(tc, QStringLiteral("0001"), QStringLiteral("00004321"), QStringLiteral("A"),
+                                        QStringLiteral("0"), 3, {}, {}, {}, {}, {}, {}, {}, false);
+    });
     if (!ok) {
         std::fprintf(stderr, "the build failed\n");
         std::exit(1);
     }
-    return s;
+    return t;
 }
 
 // The rows the builder wrote, as texts (NULL kept), in ID order.
@@ -110,50 +113,60 @@ std::vector<std::vector<std::optional<QByteArray>>> filasEscritas(const QString&
 
 QDateTime ahora() { return QDateTime::currentDateTime(); }
 
-// The floor: delete the workstation's rows, then one prepared insert per row, in one transaction.
-double bucleDirecto(const QString& archivo, const QByteArray& clave,
-                    const std::vector<std::vector<std::optional<QByteArray>>>& filas) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) std::exit(1);
-    ado::registraFuncionesSQLite(db, ahora);
-    QByteArray sql = "INSERT INTO AUX_MV_CPTE (";
-    for (int i = 0; i < kCantidadColumnas; ++i) sql += QByteArray(i ? "," : "") + kColumnas[i];
-    sql += ") VALUES (";
-    for (int i = 0; i < kCantidadColumnas; ++i) sql += i ? ",?" : "?";
-    sql += ")";
-    QElapsedTimer t;
-    t.start();
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* borra = nullptr;
-    sqlite3_prepare_v2(db, "DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?", -1, &borra, nullptr);
-    sqlite3_bind_text(borra, 1, clave.constData(), int(clave.size()), SQLITE_STATIC);
-    sqlite3_step(borra);
-    sqlite3_finalize(borra);
-    sqlite3_stmt* inserta = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &inserta, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    for (const auto& fila : filas) {
-        for (int i = 0; i < kCantidadColumnas; ++i) {
-            const auto& v = fila[size_t(i)];
-            if (v)
-                sqlite3_bind_text(inserta, i + 1, v->constData(), int(v->size()), SQLITE_STATIC);
-            else
-                sqlite3_bind_null(inserta, i + 1);
-        }
-        if (sqlite3_step(inserta) != SQLITE_DONE) {
-            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+// The floor on its own connection, opened once: delete the workstation's
+// rows, then one prepared insert per row, in one transaction.
+class BucleDirecto {
+public:
+    explicit BucleDirecto(const QString& archivo) {
+        if (sqlite3_open_v2(archivo.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             std::exit(1);
-        }
-        sqlite3_reset(inserta);
+        ado::registraFuncionesSQLite(db_, ahora);
+        sql_ = "INSERT INTO AUX_MV_CPTE (";
+        for (int i = 0; i < kCantidadColumnas; ++i) sql_ += QByteArray(i ? "," : "") + kColumnas[i];
+        sql_ += ") VALUES (";
+        for (int i = 0; i < kCantidadColumnas; ++i) sql_ += i ? ",?" : "?";
+        sql_ += ")";
     }
-    sqlite3_finalize(inserta);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    const double s = t.nsecsElapsed() / 1e9;
-    sqlite3_close(db);
-    return s;
-}
+    ~BucleDirecto() { sqlite3_close(db_); }
+    BucleDirecto(const BucleDirecto&) = delete;
+    BucleDirecto& operator=(const BucleDirecto&) = delete;
+
+    Tiempo corre(const QByteArray& clave, const std::vector<std::vector<std::optional<QByteArray>>>& filas) {
+        return mideTiempo([&] {
+            sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_stmt* borra = nullptr;
+            sqlite3_prepare_v2(db_, "DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?", -1, &borra, nullptr);
+            sqlite3_bind_text(borra, 1, clave.constData(), int(clave.size()), SQLITE_STATIC);
+            sqlite3_step(borra);
+            sqlite3_finalize(borra);
+            sqlite3_stmt* inserta = nullptr;
+            if (sqlite3_prepare_v2(db_, sql_.constData(), -1, &inserta, nullptr) != SQLITE_OK) {
+                std::fprintf(stderr, "%s\n", sqlite3_errmsg(db_));
+                std::exit(1);
+            }
+            for (const auto& fila : filas) {
+                for (int i = 0; i < kCantidadColumnas; ++i) {
+                    const auto& v = fila[size_t(i)];
+                    if (v)
+                        sqlite3_bind_text(inserta, i + 1, v->constData(), int(v->size()), SQLITE_STATIC);
+                    else
+                        sqlite3_bind_null(inserta, i + 1);
+                }
+                if (sqlite3_step(inserta) != SQLITE_DONE) {
+                    std::fprintf(stderr, "%s\n", sqlite3_errmsg(db_));
+                    std::exit(1);
+                }
+                sqlite3_reset(inserta);
+            }
+            sqlite3_finalize(inserta);
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        });
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    QByteArray sql_;
+};
 
 } // namespace
 
@@ -179,23 +192,37 @@ int main(int argc, char** argv) {
 
     generaLineas();   // warm-up, and the rows the floor writes
     const auto filas = filasEscritas(clave);
-    std::vector<double> generador, directo, razon;
+    BucleDirecto directo(base);
+    directo.corre(clave.toUtf8(), filas);   // warm-up: the schema read once
+    std::vector<double> cpuG, cpuD, paredG, paredD, razonCpu, razonPared;
     for (int r = 0; r < rondas; ++r) {
-        const double g = generaLineas();
-        const double d = bucleDirecto(base, clave.toUtf8(), filas);
-        generador.push_back(g);
-        directo.push_back(d);
-        razon.push_back(g / d);
+        Tiempo g, d;
+        if (r % 2 == 0) {
+            g = generaLineas();
+            d = directo.corre(clave.toUtf8(), filas);
+        } else {
+            d = directo.corre(clave.toUtf8(), filas);
+            g = generaLineas();
+        }
+        cpuG.push_back(g.cpu);
+        cpuD.push_back(d.cpu);
+        paredG.push_back(g.pared);
+        paredD.push_back(d.pared);
+        razonCpu.push_back(g.cpu / d.cpu);
+        razonPared.push_back(g.pared / d.pared);
     }
     if (dialogos.cantidadMensajes() > 0) {
         std::fprintf(stderr, "the builder said: %s\n", qPrintable(dialogos.ultimoMensaje()->texto));
         return 1;
     }
-    std::printf("print lines of a %d-item invoice with batches (%zu rows), median of %d rounds\n", items,
+    const double x = mediana(razonCpu);
+    std::printf("print lines of a %d-item invoice with batches (%zu rows), median of %d paired rounds\n", items,
                 filas.size(), rondas);
-    std::printf("  GeneraAuxiliarComprobantes  %8.1f ms\n", mediana(generador) * 1e3);
-    std::printf("  bare sqlite3 loop           %8.1f ms\n", mediana(directo) * 1e3);
-    std::printf("  ratio                       %8.2fx (target at most 5x)\n", mediana(razon));
+    std::printf("                               CPU          wall\n");
+    std::printf("  GeneraAuxiliarComprobantes  %8.1f ms  %8.1f ms\n", mediana(cpuG) * 1e3, mediana(paredG) * 1e3);
+    std::printf("  bare sqlite3 loop           %8.1f ms  %8.1f ms\n", mediana(cpuD) * 1e3, mediana(paredD) * 1e3);
+    std::printf("  ratio                       %8.2fx    %8.2fx\n", x, mediana(razonPared));
+    std::printf("  verdict by CPU time: %.2fx (target at most 4x) %s\n", x, x <= 4.0 ? "MET" : "NOT MET");
     estableceDialogos(nullptr);
     return 0;
 }

@@ -14,16 +14,22 @@ void exigeCampos(const std::vector<RegCampoValor>& campos) {
                            QStringLiteral("La lista de campos de la sentencia esta vacia"));
 }
 
-QString columnas(const std::vector<RegCampoValor>& campos) {
-    QStringList l;
-    for (const auto& c : campos) l << c.Campo;
-    return QLatin1Char('(') + l.join(QLatin1Char(',')) + QLatin1Char(')');
-}
-
-QString valores(const std::vector<RegCampoValor>& campos) {
-    QStringList l;
-    for (const auto& c : campos) l << c.Valor;
-    return QStringLiteral(" VALUES (") + l.join(QLatin1Char(',')) + QLatin1Char(')');
+// "(a,b,c) VALUES (1,2,3)" appended to `sql`.
+void columnasYValores(QString& sql, const std::vector<RegCampoValor>& campos) {
+    qsizetype largo = 12;
+    for (const auto& c : campos) largo += c.Campo.size() + c.Valor.size() + 2;
+    sql.reserve(sql.size() + largo);
+    sql += QLatin1Char('(');
+    for (size_t i = 0; i < campos.size(); ++i) {
+        if (i) sql += QLatin1Char(',');
+        sql += campos[i].Campo;
+    }
+    sql += QStringLiteral(") VALUES (");
+    for (size_t i = 0; i < campos.size(); ++i) {
+        if (i) sql += QLatin1Char(',');
+        sql += campos[i].Valor;
+    }
+    sql += QLatin1Char(')');
 }
 
 } // namespace
@@ -51,7 +57,8 @@ void ArmaSentenciaSQL(std::vector<RegCampoValor>& Campos, QStringList& Sentencia
         sql = QStringLiteral("UPDATE ") + Tabla + QStringLiteral(" SET ") + asignaciones.join(QLatin1Char(',')) +
               QLatin1Char(' ') + Condicion;
     } else {
-        sql = QStringLiteral("INSERT INTO ") + Tabla + QLatin1Char(' ') + columnas(Campos) + valores(Campos);
+        sql = QStringLiteral("INSERT INTO ") + Tabla + QLatin1Char(' ');
+        columnasYValores(sql, Campos);
     }
     Sentencias.append(sql);
     if (!Conserva) Campos.assign(1, RegCampoValor{});
@@ -59,6 +66,6 @@ void ArmaSentenciaSQL(std::vector<RegCampoValor>& Campos, QStringList& Sentencia
 
 void ArmaInsert(QString& Cabeza, std::vector<RegCampoValor>& Campos, bool Limpia) {
     exigeCampos(Campos);
-    Cabeza += columnas(Campos) + valores(Campos);
+    columnasYValores(Cabeza, Campos);
     if (Limpia) Campos.clear();
 }

@@ -1,6 +1,7 @@
 #include "db/DB_Dll.h"
 
 #include "db/DialogoAcceso.h"
+#include "db/FormaSQL.h"
 #include "db/ProcesaError.h"
 #include "db/ReescrituraOracle.h"
 #include "db/TextoDB.h"
@@ -19,6 +20,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using texto_db::contiene;
@@ -152,6 +154,40 @@ DB_Dll& instancia(std::unique_ptr<DB_Dll>& p) {
 
 } // namespace
 
+namespace {
+// What the synonym rewriting reads besides the text.
+struct ContextoSinonimos {
+    bool esAdmin = false;
+    bool confidencialidad = false;
+    sinonimos::ExencionesSinonimos exenciones;
+    bool operator==(const ContextoSinonimos& o) const {
+        return esAdmin == o.esAdmin && confidencialidad == o.confidencialidad &&
+               exenciones.deposito == o.exenciones.deposito && exenciones.familias == o.exenciones.familias;
+    }
+};
+
+ContextoSinonimos contextoSinonimos(bool esAdmin) {
+    ContextoSinonimos c;
+    c.esAdmin = esAdmin;
+    // An administrator's statements lose their markers only: nothing else is read.
+    if (esAdmin) return c;
+    const FuenteSinonimos& f = fuenteSinonimos();
+    c.confidencialidad = f.confidencialidad ? f.confidencialidad() : false;
+    c.exenciones = f.exenciones ? f.exenciones() : sinonimos::ExencionesSinonimos{};
+    return c;
+}
+
+QString sinonimosPara(const QString& sql, const ContextoSinonimos& c) {
+    return sinonimos::SS_TSinonimos(sql, c.esAdmin, c.confidencialidad, QCoreApplication::applicationFilePath(),
+                                    c.exenciones);
+}
+
+// A shape's key as a rewriting left it (null: as it was).
+using Reescrita = QString;
+// Rewritings kept per kind, at most; past it they are let go.
+constexpr qsizetype kMaximoReescritas = 64;
+} // namespace
+
 struct DB_Dll::Datos {
     Utiles util;
     std::unique_ptr<DialogoArchivo> dlg;
@@ -159,6 +195,11 @@ struct DB_Dll::Datos {
     std::unique_ptr<ado::Recordset> lrcs;
     // Failure of the last statement of EjecutaConsultaSQL / RSQL.
     std::optional<ErrorSistema> falloSentencia;
+    // Rewritings by shape, per kind; the synonyms' for `contexto`.
+    std::array<QHash<QString, Reescrita>, 3> reescritas;
+    std::optional<ContextoSinonimos> contexto;
+    // The connection string last asked whether it names Oracle, and the answer.
+    std::optional<std::pair<QString, bool>> oracle;
 };
 
 DB_Dll::DB_Dll() : d_(std::make_unique<Datos>()) {}
@@ -763,9 +804,11 @@ QString DB_Dll::ADOComilla(const QVariant& Qtype) {
 
 QString DB_Dll::SQLValue(const QVariant& Valor, const QString& Tipo) const {
     const bool nulo = !Valor.isValid() || Valor.isNull();
-    if (Tipo == QLatin1String("@")) return nulo ? QStringLiteral("0") : texto_db::numeroSQL(d_->util.ValorNumerico(Valor));
+    const auto es = [&](char16_t c) { return Tipo.size() == 1 && Tipo.front() == c; };
+    if (es(u'@')) return nulo ? QStringLiteral("0") : texto_db::numeroSQL(d_->util.ValorNumerico(Valor));
     if (nulo) return QStringLiteral("NULL");
-    if (Tipo == QLatin1String("'")) return textoSQL(d_->util.NoNulo(Valor));
+    if (es(u'\''))
+        return textoSQL(Valor.typeId() == QMetaType::QString ? Valor.toString() : d_->util.NoNulo(Valor));
     return d_->util.NoNulo(Valor);
 }
 
@@ -793,14 +836,15 @@ namespace {
 // Owner markers and synonyms of a statement handed to the executors: only
 // schema scripts (DROP and CREATE, no DELETE, no marker) get the synonyms.
 // The words are looked for outside the quoted texts: a value never decides.
-QString marcasDeSentencia(DB_Dll& db, const QString& sql) {
+enum class Marcas { Quita, Sinonimos, Deja };
+Marcas marcasDe(const QString& sql) {
     const QString forma = sinonimos::sinTextos(sql);
     const bool drop = contiene(forma, QStringLiteral("DROP"));
     const bool create = contiene(forma, QStringLiteral("CREATE"));
-    if (!(drop && create)) return sinMarcas(sql);
+    if (!(drop && create)) return Marcas::Quita;
     const bool marca = contiene(forma, QStringLiteral("@ADMIN_"));
-    if (!contiene(forma, QStringLiteral("DELETE"))) return marca ? sinMarcas(sql) : db.SS_TSinonimos(sql);
-    return marca ? sinMarcas(sql) : sql;
+    if (!contiene(forma, QStringLiteral("DELETE"))) return marca ? Marcas::Quita : Marcas::Sinonimos;
+    return marca ? Marcas::Quita : Marcas::Deja;
 }
 
 // A truncation warning left by a statement is dropped from the error list,
@@ -821,7 +865,7 @@ void DB_Dll::ejecutaConsulta(QString& sql, long* afectados, ado::Recordset* Lrcs
     ado::Connection& lista = informa ? gCnn() : gBaseDatos().gCnn();
     d_->falloSentencia.reset();
     try {
-        sql = marcasDeSentencia(*this, sql);
+        sql = reescribe(sql, Reescritura::Ejecutor);
         if (EsOracle()) {
             EjecutaLoteOracle(sql, afectados);
         } else {
@@ -920,11 +964,56 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
 // ---------------------------------------------------------------------------
 // SQL rewriting
 
-bool DB_Dll::EsOracle() const { return oracle::nombraOracle(d_->cnn ? d_->cnn->ConnectionString() : QString()); }
+bool DB_Dll::EsOracle() const {
+    const QString cadena = d_->cnn ? d_->cnn->ConnectionString() : QString();
+    if (!d_->oracle || d_->oracle->first != cadena) d_->oracle.emplace(cadena, oracle::nombraOracle(cadena));
+    return d_->oracle->second;
+}
 
 QString DB_Dll::SentenciaParaBase(QString& sql, bool Sinonimos, bool ConvOracle) {
-    sql = Sinonimos ? SS_TSinonimos(sql) : sinMarcas(sql);
+    sql = reescribe(sql, Sinonimos ? Reescritura::Sinonimos : Reescritura::Marcas);
     return ConvOracle && EsOracle() ? ORACLE_Dicc(sql) : sql;
+}
+
+// Markers and synonyms are rewritten only outside the quoted texts, and the
+// words that decide are read there too: the rewriting is the same for every
+// statement of a shape, done once on its key and the values put back.
+QString DB_Dll::reescribe(const QString& sql, Reescritura modo) {
+    ContextoSinonimos contexto;
+    if (modo != Reescritura::Marcas) {
+        contexto = contextoSinonimos(gEsAdmin);
+        if (d_->contexto != contexto) {
+            d_->reescritas[size_t(Reescritura::Ejecutor)].clear();
+            d_->reescritas[size_t(Reescritura::Sinonimos)].clear();
+            d_->contexto = contexto;
+        }
+    }
+    const auto reescribeTexto = [&](const QString& texto) -> QString {
+        switch (modo) {
+        case Reescritura::Marcas: return sinMarcas(texto);
+        case Reescritura::Sinonimos: return sinonimosPara(texto, contexto);
+        case Reescritura::Ejecutor:
+            switch (marcasDe(texto)) {
+            case Marcas::Quita: return sinMarcas(texto);
+            case Marcas::Sinonimos: return sinonimosPara(texto, contexto);
+            case Marcas::Deja: return texto;
+            }
+        }
+        return texto;
+    };
+    const std::shared_ptr<const sql::Forma> forma = sql::forma(sql);
+    const sql::Forma& f = *forma;
+    if (!f.guardable) return reescribeTexto(sql);
+    QHash<QString, Reescrita>& guardadas = d_->reescritas[size_t(modo)];
+    auto r = guardadas.constFind(f.clave);
+    if (r == guardadas.cend()) {
+        if (guardadas.size() >= kMaximoReescritas) guardadas.clear();
+        const QString clave = reescribeTexto(f.clave);
+        r = guardadas.insert(f.clave, clave == f.clave ? QString() : clave);
+    }
+    if (r->isNull()) return sql;
+    const QString texto = sql::conValores(*r, f, sql);
+    return texto.isNull() ? reescribeTexto(sql) : texto;
 }
 
 QString DB_Dll::ORACLE_Dicc(const QString& Valor) { return oracle::ORACLE_Dicc(Valor, gConnString); }
@@ -1093,13 +1182,7 @@ FuenteSinonimos& fuenteSinonimos() {
     return f;
 }
 
-QString DB_Dll::SS_TSinonimos(const QString& SQL) {
-    const FuenteSinonimos& f = fuenteSinonimos();
-    const bool confidencialidad = f.confidencialidad ? f.confidencialidad() : false;
-    const sinonimos::ExencionesSinonimos exenciones = f.exenciones ? f.exenciones() : sinonimos::ExencionesSinonimos{};
-    return sinonimos::SS_TSinonimos(SQL, gEsAdmin, confidencialidad, QCoreApplication::applicationFilePath(),
-                                    exenciones);
-}
+QString DB_Dll::SS_TSinonimos(const QString& SQL) { return sinonimosPara(SQL, contextoSinonimos(gEsAdmin)); }
 
 // ---------------------------------------------------------------------------
 // Error dialog

@@ -286,6 +286,11 @@ public:
     QString cadenaLocal(const QString& CadenaID, const QString& CadenaPWD) const;
 
 private:
+    // The rewritings of a statement's text before it reaches the database,
+    // kept by the statement's shape (db/FormaSQL.h): the executors' markers
+    // and synonyms, markers only, synonyms for the user.
+    enum class Reescritura { Ejecutor, Marcas, Sinonimos };
+    QString reescribe(const QString& sql, Reescritura modo);
     void EjecutaLoteOracle(QString& texto, long* RecordsAffected);
     QString FiltraSentenciaOracle(QString& texto);
 

@@ -36,7 +36,7 @@ QString numeroSQL(double v) {
 
 QString nombrePrograma() { return Rutas::nombrePrograma(); }
 
-QString textoSQL(const QString& s) { return ado::literalSQL(QVariant(s), {}); }
+QString textoSQL(const QString& s) { return ado::literalTexto(s); }
 
 QString patronLike(const QString& s) {
     QString r;

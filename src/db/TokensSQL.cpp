@@ -70,56 +70,62 @@ bool esOperadorDoble(QChar a, QChar b) {
 
 }  // namespace
 
+int finToken(const QString& s, int i, Token::Tipo& tipo) {
+    const int n = s.size();
+    const QChar c = s[i];
+    const QChar sig = i + 1 < n ? s[i + 1] : QChar();
+    int fin;
+    if (c.isSpace()) {
+        tipo = Token::Tipo::Espacio;
+        fin = i + 1;
+        while (fin < n && s[fin].isSpace()) ++fin;
+    } else if (c == u'\'') {
+        tipo = Token::Tipo::Texto;
+        fin = finCitado(s, i, u'\'');
+    } else if ((c == u'N' || c == u'n') && sig == u'\'') {
+        tipo = Token::Tipo::Texto;
+        fin = finCitado(s, i + 1, u'\'');
+    } else if (c == u'[') {
+        tipo = Token::Tipo::Identificador;
+        fin = finCitado(s, i, u']');
+    } else if (c == u'"') {
+        tipo = Token::Tipo::Identificador;
+        fin = finCitado(s, i, u'"');
+    } else if (c == u'-' && sig == u'-') {
+        tipo = Token::Tipo::Comentario;
+        fin = i + 2;
+        while (fin < n && s[fin] != u'\n' && s[fin] != u'\r') ++fin;
+    } else if (c == u'/' && sig == u'*') {
+        tipo = Token::Tipo::Comentario;
+        fin = finComentarioBloque(s, i);
+    } else if (esDigito(c) || (c == u'.' && esDigito(sig))) {
+        tipo = Token::Tipo::Numero;
+        fin = finNumero(s, i);
+    } else if (c == u'@' && (esDePalabra(sig))) {
+        tipo = Token::Tipo::Variable;
+        fin = i + 1;
+        while (fin < n && esDePalabra(s[fin])) ++fin;
+    } else if (esInicioPalabra(c)) {
+        tipo = Token::Tipo::Palabra;
+        fin = i + 1;
+        while (fin < n && esDePalabra(s[fin])) ++fin;
+    } else {
+        tipo = Token::Tipo::Simbolo;
+        fin = (i + 1 < n && esOperadorDoble(c, sig)) ? i + 2 : i + 1;
+        // A surrogate pair stays whole.
+        if (fin == i + 1 && c.isHighSurrogate() && i + 1 < n && sig.isLowSurrogate()) fin = i + 2;
+    }
+    return fin;
+}
+
 std::vector<Token> tokeniza(const QString& s) {
     std::vector<Token> tokens;
     const int n = s.size();
     tokens.reserve(size_t(n / 4 + 4));
     int i = 0;
     while (i < n) {
-        const QChar c = s[i];
-        const QChar sig = i + 1 < n ? s[i + 1] : QChar();
         Token::Tipo tipo;
-        int fin;
-        if (c.isSpace()) {
-            tipo = Token::Tipo::Espacio;
-            fin = i + 1;
-            while (fin < n && s[fin].isSpace()) ++fin;
-        } else if (c == u'\'') {
-            tipo = Token::Tipo::Texto;
-            fin = finCitado(s, i, u'\'');
-        } else if ((c == u'N' || c == u'n') && sig == u'\'') {
-            tipo = Token::Tipo::Texto;
-            fin = finCitado(s, i + 1, u'\'');
-        } else if (c == u'[') {
-            tipo = Token::Tipo::Identificador;
-            fin = finCitado(s, i, u']');
-        } else if (c == u'"') {
-            tipo = Token::Tipo::Identificador;
-            fin = finCitado(s, i, u'"');
-        } else if (c == u'-' && sig == u'-') {
-            tipo = Token::Tipo::Comentario;
-            fin = i + 2;
-            while (fin < n && s[fin] != u'\n' && s[fin] != u'\r') ++fin;
-        } else if (c == u'/' && sig == u'*') {
-            tipo = Token::Tipo::Comentario;
-            fin = finComentarioBloque(s, i);
-        } else if (esDigito(c) || (c == u'.' && esDigito(sig))) {
-            tipo = Token::Tipo::Numero;
-            fin = finNumero(s, i);
-        } else if (c == u'@' && (esDePalabra(sig))) {
-            tipo = Token::Tipo::Variable;
-            fin = i + 1;
-            while (fin < n && esDePalabra(s[fin])) ++fin;
-        } else if (esInicioPalabra(c)) {
-            tipo = Token::Tipo::Palabra;
-            fin = i + 1;
-            while (fin < n && esDePalabra(s[fin])) ++fin;
-        } else {
-            tipo = Token::Tipo::Simbolo;
-            fin = (i + 1 < n && esOperadorDoble(c, sig)) ? i + 2 : i + 1;
-            // A surrogate pair stays whole.
-            if (fin == i + 1 && c.isHighSurrogate() && i + 1 < n && sig.isLowSurrogate()) fin = i + 2;
-        }
+        const int fin = finToken(s, i, tipo);
         tokens.push_back(Token{tipo, s.mid(i, fin - i), i});
         i = fin;
     }

@@ -25,6 +25,9 @@ struct Token {
 };
 
 std::vector<Token> tokeniza(const QString& sql);
+// The end (one past) of the token that begins at `i` (< sql.size()), and its
+// kind: the step tokeniza takes, for readers that need no copies.
+int finToken(const QString& sql, int i, Token::Tipo& tipo);
 QString une(const std::vector<Token>& tokens);
 
 }  // namespace sql

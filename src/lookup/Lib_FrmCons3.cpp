@@ -332,8 +332,9 @@ void Lib_FrmCons3::Leer(ado::Recordset& rs) {
     const Utiles& u = utiles();
     QFont negrita = ListView1->font();
     negrita.setBold(true);
+    // Walked once, as the recordset reads its rows (asking for their count
+    // would read and keep them all first).
     QList<QTreeWidgetItem*> filas;
-    filas.reserve(int(std::max<long>(rs.RecordCount(), 0)));
     while (!rs.EOF_()) {
         FilaLista* fila = nullptr;
         try {

@@ -42,6 +42,10 @@ bool viaAusente(Via via);
 // object, as `usuario` (`validaAdmin` as OpenServerADODB takes it).
 DB_Dll& abreBaseVia(Via via, const QString& archivo, const QString& usuario, bool validaAdmin = true);
 
+// The first provider error with which `b` refuses `sql` (a test failure
+// when it runs).
+ado::ErrorProveedor rechazoDe(ado::Backend& b, const QString& sql);
+
 // Runs `sql` on `cnn` and returns the first field of the first row.
 QVariant valorDe(ado::Connection& cnn, const QString& sql);
 

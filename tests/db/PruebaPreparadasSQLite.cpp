@@ -1,6 +1,7 @@
 // Queries the SQLite backend keeps prepared: run again by their text, they
 // read the data and the schema as they are now, and fail as a fresh one.
 
+#include "db/BaseAdo.h"
 #include "db/ado/Ado.h"
 #include "db/ado/BackendSQLite.h"
 
@@ -11,15 +12,7 @@ using namespace ado;
 
 namespace {
 
-ErrorProveedor fallo(BackendSQLite& b, const QString& sql) {
-    try {
-        b.ejecuta(sql, 30);
-    } catch (const ErrorBackend& e) {
-        return e.errores.empty() ? ErrorProveedor{} : e.errores.front();
-    }
-    ADD_FAILURE() << "ran: " << sql.toStdString();
-    return {};
-}
+ErrorProveedor fallo(BackendSQLite& b, const QString& sql) { return rechazoDe(b, sql); }
 
 QStringList columnasDe(const Resultado& r) {
     QStringList n;

@@ -764,6 +764,12 @@ QString tablaDefinida(const QString& sqlTexto) {
     return n < tam(t) && esNombre(t[n]) ? sinComillas(t[n]) : QString();
 }
 
+QString adaptaSola(const V& t, const EsColumnaTexto& esColumnaTexto) {
+    const std::vector<Tramo> piezas = tramos(t);
+    if (piezas.size() != 1 || piezas.front().clase != Pieza::Clase::Sentencia) return {};
+    return adaptaSentencia(recortados(t, piezas.front().desde, piezas.front().hasta), esColumnaTexto);
+}
+
 void recorreLote(const QString& lote, Backend& b, const EsColumnaTexto& esColumnaTexto,
                  const std::function<void(const QString&)>& corre) {
     recorreLote(sql::tokeniza(lote), b, esColumnaTexto, corre);

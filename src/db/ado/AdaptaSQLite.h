@@ -75,6 +75,11 @@ using EsColumnaTexto = std::function<bool(const QString&)>;
 QString adaptaSentencia(const QString& sql, const EsColumnaTexto& esColumnaTexto = {});
 QString adaptaSentencia(std::vector<sql::Token> tokens, const EsColumnaTexto& esColumnaTexto = {});
 
+// The one statement of `tokens` adapted, as the split of a batch gives it
+// (blanks and comments at its ends left out); a null text when the tokens
+// hold no statement, more than one, or a transaction word.
+QString adaptaSola(const std::vector<sql::Token>& tokens, const EsColumnaTexto& esColumnaTexto = {});
+
 // The table a CREATE TABLE / ALTER TABLE / DROP TABLE statement names
 // (without quotes); empty for any other statement.
 QString tablaDefinida(const QString& sql);

@@ -313,6 +313,9 @@ void Connection::estableceBackend(std::unique_ptr<Backend> b) {
 
 struct Recordset::Datos {
     enum class Modo { Ninguno, Agregando, Editando };
+    // Rows kept behind the current one while a forward-only recordset reads
+    // its rows as it is walked; past them the rows kept are let go.
+    static constexpr size_t kFilasDetras = 1024;
 
     Connection* cnn = nullptr;
     QString fuente;
@@ -322,8 +325,15 @@ struct Recordset::Datos {
     long afectados = -1;
     std::vector<Field> campos;
     QHash<QString, int> porNombre;  // lower case -> first field of that name
+    // Names as callers wrote them -> field (-1: none), so that a name asked
+    // on every row is not trimmed and lowered each time.
+    QHash<QString, int> porNombreDado;
+    // The rows read and kept: row `base` of the result is filas[0].
     datos::Filas filas;
-    long pos = -1;                  // -1 BOF, filas.size() EOF
+    long base = 0;
+    // The rows not read yet, while the recordset reads them as it is walked.
+    std::unique_ptr<Flujo> flujo;
+    long pos = -1;                  // -1 BOF, total() EOF
     // The current row made values once, when a field of it is first read.
     mutable std::vector<QVariant> actual;
     mutable long posActual = -1;
@@ -332,24 +342,77 @@ struct Recordset::Datos {
     std::vector<QVariant> buffer;
     std::vector<bool> cambiados;
 
-    long total() const { return long(filas.size()); }
+    // Rows read so far (every row once the statement has none left).
+    long leidas() const { return base + long(filas.size()); }
+    bool quedan() const { return flujo && !flujo->terminado(); }
+    long total() {
+        leeResto();
+        return leidas();
+    }
     const std::vector<QVariant>& filaActual() const {
         if (!hayActual || posActual != pos) {
-            filas.leeFila(size_t(pos), actual);
+            filas.leeFila(size_t(pos - base), actual);
             posActual = pos;
             hayActual = true;
         }
         return actual;
     }
     void olvidaActual() { hayActual = false; }
-    bool bof() const { return filas.empty() || pos < 0; }
-    bool eof() const { return filas.empty() || pos >= total(); }
+    bool vacio() const { return !quedan() && leidas() == 0; }
+    bool bof() const { return vacio() || pos < 0; }
+    // While rows remain the current one is always read (see mueve).
+    bool eof() const { return vacio() || (pos >= leidas() && !quedan()); }
     void exigeAbierto() const {
         if (!abierto) cerrado();
     }
     void exigeActualizable() const {
         if (bloqueo == Bloqueo::ReadOnly)
             lanza(Err::NoActualizable, QStringLiteral("El recordset actual no admite actualizaciones."));
+    }
+
+    // One more row from the statement; false when none is left.
+    bool leeUna() {
+        if (!quedan()) return false;
+        try {
+            return flujo->siguiente();
+        } catch (const ErrorBackend& e) {
+            throw cnn->d_->registra(e);
+        }
+    }
+    void leeResto() {
+        while (leeUna()) {}
+    }
+    // Row `p` (a row of the result) among the rows kept: read on up to it,
+    // or, when it was let go, every row read again from the statement.
+    void alcanza(long p) {
+        if (p < 0) return;
+        if (p < base) releeTodo();
+        while (p >= leidas() && leeUna()) {}
+    }
+    void releeTodo() {
+        Connection::Datos& c = *cnn->d_;
+        if (!c.abierta) cerrado();
+        Resultado r;
+        try {
+            r = c.backend->ejecuta(fuente, cnn->CommandTimeout);
+        } catch (const ErrorBackend& e) {
+            throw c.registra(e);
+        }
+        flujo.reset();
+        filas = std::move(r.filas);
+        base = 0;
+        olvidaActual();
+    }
+    // The position `p`, reading the row there when the recordset reads as
+    // it is walked. Moving on by one lets the rows far behind go.
+    void mueve(long p) {
+        if (p >= leidas() && quedan() && p == pos + 1 && filas.size() >= kFilasDetras) {
+            filas.clear();
+            base = p;
+            olvidaActual();
+        }
+        alcanza(p);
+        pos = std::clamp<long>(p, -1, leidas());
     }
 };
 
@@ -371,9 +434,11 @@ void Recordset::Open(const QString& sql, Connection& cnn, int cursorType, int lo
     Connection::Datos& c = *cnn.d_;
     c.errores.Clear();
     Resultado r;
+    // A forward-only, read-only recordset may read its rows as it is walked.
+    const bool flujo = cursorType == Cursor::ForwardOnly && lockType == Bloqueo::ReadOnly;
     try {
         aplicaAislamiento(cnn, *c.backend, c.aislamientoAplicado);
-        r = c.backend->ejecuta(sql, cnn.CommandTimeout);
+        r = flujo ? c.backend->ejecutaFlujo(sql, cnn.CommandTimeout) : c.backend->ejecuta(sql, cnn.CommandTimeout);
     } catch (const ErrorBackend& e) {
         throw c.registra(e);
     }
@@ -386,6 +451,7 @@ void Recordset::Open(const QString& sql, Connection& cnn, int cursorType, int lo
     d.modo = Datos::Modo::Ninguno;
     d.campos.clear();
     d.porNombre.clear();
+    d.porNombreDado.clear();
     // A statement without rows leaves the recordset closed.
     if (!r.tieneFilas()) return;
     d.campos.resize(r.columnas.size());
@@ -398,6 +464,9 @@ void Recordset::Open(const QString& sql, Connection& cnn, int cursorType, int lo
         if (!d.porNombre.contains(clave)) d.porNombre.insert(clave, int(i));
     }
     d.filas = std::move(r.filas);
+    d.base = 0;
+    d.flujo = std::move(r.resto);
+    if (d.flujo) d.flujo->destino(&d.filas);
     d.olvidaActual();
     d.pos = d.filas.empty() ? -1 : 0;
     d.abierto = true;
@@ -408,9 +477,12 @@ void Recordset::Close() {
     if (d_->modo != Datos::Modo::Ninguno)
         lanza(Err::OperacionNoPermitida, QStringLiteral("No se permite la operación en este contexto."));
     d_->abierto = false;
+    d_->flujo.reset();
     d_->campos.clear();
     d_->porNombre.clear();
+    d_->porNombreDado.clear();
     d_->filas.clear();
+    d_->base = 0;
     d_->olvidaActual();
     d_->actual.clear();
     d_->pos = -1;
@@ -420,6 +492,8 @@ datos::Filas Recordset::EntregaFilas() {
     d_->exigeAbierto();
     if (d_->modo != Datos::Modo::Ninguno)
         lanza(Err::OperacionNoPermitida, QStringLiteral("No se permite la operación en este contexto."));
+    if (d_->base > 0) d_->releeTodo();
+    d_->leeResto();
     datos::Filas filas = std::move(d_->filas);
     Close();
     return filas;
@@ -444,38 +518,38 @@ long Recordset::RecordCount() const {
 
 long Recordset::AbsolutePosition() const {
     d_->exigeAbierto();
-    if (d_->filas.empty()) return -1;
+    if (d_->vacio()) return -1;
     if (d_->pos < 0) return -2;
-    if (d_->pos >= d_->total()) return -3;
+    if (d_->eof()) return -3;
     return d_->pos + 1;
 }
 
 void Recordset::MoveFirst() {
     d_->exigeAbierto();
     if (d_->modo != Datos::Modo::Ninguno) Update();
-    if (d_->filas.empty()) sinRegistro();
-    d_->pos = 0;
+    if (d_->vacio()) sinRegistro();
+    d_->mueve(0);
 }
 
 void Recordset::MoveLast() {
     d_->exigeAbierto();
     if (d_->modo != Datos::Modo::Ninguno) Update();
-    if (d_->filas.empty()) sinRegistro();
-    d_->pos = d_->total() - 1;
+    if (d_->vacio()) sinRegistro();
+    d_->mueve(d_->total() - 1);
 }
 
 void Recordset::MoveNext() {
     d_->exigeAbierto();
     if (d_->modo != Datos::Modo::Ninguno) Update();
     if (d_->eof()) sinRegistro();
-    ++d_->pos;
+    d_->mueve(d_->pos + 1);
 }
 
 void Recordset::MovePrevious() {
     d_->exigeAbierto();
     if (d_->modo != Datos::Modo::Ninguno) Update();
     if (d_->bof()) sinRegistro();
-    --d_->pos;
+    d_->mueve(d_->pos - 1);
 }
 
 void Recordset::Move(long n) {
@@ -485,8 +559,8 @@ void Recordset::Move(long n) {
         if (d_->bof() || d_->eof()) sinRegistro();
         return;
     }
-    if (d_->filas.empty() || (n < 0 && d_->bof()) || (n > 0 && d_->eof())) sinRegistro();
-    d_->pos = std::clamp<long>(d_->pos + n, -1, d_->total());
+    if (d_->vacio() || (n < 0 && d_->bof()) || (n > 0 && d_->eof())) sinRegistro();
+    d_->mueve(d_->pos + n);
 }
 
 int Recordset::FieldCount() const { return int(d_->campos.size()); }
@@ -499,8 +573,13 @@ Field& Recordset::Fields(int indice) {
 
 Field* Recordset::BuscaCampo(const QString& nombre) {
     if (!d_->abierto) return nullptr;
-    auto it = d_->porNombre.constFind(nombre.trimmed().toLower());
-    return it == d_->porNombre.constEnd() ? nullptr : &d_->campos[size_t(*it)];
+    auto dado = d_->porNombreDado.constFind(nombre);
+    if (dado == d_->porNombreDado.constEnd()) {
+        const auto it = d_->porNombre.constFind(nombre.trimmed().toLower());
+        if (d_->porNombreDado.size() >= 256) d_->porNombreDado.clear();
+        dado = d_->porNombreDado.insert(nombre, it == d_->porNombre.constEnd() ? -1 : *it);
+    }
+    return *dado < 0 ? nullptr : &d_->campos[size_t(*dado)];
 }
 
 Field& Recordset::Fields(const QString& nombre) {

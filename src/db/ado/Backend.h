@@ -35,11 +35,33 @@ ParametrosConexion leeCadenaConexion(const QString& cadena);
 // the operator (user, password, database) always go through here.
 QString valorCadena(const QString& valor);
 
+// The rows of a query still to be read, read from the statement one at a
+// time as the caller walks them. The backend may read all of them at once
+// before it runs something that could change what they are (a write, the
+// end of a transaction, closing).
+class Flujo {
+public:
+    virtual ~Flujo() = default;
+    // Where the rows go (the result's rows, once their owner took them).
+    void destino(datos::Filas* filas) { destino_ = filas; }
+    // Appends the next row to the rows; false, and nothing appended, at the
+    // end. Throws ErrorBackend (a failure of the statement, also one met
+    // while the backend read ahead).
+    virtual bool siguiente() = 0;
+    // Every row has been read.
+    virtual bool terminado() const = 0;
+
+protected:
+    datos::Filas* destino_ = nullptr;
+};
+
 // The result of one statement.
 struct Resultado {
     std::vector<InfoColumna> columnas;
     datos::Filas filas;
     long registrosAfectados = -1;
+    // Rows not read yet (only from ejecutaFlujo): `filas` hold the first ones.
+    std::unique_ptr<Flujo> resto;
     bool tieneFilas() const { return !columnas.empty(); }
 };
 
@@ -66,6 +88,11 @@ public:
     // own dialect. A text holding a second statement is refused (nothing
     // runs). Throws ErrorBackend.
     virtual Resultado ejecuta(const QString& sql, long timeoutSegundos) = 0;
+    // The same, but a query may leave its rows to be read as they are
+    // walked (Resultado::resto) instead of reading them all now. Only where
+    // nothing the caller sees changes: the rows are the ones a full read
+    // gives. The default reads them all.
+    virtual Resultado ejecutaFlujo(const QString& sql, long timeoutSegundos) { return ejecuta(sql, timeoutSegundos); }
     // Runs a batch: the statements one after the other, transaction words
     // included (the script runner asks for it).
     virtual Resultado ejecutaLote(const QString& sql, long timeoutSegundos) { return ejecuta(sql, timeoutSegundos); }
@@ -96,6 +123,8 @@ public:
 // `valor` written as an SQL literal for `dialecto` (texts quoted with their
 // apostrophes doubled, numbers with ".", dates as ISO text, Null as NULL).
 QString literalSQL(const QVariant& valor, const QString& dialecto);
+// A text as literalSQL writes it: between apostrophes, its own doubled.
+QString literalTexto(QStringView texto);
 
 // Backend for the parameters: SQLite when the server is "SQLITE", ODBC otherwise.
 std::unique_ptr<Backend> creaBackend(const ParametrosConexion& p);

@@ -1,5 +1,7 @@
 #include "db/ado/BackendSQLite.h"
 
+#include "db/FormaSQL.h"
+#include "db/TokensSQL.h"
 #include "db/ado/AdaptaSQLite.h"
 #include "db/ado/ErroresSQL.h"
 #include "db/ado/FechasSQL.h"
@@ -17,7 +19,12 @@
 #include <utility>
 
 namespace ado {
+
+enum class LectorColumna : std::uint8_t { Texto, Entero, Decimal, Fecha, Logico, Binario, Nativo };
+
 namespace {
+
+using Lector = LectorColumna;
 
 const QString kOrigen = QStringLiteral("ado.SQLite");
 
@@ -44,8 +51,6 @@ QString nombreTabla(const QString& tabla) {
     if (t.startsWith(u'"') && t.endsWith(u'"')) t = t.mid(1, t.size() - 2);
     return t;
 }
-
-enum class Lector { Texto, Entero, Decimal, Fecha, Logico, Binario, Nativo };
 
 Lector lectorDe(const InfoColumna& c, bool conocido) {
     if (!conocido) return Lector::Nativo;
@@ -180,12 +185,14 @@ QString BackendSQLite::rutaArchivo(const QString& baseDatos) {
     return Rutas::carpetaPrograma() + n;
 }
 
-void BackendSQLite::falla(int rc, const QString& mensaje) const {
+ErrorBackend BackendSQLite::error(int rc, const QString& mensaje) const {
     QString m = mensaje;
     if (m.isEmpty() && db_) m = QString::fromUtf8(sqlite3_errmsg(db_));
     if (m.isEmpty()) m = QString::fromUtf8(sqlite3_errstr(rc));
-    throw ErrorBackend(erroresSentencia(traduceErrorSQLite(rc, m, kOrigen, archivo_)));
+    return ErrorBackend(erroresSentencia(traduceErrorSQLite(rc, m, kOrigen, archivo_)));
 }
+
+void BackendSQLite::falla(int rc, const QString& mensaje) const { throw error(rc, mensaje); }
 
 void BackendSQLite::exigeAbierto() const {
     if (!db_)
@@ -242,7 +249,9 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
 
 void BackendSQLite::cierra() {
     if (!db_) return;
-    olvidaPreparadas();
+    // Queries still being read keep their rows: all read now.
+    leeFlujos();
+    olvidaGuardadas();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     nivel_ = 0;
@@ -271,6 +280,7 @@ void BackendSQLite::ejecutaSimple(const char* sql) {
 
 void BackendSQLite::ejecutaScript(const QString& sql) {
     exigeAbierto();
+    leeFlujos();
     ejecutaSimple(sql.toUtf8().constData());
     olvidaColumnas();
 }
@@ -279,62 +289,393 @@ Resultado BackendSQLite::ejecuta(const QString& sql, long timeoutSegundos) {
     return ejecutaTexto(sql, timeoutSegundos, false);
 }
 
+Resultado BackendSQLite::ejecutaFlujo(const QString& sql, long timeoutSegundos) {
+    return ejecutaTexto(sql, timeoutSegundos, false, true);
+}
+
 Resultado BackendSQLite::ejecutaLote(const QString& sql, long timeoutSegundos) {
     return ejecutaTexto(sql, timeoutSegundos, true);
 }
 
-namespace {
-// Adaptations kept at most; past it the kept ones are let go.
-constexpr qsizetype kMaximoAdaptadas = 64;
+// ---------------------------------------------------------------- reading rows as they are walked
 
-// A text that begins with SELECT (the queries whose adaptation is kept).
-bool empiezaConSelect(const QString& sql) {
-    qsizetype i = 0;
-    while (i < sql.size() && sql[i].isSpace()) ++i;
-    const QLatin1String select("SELECT");
-    if (sql.size() - i < select.size() || QStringView(sql).mid(i, select.size()).compare(select, Qt::CaseInsensitive) != 0)
-        return false;
-    i += select.size();
-    return i == sql.size() || !(sql[i].isLetterOrNumber() || sql[i] == u'_' || sql[i] == u'#' || sql[i] == u'@' ||
-                                 sql[i] == u'$');
+// The rows of a query read from its statement one at a time. The statement
+// goes back to the backend's kept ones when the rows end or the reader goes.
+class FlujoSQLite final : public Flujo {
+public:
+    FlujoSQLite(BackendSQLite& b, std::unique_ptr<BackendSQLite::Preparada> p, QString clave,
+                std::vector<Lector> lectores, long espera)
+        : b_(&b), p_(std::move(p)), clave_(std::move(clave)), lectores_(std::move(lectores)), espera_(espera) {
+        b_->flujos_.push_back(this);
+    }
+    ~FlujoSQLite() override { termina(); }
+
+    bool siguiente() override {
+        if (error_) {
+            const ErrorBackend e = std::move(*error_);
+            error_.reset();
+            throw e;
+        }
+        return p_ && lee();
+    }
+    bool terminado() const override { return !p_ && !error_; }
+
+    // Every row left read now; a failure waits for the reader's next call.
+    void drena() {
+        if (!destino_) return termina();
+        try {
+            while (p_ && lee()) {}
+        } catch (const ErrorBackend& e) {
+            error_ = e;
+        }
+    }
+
+private:
+    bool lee() {
+        BackendSQLite& b = *b_;
+        b.interrumpido_ = false;
+        if (espera_ > 0) b.limite_ = std::chrono::steady_clock::now() + std::chrono::seconds(espera_);
+        const int rc = sqlite3_step(p_->st);
+        b.limite_.reset();
+        if (rc == SQLITE_ROW) {
+            const int n = int(lectores_.size());
+            destino_->empiezaFila(n);
+            for (int i = 0; i < n; ++i) ado::lee(p_->st, i, lectores_[size_t(i)], *destino_);
+            return true;
+        }
+        if (rc == SQLITE_DONE) {
+            termina();
+            return false;
+        }
+        const ErrorBackend e = b.error(b.interrumpido_ ? SQLITE_INTERRUPT : rc);
+        if (b.nivel_ > 0 && sqlite3_get_autocommit(b.db_)) b.nivel_ = 0;   // SQLite rolled it back
+        termina();
+        throw e;
+    }
+
+    void termina() {
+        if (!b_) return;
+        BackendSQLite* b = std::exchange(b_, nullptr);
+        std::erase(b->flujos_, this);
+        if (p_) {
+            sqlite3_reset(p_->st);
+            b->devuelve(clave_, std::move(p_));
+        }
+    }
+
+    BackendSQLite* b_;
+    std::unique_ptr<BackendSQLite::Preparada> p_;
+    QString clave_;
+    std::vector<Lector> lectores_;
+    long espera_;
+    std::optional<ErrorBackend> error_;
+};
+
+void BackendSQLite::leeFlujos() {
+    const std::vector<FlujoSQLite*> flujos = flujos_;
+    for (FlujoSQLite* f : flujos) f->drena();
 }
+
+void BackendSQLite::devuelve(const QString& clave, std::unique_ptr<Preparada> p) {
+    if (const auto g = guardadas_.find(clave); g != guardadas_.end() && !g->second.preparada)
+        g->second.preparada = std::move(p);
+}
+
+// ---------------------------------------------------------------- statements by their shape
+
+namespace {
+// Kept statements at most; past it the least used one is let go.
+constexpr size_t kMaximoGuardadas = 64;
+
+// Keys of the statements kept by their own text (no shape begins so).
+const QString kClaveValores = QStringLiteral("\x03");
+const QString kClaveCatalogo = QStringLiteral("\x04");
+
+// The place holder of lifted value `i` while a statement is adapted.
+constexpr char16_t kAbreCentinela = 0xE000;
+constexpr char16_t kCierraCentinela = 0xE001;
+QString centinela(size_t i) { return QChar(kAbreCentinela) + QString::number(i) + QChar(kCierraCentinela); }
+
+struct Finaliza {
+    sqlite3_stmt* s;
+    ~Finaliza() { sqlite3_finalize(s); }
+};
 } // namespace
+
+BackendSQLite::Preparada::~Preparada() { sqlite3_finalize(st); }
+
+void BackendSQLite::olvidaGuardadas() { guardadas_.clear(); }
 
 void BackendSQLite::olvidaColumnas() {
     columnasTexto_.olvida();
-    adaptadas_.clear();
+    olvidaGuardadas();
 }
 
-Resultado BackendSQLite::ejecutaTexto(const QString& sql, long timeoutSegundos, bool lote) {
+BackendSQLite::Guardada& BackendSQLite::guarda(const QString& clave, Guardada g) {
+    if (guardadas_.size() >= kMaximoGuardadas && !guardadas_.contains(clave)) {
+        auto menos = guardadas_.begin();
+        for (auto i = guardadas_.begin(); i != guardadas_.end(); ++i)
+            if (i->second.uso < menos->second.uso) menos = i;
+        guardadas_.erase(menos);
+    }
+    g.uso = ++usos_;
+    return guardadas_[clave] = std::move(g);
+}
+
+std::vector<BackendSQLite::SentenciaPreparada> BackendSQLite::preparadas() const {
+    std::vector<SentenciaPreparada> r;
+    if (!db_) return r;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
+        r.push_back({QString::fromUtf8(sqlite3_sql(st)), sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0),
+                     sqlite3_stmt_busy(st) != 0});
+    return r;
+}
+
+std::unique_ptr<BackendSQLite::Preparada> BackendSQLite::prepara(const QString& texto, int valores, int& rc) {
+    const QByteArray u = texto.toUtf8();
+    const char* fin = u.constData() + u.size();
+    auto p = std::make_unique<Preparada>();
+    const char* resto = nullptr;
+    rc = sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &p->st, &resto);
+    if (rc != SQLITE_OK || !p->st || !resto) return nullptr;
+    if (siguen(resto, fin) != Siguen::Nada) {
+        rc = SQLITE_ERROR;
+        return nullptr;
+    }
+    // A shape has no parameters of its own (FormaSQL.h): any other than the
+    // lifted values would be counted.
+    rc = SQLITE_ERROR;
+    if (sqlite3_bind_parameter_count(p->st) != valores) return nullptr;
+    rc = SQLITE_OK;
+    return p;
+}
+
+QString BackendSQLite::conParametros(const std::vector<sql::Token>& tokens, const sql::Forma& f, QString& escrita,
+                                     std::vector<int>& orden) {
+    const auto esTexto = [this](const QString& n) { return columnasTexto_.esTexto(*this, n); };
+    escrita = adapta::adaptaSola(tokens, esTexto);
+    if (escrita.isNull()) return {};
+    const size_t n = f.literales.size();
+    std::vector<sql::Token> marcados = tokens;
+    std::vector<size_t> token(n);
+    size_t k = 0;
+    for (size_t i = 0; i < marcados.size() && k < n; ++i)
+        if (marcados[i].inicio == f.literales[k].inicio) {
+            marcados[i].texto = centinela(k);
+            token[k++] = i;
+        }
+    if (k != n) return {};
+    const QString adaptada = adapta::adaptaSola(marcados, esTexto);
+    // Each place holder once, put back as its value and as its parameter.
+    QString parametros, esperada;
+    std::vector<bool> visto(n, false);
+    qsizetype desde = 0;
+    for (qsizetype i = adaptada.indexOf(QChar(kAbreCentinela)); i >= 0;
+         i = adaptada.indexOf(QChar(kAbreCentinela), desde)) {
+        const qsizetype cierra = adaptada.indexOf(QChar(kCierraCentinela), i);
+        bool ok = false;
+        const size_t v = cierra > i ? adaptada.mid(i + 1, cierra - i - 1).toULongLong(&ok) : 0;
+        if (!ok || v >= n || visto[v]) return {};
+        visto[v] = true;
+        orden.push_back(int(v));
+        const QStringView antes = QStringView(adaptada).mid(desde, i - desde);
+        parametros += antes;
+        esperada += antes;
+        // Plain "?" (SQLite prepares numbered ones in a time that grows with
+        // the square of their count); before a digit it would read as "?N".
+        parametros += u'?';
+        if (cierra + 1 < adaptada.size() && adaptada[cierra + 1].isDigit()) parametros += u' ';
+        QStringView escrito = tokens[token[v]].texto;
+        // The adaptation writes N'..' as '..'.
+        if (f.literales[v].clase == sql::Literal::Clase::Texto && !escrito.startsWith(u'\'')) escrito = escrito.mid(1);
+        esperada += escrito;
+        desde = cierra + 1;
+    }
+    parametros += QStringView(adaptada).mid(desde);
+    esperada += QStringView(adaptada).mid(desde);
+    if (std::find(visto.begin(), visto.end(), false) != visto.end() || esperada != escrita) return {};
+    bool enOrden = true;
+    for (size_t j = 0; j < orden.size(); ++j) enOrden = enOrden && orden[j] == int(j);
+    if (enOrden) orden.clear();
+    return parametros;
+}
+
+void BackendSQLite::enlazaLiterales(Preparada& p, const sql::Forma& f, const QString& sql,
+                                    const std::vector<int>& orden) {
+    // The texts first, all in one block that does not move while bound.
+    p.textos.clear();
+    std::vector<std::pair<size_t, size_t>>& tramos = tramos_;
+    tramos.clear();
+    for (const sql::Literal& l : f.literales) {
+        const size_t inicio = p.textos.size();
+        if (l.clase == sql::Literal::Clase::Texto) sql::agregaTextoUtf8(QStringView(sql).mid(l.inicio, l.largo), p.textos);
+        tramos.emplace_back(inicio, p.textos.size() - inicio);
+    }
+    for (size_t j = 0; j < f.literales.size(); ++j) {
+        const size_t i = orden.empty() ? j : size_t(orden[j]);
+        const sql::Literal& l = f.literales[i];
+        const int k = int(j) + 1;
+        switch (l.clase) {
+        case sql::Literal::Clase::Texto:
+            sqlite3_bind_text(p.st, k, p.textos.data() + tramos[i].first, int(tramos[i].second), SQLITE_STATIC);
+            break;
+        case sql::Literal::Clase::Entero: sqlite3_bind_int64(p.st, k, l.entero); break;
+        case sql::Literal::Clase::Real: sqlite3_bind_double(p.st, k, l.real); break;
+        }
+    }
+}
+
+Resultado BackendSQLite::ejecutaTexto(const QString& sql, long timeoutSegundos, bool lote, bool flujo) {
     exigeAbierto();
     Resultado r;
-    bool conFilas = false;
-    long afectados = -1;
     if (!lote) {
-        if (const auto a = adaptadas_.constFind(sql); a != adaptadas_.cend()) {
-            const QString adaptada = *a;
-            corre(adaptada, nullptr, timeoutSegundos, r, conFilas, afectados);
-            r.registrosAfectados = afectados;
+        const std::shared_ptr<const sql::Forma> f = sql::forma(sql);
+        if (f->guardable) {
+            ejecutaForma(*f, sql, timeoutSegundos, r, flujo);
             return r;
         }
     }
-    const std::vector<sql::Token> tokens = sql::tokeniza(sql);
-    if (!lote && adapta::masDeUnaSentencia(tokens)) throw errorVariasSentencias(kOrigen);
-    int sentencias = 0;
-    QString adaptada;
-    adapta::recorreLote(
-        tokens, *this, [this](const QString& n) { return columnasTexto_.esTexto(*this, n); },
-        [&](const QString& s) {
-            ++sentencias;
-            adaptada = s;
-            corre(s, nullptr, timeoutSegundos, r, conFilas, afectados, !lote);
-        });
-    if (!lote && sentencias == 1 && empiezaConSelect(sql)) {
-        if (adaptadas_.size() >= kMaximoAdaptadas) adaptadas_.clear();
-        adaptadas_.insert(sql, adaptada);
-    }
+    bool conFilas = false;
+    long afectados = -1;
+    correLote(sql::tokeniza(sql), timeoutSegundos, lote, r, conFilas, afectados);
     r.registrosAfectados = afectados;
     return r;
+}
+
+void BackendSQLite::correLote(const std::vector<sql::Token>& tokens, long timeout, bool lote, Resultado& r,
+                              bool& conFilas, long& afectados) {
+    if (!lote && adapta::masDeUnaSentencia(tokens)) throw errorVariasSentencias(kOrigen);
+    adapta::recorreLote(
+        tokens, *this, [this](const QString& n) { return columnasTexto_.esTexto(*this, n); },
+        [&](const QString& s) { corre(s, nullptr, timeout, r, conFilas, afectados, !lote); });
+}
+
+void BackendSQLite::ejecutaForma(const sql::Forma& f, const QString& sql, long timeout, Resultado& r, bool flujo) {
+    bool conFilas = false;
+    long afectados = -1;
+    const auto comoEscrita = [&] {
+        r = Resultado{};
+        conFilas = false;
+        afectados = -1;
+        correLote(sql::tokeniza(sql), timeout, false, r, conFilas, afectados);
+        r.registrosAfectados = afectados;
+    };
+    const int valores = int(f.literales.size());
+    auto g = guardadas_.find(f.clave);
+    if (g == guardadas_.end()) {
+        // A shape not seen before: kept when its statement with the values
+        // lifted is the statement as written, value for value, and prepares.
+        const std::vector<sql::Token> tokens = sql::tokeniza(sql);
+        if (adapta::masDeUnaSentencia(tokens)) throw errorVariasSentencias(kOrigen);
+        QString escrita;
+        Guardada nueva;
+        nueva.texto = conParametros(tokens, f, escrita, nueva.orden);
+        int rc = SQLITE_ERROR;
+        if (!nueva.texto.isEmpty()) nueva.preparada = prepara(nueva.texto, valores, rc);
+        if (!nueva.preparada) {
+            // It runs as written, now and from now on (unless what failed
+            // was a passing state of the file, such as a lock).
+            if ((rc & 0xff) == SQLITE_ERROR) guarda(f.clave, Guardada{});
+            if (escrita.isNull()) {
+                correLote(tokens, timeout, false, r, conFilas, afectados);
+            } else {
+                corre(escrita, nullptr, timeout, r, conFilas, afectados);
+            }
+            r.registrosAfectados = afectados;
+            return;
+        }
+        guarda(f.clave, std::move(nueva));
+        g = guardadas_.find(f.clave);
+    } else if (g->second.texto.isEmpty()) {
+        g->second.uso = ++usos_;
+        comoEscrita();
+        return;
+    }
+    g->second.uso = ++usos_;
+    // A statement lent to a query still being read: one of its own.
+    std::unique_ptr<Preparada> propia;
+    Preparada* p = g->second.preparada.get();
+    if (!p) {
+        int rc = SQLITE_OK;
+        propia = prepara(g->second.texto, valores, rc);
+        if (!propia) {
+            comoEscrita();
+            return;
+        }
+        p = propia.get();
+    }
+    const QString texto = g->second.texto;
+    enlazaLiterales(*p, f, sql, g->second.orden);
+    fijaEspera(timeout);
+    std::vector<Lector> lectores;
+    try {
+        if (correPreparada(p->st, nullptr, timeout, r, conFilas, afectados, flujo ? &lectores : nullptr,
+                           &p->columnas)) {
+            if (!propia) {
+                const auto h = guardadas_.find(f.clave);
+                if (h != guardadas_.end() && h->second.preparada.get() == p) propia = std::move(h->second.preparada);
+            }
+            r.resto = std::make_unique<FlujoSQLite>(*this, std::move(propia), f.clave, std::move(lectores), timeout);
+            return;
+        }
+        sqlite3_reset(p->st);
+    } catch (const ErrorBackend&) {
+        const int codigo = sqlite3_errcode(db_) & 0xff;
+        sqlite3_reset(p->st);
+        if (interrumpido_ || (codigo != SQLITE_ERROR && codigo != SQLITE_SCHEMA)) throw;
+        // Kept, it cannot run as it was prepared (its table gone or
+        // changed): run as a new statement, failing as a new one would.
+        guardadas_.erase(f.clave);
+        comoEscrita();
+        return;
+    }
+    if (propia) {
+        const auto h = guardadas_.find(f.clave);
+        if (h != guardadas_.end() && !h->second.preparada && h->second.texto == texto) h->second.preparada = std::move(propia);
+    }
+    r.registrosAfectados = afectados;
+}
+
+BackendSQLite::Siguen BackendSQLite::siguen(const char* c, const char* fin) {
+    while (c < fin) {
+        sqlite3_stmt* otra = nullptr;
+        const char* tras = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, c, int(fin - c), &otra, &tras);
+        sqlite3_finalize(otra);
+        if (otra || rc != SQLITE_OK) return Siguen::Otra;
+        if (!tras || tras <= c) return Siguen::Ilegible;
+        c = tras;
+    }
+    return Siguen::Nada;
+}
+
+void BackendSQLite::exigeUna(const char* c, const char* fin) {
+    switch (siguen(c, fin)) {
+    case Siguen::Otra: throw errorVariasSentencias(kOrigen);
+    case Siguen::Ilegible: throw errorTextoIlegible(kOrigen);
+    case Siguen::Nada: break;
+    }
+}
+
+BackendSQLite::Preparada* BackendSQLite::preparadaPorTexto(const QString& clave,
+                                                          const std::function<QString()>& textoDe) {
+    auto g = guardadas_.find(clave);
+    if (g != guardadas_.end() && g->second.preparada) {
+        g->second.uso = ++usos_;
+        return g->second.preparada.get();
+    }
+    const QString texto = textoDe();
+    const QByteArray u = texto.toUtf8();
+    auto propia = std::make_unique<Preparada>();
+    const char* resto = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &propia->st, &resto);
+    if (rc != SQLITE_OK) falla(rc);
+    if (!propia->st || !resto) throw errorTextoIlegible(kOrigen);
+    exigeUna(resto, u.constData() + u.size());
+    Guardada nueva;
+    nueva.texto = texto;
+    nueva.preparada = std::move(propia);
+    return guarda(clave, std::move(nueva)).preparada.get();
 }
 
 Resultado BackendSQLite::ejecutaConValores(const QString& sql, const std::vector<QVariant>& valores,
@@ -343,7 +684,15 @@ Resultado BackendSQLite::ejecutaConValores(const QString& sql, const std::vector
     Resultado r;
     bool conFilas = false;
     long afectados = -1;
-    corre(adapta::adaptaSentencia(sql), &valores, timeoutSegundos, r, conFilas, afectados);
+    Preparada* p = preparadaPorTexto(kClaveValores + sql, [&] { return adapta::adaptaSentencia(sql); });
+    fijaEspera(timeoutSegundos);
+    try {
+        correPreparada(p->st, &valores, timeoutSegundos, r, conFilas, afectados);
+    } catch (...) {
+        sqlite3_reset(p->st);
+        throw;
+    }
+    sqlite3_reset(p->st);
     r.registrosAfectados = afectados;
     return r;
 }
@@ -352,57 +701,30 @@ Resultado BackendSQLite::consultaCatalogo(const QString& sql, const std::vector<
     Resultado r;
     bool conFilas = false;
     long afectados = -1;
-    corre(sql, valores, 0, r, conFilas, afectados);
+    Preparada* p = preparadaPorTexto(kClaveCatalogo + sql, [&] { return sql; });
+    fijaEspera(0);
+    try {
+        correPreparada(p->st, valores, 0, r, conFilas, afectados, nullptr, &p->columnas);
+    } catch (...) {
+        sqlite3_reset(p->st);
+        throw;
+    }
+    sqlite3_reset(p->st);
     return r;
 }
 
-namespace {
-// Queries kept prepared at most; past it the kept ones are let go.
-constexpr qsizetype kMaximoPreparadas = 64;
+// ---------------------------------------------------------------- statements as written
 
-struct Finaliza {
-    sqlite3_stmt* s;
-    ~Finaliza() { sqlite3_finalize(s); }
-};
-} // namespace
-
-void BackendSQLite::olvidaPreparadas() {
-    for (sqlite3_stmt* st : std::as_const(preparadas_)) sqlite3_finalize(st);
-    preparadas_.clear();
-}
-
-void BackendSQLite::corre(const QString& sql, const std::vector<QVariant>* valores, long timeout, Resultado& r,
-                          bool& conFilas, long& afectados, bool una) {
+void BackendSQLite::fijaEspera(long timeout) {
     if (timeout != esperaActual_) {
         sqlite3_busy_timeout(db_, timeout > 0 ? int(std::min<long>(timeout, 2000000) * 1000) : 0x7fffffff);
         esperaActual_ = timeout;
     }
-    const bool guardable = una && !valores;
-    if (guardable) {
-        if (sqlite3_stmt* st = preparadas_.take(sql)) {
-            Finaliza final{st};   // an error lets it go
-            const bool habiaFilas = conFilas;
-            try {
-                correPreparada(st, nullptr, timeout, r, conFilas, afectados);
-                sqlite3_reset(st);
-                if (preparadas_.size() >= kMaximoPreparadas) olvidaPreparadas();
-                preparadas_.insert(sql, std::exchange(final.s, nullptr));
-                return;
-            } catch (const ErrorBackend&) {
-                // A query that cannot run as it was prepared (its table gone
-                // or changed) is prepared afresh below, and fails as a new
-                // one would; a wait or an interruption is final. Nothing it
-                // read is kept.
-                const int codigo = sqlite3_errcode(db_) & 0xff;
-                if (interrumpido_ || (codigo != SQLITE_ERROR && codigo != SQLITE_SCHEMA)) throw;
-                if (!habiaFilas) {
-                    r.columnas.clear();
-                    r.filas.clear();
-                    conFilas = false;
-                }
-            }
-        }
-    }
+}
+
+void BackendSQLite::corre(const QString& sql, const std::vector<QVariant>* valores, long timeout, Resultado& r,
+                          bool& conFilas, long& afectados, bool una) {
+    fijaEspera(timeout);
     const QByteArray u = sql.toUtf8();
     const char* cola = u.constData();
     const char* fin = cola + u.size();
@@ -419,25 +741,10 @@ void BackendSQLite::corre(const QString& sql, const std::vector<QVariant>* valor
         cola = resto;
         if (!st) continue;
         if (una) {
-            // What follows the statement must be nothing SQLite runs.
-            for (const char* c = cola; c < fin;) {
-                sqlite3_stmt* otra = nullptr;
-                const char* tras = nullptr;
-                const int rc2 = sqlite3_prepare_v2(db_, c, int(fin - c), &otra, &tras);
-                sqlite3_finalize(otra);
-                if (otra || rc2 != SQLITE_OK) throw errorVariasSentencias(kOrigen);
-                if (!tras || tras <= c) throw errorTextoIlegible(kOrigen);
-                c = tras;
-            }
+            exigeUna(cola, fin);
             cola = fin;
         }
         correPreparada(st, valores, timeout, r, conFilas, afectados);
-        if (guardable && sqlite3_stmt_readonly(st) && sqlite3_column_count(st) > 0) {
-            sqlite3_reset(st);
-            if (preparadas_.size() >= kMaximoPreparadas) olvidaPreparadas();
-            preparadas_.insert(sql, std::exchange(final.s, nullptr));
-            continue;
-        }
         if (const QString tabla = adapta::tablaDefinida(texto); !tabla.isEmpty()) {
             olvidaColumnas();
             controlaLargos(tabla);
@@ -445,18 +752,23 @@ void BackendSQLite::corre(const QString& sql, const std::vector<QVariant>* valor
     }
 }
 
-void BackendSQLite::correPreparada(sqlite3_stmt* st, const std::vector<QVariant>* valores, long timeout,
-                                   Resultado& r, bool& conFilas, long& afectados) {
+bool BackendSQLite::correPreparada(sqlite3_stmt* st, const std::vector<QVariant>* valores, long timeout,
+                                   Resultado& r, bool& conFilas, long& afectados, std::vector<Lector>* flujo,
+                                   Columnas* columnas) {
     if (valores)
         for (size_t i = 0; i < valores->size(); ++i) enlaza(st, int(i) + 1, (*valores)[i]);
+    const bool soloLectura = sqlite3_stmt_readonly(st);
+    // Rows still unread by a query are read before this one changes anything.
+    if (!soloLectura && !flujos_.empty()) leeFlujos();
     interrumpido_ = false;
     limite_.reset();
     if (timeout > 0) limite_ = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
-    const bool soloLectura = sqlite3_stmt_readonly(st);
+    bool abierta = false;
     try {
         int rc;
         if (sqlite3_column_count(st) > 0 && !conFilas) {
-            leeFilas(st, r);
+            leeFilas(st, r, soloLectura ? flujo : nullptr, columnas);
+            abierta = soloLectura && flujo && !flujo->empty();
             conFilas = true;
         } else {
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
@@ -469,17 +781,15 @@ void BackendSQLite::correPreparada(sqlite3_stmt* st, const std::vector<QVariant>
     }
     limite_.reset();
     if (!soloLectura) afectados = std::max<long>(afectados, 0) + sqlite3_changes(db_);
+    return abierta;
 }
 
-void BackendSQLite::leeFilas(sqlite3_stmt* st, Resultado& r) {
-    // The first step comes before the columns are read: a query kept
-    // prepared that SQLite prepares again after a schema change gives its
-    // columns as they are now.
-    int rc = sqlite3_step(st);
+void BackendSQLite::leeColumnas(sqlite3_stmt* st, Resultado& r, std::vector<Lector>& lectores,
+                                std::vector<size_t>& deducir) {
     const int n = sqlite3_column_count(st);
-    std::vector<Lector> lectores;
-    std::vector<size_t> deducir;
     r.columnas.resize(size_t(n));
+    lectores.clear();
+    deducir.clear();
     for (int i = 0; i < n; ++i) {
         InfoColumna& c = r.columnas[size_t(i)];
         c.Name = QString::fromUtf8(sqlite3_column_name(st, i));
@@ -502,11 +812,36 @@ void BackendSQLite::leeFilas(sqlite3_stmt* st, Resultado& r) {
         lectores.push_back(lectorDe(c, conocido));
         if (!conocido) deducir.push_back(size_t(i));
     }
+}
+
+void BackendSQLite::leeFilas(sqlite3_stmt* st, Resultado& r, std::vector<Lector>* flujo, Columnas* guardadas) {
+    // The first step comes before the columns are read: a query kept
+    // prepared that SQLite prepares again after a schema change gives its
+    // columns as they are now.
+    int rc = sqlite3_step(st);
+    std::vector<Lector> lectores;
+    std::vector<size_t> deducir;
+    const int preparaciones = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (guardadas && guardadas->preparaciones == preparaciones) {
+        r.columnas = guardadas->info;
+        lectores = guardadas->lectores;
+        deducir = guardadas->deducir;
+    } else {
+        leeColumnas(st, r, lectores, deducir);
+        if (guardadas) *guardadas = {r.columnas, lectores, deducir, preparaciones};
+    }
+    const bool declaradas = deducir.empty();
+    const int n = int(lectores.size());
     // The values go straight from the statement into the compact rows:
     // texts as their UTF-8 bytes, nothing converted until it is read.
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         r.filas.empiezaFila(n);
         for (int i = 0; i < n; ++i) lee(st, i, lectores[size_t(i)], r.filas);
+        // The rest is read as the caller walks it.
+        if (flujo && declaradas) {
+            *flujo = std::move(lectores);
+            return;
+        }
     }
     if (rc != SQLITE_DONE) falla(interrumpido_ ? SQLITE_INTERRUPT : rc);
     for (size_t c : deducir) deduceTipoColumna(r, c);
@@ -524,7 +859,10 @@ void BackendSQLite::confirmaTransaccion() {
         nivel_ = 0;
         throw errorSinTransaccion(true, kOrigen);
     }
-    if (--nivel_ == 0) ejecutaSimple("COMMIT");
+    if (--nivel_ == 0) {
+        leeFlujos();
+        ejecutaSimple("COMMIT");
+    }
 }
 
 void BackendSQLite::revierteTransaccion() {
@@ -534,6 +872,7 @@ void BackendSQLite::revierteTransaccion() {
         throw errorSinTransaccion(false, kOrigen);
     }
     nivel_ = 0;
+    leeFlujos();
     ejecutaSimple("ROLLBACK");
 }
 

@@ -14,18 +14,50 @@
 // main one is found); ".db" is added to a name without extension that is
 // not found as given. A missing file is an error unless the backend was made
 // to create it (the schema tool).
+//
+// Statements are kept by their shape (FormaSQL.h): the first time a shape
+// is seen the statement is adapted twice, as written and with its values
+// lifted out as numbered parameters; when the two agree value for value
+// and the parameterised text prepares, that statement is kept and every
+// later statement of the shape is run through it with its own values
+// bound, queries and writes alike. Anything else (a shape whose lifted
+// form differs or does not prepare, a batch, a definition) runs as written,
+// as it always has. At most 64 shapes are kept, the least used let go
+// first; all are forgotten when this connection changes a table's
+// definition (the adaptation reads the columns' types).
+//
+// A query run through ejecutaFlujo whose columns all have a declared type
+// leaves its rows in the statement, read as the caller walks them
+// (Resultado::resto). Before anything that could change them runs on this
+// connection (a statement that writes, the end of a transaction, a script,
+// closing) the rows still unread of every such query are read in full, so
+// the caller gets the rows the query had when it ran.
 
 #include "db/ado/AdaptaSQLite.h"
 #include "db/ado/Backend.h"
 
 #include <QHash>
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace sql {
+struct Forma;
+struct Token;
+}
+
 namespace ado {
+
+class FlujoSQLite;
+// How a column's values are read (BackendSQLite.cpp).
+enum class LectorColumna : std::uint8_t;
 
 class BackendSQLite : public Backend {
 public:
@@ -36,6 +68,7 @@ public:
     void cierra() override;
     bool abierto() const override;
     Resultado ejecuta(const QString& sql, long timeoutSegundos) override;
+    Resultado ejecutaFlujo(const QString& sql, long timeoutSegundos) override;
     Resultado ejecutaLote(const QString& sql, long timeoutSegundos) override;
     Resultado ejecutaConValores(const QString& sql, const std::vector<QVariant>& valores,
                                 long timeoutSegundos) override;
@@ -62,25 +95,109 @@ public:
     // The file a connection's database names (see above).
     static QString rutaArchivo(const QString& baseDatos);
 
+    // The statements the connection holds prepared now, as SQLite reports
+    // them: their text, how many times each has run (a trigger's run
+    // counts too) and whether it is in the middle of its rows.
+    struct SentenciaPreparada {
+        QString texto;
+        int ejecuciones = 0;
+        bool leyendo = false;
+    };
+    std::vector<SentenciaPreparada> preparadas() const;
+
 private:
+    friend class FlujoSQLite;
+    using Lector = LectorColumna;
+
+    // The columns of a statement's result and how each is read, as long as
+    // SQLite has not prepared the statement again (`preparaciones`).
+    struct Columnas {
+        std::vector<InfoColumna> info;
+        std::vector<Lector> lectores;
+        std::vector<size_t> deducir;
+        int preparaciones = -1;
+    };
+    // A statement kept prepared, with the UTF-8 of the texts bound to it
+    // (read in place while it runs) and its columns once read.
+    struct Preparada {
+        sqlite3_stmt* st = nullptr;
+        std::string textos;
+        Columnas columnas;
+        Preparada() = default;
+        Preparada(const Preparada&) = delete;
+        Preparada& operator=(const Preparada&) = delete;
+        ~Preparada();
+    };
+    struct Guardada {
+        std::unique_ptr<Preparada> preparada;  // nullptr while a query's rows are read through it
+        QString texto;                         // as prepared; empty: the shape runs as written
+        // The lifted value each "?" takes, in the order of the "?" (empty:
+        // the values' own order).
+        std::vector<int> orden;
+        std::uint64_t uso = 0;
+    };
+
     [[noreturn]] void falla(int rc, const QString& mensaje = {}) const;
     void exigeAbierto() const;
     // Runs the statements of `sql`; with `una`, a text that SQLite reads as
     // more than one statement is refused before anything runs.
     void corre(const QString& sql, const std::vector<QVariant>* valores, long timeout, Resultado& r,
                bool& conFilas, long& afectados, bool una = true);
-    Resultado ejecutaTexto(const QString& sql, long timeoutSegundos, bool lote);
+    Resultado ejecutaTexto(const QString& sql, long timeoutSegundos, bool lote, bool flujo = false);
+    // The statements of `tokens` adapted and run as written, one by one.
+    void correLote(const std::vector<sql::Token>& tokens, long timeout, bool lote, Resultado& r, bool& conFilas,
+                   long& afectados);
+    // One statement by its shape (see above).
+    void ejecutaForma(const sql::Forma& f, const QString& sql, long timeout, Resultado& r, bool flujo);
+    // The statement of `tokens` adapted with a "?" in place of each lifted
+    // value of `f` (which value each takes in `orden`); empty when that is
+    // not the statement `escrita` (adapted as written, null when the tokens
+    // are not one statement) with the values in their places.
+    QString conParametros(const std::vector<sql::Token>& tokens, const sql::Forma& f, QString& escrita,
+                          std::vector<int>& orden);
+    // `texto` prepared as one statement with exactly `valores` parameters;
+    // nullptr (and `rc` the reason) when it is not.
+    std::unique_ptr<Preparada> prepara(const QString& texto, int valores, int& rc);
+    // The kept statement of `clave`, prepared with `texto` (a statement
+    // prepared by its own text when the key is not a shape).
+    Guardada& guarda(const QString& clave, Guardada g);
+    // A statement kept by its own text (the recordset's writes, the catalog),
+    // prepared from `textoDe` the first time.
+    Preparada* preparadaPorTexto(const QString& clave, const std::function<QString()>& textoDe);
+    // What follows a statement in its text: nothing SQLite runs, another
+    // statement, or text SQLite cannot read on (a NUL).
+    enum class Siguen { Nada, Otra, Ilegible };
+    Siguen siguen(const char* c, const char* fin);
+    // Refuses (ErrorBackend) a text where anything follows the statement.
+    void exigeUna(const char* c, const char* fin);
+    void enlazaLiterales(Preparada& p, const sql::Forma& f, const QString& sql, const std::vector<int>& orden);
+    // A statement a query's rows were read through, back from its reader.
+    void devuelve(const QString& clave, std::unique_ptr<Preparada> p);
+    // Every query's unread rows read now (see above).
+    void leeFlujos();
     // The rows of a query on SQLite's own catalog, with no wait limit.
     Resultado consultaCatalogo(const QString& sql, const std::vector<QVariant>* valores = nullptr);
-    void leeFilas(sqlite3_stmt* st, Resultado& r);
+    // The columns of a statement that has taken its first step, how each is
+    // read, and those whose type comes from their values (then every row
+    // must be read before it is known).
+    void leeColumnas(sqlite3_stmt* st, Resultado& r, std::vector<Lector>& lectores, std::vector<size_t>& deducir);
+    void leeFilas(sqlite3_stmt* st, Resultado& r, std::vector<Lector>* flujo, Columnas* guardadas);
     // Steps one prepared statement: its rows into `r` (the first one that
-    // has rows) or its count of changed rows into `afectados`.
-    void correPreparada(sqlite3_stmt* st, const std::vector<QVariant>* valores, long timeout, Resultado& r,
-                        bool& conFilas, long& afectados);
-    void olvidaPreparadas();
+    // has rows) or its count of changed rows into `afectados`. With `flujo`,
+    // a read-only query whose columns all have a declared type stops after
+    // its first row and returns true (its readers in `flujo`); the caller
+    // hands the statement to the rows' reader.
+    bool correPreparada(sqlite3_stmt* st, const std::vector<QVariant>* valores, long timeout, Resultado& r,
+                        bool& conFilas, long& afectados, std::vector<Lector>* flujo = nullptr,
+                        Columnas* columnas = nullptr);
+    // The kept statements let go (and the adaptations of the text columns).
+    void olvidaGuardadas();
     // The catalog's text columns and the adaptations that relied on them.
     void olvidaColumnas();
     void ejecutaSimple(const char* sql);
+    // Builds the error of a failed SQLite call.
+    ErrorBackend error(int rc, const QString& mensaje = {}) const;
+    void fijaEspera(long timeout);
     static int progreso(void* yo);
 
     bool creaArchivo_;
@@ -91,13 +208,17 @@ private:
     std::optional<std::chrono::steady_clock::time_point> limite_;
     long esperaActual_ = -1;
     adapta::ColumnasTexto columnasTexto_;
-    // Queries (one read-only statement, no values) kept prepared by their
-    // text: the settings and lookups a document reads on every line are
-    // parsed once. SQLite prepares them again itself after a schema change.
-    QHash<QString, sqlite3_stmt*> preparadas_;
-    // Queries as SQL Server text -> as adapted for SQLite, so that a query
-    // run again is not read again (forgotten with the text columns).
-    QHash<QString, QString> adaptadas_;
+    // The kept statements by key: a shape, or "\x03" / "\x04" and the text
+    // of a recordset's write or a catalog query.
+    struct HashTexto {
+        size_t operator()(const QString& s) const noexcept { return qHash(s); }
+    };
+    std::unordered_map<QString, Guardada, HashTexto> guardadas_;
+    std::uint64_t usos_ = 0;
+    // The queries whose rows are being read through their statement.
+    std::vector<FlujoSQLite*> flujos_;
+    // Where each lifted text lies among the bytes bound (reused).
+    std::vector<std::pair<size_t, size_t>> tramos_;
 };
 
 } // namespace ado

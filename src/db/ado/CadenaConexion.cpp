@@ -130,12 +130,23 @@ QString literalSQL(const QVariant& v, const QString& dialecto) {
         if (dialecto == u"SQLSERVER") return QStringLiteral("0x") + QString::fromLatin1(hex);
         return QStringLiteral("X'") + QString::fromLatin1(hex) + u'\'';
     }
-    default: {
-        QString t = v.toString();
-        t.replace(u'\'', QStringLiteral("''"));
-        return u'\'' + t + u'\'';
+    default: return literalTexto(v.toString());
     }
+}
+
+QString literalTexto(QStringView t) {
+    QString r;
+    r.reserve(t.size() + 2);
+    r += u'\'';
+    qsizetype desde = 0;
+    for (qsizetype i = t.indexOf(u'\''); i >= 0; i = t.indexOf(u'\'', desde)) {
+        r += t.mid(desde, i + 1 - desde);
+        r += u'\'';
+        desde = i + 1;
     }
+    r += t.mid(desde);
+    r += u'\'';
+    return r;
 }
 
 Resultado Backend::ejecutaConValores(const QString& sql, const std::vector<QVariant>& valores, long timeoutSegundos) {

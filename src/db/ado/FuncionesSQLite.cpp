@@ -58,7 +58,18 @@ int comparaUtf8(const unsigned char* a, int na, const unsigned char* b, int nb) 
     const unsigned char *finA = a + na, *finB = b + nb;
     // First by base letters, then (same letters) by the accented forms.
     int secundaria = 0;
-    const unsigned char *p = a, *q = b;
+    // Bytes the two share from the start compare equal: the comparison
+    // begins after the last plain ASCII byte they share (where both are
+    // read alike, whatever follows).
+    int desde = int(std::mismatch(a, a + std::min(na, nb), b).first - a);
+    while (desde > 0 && a[desde - 1] >= 0x80) --desde;
+    const unsigned char *p = a + desde, *q = b + desde;
+    // Plain ASCII compares folded byte by byte (its letters are their own base).
+    for (; p < finA && q < finB && *p < 0x80 && *q < 0x80; ++p, ++q) {
+        const unsigned x = *p + ((*p >= 'A' && *p <= 'Z') ? 32u : 0u);
+        const unsigned y = *q + ((*q >= 'A' && *q <= 'Z') ? 32u : 0u);
+        if (x != y) return x < y ? -1 : 1;
+    }
     while (p < finA && q < finB) {
         const char32_t x = pliega(siguiente(p, finA));
         const char32_t y = pliega(siguiente(q, finB));

@@ -2,6 +2,7 @@
 
 #include "common/Entorno.h"
 #include "db/DB_Dll.h"
+#include "db/ado/Backend.h"
 #include "db/ado/Esquema.h"
 #include "db/ado/FechasSQL.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace {
 const char* kDriverSQLite = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
@@ -77,6 +79,16 @@ DB_Dll& abreBaseVia(Via via, const QString& archivo, const QString& usuario, boo
     db.gUsuario = usuario;
     db.OpenServerADODB(false, 3, cadenaVia(via, archivo), validaAdmin, true);
     return db;
+}
+
+ado::ErrorProveedor rechazoDe(ado::Backend& b, const QString& sql) {
+    try {
+        b.ejecuta(sql, 30);
+    } catch (const ado::ErrorBackend& e) {
+        return e.errores.empty() ? ado::ErrorProveedor{} : e.errores.front();
+    }
+    ADD_FAILURE() << "ran: " << sql.toStdString();
+    return {};
 }
 
 QVariant valorDe(ado::Connection& cnn, const QString& sql) {
