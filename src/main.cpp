@@ -8,7 +8,7 @@
 #include "drivers_report/frmLX_TRANSP.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "platform/Salida.h"
-#include "platform/reportes/MotorReportes.h"
+#include "reportes/MotorReportes.h"
 #include "messaging/FrmEnviar.h"
 #include "session/LineaComando.h"
 #include "platform/Traducciones.h"

@@ -12,7 +12,7 @@
 #include "platform/Dialogos.h"
 #include "platform/Rutas.h"
 #include "platform/Sistema.h"
-#include "platform/reportes/MotorReportes.h"
+#include "reportes/MotorReportes.h"
 #include "session/Configuracion.h"
 
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "platform/Rutas.h"
 #include "platform/Sistema.h"
 #include "platform/Utiles.h"
-#include "platform/reportes/Salidas.h"
+#include "reportes/Salidas.h"
 
 #include <QFile>
 #include <QFileInfo>

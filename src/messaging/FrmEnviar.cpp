@@ -9,7 +9,7 @@
 #include "platform/Dialogos.h"
 #include "platform/Error.h"
 #include "platform/Utiles.h"
-#include "platform/reportes/Salidas.h"
+#include "reportes/Salidas.h"
 #include "session/CargaConfiguracion.h"
 #include "session/Configuracion.h"
 

@@ -12,9 +12,9 @@
 #include "drivers_report/frmLX_TRANSP.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "platform/Rutas.h"
-#include "platform/reportes/MotorReportes.h"
-#include "platform/reportes/Salidas.h"
-#include "platform/reportes/TBarRep.h"
+#include "reportes/MotorReportes.h"
+#include "reportes/Salidas.h"
+#include "reportes/TBarRep.h"
 #include "session/Configuracion.h"
 #include "session/VariablesSesion.h"
 

@@ -2,8 +2,8 @@
 
 #include "common/Entorno.h"
 #include "platform/Rutas.h"
-#include "platform/reportes/PruebaExportaComun.h"
-#include "platform/reportes/Salidas.h"
+#include "reportes/PruebaExportaComun.h"
+#include "reportes/Salidas.h"
 
 #include <QDir>
 #include <QJsonObject>

@@ -7,7 +7,7 @@
 
 #include "db/BusquedasEmpresa.h"
 #include "drivers_report/ArchivosReporte.h"
-#include "platform/reportes/Salidas.h"
+#include "reportes/Salidas.h"
 #include "platform/Rutas.h"
 #include "platform/Utiles.h"
 
