@@ -4,7 +4,7 @@
 // ends the program through the event loop, so that main returns and every
 // window, connection and file is closed in order. Every hook one library
 // fills in for another is installed here.
-#include "drivers_report/EnvioReporte.h"
+#include "reportes/EnvioReporte.h"
 #include "drivers_report/frmLX_TRANSP.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "platform/Salida.h"

@@ -16,7 +16,7 @@
 // CR LF line ends (Texto / PonTexto).
 //
 // The drivers report reaches the window through the sending seam of
-// drivers_report/EnvioReporte.h, installed by InstalaVentanaEnvio().
+// reportes/EnvioReporte.h, installed by InstalaVentanaEnvio().
 
 #include <QDialog>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "drivers_report/EnvioReporte.h"
+#include "reportes/EnvioReporte.h"
 
 #include "platform/Dialogos.h"
 

@@ -1,4 +1,4 @@
-#include "drivers_report/ArchivosReporte.h"
+#include "reportes/ArchivosReporte.h"
 
 #include "common/Entorno.h"
 #include "platform/Rutas.h"

@@ -1,4 +1,4 @@
-#include "drivers_report/ArchivosReporte.h"
+#include "reportes/ArchivosReporte.h"
 
 #include "platform/Dialogos.h"
 #include "platform/Entorno.h"
