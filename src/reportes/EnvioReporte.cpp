@@ -13,6 +13,8 @@ VentanaEnvio& ventanaInstalada() {
 
 void estableceVentanaEnvio(VentanaEnvio ventana) { ventanaInstalada() = std::move(ventana); }
 
+bool HayVentanaEnvio() { return static_cast<bool>(ventanaInstalada()); }
+
 void MuestraVentanaEnvio(const EnvioReporte& envio) {
     if (const VentanaEnvio& ventana = ventanaInstalada()) {
         ventana(envio);

@@ -1,8 +1,10 @@
 #pragma once
-// The hand-over of a report file to the sending window: the drivers report
-// window prints its report to a temporary file and hands the file over to
-// be sent by e-mail or WhatsApp. The sending window installs itself here;
-// until one is installed the operator is told where the file was written.
+// The hand-over of a report file to the sending window, to be sent by
+// e-mail or WhatsApp: a program's window that prints its report to a
+// temporary file hands the file over here, and so does the report engine's
+// e-mail destination. The sending window installs itself here, the one hook
+// for both; until one is installed the operator is told where the file was
+// written (the engine refuses the e-mail destination instead).
 
 #include <QString>
 #include <functional>
@@ -20,6 +22,9 @@ using VentanaEnvio = std::function<void(const EnvioReporte&)>;
 
 // Installs the sending window; an empty function restores the notice.
 void estableceVentanaEnvio(VentanaEnvio ventana);
+
+// Whether a sending window is installed.
+bool HayVentanaEnvio();
 
 // Hands the file over (the installed window, or the notice).
 void MuestraVentanaEnvio(const EnvioReporte& envio);

@@ -3,6 +3,7 @@
 #include "platform/Entorno.h"
 #include "platform/Rutas.h"
 #include "platform/Sistema.h"
+#include "reportes/EnvioReporte.h"
 #include "reportes/MotorErrores.h"
 #include "reportes/RegistroImpresion.h"
 #include "reportes/Render.h"
@@ -56,6 +57,16 @@ QString rutaPdfParaCorreo(const DocumentoReporte& doc) {
     QString ruta = carpeta + base + QStringLiteral(".pdf");
     for (int n = 2; QFileInfo::exists(ruta); ++n) ruta = carpeta + base + QStringLiteral("_%1.pdf").arg(n);
     return ruta;
+}
+
+// The e-mail destination's default: the sending window installed in the
+// report hand-over gets the PDF, the report's title (else its name) as the
+// subject, to be reviewed and sent by the operator.
+void entregaAVentanaEnvio(const QString& archivoPdf, const DocumentoReporte& doc) {
+    EnvioReporte envio;
+    envio.archAdjunto = archivoPdf;
+    envio.Asunto = doc.titulo.isEmpty() ? doc.nombre : doc.titulo;
+    MuestraVentanaEnvio(envio);
 }
 
 // Clears the options of one print when the print ends, however it ends.
@@ -142,7 +153,7 @@ void MotorReportes::ImprimeReporte(const QString& reporte, const QStringList& ca
     if (destino_ < DestinoPantalla() || destino_ > DestinoCorreo())
         lanzaErrorReporte(NumeroErrorReporte::DestinoInvalido,
                           QStringLiteral("Destino de impresión desconocido: %1.").arg(destino_));
-    if (destino_ == DestinoCorreo() && !correo_)
+    if (destino_ == DestinoCorreo() && !correo_ && !HayVentanaEnvio())
         lanzaErrorReporte(NumeroErrorReporte::DestinoInvalido,
                           QStringLiteral("El motor de reportes no envía correo: imprima el reporte a un archivo "
                                          "y envíelo desde la ventana de envío."));
@@ -219,7 +230,7 @@ void MotorReportes::ImprimeReporte(const QString& reporte, const QStringList& ca
     if (fallo) std::rethrow_exception(fallo);
     if (!salida) abreSalida(*ultimo_);
     salida->termina(*ultimo_);
-    if (destino_ == DestinoCorreo()) correo_(archivoCorreo, *ultimo_);
+    if (destino_ == DestinoCorreo()) (correo_ ? correo_ : entregaAVentanaEnvio)(archivoCorreo, *ultimo_);
 }
 
 const DocumentoReporte* MotorReportes::UltimoDocumento() const {

@@ -120,9 +120,10 @@ public:
     void EstableceVistaPrevia(MostradorVistaPrevia mostrar) { vistaPrevia_ = std::move(mostrar); }
 
     // The e-mail destination: the report, written as PDF in the program's
-    // private temporary folder, is handed to this function (the program
-    // installs the sending window's hand-over). Without one, a print to
-    // the e-mail destination fails (20505). An empty function uninstalls it.
+    // private temporary folder, is handed to this function. The default
+    // hands it to the sending window installed in the report hand-over
+    // (EnvioReporte.h); with neither, a print to the e-mail destination
+    // fails (20505). An empty function restores the default.
     using EnvioCorreo = std::function<void(const QString& archivoPdf, const DocumentoReporte&)>;
     void EstableceEnvioCorreo(EnvioCorreo enviar) { correo_ = std::move(enviar); }
 

@@ -7,6 +7,7 @@
 #include "platform/Entorno.h"
 #include "platform/Error.h"
 #include "platform/Rutas.h"
+#include "reportes/EnvioReporte.h"
 #include "reportes/MotorReportes.h"
 #include "reportes/OrigenSqlitePrueba.h"
 #include "reportes/PruebaExportaComun.h"
@@ -117,6 +118,22 @@ TEST_F(PruebaFormularios, DestinoCorreoEntregaUnPdf) {
         EXPECT_TRUE(textoPdf(pdf).contains(QStringLiteral("Flete Bahía Blanca")));
     }
     EXPECT_EQ(motor.DestinoActual(), motor.DestinoCorreo());
+}
+
+// With no hand-over of its own the e-mail destination goes to the sending
+// window installed for the report hand-over: the PDF attached, the report's
+// title as subject, shown for the operator to review.
+TEST_F(PruebaFormularios, DestinoCorreoVaALaVentanaDeEnvio) {
+    std::vector<EnvioReporte> envios;
+    estableceVentanaEnvio([&](const EnvioReporte& e) { envios.push_back(e); });
+    motor.DestinoActual(motor.DestinoCorreo());
+    motor.ImprimeReporte(QStringLiteral("COMPROBANTE"), {}, factura, {});
+    estableceVentanaEnvio({});
+    ASSERT_EQ(envios.size(), 1u);
+    EXPECT_EQ(envios[0].Asunto, QStringLiteral("Comprobante"));
+    EXPECT_TRUE(envios[0].MostrarAntes);
+    EXPECT_TRUE(envios[0].archAdjunto.startsWith(Rutas::carpetaTemporalPrivada(::entorno().CarpetaTemporal())));
+    EXPECT_TRUE(textoPdf(envios[0].archAdjunto).contains(QStringLiteral("Flete Bahía Blanca")));
 }
 
 // Every type the callers name writes its format; any other value is refused
