@@ -30,10 +30,10 @@
 // Usage: bench_choferes [--millon] [--rondas N] [--filas N[,N...]] [--carpeta DIR] [--sin-ajuste] [--vista] [--f2]
 //   sizes 10,000 and 100,000 drivers; --millon adds 1,000,000.
 
+#include "common/DialogosGuion.h"
 #include "db/DB_Dll.h"
 #include "db/ado/Esquema.h"
 #include "drivers_report/frmLX_TRANSP.h"
-#include "platform/Dialogos.h"
 #include "platform/Memoria.h"
 #include "platform/Rutas.h"
 #include "reportes/MotorReportes.h"
