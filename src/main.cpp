@@ -4,11 +4,9 @@
 // ends the program through the event loop, so that main returns and every
 // window, connection and file is closed in order. Every hook one library
 // fills in for another is installed here.
-#include "drivers_report/EnvioReporte.h"
 #include "drivers_report/frmLX_TRANSP.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "platform/Salida.h"
-#include "platform/reportes/MotorReportes.h"
 #include "messaging/FrmEnviar.h"
 #include "session/LineaComando.h"
 #include "platform/Traducciones.h"
@@ -32,16 +30,8 @@ int main(int argc, char* argv[]) {
     InstalaDialogoAcceso();
     // The lookup service the session opening points at its connection.
     InstalaEnlaceConsultas();
-    // A report printed to the e-mail destination goes, as PDF, to the
-    // sending window for the operator to send.
-    reportes::MotorReportes::instancia().EstableceEnvioCorreo(
-        [](const QString& pdf, const reportes::DocumentoReporte& doc) {
-            EnvioReporte envio;
-            envio.archAdjunto = pdf;
-            envio.Asunto = doc.titulo.isEmpty() ? doc.nombre : doc.titulo;
-            MuestraVentanaEnvio(envio);
-        });
-    // "Mensaje" of the drivers report opens the sending window.
+    // The sending window: "Mensaje" of the drivers report and every report
+    // printed to the e-mail destination hand their file to it.
     InstalaVentanaEnvio();
 
     frmLX_TRANSP ventana;

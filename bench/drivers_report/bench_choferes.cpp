@@ -30,16 +30,16 @@
 // Usage: bench_choferes [--millon] [--rondas N] [--filas N[,N...]] [--carpeta DIR] [--sin-ajuste] [--vista] [--f2]
 //   sizes 10,000 and 100,000 drivers; --millon adds 1,000,000.
 
+#include "common/DialogosGuion.h"
 #include "db/DB_Dll.h"
 #include "db/ado/Esquema.h"
 #include "drivers_report/frmLX_TRANSP.h"
-#include "platform/Dialogos.h"
 #include "platform/Memoria.h"
 #include "platform/Rutas.h"
-#include "platform/reportes/MotorReportes.h"
-#include "platform/reportes/RegistroImpresion.h"
-#include "platform/reportes/Salidas.h"
-#include "platform/reportes/VistaPrevia.h"
+#include "reportes/MotorReportes.h"
+#include "reportes/RegistroImpresion.h"
+#include "reportes/Salidas.h"
+#include "reportes/VistaPrevia.h"
 
 #include "../comun/BaseSQLite.h"
 #include "../comun/Mediana.h"

@@ -10,11 +10,11 @@
 //
 //   bench_consulta [--benchmark_... options of Google Benchmark]
 
+#include "common/DialogosGuion.h"
 #include "db/DB_Dll.h"
 #include "db/ado/Esquema.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/MascarasConsultas.h"
-#include "platform/Dialogos.h"
 #include "platform/Rutas.h"
 
 #include "../comun/Mediana.h"

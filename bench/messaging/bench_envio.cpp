@@ -9,12 +9,12 @@
 
 #include "ServidorSMTP.h"
 
+#include "common/DialogosGuion.h"
 #include "db/DB_Dll.h"
 #include "db/ado/Esquema.h"
 #include "messaging/CorreoSMTP.h"
 #include "messaging/FrmEnviar.h"
 #include "messaging/FrmMsgBox.h"
-#include "platform/Dialogos.h"
 #include "platform/Rutas.h"
 #include "session/Configuracion.h"
 #include "session/VariablesSesion.h"

@@ -5,8 +5,8 @@
 
 #include "comun/Mediana.h"
 
+#include "common/DialogosGuion.h"
 #include "messaging/Rt_ImgThumbs.h"
-#include "platform/Dialogos.h"
 #include "platform/Rutas.h"
 
 #include <QApplication>

@@ -6,13 +6,13 @@
 // database and the settings read from it as the session reads them. All
 // undone, and the databases closed, when it goes away.
 
+#include "common/DialogosGuion.h"
+#include "common/SistemaFijo.h"
 #include "db/BusquedasEmpresa.h"
 #include "db/DB_Dll.h"
 #include "drivers_report/OrigenDatosBase.h"
-#include "platform/Dialogos.h"
 #include "platform/Rutas.h"
-#include "platform/Sistema.h"
-#include "platform/reportes/MotorReportes.h"
+#include "reportes/MotorReportes.h"
 #include "session/Configuracion.h"
 
 #include <QFile>

@@ -13,11 +13,11 @@
 //
 // Usage: bench_lineas_comprobante [--items N] [--rondas N]
 
+#include "common/DialogosGuion.h"
 #include "db/DB_Dll.h"
 #include "db/ado/Ado.h"
 #include "db/ado/Esquema.h"
 #include "db/ado/FuncionesSQLite.h"
-#include "platform/Dialogos.h"
 #include "platform/Entorno.h"
 #include "platform/Memoria.h"
 #include "platform/Rutas.h"

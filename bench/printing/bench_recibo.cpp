@@ -10,10 +10,10 @@
 
 #include "../comun/BaseSQLite.h"
 #include "EntornoImpresion.h"
+#include "common/SistemaFijo.h"
 #include "db/DB_Dll.h"
 #include "db/ado/Ado.h"
 #include "db/ado/Esquema.h"
-#include "platform/Sistema.h"
 #include "printing/ImprimirComprobante.h"
 #include "printing/receipts/GeneraAuxiliarRecibo.h"
 #include "session/Configuracion.h"

@@ -4,7 +4,7 @@
 #include "db/ProcesaError.h"
 #include "db/ado/Backend.h"
 #include "platform/Error.h"
-#include "platform/reportes/MotorReportes.h"
+#include "reportes/MotorReportes.h"
 
 #include <algorithm>
 

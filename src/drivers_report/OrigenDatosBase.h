@@ -4,7 +4,7 @@
 // connection, with the class's own rewriting (owner markers and restricted
 // users' synonyms; the Oracle translation on an Oracle connection).
 
-#include "platform/reportes/OrigenDatos.h"
+#include "reportes/OrigenDatos.h"
 
 class OrigenDatosBase : public reportes::OrigenDatosReporte {
 public:

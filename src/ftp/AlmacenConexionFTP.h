@@ -47,18 +47,3 @@ public:
 private:
     int esperaMs_;
 };
-
-// Test double: a keyring in memory that answers or not.
-class ClavesMemoria : public ClavesFTP {
-public:
-    bool responde = true;
-    std::optional<QString> guardada;
-    int escrituras = 0;
-    std::optional<QString> Lee() override { return responde ? guardada : std::nullopt; }
-    bool Guarda(const QString& clave) override {
-        if (!responde) return false;
-        ++escrituras;
-        guardada = clave;
-        return true;
-    }
-};

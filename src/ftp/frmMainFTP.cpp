@@ -7,7 +7,7 @@
 #include "platform/Error.h"
 #include "platform/Sistema.h"
 #include "platform/Utiles.h"
-#include "platform/reportes/RenderFormato.h"
+#include "reportes/RenderFormato.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

@@ -2,14 +2,14 @@
 
 #include "db/DB_Dll.h"
 #include "db/ProcesaError.h"
-#include "drivers_report/ArchivosReporte.h"
-#include "drivers_report/EnvioReporte.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "platform/AyudaControles.h"
 #include "platform/Dialogos.h"
 #include "platform/Error.h"
 #include "platform/Utiles.h"
-#include "platform/reportes/Salidas.h"
+#include "reportes/ArchivosReporte.h"
+#include "reportes/EnvioReporte.h"
+#include "reportes/Salidas.h"
 #include "session/CargaConfiguracion.h"
 #include "session/Configuracion.h"
 

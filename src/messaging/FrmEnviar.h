@@ -15,8 +15,9 @@
 // The other indices are empty. The texts of the boxes go in and out with
 // CR LF line ends (Texto / PonTexto).
 //
-// The drivers report reaches the window through the sending seam of
-// drivers_report/EnvioReporte.h, installed by InstalaVentanaEnvio().
+// Reports reach the window through the hand-over of
+// reportes/EnvioReporte.h (the drivers report's "Mensaje", the report
+// engine's e-mail destination), installed by InstalaVentanaEnvio().
 
 #include <QDialog>
 #include <QImage>
@@ -352,7 +353,7 @@ FrmEnviar& frmEnviar();
 // Discards the shared window (tests start each case with a new one).
 void reiniciaFrmEnviar();
 
-// Installs the window as the drivers report's sending window: it gets the
-// file, the subject box is written (which loads it), MostrarAntes is set
-// and the window is shown modally without an owner.
+// Installs the window as the sending window of the report hand-over: it
+// gets the file, the subject box is written (which loads it), MostrarAntes
+// is set and the window is shown modally without an owner.
 void InstalaVentanaEnvio();

@@ -3,12 +3,12 @@
 //
 // Every window and procedure of the program talks to the operator through
 // the shared object returned by dialogos(). The real one shows Qt dialogs;
-// tests install a scripted one (DialogosGuion) that answers from a list and
-// records what would have been shown, so no modal window ever blocks a test.
+// tests install a scripted one (DialogosGuion, tests/common) that answers
+// from a list and records what would have been shown, so no modal window
+// ever blocks a test.
 
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -70,6 +70,11 @@ public:
     virtual std::optional<QStringList> ElegirArchivos(const PedidoArchivo& pedido) = 0;
 };
 
+// The answer of the default button of a message box of `estilo`: the first
+// button, or the second or third one that DefaultButton2 / DefaultButton3
+// names when the style has it.
+int respuestaPorDefecto(int estilo);
+
 // The shared object. Never null: the Qt dialogs unless another was installed.
 Dialogos& dialogos();
 // Installs another object (not owned); nullptr restores the Qt dialogs.
@@ -83,54 +88,4 @@ public:
                      const QString& valorInicial) override;
     std::optional<QString> ElegirArchivo(const PedidoArchivo& pedido, int* filtroElegido = nullptr) override;
     std::optional<QStringList> ElegirArchivos(const PedidoArchivo& pedido) override;
-};
-
-// Scripted implementation for tests. Answers come from the queues in order;
-// when a queue is empty the default button of the style is taken (message
-// box), an empty text (input box) or a cancel (file choosers).
-class DialogosGuion : public Dialogos {
-public:
-    struct Mostrado {
-        enum Tipo { Mensaje, Entrada, Archivo } tipo;
-        QString texto;
-        QString titulo;
-        int estilo = 0;
-        int respuesta = 0;
-    };
-
-    std::deque<int> respuestas;
-    std::deque<QString> entradas;
-    std::deque<std::optional<QString>> archivos;
-    // The filter (1-based) the operator leaves chosen with each answer of
-    // ElegirArchivo; none left: the filter asked for.
-    std::deque<int> filtrosElegidos;
-    std::deque<std::optional<QStringList>> listasArchivos;   // answers of ElegirArchivos
-    std::vector<Mostrado> mostrados;
-    std::vector<PedidoArchivo> pedidosArchivo;
-
-    int MsgBox(const QString& texto, int estilo, const QString& titulo) override;
-    QString InputBox(const QString& texto, const QString& titulo,
-                     const QString& valorInicial) override;
-    std::optional<QString> ElegirArchivo(const PedidoArchivo& pedido, int* filtroElegido = nullptr) override;
-    std::optional<QStringList> ElegirArchivos(const PedidoArchivo& pedido) override;
-
-    // Message boxes shown so far.
-    int cantidadMensajes() const;
-    const Mostrado* ultimoMensaje() const;
-
-    static int respuestaPorDefecto(int estilo);
-
-private:
-    void anotaArchivo(const PedidoArchivo& pedido, bool elegido);
-};
-
-// Installs a scripted object for the life of the guard.
-class GuionDialogos {
-public:
-    GuionDialogos() { estableceDialogos(&guion); }
-    ~GuionDialogos() { estableceDialogos(nullptr); }
-    GuionDialogos(const GuionDialogos&) = delete;
-    GuionDialogos& operator=(const GuionDialogos&) = delete;
-    DialogosGuion guion;
-    DialogosGuion* operator->() { return &guion; }
 };

@@ -39,17 +39,6 @@ void estableceSalida(Salida* s);   // nullptr: the real one
 // Ends the program through the event loop (closing the first window).
 inline void CierraPrograma(int codigo = 0) { salida().cierra(codigo); }
 
-// Test double: throws FinPrograma and counts the calls.
-class SalidaPrueba : public Salida {
-public:
-    int llamadas = 0;
-    [[noreturn]] void termina(int codigo) override {
-        ++llamadas;
-        throw FinPrograma(codigo);
-    }
-    void cierra(int codigo) override { termina(codigo); }
-};
-
 // Continue-on-error mode, the one helper for it: runs `paso`; a failure is
 // skipped without a message (the program's end is never trapped). True when
 // the step ran to its end.

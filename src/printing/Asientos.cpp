@@ -3,7 +3,7 @@
 #include "db/DB_Dll.h"
 #include "platform/Error.h"
 #include "platform/Utiles.h"
-#include "platform/reportes/MotorReportes.h"
+#include "reportes/MotorReportes.h"
 #include "session/Configuracion.h"
 #include "session/Formatos.h"
 #include "session/VariablesSesion.h"

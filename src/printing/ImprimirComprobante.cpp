@@ -8,7 +8,7 @@
 #include "platform/Entorno.h"
 #include "platform/Rutas.h"
 #include "platform/Utiles.h"
-#include "platform/reportes/MotorReportes.h"
+#include "reportes/MotorReportes.h"
 #include "printing/Asientos.h"
 #include "printing/ComanderaTicket.h"
 #include "printing/FormaDePago.h"

@@ -8,7 +8,7 @@
 #include "platform/Rutas.h"
 #include "platform/Salida.h"
 #include "platform/Utiles.h"
-#include "platform/reportes/MotorReportes.h"
+#include "reportes/MotorReportes.h"
 #include "session/CargaConfiguracion.h"
 #include "session/Configuracion.h"
 #include "session/ControlAcceso.h"

@@ -2,9 +2,9 @@
 // Fixture pieces shared by the tests: a private program folder and
 // scripted doubles of the operator dialogs, clock, environment and locale.
 
-#include "platform/Dialogos.h"
-#include "platform/Salida.h"
-#include "platform/Sistema.h"
+#include "common/DialogosGuion.h"
+#include "common/SalidaPrueba.h"
+#include "common/SistemaFijo.h"
 
 #include <QString>
 #include <QTemporaryDir>

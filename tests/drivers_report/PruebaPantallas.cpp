@@ -13,7 +13,7 @@
 #include "lookup/apoyo/BaseConsultas.h"
 #include "platform/Dialogos.h"
 #include "platform/Traducciones.h"
-#include "platform/reportes/VistaPrevia.h"
+#include "reportes/VistaPrevia.h"
 #include "session/frmAcceso.h"
 
 #include <QAbstractButton>

@@ -3,10 +3,10 @@
 // plates, keys, focus and lookups, the report file for sending, the
 // printer and the end of the program.
 
-#include "drivers_report/ArchivosReporte.h"
 #include "drivers_report/BaseVentana.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/apoyo/BaseConsultas.h"
+#include "reportes/ArchivosReporte.h"
 #include "session/Apariencia.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 
 #include "apoyo/ConexionPrueba.h"
 #include "apoyo/ServidorFTP.h"
+#include "common/ClavesMemoria.h"
 #include "common/Entorno.h"
-#include "ftp/AlmacenConexionFTP.h"
 #include "ftp/EjecutaComandoFTP.h"
 #include "ftp/VentanasFTP.h"
 #include "ftp/frmMainFTP.h"

@@ -3,8 +3,8 @@
 
 #include "apoyo/ConexionPrueba.h"
 #include "apoyo/ServidorFTP.h"
+#include "common/ClavesMemoria.h"
 #include "common/Entorno.h"
-#include "ftp/AlmacenConexionFTP.h"
 #include "ftp/cDirList.h"
 #include "ftp/frmMainFTP.h"
 

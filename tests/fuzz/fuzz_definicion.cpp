@@ -2,7 +2,7 @@
 // only; one that reads lists its tables and fields without failing.
 #include "fuzz/Fuzz.h"
 #include "platform/Error.h"
-#include "platform/reportes/Definicion.h"
+#include "reportes/Definicion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
     if (n > 100000) return 0;

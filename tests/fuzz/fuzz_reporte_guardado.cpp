@@ -2,7 +2,7 @@
 // that reads is exported to every format and written and read again.
 #include "fuzz/Fuzz.h"
 #include "platform/Error.h"
-#include "platform/reportes/Salidas.h"
+#include "reportes/Salidas.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -3,7 +3,7 @@
 // a sort field read is written back and read again as the same field.
 #include "fuzz/Fuzz.h"
 #include "platform/Error.h"
-#include "platform/reportes/Seleccion.h"
+#include "reportes/Seleccion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
     if (n > 20000) return 0;

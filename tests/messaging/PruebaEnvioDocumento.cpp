@@ -6,8 +6,8 @@
 #include "printing/BaseMotorImpresion.h"
 
 #include "db/BusquedasEmpresa.h"
-#include "drivers_report/ArchivosReporte.h"
-#include "platform/reportes/Salidas.h"
+#include "reportes/ArchivosReporte.h"
+#include "reportes/Salidas.h"
 #include "platform/Rutas.h"
 #include "platform/Utiles.h"
 

@@ -1,8 +1,8 @@
 // The drivers report's "Mensaje" (F4) opens the real sending window
 // modally with the report turned into PDF.
-#include "drivers_report/ArchivosReporte.h"
 #include "drivers_report/BaseVentana.h"
 #include "messaging/BaseEnvio.h"
+#include "reportes/ArchivosReporte.h"
 #include "session/CargaConfiguracion.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
+#include "common/DialogosGuion.h"
 #include "common/Entorno.h"
-#include "platform/Dialogos.h"
 
 #include <QApplication>
 #include <QFileDialog>

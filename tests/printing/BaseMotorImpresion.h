@@ -7,8 +7,8 @@
 #include "BaseImpresion.h"
 #include "drivers_report/OrigenDatosBase.h"
 #include "platform/Rutas.h"
-#include "platform/reportes/MotorReportes.h"
-#include "platform/reportes/RegistroImpresion.h"
+#include "reportes/MotorReportes.h"
+#include "reportes/RegistroImpresion.h"
 
 #include <QPrinter>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "common/Entorno.h"
 #include "platform/Rutas.h"
 #include "platform/Utiles.h"
-#include "platform/reportes/TBarRep.h"
+#include "reportes/TBarRep.h"
 #include "session/Apariencia.h"
 #include "session/VariablesSesion.h"
 

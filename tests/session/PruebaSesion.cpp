@@ -2,7 +2,7 @@
 
 #include "platform/Dialogos.h"
 #include "platform/Utiles.h"
-#include "platform/reportes/MotorReportes.h"
+#include "reportes/MotorReportes.h"
 #include "db/ado/BackendSQLite.h"
 #include "session/Estadisticas.h"
 #include "session/Formatos.h"

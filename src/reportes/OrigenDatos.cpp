@@ -1,0 +1,216 @@
+#include "reportes/OrigenDatos.h"
+
+#include "reportes/MotorErrores.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QStringView>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace reportes {
+
+namespace {
+
+QStringView sinBlancosFinales(QStringView t) {
+    while (!t.isEmpty() && t.back() == u' ') t.chop(1);
+    return t;
+}
+
+int signo(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
+
+bool esEntero(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QDateTime comoFechaHora(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+    return v.toDateTime();
+}
+
+char16_t pliega(char16_t c) {
+    if (c < 0x80) return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    return QChar::toCaseFolded(c);
+}
+
+// Base letter of a folded letter of the Latin ranges (á -> a, ñ -> n).
+char16_t letraBase(char16_t c) {
+    constexpr char16_t kDesde = 0x80, kHasta = 0x250;
+    if (c < kDesde || c >= kHasta) return c;
+    static const auto tabla = [] {
+        std::array<char16_t, kHasta - kDesde> t{};
+        for (char16_t i = kDesde; i < kHasta; ++i) {
+            const QString d = QChar::decomposition(i);
+            t[i - kDesde] = (!d.isEmpty() && QChar::decompositionTag(i) == QChar::Canonical) ? pliega(d.at(0).unicode()) : i;
+        }
+        return t;
+    }();
+    return tabla[c - kDesde];
+}
+
+} // namespace
+
+namespace {
+
+// The UTF-16 units of a text, one after the other: of a QString as they
+// are, of UTF-8 bytes as QString::fromUtf8 would make them.
+struct UnidadesUtf16 {
+    QStringView t;
+    qsizetype i = 0;
+    bool hay() const { return i < t.size(); }
+    char16_t siguiente() { return t[i++].unicode(); }
+};
+
+struct UnidadesUtf8 {
+    const unsigned char* p;
+    const unsigned char* fin;
+    char16_t pendiente = 0;   // the low half of a pair still to give
+    bool hay() const { return pendiente || p < fin; }
+    char16_t siguiente() {
+        if (pendiente) return std::exchange(pendiente, char16_t(0));
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            return b;
+        }
+        // A longer sequence; a malformed one gives U+FFFD and skips a byte,
+        // as the library's decoder does.
+        const int n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+        char32_t c = n == 4 ? (b & 0x07) : n == 3 ? (b & 0x0F) : (b & 0x1F);
+        bool bien = n > 0 && b < 0xF5 && fin - p >= n;
+        for (int k = 1; bien && k < n; ++k) {
+            bien = (p[k] & 0xC0) == 0x80;
+            c = (c << 6) | (p[k] & 0x3F);
+        }
+        bien = bien && !(n == 3 && c < 0x800) && !(n == 4 && (c < 0x10000 || c > 0x10FFFF)) &&
+               !(c >= 0xD800 && c <= 0xDFFF);
+        if (!bien) {
+            ++p;
+            return 0xFFFD;
+        }
+        p += n;
+        if (c < 0x10000) return char16_t(c);
+        pendiente = QChar::lowSurrogate(c);
+        return QChar::highSurrogate(c);
+    }
+};
+
+template <typename A, typename B>
+int comparaUnidades(A x, B y) {
+    int secundaria = 0;
+    while (x.hay() && y.hay()) {
+        const char16_t cx = pliega(x.siguiente()), cy = pliega(y.siguiente());
+        if (cx == cy) continue;
+        const char16_t bx = letraBase(cx), by = letraBase(cy);
+        if (bx != by) return bx < by ? -1 : 1;
+        if (!secundaria) secundaria = cx < cy ? -1 : 1;
+    }
+    if (x.hay()) return 1;
+    if (y.hay()) return -1;
+    return secundaria;
+}
+
+qsizetype sinBlancosUtf8(const char* t, qsizetype n) {
+    while (n > 0 && t[n - 1] == ' ') --n;
+    return n;
+}
+
+} // namespace
+
+int comparaTextos(const QString& a, const QString& b) {
+    return comparaUnidades(UnidadesUtf16{sinBlancosFinales(a)}, UnidadesUtf16{sinBlancosFinales(b)});
+}
+
+int comparaTextosUtf8(const char* a, qsizetype largoA, const char* b, qsizetype largoB) {
+    largoA = sinBlancosUtf8(a, largoA);
+    largoB = sinBlancosUtf8(b, largoB);
+    const auto* pa = reinterpret_cast<const unsigned char*>(a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(b);
+    return comparaUnidades(UnidadesUtf8{pa, pa + largoA}, UnidadesUtf8{pb, pb + largoB});
+}
+
+std::optional<double> leeNumeroTexto(const QString& texto) {
+    bool ok = false;
+    const double d = QLocale::c().toDouble(texto.trimmed(), &ok);
+    if (!ok || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+TablaDatos OrigenDatosReporte::consultaConValores(const QString&, const std::vector<QVariant>&) {
+    lanzaErrorReporte(NumeroErrorReporte::SinOrigenDatos,
+                      QStringLiteral("El origen de datos de los reportes no admite valores en la consulta."));
+}
+
+QString textoSinBlancosFinales(const QString& texto) {
+    if (!texto.endsWith(u' ')) return texto;
+    return sinBlancosFinales(texto).toString();
+}
+
+bool esNumero(const QVariant& v) {
+    if (esEntero(v)) return true;
+    const int id = v.metaType().id();
+    return id == QMetaType::Double || id == QMetaType::Float;
+}
+
+bool esFecha(const QVariant& v) {
+    const int id = v.metaType().id();
+    return id == QMetaType::QDate || id == QMetaType::QDateTime;
+}
+
+QDateTime leeFechaTexto(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.size() < 10) return {};
+    if (t.size() == 10) {
+        QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+        if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+        return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    }
+    QString iso = t;
+    if (iso.size() > 10 && iso[10] == u' ') iso[10] = u'T';
+    QDateTime r = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!r.isValid()) r = QDateTime::fromString(iso, Qt::ISODate);
+    return r;
+}
+
+std::optional<int> comparaValores(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return std::nullopt;
+    // Two texts (the common case of a selection): compared in place.
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return comparaTextos(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()));
+    const bool na = esNumero(a), nb = esNumero(b);
+    if (na && nb) {
+        if (esEntero(a) && esEntero(b)) {
+            const qint64 x = a.toLongLong(), y = b.toLongLong();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        return signo(a.toDouble() - b.toDouble());
+    }
+    if (na || nb) {
+        const QVariant& texto = na ? b : a;
+        if (!esFecha(texto)) {
+            if (auto d = leeNumeroTexto(texto.toString())) {
+                const double x = na ? a.toDouble() : *d;
+                const double y = na ? *d : b.toDouble();
+                return signo(x - y);
+            }
+        }
+        return comparaTextos(a.toString(), b.toString());
+    }
+    const bool fa = esFecha(a), fb = esFecha(b);
+    if (fa || fb) {
+        const QDateTime x = fa ? comoFechaHora(a) : leeFechaTexto(a.toString());
+        const QDateTime y = fb ? comoFechaHora(b) : leeFechaTexto(b.toString());
+        if (x.isValid() && y.isValid()) return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return comparaTextos(a.toString(), b.toString());
+}
+
+} // namespace reportes

@@ -1,0 +1,134 @@
+#include "reportes/SalidaArchivo.h"
+
+#include "platform/Error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace reportes::detalle {
+
+ArchivoSalida::ArchivoSalida(const QString& ruta) : ruta_(ruta), archivo_(ruta) {
+    if (ruta.trimmed().isEmpty())
+        throw ErrorSistema(NumeroError::ArgumentoInvalido,
+                           QStringLiteral("No se indicó el nombre del archivo a escribir"), kOrigenSalidas);
+    if (!archivo_.open(QIODevice::WriteOnly)) {
+        if (!QFileInfo(QFileInfo(ruta).absolutePath()).isDir())
+            throw ErrorSistema(NumeroError::RutaNoEncontrada,
+                               QStringLiteral("No se encontró la carpeta del archivo \"%1\"").arg(ruta),
+                               kOrigenSalidas);
+        falla(QStringLiteral("crear"));
+    }
+}
+
+void ArchivoSalida::escribe(const QByteArray& datos) { escribe(datos.constData(), datos.size()); }
+
+void ArchivoSalida::escribe(const char* datos, qint64 largo) {
+    if (largo <= 0) return;
+    if (archivo_.write(datos, largo) != largo) falla(QStringLiteral("escribir"));
+    escritos_ += largo;
+}
+
+void ArchivoSalida::confirma() {
+    if (!archivo_.commit()) falla(QStringLiteral("terminar de escribir"));
+}
+
+void ArchivoSalida::falla(const QString& que) const {
+    throw ErrorSistema(NumeroError::PermisoDenegado,
+                       QStringLiteral("No se pudo %1 el archivo \"%2\": %3").arg(que, ruta_, archivo_.errorString()),
+                       kOrigenSalidas);
+}
+
+namespace {
+
+bool entraEnLinea(const LineaPagina& l, const QRectF& r) {
+    const double centro = r.center().y();
+    const double centroLinea = (l.arriba + l.abajo) / 2;
+    return (centro >= l.arriba && centro <= l.abajo) || (centroLinea >= r.top() && centroLinea <= r.bottom());
+}
+
+} // namespace
+
+std::vector<LineaPagina> lineasDePagina(const Pagina& pagina) {
+    std::map<int, LineaPagina> filas;
+    std::vector<const ElementoPagina*> sueltos;
+    for (const ElementoPagina& e : pagina.elementos) {
+        const bool util = (e.tipo == ElementoPagina::Tipo::Texto && !e.texto.trimmed().isEmpty()) ||
+                          (e.tipo == ElementoPagina::Tipo::Imagen && !e.imagen.isEmpty());
+        if (!util) continue;
+        const QRectF r = e.rect.normalized();
+        if (e.fila >= 0) {
+            auto [it, nueva] = filas.try_emplace(e.fila);
+            LineaPagina& l = it->second;
+            if (nueva) {
+                l.fila = e.fila;
+                l.arriba = r.top();
+                l.abajo = r.bottom();
+            } else {
+                l.arriba = std::min(l.arriba, r.top());
+                l.abajo = std::max(l.abajo, r.bottom());
+            }
+            l.elementos.push_back(&e);
+        } else {
+            sueltos.push_back(&e);
+        }
+    }
+
+    std::stable_sort(sueltos.begin(), sueltos.end(), [](const ElementoPagina* a, const ElementoPagina* b) {
+        return a->rect.normalized().top() < b->rect.normalized().top();
+    });
+    std::vector<LineaPagina> lineas;
+    lineas.reserve(filas.size() + sueltos.size());
+    size_t primeraSuelta = 0;
+    for (const ElementoPagina* e : sueltos) {
+        const QRectF r = e->rect.normalized();
+        if (lineas.size() > primeraSuelta && entraEnLinea(lineas.back(), r)) {
+            LineaPagina& l = lineas.back();
+            l.arriba = std::min(l.arriba, r.top());
+            l.abajo = std::max(l.abajo, r.bottom());
+            l.elementos.push_back(e);
+        } else {
+            lineas.push_back({r.top(), r.bottom(), -1, {e}});
+        }
+    }
+    for (auto& [fila, l] : filas) lineas.push_back(std::move(l));
+
+    auto porIzquierda = [](const ElementoPagina* a, const ElementoPagina* b) {
+        const double xa = a->rect.normalized().left(), xb = b->rect.normalized().left();
+        if (xa != xb) return xa < xb;
+        return a->columna < b->columna;
+    };
+    for (LineaPagina& l : lineas) std::stable_sort(l.elementos.begin(), l.elementos.end(), porIzquierda);
+    std::stable_sort(lineas.begin(), lineas.end(), [](const LineaPagina& a, const LineaPagina& b) {
+        if (a.arriba != b.arriba) return a.arriba < b.arriba;
+        return a.fila < b.fila;
+    });
+    return lineas;
+}
+
+void agregaU8(QByteArray& b, quint8 v) { b += static_cast<char>(v); }
+
+void agregaU16(QByteArray& b, quint16 v) {
+    char p[2];
+    qToLittleEndian(v, p);
+    b.append(p, 2);
+}
+
+void agregaU32(QByteArray& b, quint32 v) {
+    char p[4];
+    qToLittleEndian(v, p);
+    b.append(p, 4);
+}
+
+void agregaF64(QByteArray& b, double v) {
+    quint64 bits;
+    std::memcpy(&bits, &v, 8);
+    char p[8];
+    qToLittleEndian(bits, p);
+    b.append(p, 8);
+}
+
+} // namespace reportes::detalle

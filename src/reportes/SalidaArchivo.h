@@ -1,0 +1,59 @@
+#pragma once
+// Pieces shared by the file outputs of a rendered report (HTML, RTF, XLS and
+// the saved-report file): writing the target safely and reading a page's
+// texts in reading order.
+
+#include "reportes/Documento.h"
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+#include <vector>
+
+namespace reportes::detalle {
+
+// Source named in the errors the outputs raise.
+inline const QString kOrigenSalidas = QStringLiteral("MotorReportes");
+
+// A target file written through a temporary copy: the target is replaced
+// only by confirma(); destroyed before that, nothing is left behind. Every
+// failure throws ErrorSistema naming the file.
+class ArchivoSalida {
+public:
+    explicit ArchivoSalida(const QString& ruta);
+    ArchivoSalida(const ArchivoSalida&) = delete;
+    ArchivoSalida& operator=(const ArchivoSalida&) = delete;
+
+    void escribe(const QByteArray& datos);
+    void escribe(const char* datos, qint64 largo);
+    qint64 posicion() const { return escritos_; }
+    void confirma();
+
+private:
+    [[noreturn]] void falla(const QString& que) const;
+    QString ruta_;
+    QSaveFile archivo_;
+    qint64 escritos_ = 0;
+};
+
+// One line of a page in reading order: either the elements of one detail
+// row (fila >= 0) or texts and pictures outside the detail that share a
+// line on the page. Elements are ordered left to right.
+struct LineaPagina {
+    double arriba = 0;
+    double abajo = 0;
+    int fila = -1;
+    std::vector<const ElementoPagina*> elementos;
+};
+
+// Texts and pictures of a page grouped in lines, top to bottom. Empty texts,
+// rules and boxes are left out.
+std::vector<LineaPagina> lineasDePagina(const Pagina& pagina);
+
+// Little-endian values appended to a byte array (binary formats).
+void agregaU8(QByteArray& b, quint8 v);
+void agregaU16(QByteArray& b, quint16 v);
+void agregaU32(QByteArray& b, quint32 v);
+void agregaF64(QByteArray& b, double v);
+
+} // namespace reportes::detalle

@@ -1,0 +1,35 @@
+#pragma once
+// Outputs that take a report one page at a time, as the layout hands the
+// pages over (generaReporte with EntregaPagina): only the page being drawn
+// is held. The whole-document outputs of Salidas.h write through them too,
+// so both ways give the same file.
+
+#include "reportes/Documento.h"
+
+#include <QString>
+#include <memory>
+
+class QPrinter;
+
+namespace reportes {
+
+class SalidaPorPaginas {
+public:
+    virtual ~SalidaPorPaginas() = default;
+    // The page `indice` (0-based; pages come in order). The first one opens
+    // the output. Raises ErrorSistema.
+    virtual void pagina(const DocumentoReporte& doc, const Pagina& pagina, int indice) = 0;
+    // Completes the output (opened here when no page came). Until then
+    // nothing replaces the target. Raises ErrorSistema.
+    virtual void termina(const DocumentoReporte& doc) = 0;
+};
+
+std::unique_ptr<SalidaPorPaginas> salidaPdf(const QString& ruta);
+std::unique_ptr<SalidaPorPaginas> salidaHtml(const QString& ruta);
+// Prints on a printer already set up (name, copies); it must outlive the output.
+std::unique_ptr<SalidaPorPaginas> salidaImpresora(QPrinter& impresora);
+
+// Every page of a whole document through `salida`, then completes it.
+void escribePorPaginas(const DocumentoReporte& doc, SalidaPorPaginas& salida);
+
+} // namespace reportes

@@ -1,0 +1,283 @@
+#include "reportes/VistaPrevia.h"
+
+#include "platform/Dialogos.h"
+#include "platform/Error.h"
+#include "reportes/Render.h"
+#include "reportes/RenderPagina.h"
+#include "reportes/SalidaPaginas.h"
+#include "reportes/Salidas.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+namespace reportes {
+
+// The sheet that shows one page at the window's zoom. A report given by
+// pages on demand has only the page on screen laid out.
+class HojaVistaPrevia : public QWidget {
+public:
+    HojaVistaPrevia(const DocumentoReporte& doc, const ReportePreparado* reporte, QWidget* padre)
+        : QWidget(padre), doc_(doc), reporte_(reporte) {
+        setAutoFillBackground(false);
+    }
+
+    void muestra(int pagina, double zoom) {
+        pagina_ = pagina;
+        zoom_ = zoom;
+        const QSizeF t = doc_.tamanoPagina * escala();
+        setFixedSize(t.toSize());
+        update();
+    }
+
+    double escala() const { return zoom_ * logicalDpiX() / 72.0; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        if (!reporte_) {
+            pintaPagina(p, doc_, pagina_, escala());
+            return;
+        }
+        if (pagina_ != hecha_) {
+            enPantalla_ = reporte_->pagina(pagina_);
+            hecha_ = pagina_;
+        }
+        pintaPagina(p, enPantalla_, escala());
+    }
+
+private:
+    const DocumentoReporte& doc_;
+    const ReportePreparado* reporte_;
+    Pagina enPantalla_;   // the page laid out for the screen (pages on demand)
+    int hecha_ = -1;
+    int pagina_ = 0;
+    double zoom_ = 1.0;
+};
+
+namespace {
+struct OpcionZoom {
+    const char* texto;
+    double zoom;   // 0: fit the page width
+};
+constexpr OpcionZoom kZoomes[] = {{"50%", 0.5}, {"75%", 0.75}, {"100%", 1.0}, {"125%", 1.25},
+                                  {"150%", 1.5}, {"200%", 2.0}, {"Ancho de página", 0}};
+}
+
+VistaPrevia::VistaPrevia(DocumentoReporte doc, QWidget* padre)
+    : VistaPrevia(std::make_shared<const DocumentoReporte>(std::move(doc)), padre) {}
+
+VistaPrevia::VistaPrevia(std::shared_ptr<const DocumentoReporte> doc, QWidget* padre)
+    : QDialog(padre), doc_(doc ? std::move(doc) : std::make_shared<const DocumentoReporte>()) {
+    construye();
+}
+
+VistaPrevia::VistaPrevia(std::shared_ptr<const ReportePreparado> reporte, QWidget* padre)
+    : QDialog(padre),
+      doc_(reporte ? std::shared_ptr<const DocumentoReporte>(reporte, &reporte->documento())
+                   : std::make_shared<const DocumentoReporte>()),
+      reporte_(std::move(reporte)) {
+    construye();
+}
+
+void VistaPrevia::construye() {
+    setWindowTitle(doc_->titulo.isEmpty() ? doc_->nombre : doc_->titulo);
+    setModal(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+
+    auto* barra = new QHBoxLayout;
+    auto boton = [&](const QString& texto, auto accion) {
+        auto* b = new QPushButton(texto, this);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, accion);
+        barra->addWidget(b);
+        return b;
+    };
+    boton(QStringLiteral("|<"), [this] { muestraPagina(0); })->setToolTip(QStringLiteral("Primera página"));
+    boton(QStringLiteral("<"), [this] { muestraPagina(pagina_ - 1); })->setToolTip(QStringLiteral("Página anterior"));
+    etiqueta_ = new QLabel(this);
+    barra->addWidget(etiqueta_);
+    boton(QStringLiteral(">"), [this] { muestraPagina(pagina_ + 1); })->setToolTip(QStringLiteral("Página siguiente"));
+    boton(QStringLiteral(">|"), [this] { muestraPagina(cantidadPaginas() - 1); })->setToolTip(QStringLiteral("Última página"));
+    zoomes_ = new QComboBox(this);
+    for (const OpcionZoom& z : kZoomes) zoomes_->addItem(QString::fromUtf8(z.texto), z.zoom);
+    zoomes_->setCurrentIndex(2);
+    connect(zoomes_, &QComboBox::activated, this, [this](int i) {
+        const double z = zoomes_->itemData(i).toDouble();
+        if (z > 0) estableceZoom(z);
+        else ajustaAlAncho();
+    });
+    barra->addWidget(zoomes_);
+    barra->addStretch();
+    boton(QStringLiteral("Imprimir..."), [this] { imprimir(); });
+    boton(QStringLiteral("Guardar como..."), [this] { guardaComo(); });
+    boton(QStringLiteral("Cerrar"), [this] { accept(); });
+
+    hoja_ = new HojaVistaPrevia(*doc_, reporte_.get(), this);
+    area_ = new QScrollArea(this);
+    area_->setWidget(hoja_);
+    area_->setAlignment(Qt::AlignHCenter);
+    area_->setBackgroundRole(QPalette::Dark);
+
+    auto* capas = new QVBoxLayout(this);
+    capas->addLayout(barra);
+    capas->addWidget(area_, 1);
+    resize(900, 700);
+    actualiza();
+}
+
+VistaPrevia::~VistaPrevia() = default;
+
+QString VistaPrevia::textoPagina() const {
+    return QStringLiteral("Página %1 de %2").arg(cantidadPaginas() ? pagina_ + 1 : 0).arg(cantidadPaginas());
+}
+
+void VistaPrevia::muestraPagina(int pagina) {
+    pagina_ = std::clamp(pagina, 0, std::max(0, cantidadPaginas() - 1));
+    actualiza();
+}
+
+void VistaPrevia::estableceZoom(double zoom) {
+    zoom_ = std::clamp(zoom, 0.25, 4.0);
+    actualiza();
+}
+
+void VistaPrevia::ajustaAlAncho() {
+    const double ancho = area_->viewport()->width() - 4;
+    const double pagina = doc_->tamanoPagina.width() * hoja_->logicalDpiX() / 72.0;
+    if (ancho > 0 && pagina > 0) estableceZoom(ancho / pagina);
+}
+
+void VistaPrevia::actualiza() {
+    hoja_->muestra(pagina_, zoom_);
+    etiqueta_->setText(textoPagina());
+}
+
+void VistaPrevia::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_PageDown: muestraPagina(pagina_ + 1); return;
+    case Qt::Key_PageUp: muestraPagina(pagina_ - 1); return;
+    case Qt::Key_Home: if (e->modifiers() & Qt::ControlModifier) { muestraPagina(0); return; } break;
+    case Qt::Key_End: if (e->modifiers() & Qt::ControlModifier) { muestraPagina(cantidadPaginas() - 1); return; } break;
+    default: break;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+namespace {
+
+// The types "Guardar como..." offers, in the order of the dialog's filter.
+struct TipoGuardado {
+    const char* descripcion;
+    QStringList extensiones;   // the first one is added to a name without its own
+    int tipo;
+};
+
+const std::vector<TipoGuardado>& tiposGuardado() {
+    static const std::vector<TipoGuardado> tipos = {
+        {"PDF", {QStringLiteral("pdf")}, TipoArchivo::Pdf},
+        {"HTML", {QStringLiteral("htm"), QStringLiteral("html")}, TipoArchivo::Html},
+        {"RTF", {QStringLiteral("rtf")}, TipoArchivo::Rtf},
+        {"Excel", {QStringLiteral("xls")}, TipoArchivo::Xls},
+        {"Reporte", {QStringLiteral("rpt")}, TipoArchivo::Reporte},
+    };
+    return tipos;
+}
+
+const QString kClaveCarpeta = QStringLiteral("VistaPrevia/CarpetaGuardar");
+
+// Where the dialog opens: the folder of the last report saved, else the
+// user's documents folder, else the home folder; never the process's
+// working folder.
+QString carpetaInicialGuardado() {
+    const QString ultima = QSettings().value(kClaveCarpeta).toString();
+    if (!ultima.isEmpty() && QFileInfo(ultima).isDir()) return ultima;
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documentos.isEmpty() && QFileInfo(documentos).isDir()) return documentos;
+    return QDir::homePath();
+}
+
+} // namespace
+
+void VistaPrevia::guardaComo() {
+    const auto& tipos = tiposGuardado();
+    PedidoArchivo pedido;
+    pedido.titulo = QStringLiteral("Guardar el reporte como");
+    QStringList filtro;
+    for (const TipoGuardado& t : tipos)
+        filtro << QString::fromLatin1(t.descripcion)
+               << QStringLiteral("*.") + t.extensiones.join(QStringLiteral(";*."));
+    pedido.filtro = filtro.join(u'|');
+    pedido.guardar = true;
+    pedido.carpetaInicial = carpetaInicialGuardado();
+    int elegido = pedido.indiceFiltro;
+    const auto archivo = dialogos().ElegirArchivo(pedido, &elegido);
+    if (!archivo || archivo->trimmed().isEmpty()) return;
+    QString ruta = archivo->trimmed();
+    // An extension of one of the types, typed by the operator, names the
+    // format; otherwise the type chosen in the dialog does, and its
+    // extension is added.
+    const QString ext = QFileInfo(ruta).suffix().toLower();
+    const TipoGuardado* tipo = nullptr;
+    for (const TipoGuardado& t : tipos)
+        if (t.extensiones.contains(ext)) tipo = &t;
+    if (!tipo) {
+        tipo = &tipos[size_t(std::clamp(elegido, 1, int(tipos.size())) - 1)];
+        ruta += u'.' + tipo->extensiones.front();
+    }
+    try {
+        if (reporte_ && tipo->tipo == TipoArchivo::Pdf) reporte_->escribe(*salidaPdf(ruta));
+        else if (reporte_ && tipo->tipo == TipoArchivo::Html) reporte_->escribe(*salidaHtml(ruta));
+        else if (reporte_) exporta(reporte_->completo(), tipo->tipo, ruta);
+        else if (tipo->tipo == TipoArchivo::Pdf) escribePdf(*doc_, ruta);
+        else exporta(*doc_, tipo->tipo, ruta);
+        QSettings().setValue(kClaveCarpeta, QFileInfo(ruta).absolutePath());
+    } catch (const ErrorSistema& e) {
+        dialogos().MsgBox(e.Description, Estilo::Critical, QStringLiteral("Aviso al operador"));
+    }
+}
+
+namespace {
+DialogoImpresion& dialogoInstalado() {
+    static DialogoImpresion d;
+    return d;
+}
+} // namespace
+
+void estableceDialogoImpresion(DialogoImpresion dialogo) { dialogoInstalado() = std::move(dialogo); }
+
+std::unique_ptr<QPrinter> dialogoImpresion(QWidget* padre) {
+    if (dialogoInstalado()) return dialogoInstalado()(padre);
+    auto impresora = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialogo(impresora.get(), padre);
+    if (dialogo.exec() != QDialog::Accepted) impresora.reset();
+    return impresora;
+}
+
+void VistaPrevia::imprimir() {
+    const std::unique_ptr<QPrinter> impresora = dialogoImpresion(this);
+    if (!impresora) return;
+    try {
+        if (reporte_) reporte_->escribe(*salidaImpresora(*impresora));
+        else imprime(*doc_, *impresora);
+    } catch (const ErrorSistema& e) {
+        dialogos().MsgBox(e.Description, Estilo::Critical, QStringLiteral("Aviso al operador"));
+    }
+}
+
+} // namespace reportes

@@ -1,0 +1,237 @@
+// Laying a report out on pages: bands, page breaks, groups, special
+// fields, the detail table, formats and sub-reports.
+
+#include "common/Entorno.h"
+#include "reportes/Render.h"
+#include "reportes/RenderFormato.h"
+#include "reportes/OrigenSqlitePrueba.h"
+
+#include <gtest/gtest.h>
+
+using namespace reportes;
+
+namespace {
+
+// Texts of a page in order, as "band:text" (lines and boxes left out).
+QStringList textos(const DocumentoReporte& doc, size_t pagina) {
+    QStringList r;
+    for (const ElementoPagina& e : doc.paginas.at(pagina).elementos)
+        if (e.tipo == ElementoPagina::Tipo::Texto) r << e.banda + QLatin1Char(':') + e.texto;
+    return r;
+}
+
+const ElementoPagina* busca(const DocumentoReporte& doc, size_t pagina, const QString& texto,
+                            const QString& banda = {}) {
+    for (const ElementoPagina& e : doc.paginas.at(pagina).elementos)
+        if (e.texto == texto && (banda.isEmpty() || e.banda == banda)) return &e;
+    return nullptr;
+}
+
+class PruebaRender : public PruebaConEntorno {
+protected:
+    void SetUp() override {
+        origen.ejecuta(QStringLiteral(
+            "CREATE TABLE ma_choferes (codigo CHAR(4), apellido VARCHAR(30), localidad VARCHAR(20), vehiculo VARCHAR(7),"
+            "  sueldo NUMERIC(12,2), alta DATETIME);"
+            "INSERT INTO ma_choferes VALUES ('0001', 'Acosta', 'Rosario', 'AAA111', 1234.5, '2024-03-01 00:00:00');"
+            "INSERT INTO ma_choferes VALUES ('0002', 'Benitez', 'Cordoba', 'BBB222', 100, NULL);"
+            "INSERT INTO ma_choferes VALUES ('0003', 'Castro', 'Rosario', NULL, -5.25, NULL);"
+            "INSERT INTO ma_choferes VALUES ('0004', 'Diaz', 'cordoba  ', 'aaa111', 0, NULL);"
+            "INSERT INTO ma_choferes VALUES ('0005', 'Escobar', 'Rosario', 'CCC333', 2000000, NULL);"
+            "INSERT INTO ma_choferes VALUES ('0006', 'Funes', 'Salta', NULL, 1, NULL);"
+            "INSERT INTO ma_choferes VALUES ('0007', 'Gomez', 'Salta', NULL, 2, NULL);"
+            "INSERT INTO ma_choferes VALUES ('0008', 'Herrera', 'Salta', NULL, 3, NULL);"
+            "CREATE TABLE ma_vehiculos (patente VARCHAR(7), marca VARCHAR(20));"
+            "INSERT INTO ma_vehiculos VALUES ('AAA111', 'Ford');"
+            "INSERT INTO ma_vehiculos VALUES ('aaa111 ', 'Fiat');"
+            "INSERT INTO ma_vehiculos VALUES ('CCC333', 'Renault');"
+            "INSERT INTO ma_vehiculos VALUES ('ZZZ999', 'Otra');"));
+    }
+
+    DocumentoReporte genera(const QByteArray& definicion, const QString& seleccion = {}, const QStringList& formulas = {}) {
+        entorno.escribe(QStringLiteral("prueba.rpt"), definicion);
+        PedidoReporte p;
+        p.reporte = QStringLiteral("PRUEBA");
+        p.seleccion = seleccion;
+        p.formulas = formulas;
+        return generaReporte(p, origen);
+    }
+
+    OrigenSqlite origen;
+};
+
+// 200 x 200 points, margins 10: page header 10-30, headings 30-40, the
+// page footer from 170; six detail rows of 20 fit on a page.
+const QByteArray kListado =
+    "REPORTE \"Listado\"\n"
+    "PAGINA 200 200\n"
+    "MARGENES 10 10 10 10\n"
+    "TABLA ma_choferes\n"
+    "FORMULA parametros ''\n"
+    "ORDEN +{ma_choferes.codigo}\n"
+    "BANDA EncabezadoPagina alto=20\n"
+    "  TEXTO 0 0 80 20 \"Choferes\"\n"
+    "  FORMULA 80 0 70 20 parametros\n"
+    "  CAMPO 150 0 30 20 {ma_choferes.codigo}\n"
+    "BANDA Titulos alto=10\n"
+    "  TEXTO 0 0 40 10 \"Código\"\n"
+    "  LINEA 0 10 180 10\n"
+    "BANDA Detalle alto=20\n"
+    "  CAMPO 0 0 40 20 {ma_choferes.codigo} titulo=\"Código\"\n"
+    "  CAMPO 40 0 80 20 {ma_choferes.apellido} titulo=\"Apellido\"\n"
+    "BANDA PiePagina alto=20\n"
+    "  ESPECIAL 0 0 150 20 PaginaDeTotal\n"
+    "  CAMPO 150 0 30 20 {ma_choferes.codigo}\n"
+    "BANDA PieReporte alto=20\n"
+    "  ESPECIAL 0 0 30 20 CantidadRegistros\n"
+    "  ESPECIAL 30 0 60 20 FechaImpresion\n"
+    "  ESPECIAL 90 0 60 20 HoraImpresion\n";
+
+TEST_F(PruebaRender, DosPaginasConSuEncabezadoYSuPie) {
+    const DocumentoReporte doc = genera(kListado, {}, {QStringLiteral("parametros= 'Chofer:1 - 8'")});
+    ASSERT_EQ(doc.paginas.size(), 2u);
+    EXPECT_EQ(doc.nombre, QStringLiteral("prueba"));
+    EXPECT_EQ(doc.titulo, QStringLiteral("Listado"));
+    EXPECT_EQ(doc.tamanoPagina, QSizeF(200, 200));
+    EXPECT_EQ(doc.formulas.value(QStringLiteral("parametros")), QStringLiteral("Chofer:1 - 8"));
+
+    EXPECT_EQ(textos(doc, 0), (QStringList{
+        "EncabezadoPagina:Choferes", "EncabezadoPagina:Chofer:1 - 8", "EncabezadoPagina:0001", "Titulos:Código",
+        "Detalle:0001", "Detalle:Acosta", "Detalle:0002", "Detalle:Benitez", "Detalle:0003", "Detalle:Castro",
+        "Detalle:0004", "Detalle:Diaz", "Detalle:0005", "Detalle:Escobar", "Detalle:0006", "Detalle:Funes",
+        "PiePagina:Página 1 de 2", "PiePagina:0006"}));
+    EXPECT_EQ(textos(doc, 1), (QStringList{
+        "EncabezadoPagina:Choferes", "EncabezadoPagina:Chofer:1 - 8", "EncabezadoPagina:0007", "Titulos:Código",
+        "Detalle:0007", "Detalle:Gomez", "Detalle:0008", "Detalle:Herrera",
+        "PieReporte:8", "PieReporte:14/12/26", "PieReporte:10:30", "PiePagina:Página 2 de 2",
+        "PiePagina:0008"}));
+
+    // Positions: margins, bands one below the other, the page footer at the bottom.
+    EXPECT_EQ(busca(doc, 0, QStringLiteral("Choferes"))->rect, QRectF(10, 10, 80, 20));
+    EXPECT_EQ(busca(doc, 0, QStringLiteral("0001"), QStringLiteral("Detalle"))->rect, QRectF(10, 40, 40, 20));
+    EXPECT_EQ(busca(doc, 0, QStringLiteral("Funes"))->rect, QRectF(50, 140, 80, 20));
+    EXPECT_EQ(busca(doc, 1, QStringLiteral("0007"), QStringLiteral("Detalle"))->rect.top(), 40);
+    EXPECT_EQ(busca(doc, 1, QStringLiteral("8"))->rect.top(), 80);
+    EXPECT_EQ(busca(doc, 1, QStringLiteral("Página 2 de 2"))->rect, QRectF(10, 170, 150, 20));
+
+    // The detail rows as a table, each element pointing at its cell.
+    EXPECT_EQ(doc.columnas, (QStringList{"Código", "Apellido"}));
+    ASSERT_EQ(doc.filas.size(), 8u);
+    EXPECT_EQ(doc.filas[7], (QStringList{"0008", "Herrera"}));
+    const ElementoPagina* gomez = busca(doc, 1, QStringLiteral("Gomez"));
+    EXPECT_EQ(gomez->fila, 6);
+    EXPECT_EQ(gomez->columna, 1);
+    EXPECT_EQ(busca(doc, 1, QStringLiteral("Choferes"))->fila, -1);
+}
+
+TEST_F(PruebaRender, SinFilasHayUnaPaginaConSusBandas) {
+    const DocumentoReporte doc = genera(kListado, QStringLiteral("{ma_choferes.codigo} = 'nada'"));
+    ASSERT_EQ(doc.paginas.size(), 1u);
+    EXPECT_EQ(textos(doc, 0), (QStringList{"EncabezadoPagina:Choferes", "EncabezadoPagina:", "EncabezadoPagina:",
+                                           "Titulos:Código", "PieReporte:0", "PieReporte:14/12/26", "PieReporte:10:30",
+                                           "PiePagina:Página 1 de 1", "PiePagina:"}));
+    EXPECT_TRUE(doc.filas.empty());
+    EXPECT_EQ(doc.columnas.size(), 2);
+}
+
+TEST_F(PruebaRender, GruposEncabezadoDeReporteYFormatos) {
+    const DocumentoReporte doc = genera(
+        "PAGINA A4\n"
+        "FORMATO NUMERO \"#,##0.00\"\n"
+        "TABLA ma_choferes\n"
+        "BANDA EncabezadoReporte alto=15\n"
+        "  TEXTO 0 0 100 15 \"Inicio\"\n"
+        "BANDA EncabezadoPagina alto=15\n"
+        "  TEXTO 0 0 100 15 \"Pagina\"\n"
+        "BANDA EncabezadoGrupo {ma_choferes.localidad} alto=12\n"
+        "  CAMPO 0 0 100 12 {ma_choferes.localidad}\n"
+        "BANDA Detalle alto=12\n"
+        "  CAMPO 0 0 40 12 {ma_choferes.codigo}\n"
+        "  CAMPO 40 0 75 12 {ma_choferes.sueldo}\n"
+        "  CAMPO 115 0 65 12 {ma_choferes.alta} formato=\"dd/MM/yyyy\"\n"
+        "BANDA PieGrupo {ma_choferes.localidad} alto=12\n"
+        "  CAMPO 0 0 100 12 {ma_choferes.localidad}\n"
+        "  ESPECIAL 100 0 20 12 Pagina\n",
+        QStringLiteral("{ma_choferes.codigo} <= '0006'"));
+    ASSERT_EQ(doc.paginas.size(), 1u);
+    // Groups by the database's text comparison: "Cordoba" and "cordoba  " are one group.
+    EXPECT_EQ(textos(doc, 0), (QStringList{
+        "EncabezadoReporte:Inicio", "EncabezadoPagina:Pagina",
+        "EncabezadoGrupo:Cordoba", "Detalle:0002", "Detalle:100,00", "Detalle:",
+        "Detalle:0004", "Detalle:0,00", "Detalle:", "PieGrupo:cordoba", "PieGrupo:1",
+        "EncabezadoGrupo:Rosario", "Detalle:0001", "Detalle:1.234,50", "Detalle:01/03/2024",
+        "Detalle:0003", "Detalle:-5,25", "Detalle:", "Detalle:0005", "Detalle:2.000.000,00", "Detalle:",
+        "PieGrupo:Rosario", "PieGrupo:1",
+        "EncabezadoGrupo:Salta", "Detalle:0006", "Detalle:1,00", "Detalle:", "PieGrupo:Salta", "PieGrupo:1"}));
+}
+
+TEST_F(PruebaRender, SinDetalleNoHayTabla) {
+    const DocumentoReporte doc = genera("TABLA ma_choferes\nBANDA PieReporte\n  ESPECIAL 0 0 40 12 CantidadRegistros\n");
+    EXPECT_EQ(textos(doc, 0), QStringList{"PieReporte:8"});
+    EXPECT_TRUE(doc.filas.empty());
+    EXPECT_TRUE(doc.columnas.isEmpty());
+}
+
+TEST_F(PruebaRender, UnaBandaMasAltaQueLaPaginaNoSeRepiteSinFin) {
+    const DocumentoReporte doc = genera("PAGINA 100 100\nMARGENES 0 0 0 0\nTABLA ma_choferes\n"
+                                        "BANDA Detalle alto=150\n  CAMPO 0 0 40 12 {ma_choferes.codigo}\n",
+                                        QStringLiteral("{ma_choferes.codigo} < '0004'"));
+    ASSERT_EQ(doc.paginas.size(), 3u);
+    EXPECT_EQ(textos(doc, 2), QStringList{"Detalle:0003"});
+}
+
+TEST_F(PruebaRender, SubreportePorCadaFilaConSusFilasVinculadas) {
+    entorno.escribe(QStringLiteral("vehiculos.rpt"),
+                    "TABLA ma_vehiculos\n"
+                    "ORDEN +{ma_vehiculos.marca}\n"
+                    "BANDA Titulos alto=10\n  TEXTO 0 0 50 10 \"Marca\"\n"
+                    "BANDA Detalle alto=10\n  CAMPO 0 0 50 10 {ma_vehiculos.marca}\n"
+                    "BANDA PieReporte alto=10\n  ESPECIAL 0 0 50 10 CantidadRegistros\n");
+    const DocumentoReporte doc = genera("TABLA ma_choferes\n"
+                                        "ORDEN +{ma_choferes.codigo}\n"
+                                        "BANDA Detalle alto=12\n"
+                                        "  CAMPO 0 0 40 12 {ma_choferes.codigo}\n"
+                                        "  SUBREPORTE 30 VEHICULOS {ma_choferes.vehiculo} {ma_vehiculos.patente}\n",
+                                        QStringLiteral("{ma_choferes.codigo} <= '0004'"));
+    EXPECT_EQ(textos(doc, 0), (QStringList{
+        "Detalle:0001", "Titulos:Marca", "Detalle:Fiat", "Detalle:Ford", "PieReporte:2",
+        "Detalle:0002", "Detalle:0003",
+        "Detalle:0004", "Titulos:Marca", "Detalle:Fiat", "Detalle:Ford", "PieReporte:2"}));
+    const ElementoPagina* marca = busca(doc, 0, QStringLiteral("Marca"));
+    EXPECT_EQ(marca->rect.topLeft(), QPointF(28.35 + 30, 28.35 + 12));
+    EXPECT_EQ(marca->fila, -1);
+    EXPECT_EQ(doc.filas.size(), 4u);
+}
+
+TEST(PruebaFormato, NumerosYFechas) {
+    RegionalFijo regional;   // "," decimal, "." thousands
+    estableceRegional(&regional);
+    const struct {
+        QVariant valor;
+        const char* formato;
+        const char* esperado;
+    } casos[] = {
+        {QVariant(1234.5), "#,##0.00", "1.234,50"},
+        {QVariant(-1234.5), "#,##0.00", "-1.234,50"},
+        {QVariant(-0.001), "0.00", "0,00"},
+        {QVariant(qint64(7)), "0000", "0007"},
+        {QVariant(0.5), "#.00", ",50"},
+        {QVariant(1234567.891), "$ #,##0.0 ARS", "$ 1.234.567,9 ARS"},
+        {QVariant(2.0), "", "2"},
+        {QVariant(2.25), "", "2,25"},
+        {QVariant(qint64(-3)), "", "-3"},
+        {QVariant(QStringLiteral("12.5")), "0.00", "12,50"},
+        {QVariant(QStringLiteral("abc   ")), "0.00", "abc"},
+        {QVariant(QStringLiteral("2024-03-01 10:20:00")), "dd/MM/yyyy hh:mm", "01/03/2024 10:20"},
+        {QVariant(QDate(2024, 3, 1)), "", "01/03/24"},
+        {QVariant(QDateTime(QDate(2024, 3, 1), QTime(9, 5))), "hh:mm", "09:05"},
+        {QVariant(), "0.00", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(formateaValor(c.valor, QString::fromUtf8(c.formato), QString(), QStringLiteral("dd/MM/yy")),
+                  QString::fromUtf8(c.esperado))
+            << c.valor.toString().toStdString() << " " << c.formato;
+    estableceRegional(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+// The preview window, driven without showing it modal.
+
+#include "common/Entorno.h"
+#include "reportes/MotorReportes.h"
+#include "reportes/Render.h"
+#include "reportes/VistaPrevia.h"
+#include "reportes/OrigenSqlitePrueba.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace reportes;
+
+namespace {
+
+class PruebaVistaPrevia : public PruebaConEntorno {
+protected:
+    void SetUp() override {
+        // The program's settings go to the test's own folder.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes());
+        doc = listadoChoferes(entorno, origen, 60);
+    }
+    void TearDown() override {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    QString ajustes() const { return entorno.dir.path() + QStringLiteral("/ajustes"); }
+    OrigenSqlite origen;
+    DocumentoReporte doc;
+};
+
+TEST_F(PruebaVistaPrevia, PaginasYZoom) {
+    VistaPrevia v(doc);
+    EXPECT_EQ(v.windowTitle(), QStringLiteral("Listado de Choferes"));
+    EXPECT_EQ(v.textoPagina(), QStringLiteral("Página 1 de 2"));
+    QTest::keyClick(&v, Qt::Key_PageDown);
+    EXPECT_EQ(v.paginaActual(), 1);
+    QTest::keyClick(&v, Qt::Key_PageDown);
+    EXPECT_EQ(v.textoPagina(), QStringLiteral("Página 2 de 2"));
+    v.muestraPagina(-4);
+    EXPECT_EQ(v.paginaActual(), 0);
+    QTest::keyClick(&v, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(v.paginaActual(), 1);
+
+    v.estableceZoom(10);
+    EXPECT_EQ(v.zoom(), 4.0);
+    v.estableceZoom(0.5);
+    EXPECT_EQ(v.zoom(), 0.5);
+
+    // The page is drawn: the sheet is not blank.
+    v.muestraPagina(0);
+    const QImage hoja = v.findChild<QScrollArea*>()->widget()->grab().toImage();
+    ASSERT_FALSE(hoja.isNull());
+    int oscuros = 0;
+    for (int y = 0; y < hoja.height(); y += 2)
+        for (int x = 0; x < hoja.width(); x += 2) oscuros += qGray(hoja.pixel(x, y)) < 128;
+    EXPECT_GT(oscuros, 50);
+}
+
+TEST_F(PruebaVistaPrevia, GuardarComoPideElArchivoYAvisaLasFallas) {
+    VistaPrevia v(doc);
+    entorno.dialogos.archivos.push_back(entorno.archivo(QStringLiteral("copia")));
+    v.guardaComo();
+    ASSERT_EQ(entorno.dialogos.pedidosArchivo.size(), 1u);
+    EXPECT_TRUE(entorno.dialogos.pedidosArchivo[0].guardar);
+    EXPECT_TRUE(textoPdf(entorno.archivo(QStringLiteral("copia.pdf"))).contains(QStringLiteral("Apellido 60")));
+
+    entorno.dialogos.archivos.push_back(std::nullopt);   // cancelled
+    v.guardaComo();
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+
+    entorno.dialogos.archivos.push_back(entorno.archivo(QStringLiteral("no/hay/carpeta.pdf")));
+    v.guardaComo();
+    ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1);
+    EXPECT_TRUE(entorno.dialogos.ultimoMensaje()->texto.contains(QStringLiteral("carpeta.pdf")));
+}
+
+// A name without an extension of one of the types is saved in the type
+// chosen in the dialog, its extension added; a typed extension names the
+// format whatever type is chosen.
+TEST_F(PruebaVistaPrevia, GuardarComoEnElTipoElegido) {
+    struct Caso {
+        const char* escrito;
+        int filtro;   // 1 PDF, 2 HTML, 3 RTF, 4 Excel, 5 Reporte
+        const char* archivo;
+        QByteArray comienzo;
+    } casos[] = {
+        {"informe", 3, "informe.rtf", "{\\rtf"},
+        {"informe", 4, "informe.xls", "\xD0\xCF\x11\xE0"},
+        {"informe", 2, "informe.htm", "<!DOCTYPE html>"},
+        {"informe", 5, "informe.rpt", "\x89RPT"},
+        {"informe", 1, "informe.pdf", "%PDF"},
+        {"informe.rtf", 1, "informe.rtf", "{\\rtf"},
+        {"ventas.2024", 4, "ventas.2024.xls", "\xD0\xCF\x11\xE0"},
+    };
+    VistaPrevia v(doc);
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        const QString carpeta = entorno.dir.path() + QStringLiteral("/guardado%1/").arg(++n);
+        QDir().mkpath(carpeta);
+        entorno.dialogos.archivos.push_back(carpeta + QString::fromUtf8(c.escrito));
+        entorno.dialogos.filtrosElegidos.push_back(c.filtro);
+        v.guardaComo();
+        EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{QString::fromUtf8(c.archivo)});
+        QFile f(carpeta + QString::fromUtf8(c.archivo));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.read(c.comienzo.size()) == c.comienzo);
+    }
+    EXPECT_EQ(entorno.dialogos.pedidosArchivo[0].filtro,
+              QStringLiteral("PDF|*.pdf|HTML|*.htm;*.html|RTF|*.rtf|Excel|*.xls|Reporte|*.rpt"));
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
+// The dialog opens in the user's documents folder (the home folder
+// without one), then in the folder of the last report saved, which the
+// program's settings keep.
+TEST_F(PruebaVistaPrevia, GuardarComoAbreEnDocumentosYRecuerdaLaCarpeta) {
+    struct Variable {
+        const char* nombre;
+        QByteArray valor;
+        bool habia;
+        ~Variable() { habia ? qputenv(nombre, valor) : qunsetenv(nombre); }
+    } home{"HOME", qgetenv("HOME"), qEnvironmentVariableIsSet("HOME")},
+        xdg{"XDG_CONFIG_HOME", qgetenv("XDG_CONFIG_HOME"), qEnvironmentVariableIsSet("XDG_CONFIG_HOME")};
+    const QString casa = entorno.dir.path() + QStringLiteral("/casa");
+    QDir().mkpath(casa);
+    qputenv("HOME", QFile::encodeName(casa));
+    qunsetenv("XDG_CONFIG_HOME");
+    const QString trabajo = QDir::currentPath();
+
+    const auto abreEn = [&] {
+        VistaPrevia v(doc);
+        entorno.dialogos.archivos.push_back(std::nullopt);
+        v.guardaComo();
+        return entorno.dialogos.pedidosArchivo.back().carpetaInicial;
+    };
+    EXPECT_EQ(abreEn(), casa);
+    QDir().mkpath(casa + QStringLiteral("/Documents"));
+    EXPECT_EQ(abreEn(), casa + QStringLiteral("/Documents"));
+    EXPECT_NE(abreEn(), trabajo);
+
+    const QString otra = entorno.dir.path() + QStringLiteral("/otra");
+    QDir().mkpath(otra);
+    {
+        VistaPrevia v(doc);
+        entorno.dialogos.archivos.push_back(otra + QStringLiteral("/listado"));
+        v.guardaComo();
+        ASSERT_TRUE(QFile::exists(otra + QStringLiteral("/listado.pdf")));
+    }
+    EXPECT_EQ(abreEn(), otra);
+    // The folder reached the settings file.
+    bool guardada = false;
+    for (QDirIterator it(ajustes(), {QStringLiteral("*.conf")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile f(it.next());
+        guardada = guardada || (f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.readAll()).contains(otra));
+    }
+    EXPECT_TRUE(guardada);
+    // A remembered folder that is gone is passed over.
+    QDir(otra).removeRecursively();
+    EXPECT_EQ(abreEn(), casa + QStringLiteral("/Documents"));
+}
+
+// The preview the engine shows prints through its "Imprimir..." button on
+// the printer the print dialog gives; a cancelled dialog prints nothing.
+TEST_F(PruebaVistaPrevia, BotonImprimirDeLaVistaDelMotor) {
+    const QString ruta = entorno.archivo(QStringLiteral("desde_vista.pdf"));
+    int pedidos = 0;
+    bool cancela = false;
+    estableceDialogoImpresion([&](QWidget* padre) -> std::unique_ptr<QPrinter> {
+        ++pedidos;
+        EXPECT_NE(qobject_cast<VistaPrevia*>(padre), nullptr);
+        if (cancela) return nullptr;
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(ruta);
+        return p;
+    });
+    auto pulsaImprimir = [](const DocumentoReporte& d) {
+        VistaPrevia v(d);
+        for (QPushButton* b : v.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Imprimir...")) QTest::mouseClick(b, Qt::LeftButton);
+    };
+    MotorReportes motor;
+    motor.EstableceOrigenDatos(std::shared_ptr<OrigenDatosReporte>(&origen, [](OrigenDatosReporte*) {}));
+    motor.EstableceVistaPrevia(pulsaImprimir);
+    motor.DestinoActual(motor.DestinoPantalla());
+    motor.ImprimeReporte(QStringLiteral("lx_prueba"), {}, {}, {});
+    estableceDialogoImpresion({});
+    EXPECT_EQ(pedidos, 1);
+    const QString texto = textoPdf(ruta);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Página 2 de 2"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Apellido 60")));
+
+    QFile::remove(ruta);
+    cancela = true;
+    estableceDialogoImpresion([&](QWidget*) -> std::unique_ptr<QPrinter> { ++pedidos; return nullptr; });
+    motor.ImprimeReporte(QStringLiteral("lx_prueba"), {}, {}, {});
+    estableceDialogoImpresion({});
+    EXPECT_EQ(pedidos, 2);
+    EXPECT_FALSE(QFile::exists(ruta));
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
+} // namespace
