@@ -5,7 +5,32 @@
 set(PROYECTO_DATOS_DIR "${CMAKE_SOURCE_DIR}/data")
 set(PROYECTO_DB_DIR "${CMAKE_SOURCE_DIR}/db")
 
+# The warnings of every target of ours (the program, its libraries, the
+# tests and their helpers, the fuzz targets, the benchmarks). A name that
+# hides another counts: with GCC a local hiding a local or a parameter
+# (-Wshadow=local), as its whole -Wshadow also counts a parameter named like
+# a member of its class, which the suite's names do (FrmEnviar's
+# VerificaeMail(Cuenta, tc, IdComprobante) beside the members Cuenta and
+# tc); Clang's -Wshadow leaves members out by itself. With PROYECTO_WERROR,
+# on unless turned off, a warning fails the build, so the build stays free
+# of them.
+option(PROYECTO_WERROR "Treat the project's warnings as errors" ON)
 set(PROYECTO_WARNINGS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND PROYECTO_WARNINGS -Wshadow=local)
+else()
+  list(APPEND PROYECTO_WARNINGS -Wshadow)
+endif()
+# Under the sanitizers GCC's array-bounds analysis loses the size checks
+# made before a read and reports reads they make safe (Qt's
+# qFromLittleEndian after Lector::necesita in reportes/ArchivoReporte.cpp);
+# the normal build keeps it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+  list(APPEND PROYECTO_WARNINGS -Wno-array-bounds)
+endif()
+if(PROYECTO_WERROR)
+  list(APPEND PROYECTO_WARNINGS -Werror)
+endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Precompilados.cmake)
 

@@ -181,7 +181,7 @@ private:
             for (const ElementoDef& e : b->elementos)
                 if (esDato(e)) datos.push_back(&e);
             std::stable_sort(datos.begin(), datos.end(),
-                             [](const ElementoDef* a, const ElementoDef* b) { return a->rect.x() < b->rect.x(); });
+                             [](const ElementoDef* izq, const ElementoDef* der) { return izq->rect.x() < der->rect.x(); });
             for (const ElementoDef* e : datos) {
                 columnaDe_[e] = int(doc_.columnas.size());
                 doc_.columnas << e->titulo;

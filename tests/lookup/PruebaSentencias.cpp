@@ -140,8 +140,9 @@ TEST_F(Sentencias, ColumnasDeLaTabla) {
     QFile::remove(rutaCatalogo());
     gConsulta().gUsarMascarasConsultas = false;
     // The drivers report's lookup: no hint, sorted by the name-like field.
-    QString campo, where;
-    const QString choferes = gConsulta().ArmaSentencia(QStringLiteral("MA_choferes"), campo, where, {}).texto;
+    QString campoChoferes, whereChoferes;
+    const QString choferes =
+        gConsulta().ArmaSentencia(QStringLiteral("MA_choferes"), campoChoferes, whereChoferes, {}).texto;
     EXPECT_TRUE(choferes.startsWith(QStringLiteral("SELECT TOP 1000 codigo,apellido,nombre,"))) << choferes.toStdString();
     EXPECT_TRUE(choferes.endsWith(QStringLiteral(" FROM MA_choferes  ORDER BY nombre"))) << choferes.toStdString();
     EXPECT_EQ(filas(choferes), 9);

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCarga{"OtroPrograma",
                   {{"PROGRAMAS_VENTAS", "ventas,pos"}, {"CANTIDADDECIMALES", "4"}, {"CANTIDADDECIMALESMERKAL", "2"}},
                   "4", false, kCian, 0, false, false}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+    [](const auto& caso) { return std::string(caso.param.nombre); });
 
 TEST_F(CargaConfiguracion, SinConexionQuedanLosValoresDeArranque) {
     gBaseDatos().gOpenFlag = false;

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoAcceso{"ProgramaDeRespaldo", "demo", "Respaldo", {{"ACCESO_RESPALDO", "RESPALDO"}}, "LX_TRANSP", nullptr},
         CasoAcceso{"UsuarioConApostrofe", "o'brien", "", {}, "LX_TRANSP",
                    "PUESTO1|OBRIEN|LX_TRANSP|REPORTE DE CHOFERES|obrien"}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+    [](const auto& caso) { return std::string(caso.param.nombre); });
 
 TEST_F(ControlAcceso, UsuarioConElNombreDeLaBaseRegistraElPrograma) {
     gBaseDatos().gDBName = QStringLiteral("EMPRESA");   // the connection stays on the demo file
