@@ -17,8 +17,9 @@ if [ "${1:-}" = "--sanitizadores" ]; then
       -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
   fi
   # Leaks inside the system libraries (fonts, Qt's caches, ODBC drivers)
-  # are theirs; leaks of our own code are reported.
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
+  # are theirs, and so is a read the ODBC driver makes through strtol
+  # (scripts/asan.supp); faults and leaks of our own code are reported.
+  export ASAN_OPTIONS="suppressions=$RAIZ/scripts/asan.supp:detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
   export LSAN_OPTIONS="suppressions=$RAIZ/scripts/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 fi
