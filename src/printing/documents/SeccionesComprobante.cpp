@@ -194,7 +194,10 @@ void GeneradorAuxiliarComprobantes::escribeInsumo(ado::Recordset& rs) {
     const QVariant precioSinIva = rs[QStringLiteral("Importe_S_IVA")];
     const QVariant alicuota = rs[QStringLiteral("AlicIVA")];
     const QString tipoItem = campo(rs, "tc");
-    const bool proforma = Activado(QStringLiteral("RobaIvaProforma")) &&
+    // The setting is read at the first item of the build (again after a
+    // failed read): one lookup per build, not one per item.
+    if (!robaIvaProforma_) robaIvaProforma_ = Activado(QStringLiteral("RobaIvaProforma"));
+    const bool proforma = *robaIvaProforma_ &&
                           (esCodigo(tipoItem, "FP") || esCodigo(tipoItem, "NCFP")) &&
                           u.NoNulo(rsComprobantes[QStringLiteral("CondicionIva")]).trimmed() == QLatin1String("1") &&
                           !precio.isNull() && !precioSinIva.isNull() && !alicuota.isNull() &&
