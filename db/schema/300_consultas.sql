@@ -28,6 +28,10 @@ CREATE TABLE IF NOT EXISTS MA_ARTICULOS (
     CodigoArtProveedor VARCHAR(25)  COLLATE SQLSERVER
 );
 CREATE INDEX IF NOT EXISTS IX_MA_ARTICULOS_DESCRIPCION ON MA_ARTICULOS (DESCRIPCION);
+-- A lookup by code that compares the code without its blanks ("LTRIM(RTRIM(
+-- idarticulo)) = 'A1'", the supplier's code of each item line of a printed
+-- document) finds the article here instead of reading every article.
+CREATE INDEX IF NOT EXISTS IX_MA_ARTICULOS_CODIGO_RECORTADO ON MA_ARTICULOS (LTRIM(RTRIM(IDARTICULO)) COLLATE SQLSERVER);
 
 -- Present stock of each article (an article without a row has no stock
 -- figure: the lookups read it as Null).

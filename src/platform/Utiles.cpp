@@ -109,10 +109,46 @@ qint64 leeMoneda(const QString& texto) {
     return negativo ? -total : total;
 }
 
+// The text QString::number(v, 'g', 15) gives, written directly when v is
+// the double nearest to a number of at most 15 digits with at most four
+// decimals between 0.0001 and 10^11 (amounts and quantities, most of what
+// is read): then rounding v to 15 digits gives that number back, and 'g'
+// writes it without exponent and without trailing zeros. False for any
+// other value (the general conversion writes it).
+bool numeroCorto(double v, QString& s) {
+    static constexpr double potencias[] = {1, 10, 100, 1000, 10000};
+    const double a = std::fabs(v);
+    if (!(a >= 1e-4 && a < 1e11)) return false;
+    for (int k = 0; k <= 4; ++k) {
+        const double n = std::nearbyint(a * potencias[k]);
+        // n is whole and below 10^15: exact, and the division is rounded
+        // once, so equality says v is the double nearest to n / 10^k. The
+        // fewest decimals are tried first, so n ends in a zero only when k
+        // is 0: nothing to strip.
+        if (n / potencias[k] != a) continue;
+        char16_t cifras[24];
+        const int fin = int(std::size(cifras));
+        int i = fin;
+        auto resto = quint64(n);
+        for (int d = 0; d < k; ++d, resto /= 10) cifras[--i] = char16_t(u'0' + resto % 10);
+        if (k > 0) cifras[--i] = u'.';
+        do {
+            cifras[--i] = char16_t(u'0' + resto % 10);
+            resto /= 10;
+        } while (resto > 0);
+        if (v < 0) cifras[--i] = u'-';
+        s = QString(reinterpret_cast<const QChar*>(cifras + i), fin - i);
+        return true;
+    }
+    return false;
+}
+
 // A double written with up to `digitos` significant digits, never in
 // exponent form, with "." as decimal point.
 QString numeroSinExponente(double v, int digitos) {
-    QString s = QString::number(v, 'g', digitos);
+    QString s;
+    if (digitos == 15 && numeroCorto(v, s)) return s;
+    s = QString::number(v, 'g', digitos);
     if (s.contains(QLatin1Char('e')) || s.contains(QLatin1Char('E')))
         s = QString::number(v, 'f', QLocale::FloatingPointShortest);
     return s;
@@ -150,7 +186,7 @@ QString Utiles::NoNulo(const QVariant& valor) const {
         const double v = valor.toDouble();
         if (!std::isfinite(v)) return valor.toString();
         QString s = numeroSinExponente(v, valor.typeId() == QMetaType::Float ? 7 : 15);
-        s.replace(QLatin1Char('.'), regional().separadorDecimal());
+        if (s.contains(QLatin1Char('.'))) s.replace(QLatin1Char('.'), regional().separadorDecimal());
         return s;
     }
     case QMetaType::Bool: return valor.toBool() ? QStringLiteral("True") : QStringLiteral("False");

@@ -2,6 +2,7 @@
 
 #include "db/DB_Dll.h"
 #include "db/ProcesaError.h"
+#include "db/TextoDB.h"
 #include "db/ado/Ado.h"
 #include "platform/Dialogos.h"
 #include "platform/Salida.h"
@@ -98,7 +99,7 @@ void ConstruccionLineas::Revierte() {
     }
 }
 
-QString ConstruccionLineas::Texto(const QString& valor) { return gBaseDatos().SQLValue(QVariant(valor)); }
+QString ConstruccionLineas::Texto(const QString& valor) { return texto_db::textoSQL(valor); }
 
 QString ConstruccionLineas::Numero(const QString& valor) {
     return gBaseDatos().SQLValue(QVariant(valor), QStringLiteral("@"));

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -50,10 +51,17 @@ QString agrupaMiles(const QString& cifras, QChar separador) {
 
 // The decimal count that the setting CantidadDecimales gives: its leading
 // number, rounded half to even.
+// The text last read and its count are kept: FmtMoneda asks for every
+// amount, and the setting seldom changes.
 int decimalesDeLaConfiguracion() {
+    thread_local QString leido;
+    thread_local std::optional<int> cuenta;
+    if (cuenta && gCantidadDecimales == leido) return *cuenta;
     const double v = utiles().NumeroInicial(gCantidadDecimales);
     if (std::fabs(v) > 32767) desborde();
-    return int(std::nearbyint(v));
+    leido = gCantidadDecimales;
+    cuenta = int(std::nearbyint(v));
+    return *cuenta;
 }
 
 struct Archivo {
@@ -145,9 +153,13 @@ QString FmtMoneda(const QVariant& Importe, int Decimales, bool ConSeparadores) {
     if (ConSeparadores) entero = agrupaMiles(entero, regional().separadorMiles());
     QString r = negativo ? QLatin1Char('-') + entero : entero;
     if (n > 0) {
-        QString fraccion = QStringLiteral("%1").arg(absoluto % Escala, 4, 10, QLatin1Char('0'));
-        fraccion = n < 4 ? fraccion.left(n) : fraccion + QString(n - 4, QLatin1Char('0'));
-        r += regional().separadorDecimal() + fraccion;
+        // The four decimals held, cut to n or followed by zeros.
+        const quint64 f = absoluto % Escala;
+        const char16_t cuatro[4] = {char16_t(u'0' + f / 1000), char16_t(u'0' + f / 100 % 10),
+                                    char16_t(u'0' + f / 10 % 10), char16_t(u'0' + f % 10)};
+        r += regional().separadorDecimal();
+        r.append(reinterpret_cast<const QChar*>(cuatro), std::min(n, 4));
+        if (n > 4) r += QString(n - 4, QLatin1Char('0'));
     }
     return r;
 }

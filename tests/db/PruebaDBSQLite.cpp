@@ -3,10 +3,14 @@
 // pending when a recordset is closed.
 #include "common/Entorno.h"
 #include "db/DB_Dll.h"
+#include "db/ado/BackendSQLite.h"
 #include "db/ado/Esquema.h"
+#include "db/ado/FuncionesSQLite.h"
 #include "db/dobles/DialogoAccesoGuion.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -42,6 +46,46 @@ TEST_F(DBSQLite, ConectaYSabeSiEsAdministrador) {
     EXPECT_FALSE(conecta(QStringLiteral("operador")).gEsAdmin);
     reiniciaBasesDatos();
     EXPECT_FALSE(conecta(QStringLiteral("nadie")).gEsAdmin);
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
+// The lookup by an article's code without its blanks (the supplier's code
+// of each item line of a printed document): the schema's index serves it,
+// and it finds what reading every article finds, the first article stored
+// whose code matches, letter case and blanks aside.
+TEST_F(DBSQLite, ArticuloPorCodigoSinBlancosPorSuIndice) {
+    DB_Dll& db = conecta(QStringLiteral("operador"));
+    db.gCnn().Execute(QStringLiteral("INSERT INTO MA_ARTICULOS (IDARTICULO, DESCRIPCION, CodigoArtProveedor) VALUES "
+                                     "('  art-7', 'Primero', 'P1'), ('ART-7', 'Segundo', 'P2'), ('ART-70', 'Otro', 'P3')"));
+    const auto proveedor = [&](const char* codigo) {
+        return db.DatosTabla(QStringLiteral("V_MA_ARTICULOS"), QString::fromUtf8(codigo),
+                             QStringLiteral("CodigoArtProveedor"), QStringLiteral("idarticulo"), 8, {}, true, false)
+            .toString();
+    };
+    EXPECT_EQ(proveedor(" Art-7 "), QStringLiteral("P1"));
+    EXPECT_EQ(proveedor("ART-70"), QStringLiteral("P3"));
+    EXPECT_EQ(proveedor("ART-8"), QString());
+
+    // SQLite's plan for the statement the lookup ran.
+    auto* backend = dynamic_cast<ado::BackendSQLite*>(db.gCnn().backend());
+    ASSERT_NE(backend, nullptr);
+    QString consulta;
+    for (const auto& p : backend->preparadas())
+        if (p.texto.contains(QLatin1String("V_MA_ARTICULOS"), Qt::CaseInsensitive)) consulta = p.texto;
+    ASSERT_FALSE(consulta.isEmpty());
+    sqlite3* propia = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(archivo.toUtf8().constData(), &propia, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ado::registraFuncionesSQLite(propia, [] { return QDateTime::currentDateTime(); });
+    sqlite3_stmt* plan = nullptr;
+    const QByteArray explica = (QStringLiteral("EXPLAIN QUERY PLAN ") + consulta).toUtf8();
+    ASSERT_EQ(sqlite3_prepare_v2(propia, explica.constData(), -1, &plan, nullptr), SQLITE_OK) << sqlite3_errmsg(propia);
+    QStringList pasos;
+    while (sqlite3_step(plan) == SQLITE_ROW)
+        pasos << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+    sqlite3_finalize(plan);
+    sqlite3_close(propia);
+    EXPECT_TRUE(pasos.join(u'\n').contains(QLatin1String("USING INDEX IX_MA_ARTICULOS_CODIGO_RECORTADO")))
+        << pasos.join(u'\n').toStdString();
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
 }
 

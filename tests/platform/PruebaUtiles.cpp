@@ -2,7 +2,10 @@
 #include "platform/Utiles.h"
 
 #include <QDateTime>
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -115,6 +118,46 @@ TEST_F(Utilidades, NoNuloYValorNumericoSonInversos) {
     EXPECT_EQ(u.NoNulo(QVariant(1e20)), "100000000000000000000");
     EXPECT_EQ(u.NoNulo(QVariant(QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7)))), "04/03/2026 09:05:07");
     EXPECT_EQ(u.NoNulo(QVariant(QDateTime(QDate(2026, 3, 4), QTime(0, 0)))), "04/03/2026");
+}
+
+// A double as text: the digits of QString::number(v, 'g', 15) (in fixed
+// form when that has an exponent), with the decimal comma; amounts and
+// quantities are written without the general conversion, and must give
+// the same text byte for byte.
+TEST_F(Utilidades, NoNuloEscribeElDobleComoLaConversionGeneral) {
+    struct Caso { double valor; const char* esperado; };
+    const Caso casos[] = {
+        {100.5, "100,5"}, {83.06, "83,06"}, {-0.125, "-0,125"}, {2.0, "2"}, {-7.0, "-7"},
+        {0.1 + 0.2, "0,3"}, {1e-4, "0,0001"}, {0.00015, "0,00015"}, {1e-5, "0,00001"},
+        {1.00005, "1,00005"}, {12345.12345, "12345,12345"}, {0.0, "0"}, {-0.0, "0"},
+        {99999999999.9999, "99999999999,9999"}, {123456789012.5, "123456789012,5"},
+        {1e15, "1000000000000000"}, {1234567.891, "1234567,891"}, {0.1 * 3, "0,3"},
+        {1.0 / 3, "0,333333333333333"}, {2.675, "2,675"}, {9.995, "9,995"}, {1e11 - 0.0001, "99999999999,9999"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(u.NoNulo(c.valor), QString::fromUtf8(c.esperado)) << c.valor;
+
+    // The general conversion, over numbers of every size with up to six
+    // decimals and over doubles with any bits.
+    const auto general = [](double v) {
+        QString s = QString::number(v, 'g', 15);
+        if (s.contains(QLatin1Char('e'))) s = QString::number(v, 'f', QLocale::FloatingPointShortest);
+        return s.replace(QLatin1Char('.'), QLatin1Char(','));
+    };
+    std::mt19937_64 azar(41);
+    for (int i = 0; i < 200000; ++i) {
+        const int decimales = int(azar() % 7);
+        const auto digitos = int(azar() % 16);
+        qint64 n = qint64(azar() % 1000000000000000ULL);
+        for (int d = digitos; d < 15; ++d) n /= 10;
+        double v = double(n) / std::pow(10.0, decimales);
+        if (i % 4 == 3) {
+            const quint64 bits = azar();
+            std::memcpy(&v, &bits, sizeof v);
+            if (!std::isfinite(v)) continue;
+        }
+        if (azar() % 2) v = -v;
+        ASSERT_EQ(u.NoNulo(v), general(v)) << v;
+    }
 }
 
 TEST_F(Utilidades, ValorEnteroRedondeaAlPar) {

@@ -30,6 +30,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 
 class GeneradorAuxiliarComprobantes {
 public:
@@ -173,6 +174,8 @@ private:
     mutable QString clave_;
     // Suppliers' codes of the articles looked up so far in this build.
     std::map<QString, QString> proveedores_;
+    // "RobaIvaProforma", once read in this build.
+    std::optional<bool> robaIvaProforma_;
 };
 
 // The builder as a procedure: one GeneradorAuxiliarComprobantes built and

@@ -19,6 +19,8 @@
 #include "session/Formatos.h"
 #include "session/VariablesSesion.h"
 
+#include <string>
+
 namespace {
 
 const QString kApostrofo = QStringLiteral("'");
@@ -36,12 +38,17 @@ bool esCodigo(const QString& valor, const char* codigo) {
     return igual(valor, codigo) || igual(valor, utiles().NormalizaCodigo(QLatin1String(codigo), 4).toLatin1().constData());
 }
 
-QString campo(ado::Recordset& rs, const char* nombre) { return utiles().NoNulo(rs[QLatin1String(nombre)]); }
+// A column's name written in the code, without a copy (read for every row).
+QString nombre(const char16_t* n) {
+    return QString::fromRawData(reinterpret_cast<const QChar*>(n), qsizetype(std::char_traits<char16_t>::length(n)));
+}
+
+QString campo(ado::Recordset& rs, const char16_t* n) { return utiles().NoNulo(rs[nombre(n)]); }
 
 // An amount formatted with the program's decimals, without thousands separators.
 QString importe(const QVariant& valor) { return FmtMoneda(valor, -1, false); }
 
-void columna(const char* nombre, const QString& literal) { gCampos.push_back({QLatin1String(nombre), literal}); }
+void columna(const char16_t* n, const QString& literal) { gCampos.push_back({nombre(n), literal}); }
 
 // The task or diary description: the description alone when the additional
 // text carries nothing; else the RTF head, the description, CR LF, one
@@ -53,7 +60,7 @@ QString descripcionTarea(const QString& descripcion, const QString& adicional) {
 
 // An item's description: trimmed, without apostrophes.
 QString descripcionArticulo(ado::Recordset& rs) {
-    return utiles().QuitaCaracteres(campo(rs, "Descripcion").trimmed(), kApostrofo);
+    return utiles().QuitaCaracteres(campo(rs, u"Descripcion").trimmed(), kApostrofo);
 }
 
 } // namespace
@@ -62,11 +69,11 @@ QString descripcionArticulo(ado::Recordset& rs) {
 
 void GeneradorAuxiliarComprobantes::iniciaFila(const QString& tipo) {
     gCampos.clear();
-    columna("USUARIO", Texto(ClavePuesto()));
-    columna("TC", Texto(tc));
-    columna("IDCOMPROBANTE", Texto(sucursal + numero + letra));
-    columna("IDCOMPLEMENTO", Numero(complemento));
-    columna("TIPO", Texto(tipo));
+    columna(u"USUARIO", Texto(ClavePuesto()));
+    columna(u"TC", Texto(tc));
+    columna(u"IDCOMPROBANTE", Texto(sucursal + numero + letra));
+    columna(u"IDCOMPLEMENTO", Numero(complemento));
+    columna(u"TIPO", Texto(tipo));
 }
 
 // Work orders and estimates: their sections are "to do" rather than "done".
@@ -78,13 +85,13 @@ bool GeneradorAuxiliarComprobantes::esTrabajo() const {
 // COLUMNA9 to Columna15 of an item row, as the item and pending rows share them.
 void GeneradorAuxiliarComprobantes::columnasArticulo(ado::Recordset& rs) {
     Utiles& u = utiles();
-    columna("COLUMNA9", Texto(u.LimpiaTexto(u.QuitaCaracteres(campo(rs, "Nro_Serie"), kBarra))));
-    columna("COLUMNA10", Texto(campo(rs, "PorcDto")));
-    columna("COLUMNA11", Texto(campo(rs, "Impuestos")));
-    columna("Columna12", Texto(u.NoNulo(QVariant(u.ValorNumerico(campo(rs, "ControladoPor"))))));
-    columna("Columna13", Texto(campo(rs, "CantidadUd")));
-    columna("Columna14", Texto(campo(rs, "IdUnidadBase")));
-    columna("Columna15", Texto(campo(rs, "Equiv_UDBase")));
+    columna(u"COLUMNA9", Texto(u.LimpiaTexto(u.QuitaCaracteres(campo(rs, u"Nro_Serie"), kBarra))));
+    columna(u"COLUMNA10", Texto(campo(rs, u"PorcDto")));
+    columna(u"COLUMNA11", Texto(campo(rs, u"Impuestos")));
+    columna(u"Columna12", Texto(u.NoNulo(QVariant(u.ValorNumerico(campo(rs, u"ControladoPor"))))));
+    columna(u"Columna13", Texto(campo(rs, u"CantidadUd")));
+    columna(u"Columna14", Texto(campo(rs, u"IdUnidadBase")));
+    columna(u"Columna15", Texto(campo(rs, u"Equiv_UDBase")));
 }
 
 // Opens a section's query on rsSeccion_; true when it has a row (else it
@@ -138,10 +145,10 @@ void GeneradorAuxiliarComprobantes::AgregaTareas() {
 void GeneradorAuxiliarComprobantes::escribeTarea(ado::Recordset& rs, bool diario) {
     Utiles& u = utiles();
     iniciaFila(QStringLiteral("TA"));
-    columna("COLUMNA1", Texto(campo(rs, "IDTAREA").trimmed()));
-    columna("COLUMNA2",
-            Texto(descripcionTarea(campo(rs, "Descripcion"), campo(rs, diario ? "Observaciones" : "descripcionadicional"))));
-    columna("COLUMNA3", Texto(QStringLiteral(" ")));
+    columna(u"COLUMNA1", Texto(campo(rs, u"IDTAREA").trimmed()));
+    columna(u"COLUMNA2", Texto(descripcionTarea(campo(rs, u"Descripcion"),
+                                                campo(rs, diario ? u"Observaciones" : u"descripcionadicional"))));
+    columna(u"COLUMNA3", Texto(QStringLiteral(" ")));
 
     // The time: hidden on work orders when "NoMostrarImportesEnOT"; empty
     // when the line has none.
@@ -149,16 +156,16 @@ void GeneradorAuxiliarComprobantes::escribeTarea(ado::Recordset& rs, bool diario
     if (igual(tc.trimmed(), "OT") && noMostrarImportesEnOT) {
         tiempo = QString(6, QLatin1Char(' '));
     } else {
-        const QString minutos = campo(rs, diario ? "Minutos" : "Horas");
+        const QString minutos = campo(rs, diario ? u"Minutos" : u"Horas");
         std::int32_t horas = 0, resto = 0;
         if (!minutos.isEmpty()) tiempo = FormatoHoras(u.ValorNumerico(minutos), horas, resto, false);
     }
-    columna("COLUMNA4", Texto(tiempo));
+    columna(u"COLUMNA4", Texto(tiempo));
 
     const QString cero = QStringLiteral("0");
-    columna("COLUMNA5", Texto(diario ? cero : importe(campo(rs, "ValorHora"))));
-    columna("COLUMNA6", Texto(diario ? cero : importe(campo(rs, "Total"))));
-    columna("COLUMNA7", Texto(diario ? cero : importe(campo(rs, "valorHora_S_Iva"))));
+    columna(u"COLUMNA5", Texto(diario ? cero : importe(campo(rs, u"ValorHora"))));
+    columna(u"COLUMNA6", Texto(diario ? cero : importe(campo(rs, u"Total"))));
+    columna(u"COLUMNA7", Texto(diario ? cero : importe(campo(rs, u"valorHora_S_Iva"))));
     InsertaCampos();
 }
 
@@ -180,12 +187,12 @@ void GeneradorAuxiliarComprobantes::AgregaInsumos() {
 void GeneradorAuxiliarComprobantes::escribeInsumo(ado::Recordset& rs) {
     Utiles& u = utiles();
     iniciaFila(QStringLiteral("IN"));
-    const QString articulo = campo(rs, "IdArticulo").trimmed();
+    const QString articulo = campo(rs, u"IdArticulo").trimmed();
     const QString descripcion = descripcionArticulo(rs);
-    columna("COLUMNA1", Texto(articulo));
-    columna("COLUMNA2", Texto(descripcion));
-    columna("COLUMNA3", Texto(campo(rs, "IdUnidad")));
-    columna("COLUMNA4", Texto(campo(rs, "Cantidad")));
+    columna(u"COLUMNA1", Texto(articulo));
+    columna(u"COLUMNA2", Texto(descripcion));
+    columna(u"COLUMNA3", Texto(campo(rs, u"IdUnidad")));
+    columna(u"COLUMNA4", Texto(campo(rs, u"Cantidad")));
 
     // Pro forma invoices of a registered taxpayer show their prices with
     // IVA when "RobaIvaProforma" is on and the item's price carries none.
@@ -193,8 +200,11 @@ void GeneradorAuxiliarComprobantes::escribeInsumo(ado::Recordset& rs) {
     const QVariant precio = rs[QStringLiteral("Importe")];
     const QVariant precioSinIva = rs[QStringLiteral("Importe_S_IVA")];
     const QVariant alicuota = rs[QStringLiteral("AlicIVA")];
-    const QString tipoItem = campo(rs, "tc");
-    const bool proforma = Activado(QStringLiteral("RobaIvaProforma")) &&
+    const QString tipoItem = campo(rs, u"tc");
+    // The setting is read at the first item of the build (again after a
+    // failed read): one lookup per build, not one per item.
+    if (!robaIvaProforma_) robaIvaProforma_ = Activado(QStringLiteral("RobaIvaProforma"));
+    const bool proforma = *robaIvaProforma_ &&
                           (esCodigo(tipoItem, "FP") || esCodigo(tipoItem, "NCFP")) &&
                           u.NoNulo(rsComprobantes[QStringLiteral("CondicionIva")]).trimmed() == QLatin1String("1") &&
                           !precio.isNull() && !precioSinIva.isNull() && !alicuota.isNull() &&
@@ -202,33 +212,33 @@ void GeneradorAuxiliarComprobantes::escribeInsumo(ado::Recordset& rs) {
     if (proforma) {
         const double tasa = u.ValorNumerico(alicuota);
         const double unitario = u.ValorNumerico(precio);
-        const double total = u.ValorNumerico(campo(rs, "Total"));
-        columna("COLUMNA5", Texto(importe(unitario + unitario * tasa / 100)));
-        columna("COLUMNA6", Texto(importe(total + total * tasa / 100)));
+        const double total = u.ValorNumerico(campo(rs, u"Total"));
+        columna(u"COLUMNA5", Texto(importe(unitario + unitario * tasa / 100)));
+        columna(u"COLUMNA6", Texto(importe(total + total * tasa / 100)));
     } else {
-        columna("COLUMNA5", Texto(importe(campo(rs, "Importe"))));
-        columna("COLUMNA6", Texto(importe(campo(rs, "Total"))));
+        columna(u"COLUMNA5", Texto(importe(campo(rs, u"Importe"))));
+        columna(u"COLUMNA6", Texto(importe(campo(rs, u"Total"))));
     }
-    columna("COLUMNA7", Texto(importe(campo(rs, "Importe_S_IVA"))));
+    columna(u"COLUMNA7", Texto(importe(campo(rs, u"Importe_S_IVA"))));
 
     // The batches the item took something from; credit notes list every
     // batch, run together.
-    QString lotes = campo(rs, "Nro_Lote");
+    QString lotes = campo(rs, u"Nro_Lote");
     QString lote = igual(tc.trimmed(), "nc") ? u.QuitaCaracteres(lotes, kBarra, QString(QChar(0xFF)))
-                                             : Cuenta_Series_Lotes(lotes, campo(rs, "Nro_Serie"));
+                                             : Cuenta_Series_Lotes(lotes, campo(rs, u"Nro_Serie"));
     lote = lote.trimmed();
     if (lote.size() > kAnchoLotes) lote = u.AlineaIzquierda(lote, kAnchoLotes).trimmed();
-    columna("COLUMNA8", Texto(lote));
+    columna(u"COLUMNA8", Texto(lote));
     textoLotes += QLatin1Char(' ') + lote;
 
     columnasArticulo(rs);
-    columna("CANTIDAD_ORIGEN", Numero(campo(rs, "CANTIDAD_ORIGEN")));
+    columna(u"CANTIDAD_ORIGEN", Numero(campo(rs, u"CANTIDAD_ORIGEN")));
     if (gMaderera) {
-        columna("COLUMNA16", Texto(campo(rs, "Ud_Pr")));
-        columna("COLUMNA17", Numero(campo(rs, "Importe_Ud")));
+        columna(u"COLUMNA16", Texto(campo(rs, u"Ud_Pr")));
+        columna(u"COLUMNA17", Numero(campo(rs, u"Importe_Ud")));
     } else {
-        columna("COLUMNA17", Numero(campo(rs, "AlicIVA")));
-        columna("COLUMNA16", Texto(u.AlineaIzquierda(descripcion, kAnchoDescripcion)));
+        columna(u"COLUMNA17", Numero(campo(rs, u"AlicIVA")));
+        columna(u"COLUMNA16", Texto(u.AlineaIzquierda(descripcion, kAnchoDescripcion)));
         // The supplier's code, looked up once per article in a build.
         auto p = proveedores_.find(articulo);
         if (p == proveedores_.end()) {
@@ -239,7 +249,7 @@ void GeneradorAuxiliarComprobantes::escribeInsumo(ado::Recordset& rs) {
                     .trimmed();
             p = proveedores_.emplace(articulo, codigo).first;
         }
-        columna("PieDePagina", Texto(p->second));
+        columna(u"PieDePagina", Texto(p->second));
     }
     InsertaCampos(AvisoRechazo::Descripcion);
 }
@@ -263,23 +273,23 @@ void GeneradorAuxiliarComprobantes::AgregaPendientesPedido() {
 
 void GeneradorAuxiliarComprobantes::escribePendiente(ado::Recordset& rs) {
     Utiles& u = utiles();
-    const QString condicion = QStringLiteral("TC = 'NP' AND IDCOMPROBANTE = ") + Texto(campo(rs, "IdComprobante")) +
-                              QStringLiteral(" AND IDARTICULO = ") + Texto(campo(rs, "IdArticulo"));
+    const QString condicion = QStringLiteral("TC = 'NP' AND IDCOMPROBANTE = ") + Texto(campo(rs, u"IdComprobante")) +
+                              QStringLiteral(" AND IDARTICULO = ") + Texto(campo(rs, u"IdArticulo"));
     if (!gBaseDatos().ExisteEnTabla(QStringLiteral("VT_V_MV_Insumos_NPPendiente"), {}, QStringLiteral("Codigo"),
                                     &rsPendiente_, 8, condicion, true))
         return;
 
     iniciaFila(QStringLiteral("IN"));
-    columna("COLUMNA1", Texto(campo(rs, "IdArticulo").trimmed()));
-    columna("COLUMNA2", Texto(descripcionArticulo(rs)));
-    columna("COLUMNA3", Texto(campo(rs, "IdUnidad")));
-    columna("COLUMNA4", Texto(QStringLiteral("0")));
-    columna("COLUMNA5", Texto(importe(campo(rs, "Importe"))));
-    columna("COLUMNA6", Texto(importe(campo(rs, "Total"))));
-    columna("COLUMNA7", Texto(importe(campo(rs, "Importe_S_IVA"))));
-    columna("COLUMNA8", Texto(u.LimpiaTexto(u.QuitaCaracteres(campo(rs, "Nro_Lote"), kBarra)).trimmed()));
+    columna(u"COLUMNA1", Texto(campo(rs, u"IdArticulo").trimmed()));
+    columna(u"COLUMNA2", Texto(descripcionArticulo(rs)));
+    columna(u"COLUMNA3", Texto(campo(rs, u"IdUnidad")));
+    columna(u"COLUMNA4", Texto(QStringLiteral("0")));
+    columna(u"COLUMNA5", Texto(importe(campo(rs, u"Importe"))));
+    columna(u"COLUMNA6", Texto(importe(campo(rs, u"Total"))));
+    columna(u"COLUMNA7", Texto(importe(campo(rs, u"Importe_S_IVA"))));
+    columna(u"COLUMNA8", Texto(u.LimpiaTexto(u.QuitaCaracteres(campo(rs, u"Nro_Lote"), kBarra)).trimmed()));
     columnasArticulo(rs);
-    columna("CANTIDAD_ORIGEN", Numero(campo(rs, "Cantidad")));
+    columna(u"CANTIDAD_ORIGEN", Numero(campo(rs, u"Cantidad")));
     InsertaCampos();
 }
 
@@ -306,18 +316,18 @@ void GeneradorAuxiliarComprobantes::escribeConcepto(ado::Recordset& rs, bool ign
     };
     const QString cero = Texto(QStringLiteral("0"));
     // Documents of letter A show their amounts without IVA.
-    const bool letraA = campo(rs, "IdComprobante").right(1).compare(QLatin1String("A"), Qt::CaseInsensitive) == 0;
+    const bool letraA = campo(rs, u"IdComprobante").right(1).compare(QLatin1String("A"), Qt::CaseInsensitive) == 0;
 
     iniciaFila(QStringLiteral("OC"));
-    columna("COLUMNA1", Texto(QString()));
-    columna("COLUMNA2", Texto(u.QuitaCaracteres(campo(rs, "Observacion").trimmed(), kApostrofo)));
-    columna("COLUMNA3", cero);
-    columna("COLUMNA4", cero);
-    columna("COLUMNA5", cero);
-    columna("COLUMNA6", monto(campo(rs, letraA ? "Importe_S_IVA" : "Importe")));
-    columna("COLUMNA7", monto(campo(rs, "Importe_S_IVA")));
-    columna("COLUMNA8", cero);
-    columna("Columna12", base.SQLValue(rs[QStringLiteral("fechavj")], QStringLiteral("'")));
-    columna("Columna13", base.SQLValue(rs[QStringLiteral("NroViaje")], QStringLiteral("'")));
+    columna(u"COLUMNA1", Texto(QString()));
+    columna(u"COLUMNA2", Texto(u.QuitaCaracteres(campo(rs, u"Observacion").trimmed(), kApostrofo)));
+    columna(u"COLUMNA3", cero);
+    columna(u"COLUMNA4", cero);
+    columna(u"COLUMNA5", cero);
+    columna(u"COLUMNA6", monto(campo(rs, letraA ? u"Importe_S_IVA" : u"Importe")));
+    columna(u"COLUMNA7", monto(campo(rs, u"Importe_S_IVA")));
+    columna(u"COLUMNA8", cero);
+    columna(u"Columna12", base.SQLValue(rs[QStringLiteral("fechavj")], QStringLiteral("'")));
+    columna(u"Columna13", base.SQLValue(rs[QStringLiteral("NroViaje")], QStringLiteral("'")));
     InsertaCampos();
 }
