@@ -585,14 +585,14 @@ QString DB_Dll::sentenciaExiste(bool principal, const QString& Tabla, const QStr
         cabeza + Tabla + (principal ? QStringLiteral(" with(nolock)   WHERE ") : QStringLiteral(" with(nolock)  WHERE "));
     const QString campo = donde + Campo;
     switch (Tipodato) {
-    case 8:
+    case TipoDato::Texto:
         if (principal) return campo + QStringLiteral(" =") + textoSQL(ValorBuscado);
         return QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
                Campo + QStringLiteral(")) =") + textoSQL(recorta(ValorBuscado));
-    case 7: return donde + comparaFecha(Campo, ValorBuscado, dialecto);
-    case 3:
-    case 5:
-    case 4: return campo + QStringLiteral(" = ") + numeroBuscado(ValorBuscado);
+    case TipoDato::Fecha: return donde + comparaFecha(Campo, ValorBuscado, dialecto);
+    case TipoDato::Entero:
+    case TipoDato::Doble:
+    case TipoDato::Simple: return campo + QStringLiteral(" = ") + numeroBuscado(ValorBuscado);
     default: exigeValorSinComillas(ValorBuscado); return campo + QStringLiteral(" = ") + ValorBuscado;
     }
 }
@@ -649,7 +649,7 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
             const QString cola = sinCondicion(Condicion) ? Condicion : QStringLiteral(" AND ") + Condicion;
             sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla;
             switch (Tipodato) {
-            case 8:
+            case TipoDato::Texto:
                 if (UsaTrim)
                     sql += QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") +
                            textoSQL(recorta(ValorBuscado)) + QStringLiteral(" ") + cola;
@@ -657,13 +657,13 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
                     sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" =") +
                            textoSQL(ValorBuscado) + QStringLiteral(" ") + cola;
                 break;
-            case 7:
+            case TipoDato::Fecha:
                 sql += QStringLiteral(" with(nolock)  WHERE ") + comparaFecha(Campo, ValorBuscado, gCnn().Dialecto()) +
                        QStringLiteral(" ") + cola;
                 break;
-            case 3:
-            case 5:
-            case 4:
+            case TipoDato::Entero:
+            case TipoDato::Doble:
+            case TipoDato::Simple:
                 sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") +
                        numeroBuscado(ValorBuscado) + cola;
                 break;

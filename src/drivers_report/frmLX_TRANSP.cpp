@@ -118,7 +118,7 @@ int numeroBoton(Qt::MouseButton b) {
 // that meets `condicion` (which holds its own WHERE).
 bool existeEnTabla(const QString& tabla, const QString& campo, const QString& valor, const QString& condicion) {
     ado::Recordset rs;
-    return gBaseDatos().ExisteEnTabla(tabla, valor, campo, &rs, 8, condicion, true);
+    return gBaseDatos().ExisteEnTabla(tabla, valor, campo, &rs, TipoDato::Texto, condicion, true);
 }
 
 // A failure of a command or of the print, told to the operator.

@@ -21,7 +21,7 @@ std::optional<QString> valorDeFila(const QString& Tabla, const QString& Campo, c
     DB_Dll& base = gBaseDatos();
     ado::Recordset rs;
     std::optional<QString> r;
-    if (base.ExisteEnTabla(Tabla, valor, Campo, &rs, 8, {}, true)) r = utiles().NoNulo(rs[campo]);
+    if (base.ExisteEnTabla(Tabla, valor, Campo, &rs, TipoDato::Texto, {}, true)) r = utiles().NoNulo(rs[campo]);
     base.CierraRecordset(rs);
     return r;
 }

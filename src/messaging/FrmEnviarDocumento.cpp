@@ -455,7 +455,7 @@ void FrmEnviar::VerificaeMail(QString& Cuenta, QString& tc, const QVariant& IdCo
         [&] {
             if (!Cuenta.trimmed().isEmpty()) {
                 txtParaWhatsapp->setText(utiles().NoNulo(gBaseDatos().DatosTabla(
-                    QStringLiteral("vt_clientes"), Cuenta, QStringLiteral("fax"), QStringLiteral("Codigo"), 8, QString(),
+                    QStringLiteral("vt_clientes"), Cuenta, QStringLiteral("fax"), QStringLiteral("Codigo"), TipoDato::Texto, QString(),
                     true, false)));
                 LblMailWSapp->setText(txtParaWhatsapp->text());
             }
