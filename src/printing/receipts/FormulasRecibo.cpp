@@ -5,6 +5,7 @@
 #include "platform/Utiles.h"
 #include "printing/ImporteEnLetras.h"
 #include "printing/receipts/GeneraAuxiliarRecibo.h"
+#include "reportes/Formula.h"
 #include "session/Formatos.h"
 
 void GeneradorAuxiliarRecibo::CompletaRetenciones() {
@@ -52,7 +53,7 @@ void GeneradorAuxiliarRecibo::ArmaFormulas() {
         QStringLiteral("Prm_RetIBrtos = '") + f(TotalRetIBrtos),
         QStringLiteral("Prm_RetSUSS = '") + f(TotalRetSUSS),
         QStringLiteral("Prm_DescuentosOtorgados = '") + f(TotalDescuentosOtorgados),
-        QStringLiteral("Prm_Concepto = '") + QString(Concepto).replace(u'\'', QStringLiteral("''")),
+        QStringLiteral("Prm_Concepto = '") + reportes::interiorLiteralFormula(Concepto),
     };
     qsizetype indice = 0;
     for (const QString& v : valores) {
