@@ -1,5 +1,6 @@
 #include "reportes/OrigenDatos.h"
 
+#include "platform/Colacion.h"
 #include "reportes/MotorErrores.h"
 
 #include <QDate>
@@ -36,25 +37,8 @@ QDateTime comoFechaHora(const QVariant& v) {
     return v.toDateTime();
 }
 
-char16_t pliega(char16_t c) {
-    if (c < 0x80) return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-    return QChar::toCaseFolded(c);
-}
-
-// Base letter of a folded letter of the Latin ranges (á -> a, ñ -> n).
-char16_t letraBase(char16_t c) {
-    constexpr char16_t kDesde = 0x80, kHasta = 0x250;
-    if (c < kDesde || c >= kHasta) return c;
-    static const auto tabla = [] {
-        std::array<char16_t, kHasta - kDesde> t{};
-        for (char16_t i = kDesde; i < kHasta; ++i) {
-            const QString d = QChar::decomposition(i);
-            t[i - kDesde] = (!d.isEmpty() && QChar::decompositionTag(i) == QChar::Canonical) ? pliega(d.at(0).unicode()) : i;
-        }
-        return t;
-    }();
-    return tabla[c - kDesde];
-}
+using colacion::letraBase;
+using colacion::pliega;
 
 } // namespace
 
@@ -107,9 +91,9 @@ template <typename A, typename B>
 int comparaUnidades(A x, B y) {
     int secundaria = 0;
     while (x.hay() && y.hay()) {
-        const char16_t cx = pliega(x.siguiente()), cy = pliega(y.siguiente());
+        const char32_t cx = pliega(x.siguiente()), cy = pliega(y.siguiente());
         if (cx == cy) continue;
-        const char16_t bx = letraBase(cx), by = letraBase(cy);
+        const char32_t bx = letraBase(cx), by = letraBase(cy);
         if (bx != by) return bx < by ? -1 : 1;
         if (!secundaria) secundaria = cx < cy ? -1 : 1;
     }
