@@ -10,6 +10,7 @@
 #include "db/ado/ErroresSQL.h"
 #include "platform/DialogoArchivo.h"
 #include "platform/Dialogos.h"
+#include "platform/Fechas.h"
 #include "platform/Rutas.h"
 #include "platform/Salida.h"
 #include "platform/Sistema.h"
@@ -83,7 +84,7 @@ bool pareceNombre(const QString& s) {
 // there both sides are read as dates first and any of those forms of the
 // same moment matches.
 QString comparaFecha(const QString& campo, const QString& valor, const QString& dialecto) {
-    const std::optional<QDateTime> f = pareceFecha(valor) ? texto_db::leeFecha(valor) : std::nullopt;
+    const std::optional<QDateTime> f = pareceFecha(valor) ? fechas::leeFecha(valor) : std::nullopt;
     if (!f)
         throw ErrorSistema(NumeroError::TipoNoCoincide, QStringLiteral("La fecha buscada no es valida: ") + valor);
     const QString literal = ado::literalSQL(*f, dialecto);

@@ -1,6 +1,7 @@
 #include "reportes/OrigenDatos.h"
 
 #include "platform/Colacion.h"
+#include "platform/Fechas.h"
 #include "reportes/MotorErrores.h"
 
 #include <QDate>
@@ -149,21 +150,6 @@ bool esFecha(const QVariant& v) {
     return id == QMetaType::QDate || id == QMetaType::QDateTime;
 }
 
-QDateTime leeFechaTexto(const QString& texto) {
-    const QString t = texto.trimmed();
-    if (t.size() < 10) return {};
-    if (t.size() == 10) {
-        QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-        if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-        return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
-    }
-    QString iso = t;
-    if (iso.size() > 10 && iso[10] == u' ') iso[10] = u'T';
-    QDateTime r = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    if (!r.isValid()) r = QDateTime::fromString(iso, Qt::ISODate);
-    return r;
-}
-
 std::optional<int> comparaValores(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return std::nullopt;
     // Two texts (the common case of a selection): compared in place.
@@ -190,8 +176,8 @@ std::optional<int> comparaValores(const QVariant& a, const QVariant& b) {
     }
     const bool fa = esFecha(a), fb = esFecha(b);
     if (fa || fb) {
-        const QDateTime x = fa ? comoFechaHora(a) : leeFechaTexto(a.toString());
-        const QDateTime y = fb ? comoFechaHora(b) : leeFechaTexto(b.toString());
+        const QDateTime x = fa ? comoFechaHora(a) : fechas::leeFecha(a.toString()).value_or(QDateTime());
+        const QDateTime y = fb ? comoFechaHora(b) : fechas::leeFecha(b.toString()).value_or(QDateTime());
         if (x.isValid() && y.isValid()) return x < y ? -1 : (x > y ? 1 : 0);
     }
     return comparaTextos(a.toString(), b.toString());
