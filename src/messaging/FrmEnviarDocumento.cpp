@@ -349,10 +349,7 @@ void llenaTextos(FrmEnviar& v, bool forzar, const std::optional<Plantilla>& plan
 } // namespace
 
 QString PreparaCarpetaEnvio() {
-    const QString base = Rutas::carpetaTemporalPrograma();
-    if (base.isEmpty())
-        throw ErrorSistema(NumeroError::RutaNoEncontrada, QStringLiteral("No hay carpeta temporal para los envíos"),
-                           QStringLiteral("PreparaCarpetaEnvio"));
+    const QString base = Rutas::carpetaTemporalProgramaExigida(QStringLiteral("PreparaCarpetaEnvio"));
     const QDateTime ahora = reloj().ahora();
     QString carpeta = utiles().AgregaBarra(base) + QStringLiteral("E-MAILS");
     creaNivel(carpeta);
