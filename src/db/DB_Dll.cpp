@@ -1073,7 +1073,9 @@ bool DB_Dll::ExisteTablaDB(const QString& Tabla) {
 }
 
 bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo) {
-    if (contiene(gBaseDatos().gProveedor, QStringLiteral("ORACLE"))) return true;
+    // On Oracle the suite never changes a table (VerCampoDB adds nothing):
+    // its columns come from the Oracle scripts, so no catalog is read.
+    if (oracle::nombraOracle(gBaseDatos().gProveedor)) return true;
     bool encontrado = false;
     std::vector<ado::InfoColumna> columnas;
     EjecutaPasos(

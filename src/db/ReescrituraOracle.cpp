@@ -255,7 +255,10 @@ QString sinCorchetes(const QString& r) {
 
 }  // namespace
 
-bool nombraOracle(const QString& cadenaConexion) { return cadenaConexion.contains(u"ORACLE", CI); }
+bool nombraOracle(const QString& cadenaConexion) {
+    return cadenaConexion.contains(u"ORACLE", CI) || cadenaConexion.contains(u"ORAOLEDB", CI) ||
+           cadenaConexion.contains(u"MSDAORA", CI);
+}
 
 QString ORACLE_Dicc(const QString& valor, const QString& cadenaConexion) {
     if (!nombraOracle(cadenaConexion)) return valor;
