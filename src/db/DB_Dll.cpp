@@ -576,6 +576,8 @@ QString DB_Dll::sentenciaExiste(bool principal, const QString& Tabla, const QStr
     // The main object's test (principal) reads every column, compares a
     // text as written and spaces its WHERE apart; the object's own reads the
     // first row and compares the text trimmed.
+    // The doubled blanks before WHERE stay: the server keeps one plan per
+    // exact statement text, shared with the suite's other programs that send it.
     const QString cabeza = principal ? QStringLiteral("SELECT * FROM ") : QStringLiteral("SELECT TOP 1 * FROM ");
     if (!sinCondicion(Condicion)) {
         exigeCondicion(Condicion);

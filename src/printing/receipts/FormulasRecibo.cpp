@@ -44,6 +44,9 @@ void GeneradorAuxiliarRecibo::ArmaFormulas() {
         if (i == 0 || enLetras.at(i - 1) == u' ') enLetras[i] = enLetras.at(i).toUpper();
     const QString valores[] = {
         QStringLiteral("Prm_ImporteCpte = '") + f(TotalImporteCpte),
+        // With a point, whatever the regional separator: the forms (LiqOPG and
+        // the withholding certificates) have always had it so, and a form of a
+        // customer's own may read it as a number.
         QStringLiteral("Prm_ImporteAplicado = '") + f(TotalImporteAplicado).replace(u',', u'.'),
         QStringLiteral("Prm_ImporteSaldo = '") + f(TotalImporteSaldo),
         QStringLiteral("Prm_ImporteEnLetras = '") + enLetras,
