@@ -60,9 +60,9 @@ QString palabraRespuesta(int respuesta);
 QString linea(const QDateTime& momento, const QString& rutina, const QString& mensaje, int respuesta);
 // Appends the line and CR LF to the file (Windows-1252); false when it cannot.
 bool agregaLinea(const QString& archivo, const QString& linea);
-// Folder of the shared dialog's log: TMP when TEMP is set, else the system
-// temporary folder; the program's private folder inside it. Ends in "/";
-// empty when it cannot be made.
+// Folder of the shared dialog's log: the program's temporary folder
+// (Rutas::carpetaTemporalPrograma, the one rule). Ends in "/"; empty when
+// it cannot be made.
 QString carpetaLog();
 
 } // namespace registro_errores
