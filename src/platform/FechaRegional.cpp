@@ -6,16 +6,19 @@
 
 namespace fechas {
 
+Orden ordenRegional() {
+    switch (regional().ordenFecha()) {
+    case OrdenFecha::MesDiaAnio: return Orden::MesDiaAnio;
+    case OrdenFecha::AnioMesDia: return Orden::AnioMesDia;
+    case OrdenFecha::DiaMesAnio: break;
+    }
+    return Orden::DiaMesAnio;
+}
+
 std::optional<QDateTime> leeFecha(QStringView texto) {
     const QStringView t = texto.trimmed();
     if (auto f = leeISO(t)) return f;
-    Orden orden = Orden::DiaMesAnio;
-    switch (regional().ordenFecha()) {
-    case OrdenFecha::DiaMesAnio: orden = Orden::DiaMesAnio; break;
-    case OrdenFecha::MesDiaAnio: orden = Orden::MesDiaAnio; break;
-    case OrdenFecha::AnioMesDia: orden = Orden::AnioMesDia; break;
-    }
-    return leeConOrden(t, orden);
+    return leeConOrden(t, ordenRegional());
 }
 
 } // namespace fechas

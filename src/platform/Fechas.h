@@ -61,6 +61,9 @@ std::optional<QDateTime> leeConOrden(QStringView s, Orden orden);
 // engine use it.
 std::optional<QDateTime> leeFecha(QStringView texto);
 
+// The order of day, month and year of the locale seam (`regional()`).
+Orden ordenRegional();
+
 // A text in a CONVERT style (-1: no style given, as the server reads a text
 // without one: ISO, "yyyymmdd", else day/month/year).
 std::optional<QDateTime> leeConEstilo(QStringView s, int estilo);
