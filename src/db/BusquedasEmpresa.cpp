@@ -42,7 +42,7 @@ void DatosEmpresaUnidadNegocio(const QString& Unidad, QString& Nombre, QString& 
     if (!Unidad.isEmpty()) {
         ado::Recordset rs;
         if (gBaseDatos().ExisteEnTabla(QStringLiteral("v_ta_unidadNegocio"), u.NormalizaCodigo(Unidad, kAnchoUnidad),
-                                       QStringLiteral("codigo"), &rs, 8, {}, true)) {
+                                       QStringLiteral("codigo"), &rs, TipoDato::Texto, {}, true)) {
             Nombre = u.NoNulo(rs.Fields(QStringLiteral("razon_social")).Value());
             Cuit = u.NoNulo(rs.Fields(QStringLiteral("Cuit")).Value());
             if (Cuit.isEmpty()) Nombre.clear();

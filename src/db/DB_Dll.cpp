@@ -10,6 +10,7 @@
 #include "db/ado/ErroresSQL.h"
 #include "platform/DialogoArchivo.h"
 #include "platform/Dialogos.h"
+#include "platform/Fechas.h"
 #include "platform/Rutas.h"
 #include "platform/Salida.h"
 #include "platform/Sistema.h"
@@ -83,7 +84,7 @@ bool pareceNombre(const QString& s) {
 // there both sides are read as dates first and any of those forms of the
 // same moment matches.
 QString comparaFecha(const QString& campo, const QString& valor, const QString& dialecto) {
-    const std::optional<QDateTime> f = pareceFecha(valor) ? texto_db::leeFecha(valor) : std::nullopt;
+    const std::optional<QDateTime> f = pareceFecha(valor) ? fechas::leeFecha(valor) : std::nullopt;
     if (!f)
         throw ErrorSistema(NumeroError::TipoNoCoincide, QStringLiteral("La fecha buscada no es valida: ") + valor);
     const QString literal = ado::literalSQL(*f, dialecto);
@@ -575,6 +576,8 @@ QString DB_Dll::sentenciaExiste(bool principal, const QString& Tabla, const QStr
     // The main object's test (principal) reads every column, compares a
     // text as written and spaces its WHERE apart; the object's own reads the
     // first row and compares the text trimmed.
+    // The doubled blanks before WHERE stay: the server keeps one plan per
+    // exact statement text, shared with the suite's other programs that send it.
     const QString cabeza = principal ? QStringLiteral("SELECT * FROM ") : QStringLiteral("SELECT TOP 1 * FROM ");
     if (!sinCondicion(Condicion)) {
         exigeCondicion(Condicion);
@@ -585,14 +588,14 @@ QString DB_Dll::sentenciaExiste(bool principal, const QString& Tabla, const QStr
         cabeza + Tabla + (principal ? QStringLiteral(" with(nolock)   WHERE ") : QStringLiteral(" with(nolock)  WHERE "));
     const QString campo = donde + Campo;
     switch (Tipodato) {
-    case 8:
+    case TipoDato::Texto:
         if (principal) return campo + QStringLiteral(" =") + textoSQL(ValorBuscado);
         return QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
                Campo + QStringLiteral(")) =") + textoSQL(recorta(ValorBuscado));
-    case 7: return donde + comparaFecha(Campo, ValorBuscado, dialecto);
-    case 3:
-    case 5:
-    case 4: return campo + QStringLiteral(" = ") + numeroBuscado(ValorBuscado);
+    case TipoDato::Fecha: return donde + comparaFecha(Campo, ValorBuscado, dialecto);
+    case TipoDato::Entero:
+    case TipoDato::Doble:
+    case TipoDato::Simple: return campo + QStringLiteral(" = ") + numeroBuscado(ValorBuscado);
     default: exigeValorSinComillas(ValorBuscado); return campo + QStringLiteral(" = ") + ValorBuscado;
     }
 }
@@ -649,7 +652,7 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
             const QString cola = sinCondicion(Condicion) ? Condicion : QStringLiteral(" AND ") + Condicion;
             sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla;
             switch (Tipodato) {
-            case 8:
+            case TipoDato::Texto:
                 if (UsaTrim)
                     sql += QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") +
                            textoSQL(recorta(ValorBuscado)) + QStringLiteral(" ") + cola;
@@ -657,13 +660,13 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
                     sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" =") +
                            textoSQL(ValorBuscado) + QStringLiteral(" ") + cola;
                 break;
-            case 7:
+            case TipoDato::Fecha:
                 sql += QStringLiteral(" with(nolock)  WHERE ") + comparaFecha(Campo, ValorBuscado, gCnn().Dialecto()) +
                        QStringLiteral(" ") + cola;
                 break;
-            case 3:
-            case 5:
-            case 4:
+            case TipoDato::Entero:
+            case TipoDato::Doble:
+            case TipoDato::Simple:
                 sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") +
                        numeroBuscado(ValorBuscado) + cola;
                 break;
@@ -1072,7 +1075,9 @@ bool DB_Dll::ExisteTablaDB(const QString& Tabla) {
 }
 
 bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo) {
-    if (contiene(gBaseDatos().gProveedor, QStringLiteral("ORACLE"))) return true;
+    // On Oracle the suite never changes a table (VerCampoDB adds nothing):
+    // its columns come from the Oracle scripts, so no catalog is read.
+    if (oracle::nombraOracle(gBaseDatos().gProveedor)) return true;
     bool encontrado = false;
     std::vector<ado::InfoColumna> columnas;
     EjecutaPasos(

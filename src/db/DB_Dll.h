@@ -28,6 +28,16 @@
 class DialogoArchivo;
 enum class TrasError;
 
+// The type of a searched value in the row lookups (`Tipodato`): the data
+// type numbers the suite's callers pass, kept as they are.
+namespace TipoDato {
+constexpr int Entero = 3;   // the number the value begins with
+constexpr int Simple = 4;   // the same
+constexpr int Doble = 5;    // the same
+constexpr int Fecha = 7;    // a date, compared as the same moment
+constexpr int Texto = 8;    // a text between apostrophes
+} // namespace TipoDato
+
 class DB_Dll {
 public:
     DB_Dll();
@@ -88,10 +98,11 @@ public:
 
     // ---- Row lookups ------------------------------------------------------
     //
-    // The searched value goes into the statement by its type `Tipodato`:
-    // 8 a text between apostrophes (its apostrophes doubled), 3, 5 or 4 the
-    // number its text begins with ("." as decimal point), 7 a date and any
-    // other type the value as written. A date must be one (digits and the
+    // The searched value goes into the statement by its type `Tipodato`
+    // (`TipoDato`): Texto a text between apostrophes (its apostrophes
+    // doubled), Entero, Doble or Simple the number its text begins with
+    // ("." as decimal point), Fecha a date and any other type the value as
+    // written. A date must be one (digits and the
     // separators / - . : and blanks) and a value of another type a number,
     // a date or a plain name; otherwise it is refused (error 13) before any
     // statement is built. A condition is SQL written by the program (values
@@ -109,20 +120,20 @@ public:
     // Failures show the own box "Aviso al Operador" (Retry, Ignore, Abort:
     // False).
     bool ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo = QStringLiteral("Codigo"),
-                       ado::Recordset* Lrcs = nullptr, int Tipodato = 8, const QString& Condicion = {},
+                       ado::Recordset* Lrcs = nullptr, int Tipodato = TipoDato::Texto, const QString& Condicion = {},
                        bool SoloLectura = true);
     // The same on the main object's connection, the text compared as
     // written, without synonyms or Oracle rewriting.
     bool ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado,
                          const QString& Campo = QStringLiteral("Codigo"), ado::Recordset* Lrcs = nullptr,
-                         int Tipodato = 8, const QString& Condicion = {}, bool SoloLectura = false);
+                         int Tipodato = TipoDato::Texto, const QString& Condicion = {}, bool SoloLectura = false);
 
     // Column `CampoDevuelto` of the first row of `Tabla` whose `Campo` holds
     // `ValorBuscado`, with the extra condition `Condicion`. "" when no row
     // matches; an empty value (invalid QVariant) when the connection is not
     // open.
     QVariant DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
-                        const QString& Campo = QStringLiteral("Codigo"), int Tipodato = 8,
+                        const QString& Campo = QStringLiteral("Codigo"), int Tipodato = TipoDato::Texto,
                         const QString& Condicion = {}, bool UsaTrim = true, bool IgnoraError = false);
 
     // ---- Aggregates (errors reach the caller) -----------------------------

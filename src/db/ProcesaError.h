@@ -8,6 +8,18 @@
 //   5 (Ignore) abandon the failing step and go on with the next one,
 //   anything else: leave the procedure with its default result.
 // An error number 0 is no error: no dialog and the answer 0.
+//
+// Three boxes of their own stay outside this path, each for its reason:
+// - Utiles::DialogoError (platform): the support library's box, the same
+//   text and answers without a log line, shown by the picture windows of
+//   the sending window and the connection dialog as the suite showed them;
+// - the row lookups' box "Aviso al Operador" (DB_Dll.cpp, ExisteEnTabla and
+//   DatosTabla): the description alone, no number and no log, what their
+//   callers have always shown for a missing table or a bad value;
+// - ExportarArchivo (reportes/ArchivosReporte.cpp): the report layer lies
+//   below this library and cannot call it; its box names the export, logs
+//   nothing, and gives a failed allocation the number 7 ("Memoria
+//   insuficiente") where errorCapturado gives 51 to any library exception.
 
 #include "platform/Error.h"
 
@@ -48,9 +60,9 @@ QString palabraRespuesta(int respuesta);
 QString linea(const QDateTime& momento, const QString& rutina, const QString& mensaje, int respuesta);
 // Appends the line and CR LF to the file (Windows-1252); false when it cannot.
 bool agregaLinea(const QString& archivo, const QString& linea);
-// Folder of the shared dialog's log: TMP when TEMP is set, else the system
-// temporary folder; the program's private folder inside it. Ends in "/";
-// empty when it cannot be made.
+// Folder of the shared dialog's log: the program's temporary folder
+// (Rutas::carpetaTemporalPrograma, the one rule). Ends in "/"; empty when
+// it cannot be made.
 QString carpetaLog();
 
 } // namespace registro_errores

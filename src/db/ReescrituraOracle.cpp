@@ -129,8 +129,10 @@ bool esHora(const QString& s) {
 // A quoted text that reads as a date: day, month and year written with
 // digits and one separator ("/", "-" or "."), in the order of the user's
 // regional settings, or year first when it has four digits; a time of day
-// may follow after a blank.
-std::optional<QDate> leeFecha(const QString& literal) {
+// may follow after a blank. Not the reader of dates (fechas::leeFecha): this
+// one decides which quoted texts of a statement become TO_DATE, so it keeps
+// the rules of the translation (year first with any separator, no AM/PM).
+std::optional<QDate> literalDeFecha(const QString& literal) {
     const QString t = literal.trimmed();
     const int blanco = t.indexOf(u' ');
     const QString fecha = blanco < 0 ? t : t.left(blanco);
@@ -196,7 +198,7 @@ QString fechasATodate(const QString& texto) {
                                QStringLiteral("Llamada a procedimiento o argumento no válido: texto sin cerrar en la sentencia"),
                                QStringLiteral("ORACLE_Dicc"));
         if (!t.texto.startsWith(u'\'')) continue;  // N'...' is a national text, never a date
-        if (const auto d = leeFecha(t.texto.mid(1, t.texto.size() - 2)))
+        if (const auto d = literalDeFecha(t.texto.mid(1, t.texto.size() - 2)))
             t.texto = QStringLiteral("TO_DATE('") + d->toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("','DD/MM/YYYY')");
     }
     QString r = sql::une(tokens);
@@ -255,7 +257,10 @@ QString sinCorchetes(const QString& r) {
 
 }  // namespace
 
-bool nombraOracle(const QString& cadenaConexion) { return cadenaConexion.contains(u"ORACLE", CI); }
+bool nombraOracle(const QString& cadenaConexion) {
+    return cadenaConexion.contains(u"ORACLE", CI) || cadenaConexion.contains(u"ORAOLEDB", CI) ||
+           cadenaConexion.contains(u"MSDAORA", CI);
+}
 
 QString ORACLE_Dicc(const QString& valor, const QString& cadenaConexion) {
     if (!nombraOracle(cadenaConexion)) return valor;

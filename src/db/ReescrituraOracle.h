@@ -17,7 +17,11 @@
 
 namespace oracle {
 
-// True when the connection string names Oracle (ignoring case).
+// True when a connection string or a provider name names Oracle: "ORACLE",
+// "ORAOLEDB" or "MSDAORA", ignoring case. The one test of "is this Oracle":
+// the database class (EsOracle, ExisteCampoDB) and the ODBC backend's choice
+// of driver use it, so a connection the backend opens as Oracle is
+// translated as Oracle.
 bool nombraOracle(const QString& cadenaConexion);
 
 // One statement rewritten: TOP to ROWNUM, LEN to LENGTH, brackets removed,

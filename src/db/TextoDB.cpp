@@ -1,7 +1,6 @@
 #include "db/TextoDB.h"
 
 #include "db/ado/Backend.h"
-#include "db/ado/FechasSQL.h"
 #include "platform/Rutas.h"
 #include "platform/Sistema.h"
 
@@ -53,18 +52,6 @@ QString patronLike(const QString& s) {
         }
     }
     return r;
-}
-
-std::optional<QDateTime> leeFecha(const QString& texto) {
-    const QString t = texto.trimmed();
-    if (auto f = ado::fechas::leeISO(t)) return f;
-    ado::fechas::Orden orden = ado::fechas::Orden::DiaMesAnio;
-    switch (regional().ordenFecha()) {
-    case OrdenFecha::DiaMesAnio: orden = ado::fechas::Orden::DiaMesAnio; break;
-    case OrdenFecha::MesDiaAnio: orden = ado::fechas::Orden::MesDiaAnio; break;
-    case OrdenFecha::AnioMesDia: orden = ado::fechas::Orden::AnioMesDia; break;
-    }
-    return ado::fechas::leeConOrden(t, orden);
 }
 
 } // namespace texto_db

@@ -33,12 +33,4 @@ QString textoSQL(const QString& s);
 // apostrophes of a LIKE pattern, with wildcards of the caller's around it.
 QString patronLike(const QString& s);
 
-// A date written by an operator or a program: ISO ("yyyy-mm-dd", "T" or a
-// blank before an optional time) or day, month and year in the regional
-// order with "/", "-" or "." between them and an optional time
-// "hh:mm[:ss]" after a blank. A two-digit year is read in the window
-// 1950-2049, the window the database server applies to the same text.
-// nullopt for anything else, or a day that does not exist.
-std::optional<QDateTime> leeFecha(const QString& texto);
-
 } // namespace texto_db

@@ -13,6 +13,7 @@
 #include "platform/Utiles.h"
 #include "reportes/ArchivosReporte.h"
 #include "reportes/EnvioReporte.h"
+#include "reportes/Formula.h"
 #include "reportes/MotorReportes.h"
 #include "reportes/Salidas.h"
 #include "reportes/TBarRep.h"
@@ -46,11 +47,9 @@ int px(int t) { return twipsAPixeles(t); }
 using texto_db::textoSQL;
 
 // A value inside a quoted text that other pieces share (the selection and
-// the heading): the inside of the one literal writer's text.
-QString apostrofosDobles(const QString& texto) {
-    const QString q = textoSQL(texto);
-    return q.mid(1, q.size() - 2);
-}
+// the heading).
+using reportes::interiorLiteralFormula;
+using reportes::literalFormula;
 
 // The report's ranges: the boxes' data fields and, for each, its clause of
 // the selection formula.
@@ -76,7 +75,7 @@ QString seleccionChoferes(const QString (&valores)[Cantidad]) {
         const Pieza& p = kPiezas[i];
         if (!seleccion.isEmpty()) seleccion += QLatin1String(p.union_);
         const QString valor = p.normaliza ? utiles().NormalizaCodigo(valores[i], 4) : valores[i];
-        seleccion += QLatin1String(p.apertura) + apostrofosDobles(valor) + QLatin1Char('\'');
+        seleccion += QLatin1String(p.apertura) + interiorLiteralFormula(valor) + QLatin1Char('\'');
     }
     return seleccion;
 }
@@ -85,9 +84,9 @@ QString seleccionChoferes(const QString (&valores)[Cantidad]) {
 QString formulaParametros(const QString (&valores)[Cantidad]) {
     QString p = QStringLiteral("parametros= '");
     const auto rango = [&](const QString& titulo, const QString& desde, const QString& hasta) {
-        if (!desde.isEmpty()) p += titulo + apostrofosDobles(desde);
+        if (!desde.isEmpty()) p += titulo + interiorLiteralFormula(desde);
         if (!hasta.isEmpty())
-            p += (desde.isEmpty() ? titulo + QStringLiteral("  - ") : QStringLiteral(" - ")) + apostrofosDobles(hasta);
+            p += (desde.isEmpty() ? titulo + QStringLiteral("  - ") : QStringLiteral(" - ")) + interiorLiteralFormula(hasta);
     };
     rango(QStringLiteral("Chofer:"), valores[CodigoDesde], valores[CodigoHasta]);
     rango(QStringLiteral("Vehiculo:"), valores[VehiculoDesde], valores[VehiculoHasta]);
@@ -118,7 +117,7 @@ int numeroBoton(Qt::MouseButton b) {
 // that meets `condicion` (which holds its own WHERE).
 bool existeEnTabla(const QString& tabla, const QString& campo, const QString& valor, const QString& condicion) {
     ado::Recordset rs;
-    return gBaseDatos().ExisteEnTabla(tabla, valor, campo, &rs, 8, condicion, true);
+    return gBaseDatos().ExisteEnTabla(tabla, valor, campo, &rs, TipoDato::Texto, condicion, true);
 }
 
 // A failure of a command or of the print, told to the operator.
@@ -378,7 +377,7 @@ void frmLX_TRANSP::EmiteReporte() {
             return true;
         },
         [&] {
-            nombreEmpresa = QStringLiteral("NombreEmpresa = ") + textoSQL(Cfg(QStringLiteral("NOMBRE")));
+            nombreEmpresa = QStringLiteral("NombreEmpresa = ") + literalFormula(Cfg(QStringLiteral("NOMBRE")));
             return true;
         },
         [&] {
@@ -386,15 +385,15 @@ void frmLX_TRANSP::EmiteReporte() {
             const QString numero = Cfg(QStringLiteral("NUMERO"));
             const QString piso = Cfg(QStringLiteral("PISO"));
             direccion = QStringLiteral("Direccion = ") +
-                        textoSQL(calle + QLatin1Char(' ') + numero + QLatin1Char(' ') + piso);
+                        literalFormula(calle + QLatin1Char(' ') + numero + QLatin1Char(' ') + piso);
             return true;
         },
         [&] {
-            localidad = QStringLiteral("Localidad = ") + textoSQL(Cfg(QStringLiteral("LOCALIDAD")));
+            localidad = QStringLiteral("Localidad = ") + literalFormula(Cfg(QStringLiteral("LOCALIDAD")));
             return true;
         },
         [&] {
-            telefono = QStringLiteral("Telefono = ") + textoSQL(Cfg(QStringLiteral("Telefono")));
+            telefono = QStringLiteral("Telefono = ") + literalFormula(Cfg(QStringLiteral("Telefono")));
             return true;
         },
         [&] {

@@ -65,7 +65,7 @@ PosicionVentana PosicionNotificacion(int codigo, int tamanioBarra, int anchoPant
 
 namespace {
 
-int aPixeles(int twips) { return qRound(twips / double(TwipsPorPixel)); }
+int aPixeles(int twips) { return twipsAPixeles(twips); }
 
 // Tries a step of a loop at most this many times.
 constexpr int PasosMaximos = 1001;

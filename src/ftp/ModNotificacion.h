@@ -7,6 +7,8 @@
 // keeps for its panels: the difference between the screen's geometry and
 // its available geometry.
 
+#include "platform/Twips.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QRect>
@@ -20,7 +22,8 @@ class QWidget;
 // when True (command mode), the progress window FrmMsg when False.
 extern bool gModoNotificacion;
 
-constexpr int TwipsPorPixel = 15;
+// The twips of one pixel as a whole number (platform/Twips.h).
+constexpr int TwipsPorPixel = int(kTwipsPorPixel);
 
 // A rectangle in pixels from the screen's top-left corner; right and
 // bottom are the first column and row past it.

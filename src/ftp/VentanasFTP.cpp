@@ -1,6 +1,7 @@
 #include "ftp/VentanasFTP.h"
 
 #include "ftp/EjecutaComandoFTP.h"
+#include "platform/Twips.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,9 +12,6 @@
 #include <limits>
 
 namespace {
-// Twips of the design sizes over the 15 twips of one pixel.
-constexpr int PixelesDe(int twips) { return twips / 15; }
-
 // A label as high as a number of lines whatever its text: a new text is
 // painted without laying the window out by it (a label measures its text,
 // a wrapped one several times over, to tell the layout its size).
@@ -83,7 +81,7 @@ FrmNotificacionRecepcioon::FrmNotificacionRecepcioon(QWidget* parent)
     // The window shrinks below its contents when it closes.
     capas->setSizeConstraint(QLayout::SetNoConstraint);
     setMinimumSize(0, 0);
-    resize(PixelesDe(6285), PixelesDe(1830));
+    resize(twipsAPixeles(6285), twipsAPixeles(1830));
 }
 
 FrmMsg::FrmMsg(QWidget* parent)
@@ -98,7 +96,7 @@ FrmMsg::FrmMsg(QWidget* parent)
     capas->addWidget(lbllinea1);
     capas->addWidget(Label1);
     capas->addWidget(pb);
-    setFixedSize(PixelesDe(6585), PixelesDe(1605));
+    setFixedSize(twipsAPixeles(6585), twipsAPixeles(1605));
 }
 
 namespace {

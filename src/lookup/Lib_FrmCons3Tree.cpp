@@ -368,7 +368,7 @@ bool buscaEnMaestro(const QString& tabla, const QString& campo, const QString& c
                     QString& valor) {
     DB_Dll& base = gBaseDatos();
     ado::Recordset rs;
-    const bool hallado = base.ExisteEnTabla(tabla, codigo, campo, &rs, 8, QString(), true);
+    const bool hallado = base.ExisteEnTabla(tabla, codigo, campo, &rs, TipoDato::Texto, QString(), true);
     struct Cierre {
         DB_Dll& base;
         ado::Recordset& rs;

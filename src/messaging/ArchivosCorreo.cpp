@@ -102,9 +102,7 @@ void ArchivoTemporal(int Accion, const QString& Linea, const QString& Extension,
                     c.ruta = Ruta;
                 } else {
                     const QString carpeta = CarpetaTrabajoCorreo();
-                    if (carpeta.isEmpty())
-                        throw ErrorSistema(NumeroError::RutaNoEncontrada,
-                                           QStringLiteral("No se puede crear la carpeta temporal del programa"));
+                    if (carpeta.isEmpty()) Rutas::faltaCarpetaTemporal();
                     c.ruta = carpeta + reloj().ahora().time().toString(QStringLiteral("hhmmss")) + extension;
                 }
                 return true;
@@ -191,9 +189,7 @@ void CreaPiePagina(QString& Ruta) {
     std::vector<std::function<bool()>> pasos = {
         [&] {
             const QString carpeta = CarpetaTrabajoCorreo();
-            if (carpeta.isEmpty())
-                throw ErrorSistema(NumeroError::RutaNoEncontrada,
-                                   QStringLiteral("No se puede crear la carpeta temporal del programa"));
+            if (carpeta.isEmpty()) Rutas::faltaCarpetaTemporal();
             ruta = carpeta + QStringLiteral("PiePag.htm");
             return true;
         },

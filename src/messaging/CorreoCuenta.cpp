@@ -4,7 +4,6 @@
 
 #include "db/DB_Dll.h"
 #include "db/ado/Ado.h"
-#include "platform/Entorno.h"
 #include "platform/Error.h"
 #include "platform/Rutas.h"
 #include "platform/Utiles.h"
@@ -21,7 +20,7 @@ std::optional<QString> valorDeFila(const QString& Tabla, const QString& Campo, c
     DB_Dll& base = gBaseDatos();
     ado::Recordset rs;
     std::optional<QString> r;
-    if (base.ExisteEnTabla(Tabla, valor, Campo, &rs, 8, {}, true)) r = utiles().NoNulo(rs[campo]);
+    if (base.ExisteEnTabla(Tabla, valor, Campo, &rs, TipoDato::Texto, {}, true)) r = utiles().NoNulo(rs[campo]);
     base.CierraRecordset(rs);
     return r;
 }
@@ -44,7 +43,7 @@ QString textoUnido(const QString& archivo) {
 void FrmEnviar::EnviarMail_Especial(const QString& Cuenta, const QString& Arch) {
     // The style sheet has a fixed name: it goes in the program's private
     // folder, not in the shared temporary folder.
-    CarpetaTrabajo = Rutas::carpetaTemporalPrivada(entorno().CarpetaTemporal());
+    CarpetaTrabajo = Rutas::carpetaTemporalPrograma();
     // Seen by the load step, so they are set before any control is used.
     MostrarAntes = true;
     ArchivoWeb = Arch;
@@ -59,8 +58,7 @@ void FrmEnviar::EnviarMail_Especial(const QString& Cuenta, const QString& Arch) 
     if (Arch.isEmpty()) return;
 
     const QString mensaje = textoUnido(Arch);
-    if (CarpetaTrabajo.isEmpty())
-        throw ErrorSistema(NumeroError::RutaNoEncontrada, QStringLiteral("No se puede crear la carpeta temporal del programa"));
+    if (CarpetaTrabajo.isEmpty()) Rutas::faltaCarpetaTemporal();
     CreaHojaEstilos(CarpetaTrabajo);
     Carga();
     txtAttach->setText(Arch + QLatin1Char(';') + gRutaHojaEstilos);

@@ -199,7 +199,7 @@ void FrmEnviar::CargaCuenta() {
 
     DB_Dll& base = gBaseDatos();
     ado::Recordset rs;
-    if (base.ExisteEnTabla(QStringLiteral("ta_usuarios"), gUsuarioLogeado, QStringLiteral("nombre"), &rs, 8, {},
+    if (base.ExisteEnTabla(QStringLiteral("ta_usuarios"), gUsuarioLogeado, QStringLiteral("nombre"), &rs, TipoDato::Texto, {},
                            true)) {
         const auto columna = [&rs](const char* c) { return utiles().NoNulo(rs.Fields(QLatin1String(c)).Value()); };
         TipoCuenta = columna("eMail_Server");

@@ -349,10 +349,7 @@ void llenaTextos(FrmEnviar& v, bool forzar, const std::optional<Plantilla>& plan
 } // namespace
 
 QString PreparaCarpetaEnvio() {
-    const QString base = Rutas::carpetaTemporalPrograma();
-    if (base.isEmpty())
-        throw ErrorSistema(NumeroError::RutaNoEncontrada, QStringLiteral("No hay carpeta temporal para los envíos"),
-                           QStringLiteral("PreparaCarpetaEnvio"));
+    const QString base = Rutas::carpetaTemporalProgramaExigida(QStringLiteral("PreparaCarpetaEnvio"));
     const QDateTime ahora = reloj().ahora();
     QString carpeta = utiles().AgregaBarra(base) + QStringLiteral("E-MAILS");
     creaNivel(carpeta);
@@ -455,7 +452,7 @@ void FrmEnviar::VerificaeMail(QString& Cuenta, QString& tc, const QVariant& IdCo
         [&] {
             if (!Cuenta.trimmed().isEmpty()) {
                 txtParaWhatsapp->setText(utiles().NoNulo(gBaseDatos().DatosTabla(
-                    QStringLiteral("vt_clientes"), Cuenta, QStringLiteral("fax"), QStringLiteral("Codigo"), 8, QString(),
+                    QStringLiteral("vt_clientes"), Cuenta, QStringLiteral("fax"), QStringLiteral("Codigo"), TipoDato::Texto, QString(),
                     true, false)));
                 LblMailWSapp->setText(txtParaWhatsapp->text());
             }

@@ -28,7 +28,8 @@ constexpr long kValorNoValido = 380;
 const QString kCarpetaImagenes = QStringLiteral("IMAGENES/");
 
 // {program folder}/IMAGENES/TMP_{stamp}.jpg. The picture is written as a
-// bitmap whatever the name says.
+// bitmap whatever the name says. In the program folder, not the temporary
+// one: the copies and thumbnails made from it live in IMAGENES/ beside it.
 QString rutaTemporal(const QString& sello) {
     return Rutas::carpetaPrograma() + kCarpetaImagenes + QStringLiteral("TMP_") + sello + QStringLiteral(".jpg");
 }

@@ -41,7 +41,7 @@ QString ObtieneMailsCuenta(const QString& TipoComprobante, const QString& Cuenta
 
     if (texto_db::recorta(resultado).isEmpty())
         resultado = utiles().NoNulo(base.DatosTabla(QStringLiteral("ma_cuentasadic"), Cuenta, QStringLiteral("mail"),
-                                                    QStringLiteral("Codigo"), 8, {}, true, false));
+                                                    QStringLiteral("Codigo"), TipoDato::Texto, {}, true, false));
     const QString recortado = texto_db::recorta(resultado);
     if (!recortado.isEmpty() && recortado.endsWith(QLatin1Char(';'))) return recortado.chopped(1);
     return resultado;

@@ -1,5 +1,6 @@
 #include "platform/Rutas.h"
 
+#include "platform/Error.h"
 #include "platform/Sistema.h"
 
 #include <QCoreApplication>
@@ -162,6 +163,19 @@ QString carpetaTemporalPrograma() {
         base = ambiente().variable(QStringLiteral("TMP")).value_or(QString()).trimmed();
     if (base.isEmpty()) base = ambiente().carpetaTemporalSistema();
     return carpetaTemporalPrivada(base);
+}
+
+void faltaCarpetaTemporal(const QString& origen) {
+    throw ErrorSistema(NumeroError::RutaNoEncontrada,
+                       QStringLiteral("No se puede crear la carpeta temporal privada del programa; "
+                                      "revise la carpeta temporal (TMP)."),
+                       origen);
+}
+
+QString carpetaTemporalProgramaExigida(const QString& origen) {
+    const QString carpeta = carpetaTemporalPrograma();
+    if (carpeta.isEmpty()) faltaCarpetaTemporal(origen);
+    return carpeta;
 }
 
 } // namespace Rutas

@@ -72,6 +72,13 @@ bool creaCarpetaPrivada(const QString& ruta);
 // inside it the private folder above. Empty when no folder can be made.
 QString carpetaTemporalPrograma();
 
+// The one error of a missing temporary folder: ErrorSistema 76 (path not
+// found) telling the operator to check TMP, with `origen` as its source.
+[[noreturn]] void faltaCarpetaTemporal(const QString& origen = {});
+
+// carpetaTemporalPrograma(), or the error above when it cannot be made.
+QString carpetaTemporalProgramaExigida(const QString& origen = {});
+
 // Host separators "\" turned into "/".
 QString normaliza(const QString& ruta);
 

@@ -226,7 +226,7 @@ QByteArray armaTicket(const QString& tc, const QString& id, bool cocina, bool ba
 
     const QString mozo = Paso([&] {
         return u.NoNulo(base.DatosTabla(QStringLiteral("V_TA_VENDEDORES"), cab.idVendedor.trimmed(),
-                                        QStringLiteral("NOMBRE"), QStringLiteral("IdVendedor"), 8, {}, true));
+                                        QStringLiteral("NOMBRE"), QStringLiteral("IdVendedor"), TipoDato::Texto, {}, true));
     });
     t.renglon(QStringLiteral("MESA:") + cab.transporte.trimmed() + QStringLiteral("  Mozo:") +
               u.AlineaIzquierda(mozo, kAnchoMozo).trimmed());

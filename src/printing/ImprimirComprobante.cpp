@@ -194,7 +194,7 @@ TrasError ImpresionComprobante::trata(const ErrorSistema& e) {
 
 void ImpresionComprobante::clasifica() {
     const auto delSistema = [&](const char* sistema) {
-        return base.ExisteEnTabla(QStringLiteral("V_TA_CPTE"), tipo, QStringLiteral("CODIGO"), nullptr, 8,
+        return base.ExisteEnTabla(QStringLiteral("V_TA_CPTE"), tipo, QStringLiteral("CODIGO"), nullptr, TipoDato::Texto,
                                   QStringLiteral("CODIGO=") + q(tipo) + QStringLiteral(" AND SISTEMA='") +
                                       QLatin1String(sistema) + u'\'',
                                   true);
@@ -297,7 +297,7 @@ void ImpresionComprobante::formulasImpuestos() {
     const QString f = Formulario.trimmed();
     if (es(f, "STK5") || es(f, "STK7") || es(f, "RMC") || es(f, "STK5CLIENTE")) return;
     const QString condicion = u.NoNulo(base.DatosTabla(QStringLiteral("TA_CONDIVA"), Cfg(QStringLiteral("CONDIVA")),
-                                                       QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"), 8, {},
+                                                       QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"), TipoDato::Texto, {},
                                                        true, false));
     agregaFormula(QStringLiteral("Condicion IVA= ") + q(QStringLiteral("IVA:") + condicion));
     agregaFormula(QStringLiteral("CUIT= ") + q(QStringLiteral("CUIT:") + cuit));
@@ -312,7 +312,7 @@ void ImpresionComprobante::configuraImpresora() {
 }
 
 void ImpresionComprobante::documentoElectronico() {
-    if (!base.ExisteEnTabla(QStringLiteral("V_MV_CPTE_ELECTRONICOS"), tipo, QStringLiteral("TC"), nullptr, 8,
+    if (!base.ExisteEnTabla(QStringLiteral("V_MV_CPTE_ELECTRONICOS"), tipo, QStringLiteral("TC"), nullptr, TipoDato::Texto,
                             QStringLiteral(" TC=") + q(tipo) + QStringLiteral(" AND IDCOMPROBANTE=") + q(IdComprobante),
                             true))
         return;

@@ -45,7 +45,7 @@ bool existe(const QString& ruta) {
 QString sistemaDe(const QString& codigo) {
     return utiles()
         .NoNulo(gBaseDatos().DatosTabla(QStringLiteral("V_TA_CPTE"), codigo, QStringLiteral("SISTEMA"),
-                                        QStringLiteral("Codigo"), 8, {}, true))
+                                        QStringLiteral("Codigo"), TipoDato::Texto, {}, true))
         .trimmed();
 }
 
@@ -195,7 +195,7 @@ void BusquedaReporte::leeTipo() {
 }
 
 void BusquedaReporte::leeElectronico() {
-    electronico = base.ExisteEnTabla(QStringLiteral("V_MV_CPTE_ELECTRONICOS"), tipo, QStringLiteral("TC"), nullptr, 8,
+    electronico = base.ExisteEnTabla(QStringLiteral("V_MV_CPTE_ELECTRONICOS"), tipo, QStringLiteral("TC"), nullptr, TipoDato::Texto,
                                      QStringLiteral(" TC=") + literal(tipo) + QStringLiteral(" AND IDCOMPROBANTE=") +
                                          literal(id.trimmed()),
                                      true);
@@ -254,7 +254,7 @@ void BusquedaReporte::remitoDeUnidad() {
         id.right(1).compare(QLatin1String("R"), Qt::CaseInsensitive) != 0)
         return;
     const QString unidad = u.NoNulo(base.DatosTabla(QStringLiteral("V_MV_CPTE"), id, QStringLiteral("UNEGOCIO"),
-                                                    QStringLiteral("IDCOMPROBANTE"), 8,
+                                                    QStringLiteral("IDCOMPROBANTE"), TipoDato::Texto,
                                                     QStringLiteral(" TC='RM' AND IDCOMPROBANTE=") + literal(id), true));
     if (unidad.trimmed().isEmpty()) return;
     const bool hayUnidad =

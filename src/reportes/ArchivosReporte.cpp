@@ -15,17 +15,6 @@
 
 namespace {
 
-// The program's private temporary folder; never the shared one.
-QString carpetaTemporal() {
-    const QString privada = Rutas::carpetaTemporalPrograma();
-    if (privada.isEmpty())
-        throw ErrorSistema(NumeroError::PermisoDenegado,
-                           QStringLiteral("No se puede crear la carpeta temporal privada del programa; "
-                                          "revise la carpeta temporal (TMP)."),
-                           QStringLiteral("RutaArchivoTemporal"));
-    return privada;
-}
-
 bool formatoConocido(int formato) {
     using namespace reportes::TipoArchivo;
     return formato == Reporte || formato == Pdf || formato == Html || formato == Rtf || formato == Xls;
@@ -37,7 +26,7 @@ QString RutaArchivoTemporal(const QString& nombre, QString& extension) {
     if (!extension.startsWith(QLatin1Char('.'))) extension.prepend(QLatin1Char('.'));
     const QString nombreArchivo =
         nombre.isEmpty() ? reloj().ahora().time().toString(QStringLiteral("hhmmss")) : nombre;
-    const QString ruta = carpetaTemporal() + nombreArchivo + extension;
+    const QString ruta = Rutas::carpetaTemporalProgramaExigida(QStringLiteral("RutaArchivoTemporal")) + nombreArchivo + extension;
     const QFileInfo info(ruta);
     if (info.isFile() || info.isSymLink()) QFile::remove(ruta);   // one that cannot go is left
     return ruta;

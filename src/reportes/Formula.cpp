@@ -22,6 +22,14 @@ std::optional<TextoFormula> leeTextoFormula(const QString& texto) {
     return f;
 }
 
+QString interiorLiteralFormula(const QString& texto) {
+    return QString(texto).replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+QString literalFormula(const QString& texto) {
+    return QLatin1Char('\'') + interiorLiteralFormula(texto) + QLatin1Char('\'');
+}
+
 QMap<QString, QString> valoresFormulas(const Definicion& def, const QStringList& generales,
                                        const QStringList& delPedido) {
     QMap<QString, QString> r;

@@ -23,6 +23,13 @@ struct TextoFormula {
 // nullopt; a text without "=" or without a name raises ErrorSistema.
 std::optional<TextoFormula> leeTextoFormula(const QString& texto);
 
+// The writer of what leeTextoFormula reads, the one for every caller: a
+// text as a formula literal, between apostrophes with each apostrophe
+// inside doubled ("O'Brien" -> 'O''Brien'), and its inside alone, for a
+// literal a caller puts together from several pieces.
+QString literalFormula(const QString& texto);
+QString interiorLiteralFormula(const QString& texto);
+
 // The formula values of one print, by the definition's names: each
 // declared formula's default, overlaid by the texts of `generales` (set
 // for the run), then by those of `delPedido` (passed with the print).

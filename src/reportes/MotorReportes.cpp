@@ -1,6 +1,5 @@
 #include "reportes/MotorReportes.h"
 
-#include "platform/Entorno.h"
 #include "platform/Rutas.h"
 #include "platform/Sistema.h"
 #include "reportes/EnvioReporte.h"
@@ -45,10 +44,7 @@ std::unique_ptr<QPrinter> abreImpresora(const PedidoImpresora& pedido) {
 // program's private temporary folder: the report's name and the time, made
 // unique.
 QString rutaPdfParaCorreo(const DocumentoReporte& doc) {
-    const QString carpeta = Rutas::carpetaTemporalPrivada(entorno().CarpetaTemporal());
-    if (carpeta.isEmpty())
-        lanzaErrorReporte(NumeroErrorReporte::Salida,
-                          QStringLiteral("No se pudo preparar la carpeta temporal para enviar el reporte %1.").arg(doc.nombre));
+    const QString carpeta = Rutas::carpetaTemporalProgramaExigida(origenErrores());
     QString base = doc.nombre;
     for (QChar& ch : base)
         if (!ch.isLetterOrNumber() && ch != u'_' && ch != u'-') ch = u'_';

@@ -1,5 +1,7 @@
 #include "reportes/OrigenDatos.h"
 
+#include "platform/Colacion.h"
+#include "platform/Fechas.h"
 #include "reportes/MotorErrores.h"
 
 #include <QDate>
@@ -36,25 +38,8 @@ QDateTime comoFechaHora(const QVariant& v) {
     return v.toDateTime();
 }
 
-char16_t pliega(char16_t c) {
-    if (c < 0x80) return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-    return QChar::toCaseFolded(c);
-}
-
-// Base letter of a folded letter of the Latin ranges (á -> a, ñ -> n).
-char16_t letraBase(char16_t c) {
-    constexpr char16_t kDesde = 0x80, kHasta = 0x250;
-    if (c < kDesde || c >= kHasta) return c;
-    static const auto tabla = [] {
-        std::array<char16_t, kHasta - kDesde> t{};
-        for (char16_t i = kDesde; i < kHasta; ++i) {
-            const QString d = QChar::decomposition(i);
-            t[i - kDesde] = (!d.isEmpty() && QChar::decompositionTag(i) == QChar::Canonical) ? pliega(d.at(0).unicode()) : i;
-        }
-        return t;
-    }();
-    return tabla[c - kDesde];
-}
+using colacion::letraBase;
+using colacion::pliega;
 
 } // namespace
 
@@ -107,9 +92,9 @@ template <typename A, typename B>
 int comparaUnidades(A x, B y) {
     int secundaria = 0;
     while (x.hay() && y.hay()) {
-        const char16_t cx = pliega(x.siguiente()), cy = pliega(y.siguiente());
+        const char32_t cx = pliega(x.siguiente()), cy = pliega(y.siguiente());
         if (cx == cy) continue;
-        const char16_t bx = letraBase(cx), by = letraBase(cy);
+        const char32_t bx = letraBase(cx), by = letraBase(cy);
         if (bx != by) return bx < by ? -1 : 1;
         if (!secundaria) secundaria = cx < cy ? -1 : 1;
     }
@@ -165,21 +150,6 @@ bool esFecha(const QVariant& v) {
     return id == QMetaType::QDate || id == QMetaType::QDateTime;
 }
 
-QDateTime leeFechaTexto(const QString& texto) {
-    const QString t = texto.trimmed();
-    if (t.size() < 10) return {};
-    if (t.size() == 10) {
-        QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-        if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-        return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
-    }
-    QString iso = t;
-    if (iso.size() > 10 && iso[10] == u' ') iso[10] = u'T';
-    QDateTime r = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    if (!r.isValid()) r = QDateTime::fromString(iso, Qt::ISODate);
-    return r;
-}
-
 std::optional<int> comparaValores(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return std::nullopt;
     // Two texts (the common case of a selection): compared in place.
@@ -206,8 +176,8 @@ std::optional<int> comparaValores(const QVariant& a, const QVariant& b) {
     }
     const bool fa = esFecha(a), fb = esFecha(b);
     if (fa || fb) {
-        const QDateTime x = fa ? comoFechaHora(a) : leeFechaTexto(a.toString());
-        const QDateTime y = fb ? comoFechaHora(b) : leeFechaTexto(b.toString());
+        const QDateTime x = fa ? comoFechaHora(a) : fechas::leeFecha(a.toString()).value_or(QDateTime());
+        const QDateTime y = fb ? comoFechaHora(b) : fechas::leeFecha(b.toString()).value_or(QDateTime());
         if (x.isValid() && y.isValid()) return x < y ? -1 : (x > y ? 1 : 0);
     }
     return comparaTextos(a.toString(), b.toString());

@@ -75,8 +75,4 @@ bool esNumero(const QVariant& v);
 // True for the date and date-time value types.
 bool esFecha(const QVariant& v);
 
-// A text read as a date: "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss[.zzz]",
-// "yyyy-MM-ddThh:mm:ss" or "dd/MM/yyyy". Invalid when it is none of them.
-QDateTime leeFechaTexto(const QString& texto);
-
 } // namespace reportes

@@ -1,5 +1,6 @@
 #include "reportes/RenderFormato.h"
 
+#include "platform/Fechas.h"
 #include "platform/Sistema.h"
 #include "reportes/OrigenDatos.h"
 
@@ -76,8 +77,7 @@ QVariant valorTipado(const QVariant& v, const QString& formato) {
     if (esNumero(v) || esFecha(v)) return v;
     if (v.metaType().id() != QMetaType::QString || formato.isEmpty()) return {};
     if (esPatronFecha(formato)) {
-        const QDateTime d = leeFechaTexto(v.toString());
-        if (d.isValid()) return d;
+        if (const auto d = fechas::leeFecha(v.toString())) return *d;
     } else if (esPatronNumero(formato)) {
         if (const auto d = leeNumeroTexto(v.toString())) return *d;
     }
@@ -100,8 +100,7 @@ QString formateaValor(const QVariant& v, const QString& formato, const QString& 
     const QString texto = v.toString();
     if (!formato.isEmpty()) {
         if (esPatronFecha(formato)) {
-            const QDateTime d = leeFechaTexto(texto);
-            if (d.isValid()) return QLocale::c().toString(d, formato);
+            if (const auto d = fechas::leeFecha(texto)) return QLocale::c().toString(*d, formato);
         } else if (esPatronNumero(formato)) {
             if (const auto d = leeNumeroTexto(texto)) return formateaNumero(*d, formato);
         }

@@ -6,6 +6,7 @@
 #include "db/ProcesaError.h"
 #include "db/TextoDB.h"
 #include "platform/Error.h"
+#include "platform/Fechas.h"
 #include "platform/Rutas.h"
 #include "platform/Sistema.h"
 #include "platform/Utiles.h"
@@ -194,7 +195,7 @@ QString FormatoHoras(double Minutos, std::int32_t& Horas, std::int32_t& MinutosH
 }
 
 QDateTime LeeFecha(const QString& texto) {
-    const std::optional<QDateTime> f = texto_db::leeFecha(texto);
+    const std::optional<QDateTime> f = fechas::leeFecha(texto);
     return f ? QDateTime(f->date(), f->time()) : QDateTime();
 }
 

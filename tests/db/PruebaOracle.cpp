@@ -120,6 +120,10 @@ TEST_F(ReescrituraOracle, LosNombresYComentariosNoAbrenTextos) {
 TEST_F(ReescrituraOracle, SoloConConexionOracle) {
     EXPECT_TRUE(nombraOracle("provider=oraoledb.ORACLE.1"));
     EXPECT_FALSE(nombraOracle(kSqlServer));
+    // The providers the ODBC backend opens as Oracle are Oracle to the class too.
+    EXPECT_TRUE(nombraOracle("Provider=MSDAORA;Data Source=VENTAS;User Id=ana"));
+    EXPECT_TRUE(nombraOracle("OraOLEDB"));
+    EXPECT_EQ(ORACLE_Dicc("len", "Provider=MSDAORA;Data Source=VENTAS"), ORACLE_Dicc("len", kOracle));
     const QString s = "SELECT TOP 1 [A] FROM T WHERE F = '01/02/2020' AND B = 'x";  // not even checked
     EXPECT_EQ(ORACLE_Dicc(s, kSqlServer), s);
     EXPECT_EQ(ORACLE_Dicc("len", kSqlServer), "len");

@@ -2,7 +2,9 @@
 
 #include "drivers_report/BaseVentana.h"
 #include "drivers_report/OrigenDatosBase.h"
+#include "db/ado/FuncionesSQLite.h"
 #include "platform/Error.h"
+#include "reportes/OrigenDatos.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -56,6 +58,22 @@ TEST_F(OrigenDatos, FallasComoErroresDelSistema) {
     gBaseDatos().gOpenFlag = false;
     EXPECT_TRUE(origen.columnasDe(QStringLiteral("MA_CHOFERES")).empty());
     EXPECT_THROW(origen.consulta(QStringLiteral("SELECT [codigo] FROM [ma_choferes]")), ErrorSistema);
+}
+
+// The report sorts, groups and selects texts as the database's collation
+// orders them: one folding for both.
+TEST(ColacionComun, ElReporteComparaLosTextosComoLaBase) {
+    const char* const textos[] = {"", "a", "A", "á", "Á", "ab", "Ab  ", "b", "n", "ñ", "Ñandú", "nandu", "o", "ó",
+                                  "O'Brien", "obrien", "ß", "ss", "z", "Ω", "ω", "1", "10", "9", " a", "a b"};
+    const auto signo = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+    for (const char* a : textos)
+        for (const char* b : textos) {
+            const QString x = QString::fromUtf8(a), y = QString::fromUtf8(b);
+            const int base = signo(ado::comparaTextos(x, y));
+            EXPECT_EQ(signo(reportes::comparaTextos(x, y)), base) << a << " / " << b;
+            EXPECT_EQ(signo(reportes::comparaTextosUtf8(a, qsizetype(qstrlen(a)), b, qsizetype(qstrlen(b)))), base)
+                << a << " / " << b;
+        }
 }
 
 } // namespace

@@ -19,8 +19,9 @@ protected:
     void SetUp() override {
         BaseEnvio::SetUp();
         ejecuta(QStringLiteral("UPDATE TA_USUARIOS SET email_usuario = 'demo@transportesdelsur.com.ar' WHERE nombre = 'demo'"));
-        carpetaTrabajo = entorno.ambiente.temporal + QStringLiteral("/LX_TRANSP-") + QString::number(geteuid()) + '/';
-        // TEMP and TMP name another folder: the prepared e-mail does not use them.
+        // TEMP and TMP name another folder than the system's: the prepared
+        // e-mail follows the one rule of the program's temporary folder.
+        carpetaTrabajo = entorno.dir.path() + QStringLiteral("/LX_TRANSP-") + QString::number(geteuid()) + '/';
         entorno.ambiente.variables[QStringLiteral("TEMP")] = entorno.dir.path();
         entorno.ambiente.variables[QStringLiteral("TMP")] = entorno.dir.path();
     }

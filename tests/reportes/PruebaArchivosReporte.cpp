@@ -1,6 +1,7 @@
 #include "reportes/ArchivosReporte.h"
 
 #include "common/Entorno.h"
+#include "platform/Error.h"
 #include "platform/Rutas.h"
 #include "reportes/PruebaExportaComun.h"
 #include "reportes/Salidas.h"
@@ -58,6 +59,23 @@ TEST_F(PruebaArchivosReporte, CarpetaTemporalSegunLasVariables) {
         ASSERT_FALSE(carpeta.isEmpty());
         EXPECT_EQ(ruta, carpeta + QStringLiteral("103015.RPT")) << c.base.toStdString();
         EXPECT_EQ(QFileInfo(carpeta).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther), 0);
+    }
+}
+
+// A temporary folder that cannot be made: the one error of every user of
+// the program's temporary folder.
+TEST_F(PruebaArchivosReporte, SinCarpetaTemporalElErrorDeTodos) {
+    entorno.escribe(QStringLiteral("archivo"), "x");
+    entorno.ambiente.variables.insert(QStringLiteral("TEMP"), QStringLiteral("x"));
+    entorno.ambiente.variables.insert(QStringLiteral("TMP"), entorno.archivo(QStringLiteral("archivo")));
+    try {
+        RutaArchivoTemporal(QStringLiteral("informe"), QStringLiteral(".RPT"));
+        FAIL() << "se esperaba un error";
+    } catch (const ErrorSistema& e) {
+        EXPECT_EQ(e.Number, NumeroError::RutaNoEncontrada);
+        EXPECT_EQ(e.Description, QStringLiteral("No se puede crear la carpeta temporal privada del programa; "
+                                                "revise la carpeta temporal (TMP)."));
+        EXPECT_EQ(e.Source, QStringLiteral("RutaArchivoTemporal"));
     }
 }
 

@@ -41,6 +41,24 @@ TEST(PruebaFormula, LeeLosTextosComoLosEscribenLosLlamadores) {
     EXPECT_THROW(leeTextoFormula(QStringLiteral(" = 'x'")), ErrorSistema);
 }
 
+TEST(PruebaFormula, ElEscritorDeLiteralesDaLoQueElLectorLee) {
+    const struct {
+        const char* valor;
+        const char* literal;
+    } casos[] = {
+        {"O'Brien Hnos.", "'O''Brien Hnos.'"}, {"", "''"}, {"'", "''''"},
+        {"pago de 'a' y 'b'", "'pago de ''a'' y ''b'''"}, {"Calle 1 2 ", "'Calle 1 2 '"},
+    };
+    for (const auto& c : casos) {
+        const QString valor = QString::fromUtf8(c.valor);
+        EXPECT_EQ(literalFormula(valor), QString::fromUtf8(c.literal)) << c.valor;
+        EXPECT_EQ(QLatin1Char('\'') + interiorLiteralFormula(valor) + QLatin1Char('\''), literalFormula(valor));
+        const auto f = leeTextoFormula(QStringLiteral("Prm_Concepto = ") + literalFormula(valor));
+        ASSERT_TRUE(f.has_value()) << c.valor;
+        EXPECT_EQ(f->valor, valor) << c.valor;
+    }
+}
+
 TEST(PruebaFormula, ValoresDeUnaImpresion) {
     Definicion def;
     def.formulas = {{QStringLiteral("parametros"), QString()},

@@ -118,6 +118,26 @@ TEST_F(PruebaFormularios, DestinoCorreoEntregaUnPdf) {
         EXPECT_TRUE(textoPdf(pdf).contains(QStringLiteral("Flete Bahía Blanca")));
     }
     EXPECT_EQ(motor.DestinoActual(), motor.DestinoCorreo());
+
+    // The one rule of the program's temporary folder: TMP when TEMP is set.
+    const QString tmp = entorno.dir.path() + QStringLiteral("/tmp");
+    entorno.ambiente.variables[QStringLiteral("TEMP")] = QStringLiteral("x");
+    entorno.ambiente.variables[QStringLiteral("TMP")] = tmp;
+    motor.ImprimeReporte(QStringLiteral("COMPROBANTE"), {}, factura, {});
+    ASSERT_EQ(entregados.size(), 3);
+    EXPECT_TRUE(entregados[2].startsWith(Rutas::carpetaTemporalPrivada(tmp))) << entregados[2].toStdString();
+
+    // No private folder can be made there: the one error, nothing handed over.
+    entorno.escribe(QStringLiteral("archivo"), "x");
+    entorno.ambiente.variables[QStringLiteral("TMP")] = entorno.archivo(QStringLiteral("archivo"));
+    try {
+        motor.ImprimeReporte(QStringLiteral("COMPROBANTE"), {}, factura, {});
+        FAIL() << "se esperaba un error";
+    } catch (const ErrorSistema& e) {
+        EXPECT_EQ(e.Number, NumeroError::RutaNoEncontrada);
+        EXPECT_TRUE(e.Description.contains(QStringLiteral("(TMP)"))) << e.Description.toStdString();
+    }
+    EXPECT_EQ(entregados.size(), 3);
 }
 
 // With no hand-over of its own the e-mail destination goes to the sending

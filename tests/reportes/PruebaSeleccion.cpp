@@ -109,6 +109,38 @@ TEST(PruebaValores, ComparanComoLaBase) {
         EXPECT_EQ(comparaValores(c.a, c.b), c.esperado) << c.a.toString().toStdString() << " / " << c.b.toString().toStdString();
 }
 
+// Dates written as text are read by the one reader (fechas::leeFecha): the
+// forms the engine read before read the same, and a text date follows the
+// regional order of day and month, as the database class reads it.
+TEST(PruebaValores, LasFechasEnTextoSeLeenComoEnLaBase) {
+    EntornoPrueba entorno;   // es-AR: day, month, year
+    const QDateTime marzo(QDate(2024, 3, 1), QTime(0, 0));
+    const struct {
+        const char* texto;
+        QDateTime esperada;
+    } casos[] = {
+        {"2024-03-01", marzo},
+        {"2024-03-01 10:20:30", QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30))},
+        {"2024-03-01T10:20:30", QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30))},
+        {"2024-03-01 10:20:30.125", QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30, 125))},
+        {"01/03/2024", marzo},
+        {"  01/03/2024 ", marzo},
+        {"abc", QDateTime()}, {"", QDateTime()}, {"2024-13-01", QDateTime()}, {"31/02/2024", QDateTime()},
+        {"12345", QDateTime()},
+    };
+    for (const auto& c : casos) {
+        const QString texto = QString::fromUtf8(c.texto);
+        const std::optional<int> comparacion = comparaValores(marzo, texto);
+        if (c.esperada.isValid())
+            EXPECT_EQ(comparacion, marzo < c.esperada ? -1 : (marzo == c.esperada ? 0 : 1)) << c.texto;
+        else
+            EXPECT_EQ(comparacion, comparaTextos(QVariant(marzo).toString(), texto)) << c.texto;   // as texts
+    }
+    entorno.regional.orden = OrdenFecha::MesDiaAnio;
+    EXPECT_EQ(comparaValores(QDate(2024, 1, 3), QStringLiteral("01/03/2024")), 0);
+    EXPECT_EQ(comparaValores(QDate(2024, 3, 1), QStringLiteral("2024-03-01")), 0);
+}
+
 // The sort compares texts in place, as their UTF-8 bytes: the same order
 // as over the texts themselves, pair by pair.
 TEST(PruebaValores, LosTextosEnUtf8ComparanIgualQueLosTextos) {

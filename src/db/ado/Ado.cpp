@@ -37,11 +37,7 @@ FormaRegional formaRegional() {
     const Regional& r = regional();
     f.decimal = r.separadorDecimal();
     f.miles = r.separadorMiles();
-    switch (r.ordenFecha()) {
-    case OrdenFecha::MesDiaAnio: f.orden = fechas::Orden::MesDiaAnio; break;
-    case OrdenFecha::AnioMesDia: f.orden = fechas::Orden::AnioMesDia; break;
-    default: f.orden = fechas::Orden::DiaMesAnio; break;
-    }
+    f.orden = fechas::ordenRegional();
     return f;
 }
 

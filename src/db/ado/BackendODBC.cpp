@@ -1,5 +1,6 @@
 #include "db/ado/BackendODBC.h"
 
+#include "db/ReescrituraOracle.h"
 #include "db/ado/AdaptaSQLite.h"
 #include "db/ado/BackendSQLite.h"
 #include "db/ado/ErroresSQL.h"
@@ -477,7 +478,7 @@ QString BackendODBC::cadenaODBC(const ParametrosConexion& p, QString* dialecto) 
             : dn.contains(u"ORACLE")                          ? QStringLiteral("ORACLE")
             : (dn.contains(u"ACCESS") || dn.contains(u"MDB")) ? QStringLiteral("ACCESS")
                                                               : QStringLiteral("SQLSERVER");
-    } else if (prov.contains(u"ORACLE") || prov.contains(u"ORAOLEDB") || prov.contains(u"MSDAORA")) {
+    } else if (oracle::nombraOracle(prov)) {
         forma = Forma::Oracle;
         d = QStringLiteral("ORACLE");
     } else if (prov.contains(u"JET") || prov.contains(u"ACE")) {

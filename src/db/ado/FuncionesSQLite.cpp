@@ -2,6 +2,7 @@
 
 #include "db/ado/FechasSQL.h"
 #include "db/ado/TiposColumna.h"
+#include "platform/Colacion.h"
 
 #include <QByteArray>
 #include <array>
@@ -30,27 +31,8 @@ char32_t siguiente(const unsigned char*& p, const unsigned char* fin) {
     return cp;
 }
 
-char32_t pliega(char32_t c) {
-    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    return QChar::toCaseFolded(c);
-}
-
-// Base letter of a folded letter of the Latin ranges (á -> a, ñ -> n).
-char32_t letraBase(char32_t c) {
-    constexpr char32_t kDesde = 0x80, kHasta = 0x250;
-    if (c < kDesde || c >= kHasta) return c;
-    static const auto tabla = [] {
-        std::array<char32_t, kHasta - kDesde> t{};
-        for (char32_t i = kDesde; i < kHasta; ++i) {
-            const QString d = QChar::decomposition(i);
-            t[i - kDesde] = (!d.isEmpty() && QChar::decompositionTag(i) == QChar::Canonical)
-                                ? pliega(d.at(0).unicode())
-                                : i;
-        }
-        return t;
-    }();
-    return tabla[c - kDesde];
-}
+using colacion::letraBase;
+using colacion::pliega;
 
 int comparaUtf8(const unsigned char* a, int na, const unsigned char* b, int nb) {
     while (na > 0 && a[na - 1] == ' ') --na;

@@ -25,7 +25,7 @@ template <typename Prueba>
 bool pruebaCuenta(const QString& Codigo, QString& Descripcion, Prueba prueba) {
     ado::Recordset rs;
     DB_Dll& base = gBaseDatos();
-    if (!base.ExisteEnTabla(QStringLiteral("ma_cuentas"), Codigo.trimmed(), QStringLiteral("Codigo"), &rs, 8, {},
+    if (!base.ExisteEnTabla(QStringLiteral("ma_cuentas"), Codigo.trimmed(), QStringLiteral("Codigo"), &rs, TipoDato::Texto, {},
                             true)) {
         base.CierraRecordset(rs);
         return false;

@@ -5,6 +5,7 @@
 #include "platform/Utiles.h"
 #include "printing/ImporteEnLetras.h"
 #include "printing/receipts/GeneraAuxiliarRecibo.h"
+#include "reportes/Formula.h"
 #include "session/Formatos.h"
 
 void GeneradorAuxiliarRecibo::CompletaRetenciones() {
@@ -43,6 +44,9 @@ void GeneradorAuxiliarRecibo::ArmaFormulas() {
         if (i == 0 || enLetras.at(i - 1) == u' ') enLetras[i] = enLetras.at(i).toUpper();
     const QString valores[] = {
         QStringLiteral("Prm_ImporteCpte = '") + f(TotalImporteCpte),
+        // With a point, whatever the regional separator: the forms (LiqOPG and
+        // the withholding certificates) have always had it so, and a form of a
+        // customer's own may read it as a number.
         QStringLiteral("Prm_ImporteAplicado = '") + f(TotalImporteAplicado).replace(u',', u'.'),
         QStringLiteral("Prm_ImporteSaldo = '") + f(TotalImporteSaldo),
         QStringLiteral("Prm_ImporteEnLetras = '") + enLetras,
@@ -52,7 +56,7 @@ void GeneradorAuxiliarRecibo::ArmaFormulas() {
         QStringLiteral("Prm_RetIBrtos = '") + f(TotalRetIBrtos),
         QStringLiteral("Prm_RetSUSS = '") + f(TotalRetSUSS),
         QStringLiteral("Prm_DescuentosOtorgados = '") + f(TotalDescuentosOtorgados),
-        QStringLiteral("Prm_Concepto = '") + QString(Concepto).replace(u'\'', QStringLiteral("''")),
+        QStringLiteral("Prm_Concepto = '") + reportes::interiorLiteralFormula(Concepto),
     };
     qsizetype indice = 0;
     for (const QString& v : valores) {

@@ -1,4 +1,4 @@
-#include "db/ado/FechasSQL.h"
+#include "platform/Fechas.h"
 
 #include <QHash>
 #include <QStringList>
@@ -9,7 +9,7 @@
 #include <ctime>
 #include <limits>
 
-namespace ado::fechas {
+namespace fechas {
 namespace {
 
 bool digito(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -336,4 +336,4 @@ QDateTime desdeNumero(double dias) {
     return QDateTime(d, QTime(0, 0)).addMSecs(ms);
 }
 
-} // namespace ado::fechas
+} // namespace fechas
