@@ -603,6 +603,103 @@ void Recordset::CancelUpdate() {
 
 bool Recordset::Editando() const { return d_->modo != Datos::Modo::Ninguno; }
 
+QString Recordset::columnaEscrita(const Field& f) {
+    return f.info_.ColumnaBase.isEmpty() ? f.info_.Name : f.info_.ColumnaBase;
+}
+
+// The table to write: the one every column comes from, or the one of "FROM T".
+QString Recordset::tablaEscrita() const {
+    QString tabla;
+    for (const Field& f : d_->campos) {
+        if (f.info_.TablaBase.isEmpty()) continue;
+        if (tabla.isEmpty()) tabla = f.info_.TablaBase;
+        else if (tabla.compare(f.info_.TablaBase, Qt::CaseInsensitive) != 0) { tabla.clear(); break; }
+    }
+    if (tabla.isEmpty()) tabla = tablaDeSelect(d_->fuente);
+    if (tabla.isEmpty())
+        lanza(Err::FalloGeneral, QStringLiteral("No hay suficiente información de la tabla base para actualizar."));
+    return tabla;
+}
+
+QString Recordset::sentenciaAlta(const QString& tabla, std::vector<QVariant>& valores) const {
+    const Datos& d = *d_;
+    const QString dialecto = d.cnn->d_->backend->dialecto();
+    QStringList nombres, marcas;
+    for (size_t i = 0; i < d.campos.size(); ++i) {
+        if (!d.cambiados[i]) continue;
+        nombres << nombreSQL(columnaEscrita(d.campos[i]), dialecto);
+        marcas << QStringLiteral("?");
+        valores.push_back(d.buffer[i]);
+    }
+    return nombres.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(nombreSQL(tabla, dialecto))
+                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(nombreSQL(tabla, dialecto), nombres.join(QStringLiteral(", ")),
+                                        marcas.join(QStringLiteral(", ")));
+}
+
+// The key columns among those read: the ones the query marked, or else the
+// table's primary key when every column of it was read.
+std::vector<size_t> Recordset::clavesDeFila(const QString& tabla) const {
+    const Datos& d = *d_;
+    std::vector<size_t> claves;
+    for (size_t i = 0; i < d.campos.size(); ++i)
+        if (d.campos[i].info_.EsClave) claves.push_back(i);
+    if (!claves.empty()) return claves;
+    Connection::Datos& c = *d.cnn->d_;
+    std::vector<InfoColumna> cols;
+    try {
+        cols = c.backend->columnas(tabla);
+    } catch (const ErrorBackend& e) {
+        throw c.registra(e);
+    }
+    bool faltaAlguna = false, hayClave = false;
+    for (const InfoColumna& ic : cols) {
+        if (!ic.EsClave) continue;
+        hayClave = true;
+        bool esta = false;
+        for (size_t i = 0; i < d.campos.size(); ++i)
+            if (columnaEscrita(d.campos[i]).compare(ic.Name, Qt::CaseInsensitive) == 0) {
+                claves.push_back(i);
+                esta = true;
+                break;
+            }
+        faltaAlguna |= !esta;
+    }
+    if (!hayClave || faltaAlguna) claves.clear();
+    if (claves.empty())
+        lanza(Err::FalloGeneral, QStringLiteral("No se puede actualizar la fila: la tabla '%1' no tiene una "
+                                                "clave primaria entre las columnas leídas.")
+                                     .arg(tabla));
+    return claves;
+}
+
+// Empty when no field changed.
+QString Recordset::sentenciaCambio(const QString& tabla, std::vector<QVariant>& valores) const {
+    const Datos& d = *d_;
+    const QString dialecto = d.cnn->d_->backend->dialecto();
+    QStringList nombres;
+    for (size_t i = 0; i < d.campos.size(); ++i) {
+        if (!d.cambiados[i]) continue;
+        nombres << nombreSQL(columnaEscrita(d.campos[i]), dialecto) + QStringLiteral(" = ?");
+        valores.push_back(d.buffer[i]);
+    }
+    if (nombres.isEmpty()) return {};
+    // The row is found by its key, with the values it had when read.
+    QStringList condiciones;
+    const std::vector<QVariant> original = d.filaActual();
+    for (size_t i : clavesDeFila(tabla)) {
+        const QString n = nombreSQL(columnaEscrita(d.campos[i]), dialecto);
+        if (!original[i].isValid() || original[i].isNull()) {
+            condiciones << n + QStringLiteral(" IS NULL");
+        } else {
+            condiciones << n + QStringLiteral(" = ?");
+            valores.push_back(original[i]);
+        }
+    }
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+        .arg(nombreSQL(tabla, dialecto), nombres.join(QStringLiteral(", ")), condiciones.join(QStringLiteral(" AND ")));
+}
+
 void Recordset::Update() {
     Datos& d = *d_;
     d.exigeAbierto();
@@ -610,89 +707,13 @@ void Recordset::Update() {
     d.exigeActualizable();
     Connection::Datos& c = *d.cnn->d_;
     if (!c.abierta) cerrado();
-    const QString dialecto = c.backend->dialecto();
-
-    // The table to write: the one every column comes from, or the one of "FROM T".
-    QString tabla;
-    for (const Field& f : d.campos) {
-        if (f.info_.TablaBase.isEmpty()) continue;
-        if (tabla.isEmpty()) tabla = f.info_.TablaBase;
-        else if (tabla.compare(f.info_.TablaBase, Qt::CaseInsensitive) != 0) { tabla.clear(); break; }
-    }
-    if (tabla.isEmpty()) tabla = tablaDeSelect(d.fuente);
-    if (tabla.isEmpty())
-        lanza(Err::FalloGeneral, QStringLiteral("No hay suficiente información de la tabla base para actualizar."));
-    auto columna = [](const Field& f) { return f.info_.ColumnaBase.isEmpty() ? f.info_.Name : f.info_.ColumnaBase; };
-
-    QStringList nombres;
+    const QString tabla = tablaEscrita();
+    const bool alta = d.modo == Datos::Modo::Agregando;
     std::vector<QVariant> valores;
-    QString sql;
-    if (d.modo == Datos::Modo::Agregando) {
-        QStringList marcas;
-        for (size_t i = 0; i < d.campos.size(); ++i) {
-            if (!d.cambiados[i]) continue;
-            nombres << nombreSQL(columna(d.campos[i]), dialecto);
-            marcas << QStringLiteral("?");
-            valores.push_back(d.buffer[i]);
-        }
-        sql = nombres.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(nombreSQL(tabla, dialecto))
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(nombreSQL(tabla, dialecto), nombres.join(QStringLiteral(", ")),
-                                           marcas.join(QStringLiteral(", ")));
-    } else {
-        for (size_t i = 0; i < d.campos.size(); ++i) {
-            if (!d.cambiados[i]) continue;
-            nombres << nombreSQL(columna(d.campos[i]), dialecto) + QStringLiteral(" = ?");
-            valores.push_back(d.buffer[i]);
-        }
-        if (nombres.isEmpty()) {
-            CancelUpdate();
-            return;
-        }
-        // The row is found by its key, with the values it had when read.
-        std::vector<size_t> claves;
-        for (size_t i = 0; i < d.campos.size(); ++i)
-            if (d.campos[i].info_.EsClave) claves.push_back(i);
-        if (claves.empty()) {
-            std::vector<InfoColumna> cols;
-            try {
-                cols = c.backend->columnas(tabla);
-            } catch (const ErrorBackend& e) {
-                throw c.registra(e);
-            }
-            bool faltaAlguna = false, hayClave = false;
-            for (const InfoColumna& ic : cols) {
-                if (!ic.EsClave) continue;
-                hayClave = true;
-                bool esta = false;
-                for (size_t i = 0; i < d.campos.size(); ++i)
-                    if (columna(d.campos[i]).compare(ic.Name, Qt::CaseInsensitive) == 0) {
-                        claves.push_back(i);
-                        esta = true;
-                        break;
-                    }
-                faltaAlguna |= !esta;
-            }
-            if (!hayClave || faltaAlguna) claves.clear();
-        }
-        if (claves.empty())
-            lanza(Err::FalloGeneral, QStringLiteral("No se puede actualizar la fila: la tabla '%1' no tiene una "
-                                                    "clave primaria entre las columnas leídas.")
-                                         .arg(tabla));
-        QStringList condiciones;
-        const std::vector<QVariant> original = d.filaActual();
-        for (size_t i : claves) {
-            const QString n = nombreSQL(columna(d.campos[i]), dialecto);
-            if (!original[i].isValid() || original[i].isNull()) {
-                condiciones << n + QStringLiteral(" IS NULL");
-            } else {
-                condiciones << n + QStringLiteral(" = ?");
-                valores.push_back(original[i]);
-            }
-        }
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                  .arg(nombreSQL(tabla, dialecto), nombres.join(QStringLiteral(", ")),
-                       condiciones.join(QStringLiteral(" AND ")));
+    const QString sql = alta ? sentenciaAlta(tabla, valores) : sentenciaCambio(tabla, valores);
+    if (sql.isEmpty()) {
+        CancelUpdate();
+        return;
     }
 
     c.errores.Clear();
@@ -702,7 +723,7 @@ void Recordset::Update() {
     } catch (const ErrorBackend& e) {
         throw c.registra(e);  // the edit stays pending: CancelUpdate drops it
     }
-    if (d.modo == Datos::Modo::Agregando) {
+    if (alta) {
         for (size_t i = 0; i < d.campos.size(); ++i)
             if (d.campos[i].info_.AutoIncremento && !d.cambiados[i]) {
                 try {

@@ -210,6 +210,13 @@ private:
     friend class Field;
     friend class Connection;
     struct Datos;
+    // The steps of Update(): the table written, the statement of a new row
+    // or of a changed one (with its values), the key that finds the row.
+    QString tablaEscrita() const;
+    QString sentenciaAlta(const QString& tabla, std::vector<QVariant>& valores) const;
+    QString sentenciaCambio(const QString& tabla, std::vector<QVariant>& valores) const;
+    std::vector<size_t> clavesDeFila(const QString& tabla) const;
+    static QString columnaEscrita(const Field& f);
     std::unique_ptr<Datos> d_;
 };
 
