@@ -122,13 +122,15 @@ public:
     // in the same order): they are not measured again.
     void usaCortes(const std::vector<bool>* sinCortes) { cortes_ = sinCortes; }
 
+    // What the document is before any page: name, title, page size,
+    // formulas and the detail table's columns.
+    DocumentoReporte cabecera() {
+        empieza();
+        return std::move(doc_);
+    }
+
     DocumentoReporte genera() {
-        doc_.nombre = def_.nombre;
-        doc_.titulo = def_.titulo;
-        doc_.tamanoPagina = def_.tamanoPagina;
-        doc_.apaisado = def_.apaisado;
-        doc_.formulas = formulas_;
-        preparaTabla();
+        empieza();
 
         principal_.def = &def_;
         principal_.datos = &datos_;
@@ -161,6 +163,15 @@ public:
 
 private:
     struct PaginaLista {};   // the page asked for by soloPagina is whole
+
+    void empieza() {
+        doc_.nombre = def_.nombre;
+        doc_.titulo = def_.titulo;
+        doc_.tamanoPagina = def_.tamanoPagina;
+        doc_.apaisado = def_.apaisado;
+        doc_.formulas = formulas_;
+        preparaTabla();
+    }
 
     struct Pendiente {
         int pagina;
@@ -524,6 +535,12 @@ private:
     // pattern its column prints with; or notes that the column holds texts
     // of the database.
     void guardaValor(const ElementoDef& e, const Flujo& f, int fila, int columnaDato, int filaTabla, int columna) {
+        if (datos::Filas::Celda c; textoSinFormato(e, f, fila, columnaDato, c)) {
+            // A text of the database printed as it is: never typed.
+            if (doc_.columnasTexto.size() <= size_t(columna)) doc_.columnasTexto.resize(size_t(columna) + 1);
+            doc_.columnasTexto[size_t(columna)] = true;
+            return;
+        }
         const QVariant bruto = f.datos->valor(fila, columnaDato);
         const QVariant v = valorTipado(bruto, e.formato);
         if (!v.isValid()) {
@@ -545,11 +562,26 @@ private:
             formato = !e.formato.isEmpty() ? e.formato : (fecha ? f.def->formatoFecha : f.def->formatoNumero);
     }
 
+    // Whether a field prints a stored text without a format (what most
+    // fields do): then `c` holds the text's bytes, read from the row with
+    // no value made.
+    static bool textoSinFormato(const ElementoDef& e, const Flujo& f, int fila, int columna, datos::Filas::Celda& c) {
+        if (!e.formato.isEmpty() || fila < 0 || columna < 0) return false;
+        c = f.datos->tabla.filas.celda(size_t(fila), columna);
+        return c.tipo == datos::Filas::Tipo::Texto;
+    }
+
     QString texto(const ElementoDef& e, const Flujo& f, int fila, int columna) {
         switch (e.tipo) {
         case ElementoDef::Tipo::Texto: return e.texto;
         case ElementoDef::Tipo::Formula: return f.formulas->value(e.texto);
         case ElementoDef::Tipo::Campo:
+            // Without a format a text keeps its text, without trailing blanks.
+            if (datos::Filas::Celda c; textoSinFormato(e, f, fila, columna, c)) {
+                qsizetype n = c.largo;
+                while (n > 0 && c.bytes[n - 1] == ' ') --n;
+                return QString::fromUtf8(c.bytes, n);
+            }
             return formateaValor(f.datos->valor(fila, columna), e.formato, f.def->formatoNumero, f.def->formatoFecha);
         case ElementoDef::Tipo::Especial:
             return textoEspecial(e.especial, e.formato.isEmpty() && e.especial == Especial::FechaImpresion
@@ -742,7 +774,7 @@ void preparaDatos(ReportePreparado::Datos& r, const Definicion& def, const Pedid
 }
 
 // The first pass: where the pages break, without making any element.
-DocumentoReporte cuentaPaginas(ReportePreparado::Datos& r) {
+DocumentoReporte pasadaDeConteo(ReportePreparado::Datos& r) {
     Maquetador cuenta(*r.def, r.datos, r.formulas, r.subs, r.momento);
     cuenta.soloCuentaPaginas(&r.sinCortes);
     return cuenta.genera();
@@ -768,20 +800,39 @@ DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedid
     if (!entrega) return maqueta(r, nullptr);
     // Pages go out as they are laid out; when they print the page total, a
     // first pass finds only where the pages break.
-    if (muestraTotalPaginas(def)) r.total = int(cuentaPaginas(r).paginas.size());
+    if (muestraTotalPaginas(def)) r.total = int(pasadaDeConteo(r).paginas.size());
     return maqueta(r, &entrega);
 }
 
 ReportePreparado::ReportePreparado() : datos_(std::make_unique<Datos>()) {}
 ReportePreparado::~ReportePreparado() = default;
 
+int ReportePreparado::cantidadPaginas() const {
+    cuentaPaginas();
+    return int(cabecera_.paginas.size());
+}
+
+void ReportePreparado::cuentaPaginas() const {
+    if (contadas_) return;
+    Datos& r = *datos_;
+    cabecera_.paginas = pasadaDeConteo(r).paginas;
+    if (muestraTotalPaginas(*r.def)) r.total = int(cabecera_.paginas.size());
+    contadas_ = true;
+}
+
 Pagina ReportePreparado::pagina(int indice) const {
     Pagina p;
-    if (indice < 0 || indice >= cantidadPaginas()) return p;
+    // The first page can be laid out before the pages are counted (a
+    // report has at least one); the others need the count.
+    if (indice != 0 || contadas_) {
+        if (indice < 0 || indice >= cantidadPaginas()) return p;
+    }
     Datos& r = *datos_;
     Maquetador m(*r.def, r.datos, r.formulas, r.subs, r.momento);
-    m.usaCortes(&r.sinCortes);
-    m.soloPagina(indice, r.total, &p);
+    if (contadas_) m.usaCortes(&r.sinCortes);
+    // Before the count the page total is not known: its texts stay empty
+    // (they take no room in the layout, so the page is otherwise the same).
+    m.soloPagina(indice, contadas_ ? r.total : -1, &p);
     m.genera();
     return p;
 }
@@ -789,6 +840,7 @@ Pagina ReportePreparado::pagina(int indice) const {
 DocumentoReporte ReportePreparado::completo() const { return maqueta(*datos_, nullptr); }
 
 void ReportePreparado::escribe(SalidaPorPaginas& salida) const {
+    cuentaPaginas();
     Datos& r = *datos_;
     const EntregaPagina entrega = [&salida](const DocumentoReporte& doc, const Pagina& p, int i) {
         salida.pagina(doc, p, i);
@@ -801,8 +853,9 @@ std::shared_ptr<ReportePreparado> preparaReporte(const PedidoReporte& pedido, Or
     ReportePreparado::Datos& d = *r->datos_;
     d.propia = cargaDefinicionPedida(pedido, origen);
     preparaDatos(d, *d.propia, pedido, origen);
-    r->cabecera_ = cuentaPaginas(d);
-    if (muestraTotalPaginas(*d.def)) d.total = r->cantidadPaginas();
+    // The pages are counted when first needed (cuentaPaginas), so the
+    // first one can be shown before.
+    r->cabecera_ = Maquetador(*d.def, d.datos, d.formulas, d.subs, d.momento).cabecera();
     return r;
 }
 
