@@ -274,6 +274,7 @@ private:
             return r;
         };
         const auto detalle = d.bandasDe(TipoBanda::Detalle);
+        std::vector<BandaMedida> bandas;   // the detail bands of the row in progress
         for (size_t k = 0; k < filas.size(); ++k) {
             const int fila = filas[k];
             size_t desde = 0;
@@ -303,7 +304,7 @@ private:
             if (f.principal) enFila_ = true;
             // The bands of one record stay together on one page, unless they
             // are taller than a whole page (then each is fitted alone).
-            std::vector<BandaMedida> bandas;
+            bandas.clear();
             double alto = 0;
             for (const BandaDef* b : detalle) {
                 bandas.push_back(mide(*b, f, fila));
@@ -357,9 +358,12 @@ private:
         const Flujo* flujo = nullptr;
         int fila = -1;
         std::vector<QString> textos;
-        std::vector<double> baja;     // how far the element moves down
-        std::vector<double> crece;    // how much taller the element is
+        // How far each element moves down and how much taller it is; empty
+        // (all 0) when no text of the band grew, as in most bands.
+        std::vector<double> baja_, crece_;
         double alto = 0;
+        double baja(size_t i) const { return baja_.empty() ? 0 : baja_[i]; }
+        double crece(size_t i) const { return crece_.empty() ? 0 : crece_[i]; }
     };
 
     static bool esTexto(const ElementoDef& e) {
@@ -381,8 +385,6 @@ private:
         m.alto = preparada.alto;
         const size_t n = b.elementos.size();
         m.textos.resize(n);
-        m.baja.assign(n, 0);
-        m.crece.assign(n, 0);
         const size_t medida = medidas_++;
         if (cortes_ && medida < cortes_->size() && (*cortes_)[medida]) {
             for (size_t i = 0; i < n; ++i)
@@ -409,12 +411,15 @@ private:
             m.textos[i] = ajustaTexto(t, e.fuente, e.rect.width(), lineas);
             sinCortes = sinCortes && lineas == 1 && m.textos[i] == t;
             if (lineas > 1) {
-                m.crece[i] = std::max(0.0, altoLineas(e.fuente, lineas) - e.rect.height());
-                crecio = crecio || m.crece[i] > 0;
+                const double crece = std::max(0.0, altoLineas(e.fuente, lineas) - e.rect.height());
+                if (crece > 0 && m.crece_.empty()) m.crece_.assign(n, 0);
+                if (crece > 0) m.crece_[i] = crece;
+                crecio = crecio || crece > 0;
             }
         }
         if (anotaCortes_) anotaCortes_->push_back(sinCortes);
         if (!crecio) return m;
+        m.baja_.assign(n, 0);
         // What lies below a text that grew goes down with it, top to bottom.
         std::vector<size_t> orden(n);
         for (size_t i = 0; i < n; ++i) orden[i] = i;
@@ -427,11 +432,11 @@ private:
             const QRectF rj = b.elementos[j].rect.normalized();
             for (size_t q = 0; q < k; ++q) {
                 const size_t i = orden[q];
-                if (m.crece[i] <= 0 && m.baja[i] <= 0) continue;
+                if (m.crece_[i] <= 0 && m.baja_[i] <= 0) continue;
                 if (b.elementos[i].rect.normalized().bottom() <= rj.top() + 1e-6)
-                    m.baja[j] = std::max(m.baja[j], m.baja[i] + m.crece[i]);
+                    m.baja_[j] = std::max(m.baja_[j], m.baja_[i] + m.crece_[i]);
             }
-            extra = std::max(extra, m.baja[j] + m.crece[j]);
+            extra = std::max(extra, m.baja_[j] + m.crece_[j]);
         }
         m.alto += extra;
         return m;
@@ -477,7 +482,7 @@ private:
         const auto& elementos = m.banda->elementos;
         for (size_t i = 0; i < elementos.size(); ++i)
             if (elementos[i].tipo != ElementoDef::Tipo::Subreporte && elementos[i].rect.normalized().bottom() <= s.rect.y() + 1e-6)
-                baja = std::max(baja, m.baja[i] + m.crece[i]);
+                baja = std::max(baja, m.baja(i) + m.crece(i));
         return s.rect.y() + baja;
     }
 
@@ -495,11 +500,11 @@ private:
         for (size_t i = 0; i < b.elementos.size(); ++i) {
             const ElementoDef& e = b.elementos[i];
             if (e.tipo == ElementoDef::Tipo::Subreporte) continue;
-            const double arriba = e.rect.normalized().top() + m.baja[i];
+            const double arriba = e.rect.normalized().top() + m.baja(i);
             if ((desde > 0 && arriba < desde - 1e-6) || (!final && arriba >= hasta - 1e-6)) continue;
             ElementoPagina& p = elementos.emplace_back();
-            p.rect = e.rect.translated(origen).translated(0, m.baja[i]);
-            p.rect.setHeight(p.rect.height() + m.crece[i]);
+            p.rect = e.rect.translated(origen).translated(0, m.baja(i));
+            p.rect.setHeight(p.rect.height() + m.crece(i));
             p.fuente = e.fuente;
             p.alineacion = e.alineacion;
             p.colorTexto = e.color;
