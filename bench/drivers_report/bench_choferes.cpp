@@ -34,9 +34,10 @@
 // and writes that document, as the preview's "Guardar como..." does.
 //
 // --f2 times the preview instead (the F2 key of the window): from the command
-// to the first page drawn in the preview window, then to the last page
-// drawn (Ctrl+End), with the peak memory of the whole; the window runs on
-// Qt's "minimal" platform, which draws without a screen.
+// to the first page drawn in the preview window (the window counts the pages
+// right after), then from there to the last page drawn (Ctrl+End, the count
+// included), with the peak memory of the whole; the window runs on Qt's
+// "minimal" platform, which draws without a screen.
 //
 // Usage: bench_choferes [--millon] [--rondas N] [--filas N[,N...]] [--carpeta DIR] [--sin-ajuste] [--vista] [--f2]
 //   sizes 10,000 and 100,000 drivers; --millon adds 1,000,000.
@@ -60,6 +61,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -79,6 +81,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -206,6 +209,28 @@ int hijoVentana(const QString& formato, const QString& base, const QString& sali
 
 // ---- child: the preview (F2) ---------------------------------------------
 
+// Notes when the preview's page is first drawn: right after that drawing
+// (a zero timer started before the page's own, which counts the pages),
+// `alPintar` runs.
+class VigiaPintado : public QObject {
+public:
+    explicit VigiaPintado(std::function<void()> alPintar) : alPintar_(std::move(alPintar)) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Paint && alPintar_ && objeto->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(objeto);
+            auto* vista = qobject_cast<reportes::VistaPrevia*>(w->window());
+            if (vista && w == vista->findChild<QScrollArea*>()->widget())
+                QTimer::singleShot(0, std::exchange(alPintar_, std::function<void()>()));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> alPintar_;
+};
+
 int hijoVistaPrevia(const QString& base, const QString& desde, const QString& hasta) {
     const QString carpeta = QFileInfo(base).absolutePath();
     Rutas::estableceCarpetaPrograma(carpeta + QStringLiteral("/"));
@@ -221,18 +246,25 @@ int hijoVistaPrevia(const QString& base, const QString& desde, const QString& ha
     QElapsedTimer t;
     double primera = -1, ultima = -1;
     int paginas = 0;
-    // Watches for the preview window: once it is up, its first page is
-    // drawn, then its last, and it is closed.
+    // The first page: the time when the window has drawn it.
+    VigiaPintado pintado([&] { primera = t.nsecsElapsed() / 1e9; });
+    qApp->installEventFilter(&pintado);
+    // Watches for the preview window: once its first page is drawn (drawn
+    // here should the platform not draw it on its own), its last page is
+    // drawn (the pages counted first), and it is closed.
+    bool pedida = false;
     QTimer vigia;
     vigia.setInterval(1);
     QObject::connect(&vigia, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* vista = qobject_cast<reportes::VistaPrevia*>(w);
             if (!vista || !vista->isVisible()) continue;
-            vigia.stop();
             QWidget* hoja = vista->findChild<QScrollArea*>()->widget();
-            if (hoja->grab().isNull()) return;
-            primera = t.nsecsElapsed() / 1e9;
+            if (primera < 0) {
+                if (!std::exchange(pedida, true)) hoja->grab();
+                return;
+            }
+            vigia.stop();
             paginas = vista->cantidadPaginas();
             vista->muestraPagina(paginas - 1);
             const QElapsedTimer u = [] { QElapsedTimer e; e.start(); return e; }();
@@ -251,6 +283,7 @@ int hijoVistaPrevia(const QString& base, const QString& desde, const QString& ha
     }
     if (primera < 0 || ultima < 0) return 1;
     std::printf("%.6f %d %.6f\n", primera, paginas, ultima);
+    qApp->removeEventFilter(&pintado);
     reportes::estableceRegistroImpresion({});
     estableceDialogos(nullptr);
     return 0;

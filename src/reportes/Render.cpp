@@ -384,9 +384,11 @@ private:
         m.fila = fila;
         m.alto = preparada.alto;
         const size_t n = b.elementos.size();
-        m.textos.resize(n);
         const size_t medida = medidas_++;
-        if (cortes_ && medida < cortes_->size() && (*cortes_)[medida]) {
+        // Only counting, no text is kept (those measured are looked at here).
+        const bool soloCuenta = cuenta_ && objetivo_ < 0;
+        if (!soloCuenta) m.textos.resize(n);
+        if (!soloCuenta && cortes_ && medida < cortes_->size() && (*cortes_)[medida]) {
             for (size_t i = 0; i < n; ++i)
                 if (esTexto(b.elementos[i]) && !pendiente(b.elementos[i]))
                     m.textos[i] = texto(b.elementos[i], f, fila, preparada.columnaDato[i]);
@@ -396,7 +398,6 @@ private:
         bool sinCortes = true;
         // Passing over pages only to find where they break, a field holding a
         // text that fits for certain is neither made nor measured.
-        const bool soloCuenta = cuenta_ && objetivo_ < 0;
         for (size_t i = 0; i < n; ++i) {
             const ElementoDef& e = b.elementos[i];
             if (!esTexto(e) || pendiente(e)) continue;
@@ -408,8 +409,9 @@ private:
             }
             int lineas = 1;
             const QString t = texto(e, f, fila, preparada.columnaDato[i]);
-            m.textos[i] = ajustaTexto(t, e.fuente, e.rect.width(), lineas);
-            sinCortes = sinCortes && lineas == 1 && m.textos[i] == t;
+            QString ajustado = ajustaTexto(t, e.fuente, e.rect.width(), lineas);
+            sinCortes = sinCortes && lineas == 1 && ajustado == t;
+            if (!soloCuenta) m.textos[i] = std::move(ajustado);
             if (lineas > 1) {
                 const double crece = std::max(0.0, altoLineas(e.fuente, lineas) - e.rect.height());
                 if (crece > 0 && m.crece_.empty()) m.crece_.assign(n, 0);
