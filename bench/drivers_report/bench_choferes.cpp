@@ -3,16 +3,27 @@
 // the code boxes, the selection, heading and company formulas, the engine
 // reading the rows through the data layer, and the file written (PDF or
 // HTML). Against it, the floors:
-// - PDF: a bare program that reads the same rows with a sqlite3 step loop and
-//   draws them straight into QPdfWriter with the same texts, fonts, lines and
+// - PDF: a bare program that reads the same rows (the same range of codes and
+//   vehicles, in the order of the codes) with a sqlite3 step loop and draws
+//   them straight into QPdfWriter with the same texts, fonts, lines and
 //   pages, written through QSaveFile;
-// - HTML: the sqlite3 shell's "-html" output of the same rows in the same order.
-// Each measure runs in a process of its own (this program started again), so
-// its peak memory (maximum resident set) is its own; the database is filled
-// by another process, as a started process counts its starter's peak as its
-// own. Three rounds, the modes
-// alternated within each round; printed: median time, median peak memory and
-// the median of the ratios taken within each round.
+// - HTML: the sqlite3 shell's "-html" output of the same rows in the same
+//   order, its file written.
+// Both floors read the table as the program does: through the SQLSERVER
+// collation of its columns (plain C, colacion_sqlserver.c; the shell loads it
+// as an extension), so the rows come in the order of the codes' index,
+// sorted by nobody.
+// Each side is a whole process (this program started again, or the shell),
+// timed from its start to its end by this one: start-up, reading, layout and
+// the file written, all that the operator waits for. The figures are the
+// CPU time the process used (user and system, from its resource use) and
+// its wall time; the verdicts are taken on the CPU time, which another
+// program's load changes little. Each measure has its own peak memory
+// (maximum resident set); the database is filled by another process, as a
+// started process counts its starter's peak as its own. Paired rounds (5
+// by default): in each, the window and its floor run one after the other,
+// which goes first alternating from round to round; printed: the medians,
+// and the median of the ratios taken within each round.
 //
 // The window's side starts as the program does (heap thresholds of
 // memoria::ajustaAsignador); --sin-ajuste leaves the C library's defaults,
@@ -23,9 +34,10 @@
 // and writes that document, as the preview's "Guardar como..." does.
 //
 // --f2 times the preview instead (the F2 key of the window): from the command
-// to the first page drawn in the preview window, then to the last page
-// drawn (Ctrl+End), with the peak memory of the whole; the window runs on
-// Qt's "minimal" platform, which draws without a screen.
+// to the first page drawn in the preview window (the window counts the pages
+// right after), then from there to the last page drawn (Ctrl+End, the count
+// included), with the peak memory of the whole; the window runs on Qt's
+// "minimal" platform, which draws without a screen.
 //
 // Usage: bench_choferes [--millon] [--rondas N] [--filas N[,N...]] [--carpeta DIR] [--sin-ajuste] [--vista] [--f2]
 //   sizes 10,000 and 100,000 drivers; --millon adds 1,000,000.
@@ -43,10 +55,13 @@
 
 #include "../comun/BaseSQLite.h"
 #include "../comun/Mediana.h"
+#include "../comun/Tiempos.h"
+#include "colacion_sqlserver.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -66,6 +81,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -79,8 +95,17 @@ extern char** environ;
 
 namespace {
 
-const char* const kSelect =
-    "SELECT codigo, apellido, nombre, Vehiculo FROM ma_choferes ORDER BY codigo COLLATE BINARY";
+// The floors' query: the rows and order of the window's selection (codes
+// from `desde` to `hasta`, vehicles "A" to "ZZ", by code).
+std::string consultaPiso(const std::string& desde, const std::string& hasta) {
+    auto literal = [](const std::string& t) {
+        std::string r = "'";
+        for (char ch : t) r += ch == '\'' ? std::string("''") : std::string(1, ch);
+        return r + "'";
+    };
+    return "SELECT codigo, apellido, nombre, Vehiculo FROM ma_choferes WHERE codigo >= " + literal(desde) +
+           " AND codigo <= " + literal(hasta) + " AND Vehiculo >= 'A' AND Vehiculo <= 'ZZ' ORDER BY codigo";
+}
 
 // The stored codes of `cantidad` drivers, 4 characters each: 1 to 9999 as
 // digits right-aligned, then a letter and three digits, two letters and two
@@ -184,6 +209,28 @@ int hijoVentana(const QString& formato, const QString& base, const QString& sali
 
 // ---- child: the preview (F2) ---------------------------------------------
 
+// Notes when the preview's page is first drawn: right after that drawing
+// (a zero timer started before the page's own, which counts the pages),
+// `alPintar` runs.
+class VigiaPintado : public QObject {
+public:
+    explicit VigiaPintado(std::function<void()> alPintar) : alPintar_(std::move(alPintar)) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Paint && alPintar_ && objeto->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(objeto);
+            auto* vista = qobject_cast<reportes::VistaPrevia*>(w->window());
+            if (vista && w == vista->findChild<QScrollArea*>()->widget())
+                QTimer::singleShot(0, std::exchange(alPintar_, std::function<void()>()));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> alPintar_;
+};
+
 int hijoVistaPrevia(const QString& base, const QString& desde, const QString& hasta) {
     const QString carpeta = QFileInfo(base).absolutePath();
     Rutas::estableceCarpetaPrograma(carpeta + QStringLiteral("/"));
@@ -199,18 +246,25 @@ int hijoVistaPrevia(const QString& base, const QString& desde, const QString& ha
     QElapsedTimer t;
     double primera = -1, ultima = -1;
     int paginas = 0;
-    // Watches for the preview window: once it is up, its first page is
-    // drawn, then its last, and it is closed.
+    // The first page: the time when the window has drawn it.
+    VigiaPintado pintado([&] { primera = t.nsecsElapsed() / 1e9; });
+    qApp->installEventFilter(&pintado);
+    // Watches for the preview window: once its first page is drawn (drawn
+    // here should the platform not draw it on its own), its last page is
+    // drawn (the pages counted first), and it is closed.
+    bool pedida = false;
     QTimer vigia;
     vigia.setInterval(1);
     QObject::connect(&vigia, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* vista = qobject_cast<reportes::VistaPrevia*>(w);
             if (!vista || !vista->isVisible()) continue;
-            vigia.stop();
             QWidget* hoja = vista->findChild<QScrollArea*>()->widget();
-            if (hoja->grab().isNull()) return;
-            primera = t.nsecsElapsed() / 1e9;
+            if (primera < 0) {
+                if (!std::exchange(pedida, true)) hoja->grab();
+                return;
+            }
+            vigia.stop();
             paginas = vista->cantidadPaginas();
             vista->muestraPagina(paginas - 1);
             const QElapsedTimer u = [] { QElapsedTimer e; e.start(); return e; }();
@@ -229,6 +283,7 @@ int hijoVistaPrevia(const QString& base, const QString& desde, const QString& ha
     }
     if (primera < 0 || ultima < 0) return 1;
     std::printf("%.6f %d %.6f\n", primera, paginas, ultima);
+    qApp->removeEventFilter(&pintado);
     reportes::estableceRegistroImpresion({});
     estableceDialogos(nullptr);
     return 0;
@@ -246,8 +301,12 @@ int hijoPdfDirecto(const QString& base, const QString& salida, const QString& de
     }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(base.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 1;
+    sqlite3_create_collation(db, "SQLSERVER", SQLITE_UTF8, nullptr, colacion_sqlserver);
+    const std::string consulta = consultaPiso(desde.toStdString(), hasta.toStdString());
+    // The page total first, as the report counts its pages before the first.
     sqlite3_stmt* cuenta = nullptr;
-    sqlite3_prepare_v2(db, "SELECT count(*) FROM ma_choferes NOT INDEXED", -1, &cuenta, nullptr);
+    const std::string sqlCuenta = "SELECT count(*) FROM (" + consulta + ")";
+    if (sqlite3_prepare_v2(db, sqlCuenta.c_str(), -1, &cuenta, nullptr) != SQLITE_OK) return 1;
     sqlite3_step(cuenta);
     const long total = sqlite3_column_int64(cuenta, 0);
     sqlite3_finalize(cuenta);
@@ -293,7 +352,7 @@ int hijoPdfDirecto(const QString& base, const QString& salida, const QString& de
             p.drawLine(QPointF(m, y), QPointF(m + 523, y));
         };
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
+        if (sqlite3_prepare_v2(db, consulta.c_str(), -1, &st, nullptr) != SQLITE_OK) return 1;
         long pagina = 0, enPagina = porPagina;
         double y = 0;
         auto encabezado = [&] {
@@ -355,15 +414,18 @@ int hijoPdfDirecto(const QString& base, const QString& salida, const QString& de
 // ---- parent ---------------------------------------------------------------
 
 struct Medida {
-    double segundos = 0;
+    double segundos = 0;   // the process's wall time (preview: to the first page, as the child measured it)
+    double cpu = 0;        // the process's CPU time
     double megas = 0;   // peak resident set
     long paginas = 0;
+    double segundosPrimera = 0;  // preview: to the first page drawn
     double segundosUltima = 0;   // preview: to the last page drawn
     bool bien = false;
 };
 
 // Starts `args` (stdout to `archivoSalida` when given, else read back) and
-// waits for it, with its own resource use.
+// waits for it, with its own resource use: wall time from its start to its
+// end, CPU time, peak memory.
 Medida corre(const std::vector<std::string>& args, const std::string& archivoSalida) {
     Medida r;
     int tubo[2];
@@ -396,14 +458,13 @@ Medida corre(const std::vector<std::string>& args, const std::string& archivoSal
     int estado = 0;
     rusage uso{};
     wait4(pid, &estado, 0, &uso);
-    const double pared = t.nsecsElapsed() / 1e9;
+    r.segundos = t.nsecsElapsed() / 1e9;
+    r.cpu = cpuDeUso(uso);
     r.megas = uso.ru_maxrss / 1024.0;
     r.bien = WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
-    if (archivoSalida.empty()) {
-        if (std::sscanf(leido.c_str(), "%lf %ld %lf", &r.segundos, &r.paginas, &r.segundosUltima) < 2) r.bien = false;
-    } else {
-        r.segundos = pared;
-    }
+    if (archivoSalida.empty() &&
+        std::sscanf(leido.c_str(), "%lf %ld %lf", &r.segundosPrimera, &r.paginas, &r.segundosUltima) < 2)
+        r.bien = false;
     return r;
 }
 
@@ -426,7 +487,7 @@ int main(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     std::vector<int> tamanos = {10000, 100000};
-    int rondas = 3;
+    int rondas = 5;
     bool ajuste = true;
     bool vista = false;
     bool f2 = false;
@@ -448,9 +509,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::printf("Drivers report through the window (command, checks, selection, formulas, engine reading\n"
-                "through the data layer, file written) against bare programs; each measure in a process of\n"
-                "its own; median of %d rounds; ratio = median of the ratios within each round.\n"
+    std::printf("Drivers report through the window (start-up, command, checks, selection, formulas, engine\n"
+                "reading through the data layer, file written) against bare programs; each side a whole\n"
+                "process, timed from start to end: CPU time (verdicts) and wall time; median of %d paired\n"
+                "rounds; ratio = median of the ratios within each round.\n"
                 "Heap thresholds of start-up: %s.\n"
                 "The window's print: %s.\n",
                 rondas, ajuste ? "set (as the program)" : "C library defaults (--sin-ajuste)",
@@ -508,56 +570,83 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "the preview failed at %d drivers\n", cantidad);
                     return 1;
                 }
-                primera.push_back(x.segundos);
+                primera.push_back(x.segundosPrimera);
                 ultima.push_back(x.segundosUltima);
                 mb.push_back(x.megas);
                 paginas = x.paginas;
             }
             const double p = mediana(primera), m = mediana(mb);
             std::printf("\n%d drivers, preview (F2): %ld pages\n", cantidad, paginas);
-            std::printf("  first page shown: %.3f s (target 1 s)   %s\n", p, p < 1.0 ? "MET" : "NOT MET");
+            // Targets: under 1 s at a million drivers, under 0.3 s at 100,000.
+            const double meta = cantidad >= 1000000 ? 1.0 : 0.3;
+            std::printf("  first page shown: %.3f s (target %.1f s)   %s\n", p, meta, p < meta ? "MET" : "NOT MET");
             std::printf("  last page shown after it: %.3f s\n", mediana(ultima));
             std::printf("  peak memory: %.1f MB (target 300 MB)   %s\n", m, m < 300 ? "MET" : "NOT MET");
             std::fflush(stdout);
             continue;
         }
         const char* const modos[] = {"ventana-pdf", "pdf-directo", "ventana-html", "sqlite3-html"};
+        const std::string sqlPiso = consultaPiso(desde, hasta);
+        auto mide = [&](const std::string& m) {
+            if (m == "sqlite3-html")
+                return corre({"sqlite3", "-html", "-readonly", "-cmd", std::string(".load ") + EXTENSION_SQLSERVER, b, sqlPiso},
+                             c + "/directo.html");
+            return corre({yo, "--hijo", m, b, c + "/" + m + (m.find("html") != std::string::npos ? ".html" : ".pdf"),
+                          desde, hasta, ajuste ? "--con-ajuste" : "--sin-ajuste", vista ? "--vista" : "--archivo"},
+                         {});
+        };
         std::map<std::string, std::vector<Medida>> medidas;
-        std::vector<double> razonPdf, razonHtml;
+        std::vector<double> razonPdf, razonHtml, razonPdfPared, razonHtmlPared;
         for (int r = 0; r < rondas; ++r) {
-            for (const char* modo : modos) {
-                const std::string m = modo;
-                Medida x;
-                if (m == "sqlite3-html")
-                    x = corre({"sqlite3", "-html", "-readonly", b, kSelect}, c + "/directo.html");
-                else
-                    x = corre({yo, "--hijo", m, b, c + "/" + m + (m.find("html") != std::string::npos ? ".html" : ".pdf"),
-                               desde, hasta, ajuste ? "--con-ajuste" : "--sin-ajuste", vista ? "--vista" : "--archivo"},
-                              {});
-                if (!x.bien) {
-                    std::fprintf(stderr, "%s failed at %d drivers\n", modo, cantidad);
-                    return 1;
+            // Two pairs, each the window and its floor back to back; which
+            // goes first alternates from round to round.
+            for (int par = 0; par < 2; ++par) {
+                const std::string ventana = modos[2 * par], piso = modos[2 * par + 1];
+                for (const std::string& m : r % 2 == 0 ? std::vector<std::string>{ventana, piso}
+                                                       : std::vector<std::string>{piso, ventana}) {
+                    const Medida x = mide(m);
+                    if (!x.bien) {
+                        std::fprintf(stderr, "%s failed at %d drivers\n", m.c_str(), cantidad);
+                        return 1;
+                    }
+                    medidas[m].push_back(x);
                 }
-                medidas[m].push_back(x);
             }
-            razonPdf.push_back(medidas["ventana-pdf"].back().segundos / medidas["pdf-directo"].back().segundos);
-            razonHtml.push_back(medidas["ventana-html"].back().segundos / medidas["sqlite3-html"].back().segundos);
+            auto razon = [&](const char* v, const char* p, bool cpu) {
+                const Medida &x = medidas[v].back(), &y = medidas[p].back();
+                return cpu ? x.cpu / y.cpu : x.segundos / y.segundos;
+            };
+            razonPdf.push_back(razon("ventana-pdf", "pdf-directo", true));
+            razonHtml.push_back(razon("ventana-html", "sqlite3-html", true));
+            razonPdfPared.push_back(razon("ventana-pdf", "pdf-directo", false));
+            razonHtmlPared.push_back(razon("ventana-html", "sqlite3-html", false));
         }
-        std::printf("\n%d drivers\n", cantidad);
-        std::printf("  %-14s %10s %10s %8s %12s\n", "", "time s", "peak MB", "pages", "file bytes");
+        std::printf("\n%d drivers (whole processes; medians of %d paired rounds)\n", cantidad, rondas);
+        std::printf("  %-14s %10s %10s %10s %8s %12s\n", "", "CPU s", "wall s", "peak MB", "pages", "file bytes");
         const char* const archivos[] = {"ventana-pdf.pdf", "pdf-directo.pdf", "ventana-html.html", "directo.html"};
         for (int k = 0; k < 4; ++k) {
-            std::vector<double> s, mb;
+            std::vector<double> cpu, pared, mb;
             for (const Medida& x : medidas[modos[k]]) {
-                s.push_back(x.segundos);
+                cpu.push_back(x.cpu);
+                pared.push_back(x.segundos);
                 mb.push_back(x.megas);
             }
-            std::printf("  %-14s %10.3f %10.1f %8ld %12lld\n", modos[k], mediana(s), mediana(mb),
+            std::printf("  %-14s %10.3f %10.3f %10.1f %8ld %12lld\n", modos[k], mediana(cpu), mediana(pared), mediana(mb),
                         medidas[modos[k]].front().paginas, QFileInfo(carpeta + u'/' + QLatin1String(archivos[k])).size());
         }
         const double rp = mediana(razonPdf), rh = mediana(razonHtml);
-        std::printf("  ratio PDF  window / bare PDF program: %.2fx (target 1.3x) %s\n", rp, rp <= 1.3 ? "MET" : "NOT MET");
-        std::printf("  ratio HTML window / sqlite3 -html:    %.2fx (target 3x)   %s\n", rh, rh <= 3.0 ? "MET" : "NOT MET");
+        std::printf("  ratio PDF  window / bare PDF program (CPU): %.2fx (wall %.2fx)  target 1.3x  %s\n", rp,
+                    mediana(razonPdfPared), rp <= 1.3 ? "MET" : "NOT MET");
+        std::printf("  ratio HTML window / sqlite3 -html   (CPU): %.2fx (wall %.2fx)  target 3x    %s\n", rh,
+                    mediana(razonHtmlPared), rh <= 3.0 ? "MET" : "NOT MET");
+        if (cantidad >= 1000000) {
+            std::vector<double> pdf, html;
+            for (const Medida& x : medidas["ventana-pdf"]) pdf.push_back(x.megas);
+            for (const Medida& x : medidas["ventana-html"]) html.push_back(x.megas);
+            const double mp = mediana(pdf), mh = mediana(html);
+            std::printf("  peak memory of the window: PDF %.1f MB, HTML %.1f MB (target 64 MB)  %s\n", mp, mh,
+                        mp < 64 && mh < 64 ? "MET" : "NOT MET");
+        }
         std::fflush(stdout);
     }
     return 0;

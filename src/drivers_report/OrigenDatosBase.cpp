@@ -53,6 +53,8 @@ bool OrigenDatosBase::admiteValores() const {
     return db.gOpenFlag && db.gCnn().Dialecto() == u"SQLITE";
 }
 
+bool OrigenDatosBase::ordenaComoMotor() const { return admiteValores(); }
+
 reportes::TablaDatos OrigenDatosBase::consultaConValores(const QString& sql, const std::vector<QVariant>& valores) {
     DB_Dll& db = gBaseDatos();
     if (!db.gOpenFlag || !db.gCnn().backend())

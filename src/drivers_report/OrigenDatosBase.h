@@ -20,6 +20,11 @@ public:
     // collation may be stricter, so its reports select in memory alone.
     bool admiteValores() const override;
     reportes::TablaDatos consultaConValores(const QString& sql, const std::vector<QVariant>& valores) override;
+    // The embedded database orders texts by its SQLSERVER collation, the
+    // engine's order (reading a column with an index in its order sorts
+    // nothing); a server's collation may order otherwise, so its rows are
+    // sorted by the engine.
+    bool ordenaComoMotor() const override;
 };
 
 // Makes the shared report engine read through the main database object.

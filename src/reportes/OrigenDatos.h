@@ -7,8 +7,9 @@
 // SELECT is built by the engine from the definition's tables, joins and
 // columns alone, every name checked against columnasDe and written in
 // brackets in the database's own spelling; no text of a caller (selection
-// formula, formula values, sort fields) is ever part of it. Selection and
-// sorting are done in memory over the rows read.
+// formula, formula values, sort fields) is ever part of it. Selection is
+// done in memory over the rows read, and so is sorting unless the source
+// orders as the engine does (ordenaComoMotor).
 
 #include "platform/Filas.h"
 
@@ -47,6 +48,13 @@ public:
     // Runs one SELECT with "?" markers and their values, in order. Only
     // called when admiteValores() is true; the default refuses.
     virtual TablaDatos consultaConValores(const QString& sql, const std::vector<QVariant>& valores);
+    // Whether the source orders texts as the engine sorts them (comparaTextos):
+    // then the engine asks it for the report's order with an ORDER BY and
+    // sorts only when the rows do not come in that order after all (a
+    // column of another collation, numbers mixed with texts). Other sources
+    // are asked for no order (a server may refuse to sort some types) and
+    // the engine sorts.
+    virtual bool ordenaComoMotor() const { return false; }
 };
 
 // Text of a value as the database would compare it: trailing blanks removed.

@@ -122,13 +122,15 @@ public:
     // in the same order): they are not measured again.
     void usaCortes(const std::vector<bool>* sinCortes) { cortes_ = sinCortes; }
 
+    // What the document is before any page: name, title, page size,
+    // formulas and the detail table's columns.
+    DocumentoReporte cabecera() {
+        empieza();
+        return std::move(doc_);
+    }
+
     DocumentoReporte genera() {
-        doc_.nombre = def_.nombre;
-        doc_.titulo = def_.titulo;
-        doc_.tamanoPagina = def_.tamanoPagina;
-        doc_.apaisado = def_.apaisado;
-        doc_.formulas = formulas_;
-        preparaTabla();
+        empieza();
 
         principal_.def = &def_;
         principal_.datos = &datos_;
@@ -161,6 +163,15 @@ public:
 
 private:
     struct PaginaLista {};   // the page asked for by soloPagina is whole
+
+    void empieza() {
+        doc_.nombre = def_.nombre;
+        doc_.titulo = def_.titulo;
+        doc_.tamanoPagina = def_.tamanoPagina;
+        doc_.apaisado = def_.apaisado;
+        doc_.formulas = formulas_;
+        preparaTabla();
+    }
 
     struct Pendiente {
         int pagina;
@@ -263,6 +274,7 @@ private:
             return r;
         };
         const auto detalle = d.bandasDe(TipoBanda::Detalle);
+        std::vector<BandaMedida> bandas;   // the detail bands of the row in progress
         for (size_t k = 0; k < filas.size(); ++k) {
             const int fila = filas[k];
             size_t desde = 0;
@@ -292,7 +304,7 @@ private:
             if (f.principal) enFila_ = true;
             // The bands of one record stay together on one page, unless they
             // are taller than a whole page (then each is fitted alone).
-            std::vector<BandaMedida> bandas;
+            bandas.clear();
             double alto = 0;
             for (const BandaDef* b : detalle) {
                 bandas.push_back(mide(*b, f, fila));
@@ -346,9 +358,12 @@ private:
         const Flujo* flujo = nullptr;
         int fila = -1;
         std::vector<QString> textos;
-        std::vector<double> baja;     // how far the element moves down
-        std::vector<double> crece;    // how much taller the element is
+        // How far each element moves down and how much taller it is; empty
+        // (all 0) when no text of the band grew, as in most bands.
+        std::vector<double> baja_, crece_;
         double alto = 0;
+        double baja(size_t i) const { return baja_.empty() ? 0 : baja_[i]; }
+        double crece(size_t i) const { return crece_.empty() ? 0 : crece_[i]; }
     };
 
     static bool esTexto(const ElementoDef& e) {
@@ -369,11 +384,11 @@ private:
         m.fila = fila;
         m.alto = preparada.alto;
         const size_t n = b.elementos.size();
-        m.textos.resize(n);
-        m.baja.assign(n, 0);
-        m.crece.assign(n, 0);
         const size_t medida = medidas_++;
-        if (cortes_ && medida < cortes_->size() && (*cortes_)[medida]) {
+        // Only counting, no text is kept (those measured are looked at here).
+        const bool soloCuenta = cuenta_ && objetivo_ < 0;
+        if (!soloCuenta) m.textos.resize(n);
+        if (!soloCuenta && cortes_ && medida < cortes_->size() && (*cortes_)[medida]) {
             for (size_t i = 0; i < n; ++i)
                 if (esTexto(b.elementos[i]) && !pendiente(b.elementos[i]))
                     m.textos[i] = texto(b.elementos[i], f, fila, preparada.columnaDato[i]);
@@ -383,7 +398,6 @@ private:
         bool sinCortes = true;
         // Passing over pages only to find where they break, a field holding a
         // text that fits for certain is neither made nor measured.
-        const bool soloCuenta = cuenta_ && objetivo_ < 0;
         for (size_t i = 0; i < n; ++i) {
             const ElementoDef& e = b.elementos[i];
             if (!esTexto(e) || pendiente(e)) continue;
@@ -395,15 +409,19 @@ private:
             }
             int lineas = 1;
             const QString t = texto(e, f, fila, preparada.columnaDato[i]);
-            m.textos[i] = ajustaTexto(t, e.fuente, e.rect.width(), lineas);
-            sinCortes = sinCortes && lineas == 1 && m.textos[i] == t;
+            QString ajustado = ajustaTexto(t, e.fuente, e.rect.width(), lineas);
+            sinCortes = sinCortes && lineas == 1 && ajustado == t;
+            if (!soloCuenta) m.textos[i] = std::move(ajustado);
             if (lineas > 1) {
-                m.crece[i] = std::max(0.0, altoLineas(e.fuente, lineas) - e.rect.height());
-                crecio = crecio || m.crece[i] > 0;
+                const double crece = std::max(0.0, altoLineas(e.fuente, lineas) - e.rect.height());
+                if (crece > 0 && m.crece_.empty()) m.crece_.assign(n, 0);
+                if (crece > 0) m.crece_[i] = crece;
+                crecio = crecio || crece > 0;
             }
         }
         if (anotaCortes_) anotaCortes_->push_back(sinCortes);
         if (!crecio) return m;
+        m.baja_.assign(n, 0);
         // What lies below a text that grew goes down with it, top to bottom.
         std::vector<size_t> orden(n);
         for (size_t i = 0; i < n; ++i) orden[i] = i;
@@ -416,11 +434,11 @@ private:
             const QRectF rj = b.elementos[j].rect.normalized();
             for (size_t q = 0; q < k; ++q) {
                 const size_t i = orden[q];
-                if (m.crece[i] <= 0 && m.baja[i] <= 0) continue;
+                if (m.crece_[i] <= 0 && m.baja_[i] <= 0) continue;
                 if (b.elementos[i].rect.normalized().bottom() <= rj.top() + 1e-6)
-                    m.baja[j] = std::max(m.baja[j], m.baja[i] + m.crece[i]);
+                    m.baja_[j] = std::max(m.baja_[j], m.baja_[i] + m.crece_[i]);
             }
-            extra = std::max(extra, m.baja[j] + m.crece[j]);
+            extra = std::max(extra, m.baja_[j] + m.crece_[j]);
         }
         m.alto += extra;
         return m;
@@ -466,7 +484,7 @@ private:
         const auto& elementos = m.banda->elementos;
         for (size_t i = 0; i < elementos.size(); ++i)
             if (elementos[i].tipo != ElementoDef::Tipo::Subreporte && elementos[i].rect.normalized().bottom() <= s.rect.y() + 1e-6)
-                baja = std::max(baja, m.baja[i] + m.crece[i]);
+                baja = std::max(baja, m.baja(i) + m.crece(i));
         return s.rect.y() + baja;
     }
 
@@ -484,11 +502,11 @@ private:
         for (size_t i = 0; i < b.elementos.size(); ++i) {
             const ElementoDef& e = b.elementos[i];
             if (e.tipo == ElementoDef::Tipo::Subreporte) continue;
-            const double arriba = e.rect.normalized().top() + m.baja[i];
+            const double arriba = e.rect.normalized().top() + m.baja(i);
             if ((desde > 0 && arriba < desde - 1e-6) || (!final && arriba >= hasta - 1e-6)) continue;
             ElementoPagina& p = elementos.emplace_back();
-            p.rect = e.rect.translated(origen).translated(0, m.baja[i]);
-            p.rect.setHeight(p.rect.height() + m.crece[i]);
+            p.rect = e.rect.translated(origen).translated(0, m.baja(i));
+            p.rect.setHeight(p.rect.height() + m.crece(i));
             p.fuente = e.fuente;
             p.alineacion = e.alineacion;
             p.colorTexto = e.color;
@@ -524,6 +542,12 @@ private:
     // pattern its column prints with; or notes that the column holds texts
     // of the database.
     void guardaValor(const ElementoDef& e, const Flujo& f, int fila, int columnaDato, int filaTabla, int columna) {
+        if (datos::Filas::Celda c; textoSinFormato(e, f, fila, columnaDato, c)) {
+            // A text of the database printed as it is: never typed.
+            if (doc_.columnasTexto.size() <= size_t(columna)) doc_.columnasTexto.resize(size_t(columna) + 1);
+            doc_.columnasTexto[size_t(columna)] = true;
+            return;
+        }
         const QVariant bruto = f.datos->valor(fila, columnaDato);
         const QVariant v = valorTipado(bruto, e.formato);
         if (!v.isValid()) {
@@ -545,11 +569,26 @@ private:
             formato = !e.formato.isEmpty() ? e.formato : (fecha ? f.def->formatoFecha : f.def->formatoNumero);
     }
 
+    // Whether a field prints a stored text without a format (what most
+    // fields do): then `c` holds the text's bytes, read from the row with
+    // no value made.
+    static bool textoSinFormato(const ElementoDef& e, const Flujo& f, int fila, int columna, datos::Filas::Celda& c) {
+        if (!e.formato.isEmpty() || fila < 0 || columna < 0) return false;
+        c = f.datos->tabla.filas.celda(size_t(fila), columna);
+        return c.tipo == datos::Filas::Tipo::Texto;
+    }
+
     QString texto(const ElementoDef& e, const Flujo& f, int fila, int columna) {
         switch (e.tipo) {
         case ElementoDef::Tipo::Texto: return e.texto;
         case ElementoDef::Tipo::Formula: return f.formulas->value(e.texto);
         case ElementoDef::Tipo::Campo:
+            // Without a format a text keeps its text, without trailing blanks.
+            if (datos::Filas::Celda c; textoSinFormato(e, f, fila, columna, c)) {
+                qsizetype n = c.largo;
+                while (n > 0 && c.bytes[n - 1] == ' ') --n;
+                return QString::fromUtf8(c.bytes, n);
+            }
             return formateaValor(f.datos->valor(fila, columna), e.formato, f.def->formatoNumero, f.def->formatoFecha);
         case ElementoDef::Tipo::Especial:
             return textoEspecial(e.especial, e.formato.isEmpty() && e.especial == Especial::FechaImpresion
@@ -742,7 +781,7 @@ void preparaDatos(ReportePreparado::Datos& r, const Definicion& def, const Pedid
 }
 
 // The first pass: where the pages break, without making any element.
-DocumentoReporte cuentaPaginas(ReportePreparado::Datos& r) {
+DocumentoReporte pasadaDeConteo(ReportePreparado::Datos& r) {
     Maquetador cuenta(*r.def, r.datos, r.formulas, r.subs, r.momento);
     cuenta.soloCuentaPaginas(&r.sinCortes);
     return cuenta.genera();
@@ -768,20 +807,39 @@ DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedid
     if (!entrega) return maqueta(r, nullptr);
     // Pages go out as they are laid out; when they print the page total, a
     // first pass finds only where the pages break.
-    if (muestraTotalPaginas(def)) r.total = int(cuentaPaginas(r).paginas.size());
+    if (muestraTotalPaginas(def)) r.total = int(pasadaDeConteo(r).paginas.size());
     return maqueta(r, &entrega);
 }
 
 ReportePreparado::ReportePreparado() : datos_(std::make_unique<Datos>()) {}
 ReportePreparado::~ReportePreparado() = default;
 
+int ReportePreparado::cantidadPaginas() const {
+    cuentaPaginas();
+    return int(cabecera_.paginas.size());
+}
+
+void ReportePreparado::cuentaPaginas() const {
+    if (contadas_) return;
+    Datos& r = *datos_;
+    cabecera_.paginas = pasadaDeConteo(r).paginas;
+    if (muestraTotalPaginas(*r.def)) r.total = int(cabecera_.paginas.size());
+    contadas_ = true;
+}
+
 Pagina ReportePreparado::pagina(int indice) const {
     Pagina p;
-    if (indice < 0 || indice >= cantidadPaginas()) return p;
+    // The first page can be laid out before the pages are counted (a
+    // report has at least one); the others need the count.
+    if (indice != 0 || contadas_) {
+        if (indice < 0 || indice >= cantidadPaginas()) return p;
+    }
     Datos& r = *datos_;
     Maquetador m(*r.def, r.datos, r.formulas, r.subs, r.momento);
-    m.usaCortes(&r.sinCortes);
-    m.soloPagina(indice, r.total, &p);
+    if (contadas_) m.usaCortes(&r.sinCortes);
+    // Before the count the page total is not known: its texts stay empty
+    // (they take no room in the layout, so the page is otherwise the same).
+    m.soloPagina(indice, contadas_ ? r.total : -1, &p);
     m.genera();
     return p;
 }
@@ -789,6 +847,7 @@ Pagina ReportePreparado::pagina(int indice) const {
 DocumentoReporte ReportePreparado::completo() const { return maqueta(*datos_, nullptr); }
 
 void ReportePreparado::escribe(SalidaPorPaginas& salida) const {
+    cuentaPaginas();
     Datos& r = *datos_;
     const EntregaPagina entrega = [&salida](const DocumentoReporte& doc, const Pagina& p, int i) {
         salida.pagina(doc, p, i);
@@ -801,8 +860,9 @@ std::shared_ptr<ReportePreparado> preparaReporte(const PedidoReporte& pedido, Or
     ReportePreparado::Datos& d = *r->datos_;
     d.propia = cargaDefinicionPedida(pedido, origen);
     preparaDatos(d, *d.propia, pedido, origen);
-    r->cabecera_ = cuentaPaginas(d);
-    if (muestraTotalPaginas(*d.def)) d.total = r->cantidadPaginas();
+    // The pages are counted when first needed (cuentaPaginas), so the
+    // first one can be shown before.
+    r->cabecera_ = Maquetador(*d.def, d.datos, d.formulas, d.subs, d.momento).cabecera();
     return r;
 }
 

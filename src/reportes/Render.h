@@ -67,23 +67,32 @@ DocumentoReporte generaReporte(const Definicion& def, const PedidoReporte& pedid
 
 class SalidaPorPaginas;
 
-// A report ready to be laid out: its definition, rows and formulas read and
-// where its pages break found, but no page drawn. Pages are laid out when
-// asked for (the preview shows one at a time), so what is held is the data,
-// never the pages: the pages before the one asked for are passed over
-// without making their elements or measuring their texts again.
+// A report ready to be laid out: its definition, rows and formulas read, no
+// page drawn. Pages are laid out when asked for (the preview shows one at a
+// time), so what is held is the data, never the pages: the pages before
+// the one asked for are passed over without making their elements or
+// measuring their texts again. Where the pages break (and so how many there
+// are) is found by a first pass, run when first needed: the first page can
+// be laid out before it.
 class ReportePreparado {
 public:
     ~ReportePreparado();
 
-    // Name, title, page size, columns and formulas; `paginas` holds as many
-    // empty pages as the report has; no detail table.
+    // Name, title, page size, columns and formulas; once the pages are
+    // counted, `paginas` holds as many empty pages as the report has (none
+    // before); no detail table.
     const DocumentoReporte& documento() const { return cabecera_; }
-    int cantidadPaginas() const { return int(cabecera_.paginas.size()); }
+    // The number of pages (counted first when not yet counted).
+    int cantidadPaginas() const;
+    // Counts the pages, when not yet counted.
+    void cuentaPaginas() const;
+    bool paginasContadas() const { return contadas_; }
 
     // The page `indice` (0-based) as the whole document has it, for drawing
     // (its elements' `fila` are the report's row numbers; no detail table
-    // comes with it). Out of range: an empty page.
+    // comes with it). Out of range: an empty page. The first page asked
+    // for before the pages are counted comes without the page total
+    // (TotalPaginas, PaginaDeTotal empty); any other page counts them first.
     Pagina pagina(int indice) const;
 
     // The whole document, as generaReporte makes it.
@@ -98,11 +107,12 @@ private:
     friend std::shared_ptr<ReportePreparado> preparaReporte(const PedidoReporte&, OrigenDatosReporte&);
     ReportePreparado();
     std::unique_ptr<Datos> datos_;
-    DocumentoReporte cabecera_;
+    mutable DocumentoReporte cabecera_;
+    mutable bool contadas_ = false;
 };
 
-// Finds, loads and checks the definition, reads and selects the rows and
-// finds where the pages break. Raises ErrorSistema as generaReporte does.
+// Finds, loads and checks the definition, reads and selects the rows.
+// Raises ErrorSistema as generaReporte does.
 std::shared_ptr<ReportePreparado> preparaReporte(const PedidoReporte& pedido, OrigenDatosReporte& origen);
 
 } // namespace reportes

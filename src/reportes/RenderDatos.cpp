@@ -84,7 +84,7 @@ QVariant DatosReporte::valor(int fila, int col) const {
 
 QString textoConsulta(const Definicion& def, const std::vector<RefCampo>& campos,
                       const QHash<QString, std::vector<QString>>& columnas,
-                      const std::vector<RefCampo>& condiciones) {
+                      const std::vector<RefCampo>& condiciones, const std::vector<CampoOrden>& orden) {
     auto nombreColumna = [&](const RefCampo& c) {
         for (const QString& col : columnas.value(c.tabla.toLower()))
             if (col.compare(c.columna, Qt::CaseInsensitive) == 0) return entreCorchetes(col);
@@ -111,6 +111,9 @@ QString textoConsulta(const Definicion& def, const std::vector<RefCampo>& campos
     }
     for (size_t i = 0; i < condiciones.size(); ++i)
         sql += (i ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + campo(condiciones[i]) + QStringLiteral(" = ?");
+    for (size_t i = 0; i < orden.size(); ++i)
+        sql += (i ? QStringLiteral(", ") : QStringLiteral(" ORDER BY ")) + campo(orden[i].campo) +
+               (orden[i].descendente ? QStringLiteral(" DESC") : QString());
     return sql;
 }
 
@@ -150,8 +153,14 @@ DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
             condiciones.push_back(igualdad.campo);
             valores.emplace_back(igualdad.valor);
         }
+    // Groups first, then the print's order (else the definition's).
+    std::vector<CampoOrden> criterios;
+    for (const RefCampo& g : def.grupos()) criterios.push_back({g, false});
+    for (const CampoOrden& o : orden.empty() ? def.orden : orden) criterios.push_back(o);
+
     DatosReporte d;
-    const QString sql = textoConsulta(def, campos, columnas, condiciones);
+    const QString sql = textoConsulta(def, campos, columnas, condiciones,
+                                      origen.ordenaComoMotor() ? criterios : std::vector<CampoOrden>());
     d.tabla = valores.empty() ? origen.consulta(sql) : origen.consultaConValores(sql, valores);
     if (!campos.empty() && d.tabla.columnas.size() != qsizetype(campos.size()))
         lanzaErrorReporte(NumeroErrorReporte::Salida,
@@ -171,15 +180,29 @@ DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
         if (seleccion.selecciona(d.tabla.filas, i, columnasSeleccion)) d.filas.push_back(int(i));
     }
 
-    std::vector<CampoOrden> criterios;
-    for (const RefCampo& g : def.grupos()) criterios.push_back({g, false});
-    for (const CampoOrden& o : orden.empty() ? def.orden : orden) criterios.push_back(o);
     if (criterios.empty() || d.filas.size() < 2) return d;
 
     std::vector<int> cols;
+    for (const CampoOrden& c : criterios) cols.push_back(d.columna(c.campo));
+    // Whether row a goes after row b.
+    auto despues = [&](int a, int b) {
+        for (size_t k = 0; k < criterios.size(); ++k) {
+            if (cols[k] < 0) continue;
+            const int c = comparaClaves(ClaveOrden::de(d.tabla.filas.celda(size_t(a), cols[k])),
+                                        ClaveOrden::de(d.tabla.filas.celda(size_t(b), cols[k])),
+                                        [&] { return d.valor(a, cols[k]); }, [&] { return d.valor(b, cols[k]); });
+            if (c != 0) return criterios[k].descendente ? c < 0 : c > 0;
+        }
+        return false;
+    };
+    // Rows that come in the report's order (the source ordered them) stay
+    // as they came: a sort would keep them where they are.
+    bool enOrden = true;
+    for (size_t i = 1; i < d.filas.size() && enOrden; ++i) enOrden = !despues(d.filas[i - 1], d.filas[i]);
+    if (enOrden) return d;
+
     std::vector<std::vector<ClaveOrden>> claves(criterios.size());
     for (size_t k = 0; k < criterios.size(); ++k) {
-        cols.push_back(d.columna(criterios[k].campo));
         claves[k].resize(d.tabla.filas.size());
         for (int f : d.filas)
             if (cols[k] >= 0) claves[k][size_t(f)] = ClaveOrden::de(d.tabla.filas.celda(size_t(f), cols[k]));

@@ -26,14 +26,17 @@ struct DatosReporte {
 // table and column spelled as the database gives it (`columnas`: table in
 // lower case -> its columns), in brackets.
 // With `condiciones`, a WHERE of "[table].[column] = ?" for each, joined
-// by AND.
+// by AND; with `orden`, an ORDER BY of those fields ("DESC" where
+// descending).
 QString textoConsulta(const Definicion& def, const std::vector<RefCampo>& campos,
                       const QHash<QString, std::vector<QString>>& columnas,
-                      const std::vector<RefCampo>& condiciones = {});
+                      const std::vector<RefCampo>& condiciones = {}, const std::vector<CampoOrden>& orden = {});
 
 // Reads the rows of a definition, keeps those the selection takes and
 // sorts them: group fields first (ascending), then `orden` (or the
-// definition's default sort when `orden` is empty). The fields of the
+// definition's default sort when `orden` is empty). A source that orders
+// as the engine does (ordenaComoMotor) is asked for that order; rows that
+// come in it are not sorted again. The fields of the
 // selection and of `orden` must be of the report's tables and exist in the
 // database, else ErrorSistema names them (the selection's with their
 // position).

@@ -7,7 +7,6 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 namespace reportes::detalle {
 
@@ -53,28 +52,50 @@ bool entraEnLinea(const LineaPagina& l, const QRectF& r) {
 } // namespace
 
 std::vector<LineaPagina> lineasDePagina(const Pagina& pagina) {
-    std::map<int, LineaPagina> filas;
+    // The detail rows, each once, by row number. A page places a row's
+    // elements together and the rows in order, so a row is the last one
+    // seen or a new one after it; elements in any other order are gathered
+    // by row afterwards.
+    std::vector<LineaPagina> filas;
+    bool enOrden = true;
     std::vector<const ElementoPagina*> sueltos;
+    auto conTexto = [](const QString& t) { return std::any_of(t.begin(), t.end(), [](QChar c) { return !c.isSpace(); }); };
+    auto une = [](LineaPagina& l, const LineaPagina& otra) {
+        l.arriba = std::min(l.arriba, otra.arriba);
+        l.abajo = std::max(l.abajo, otra.abajo);
+        l.elementos.insert(l.elementos.end(), otra.elementos.begin(), otra.elementos.end());
+    };
     for (const ElementoPagina& e : pagina.elementos) {
-        const bool util = (e.tipo == ElementoPagina::Tipo::Texto && !e.texto.trimmed().isEmpty()) ||
+        const bool util = (e.tipo == ElementoPagina::Tipo::Texto && conTexto(e.texto)) ||
                           (e.tipo == ElementoPagina::Tipo::Imagen && !e.imagen.isEmpty());
         if (!util) continue;
         const QRectF r = e.rect.normalized();
         if (e.fila >= 0) {
-            auto [it, nueva] = filas.try_emplace(e.fila);
-            LineaPagina& l = it->second;
-            if (nueva) {
-                l.fila = e.fila;
-                l.arriba = r.top();
-                l.abajo = r.bottom();
+            if (filas.empty() || filas.back().fila != e.fila) {
+                enOrden = enOrden && (filas.empty() || filas.back().fila < e.fila);
+                // Rows look alike: room for as many elements as the last one had.
+                const size_t previos = filas.empty() ? 4 : filas.back().elementos.size();
+                LineaPagina& l = filas.emplace_back(LineaPagina{r.top(), r.bottom(), e.fila, {}});
+                l.elementos.reserve(previos);
+                l.elementos.push_back(&e);
             } else {
+                LineaPagina& l = filas.back();
                 l.arriba = std::min(l.arriba, r.top());
                 l.abajo = std::max(l.abajo, r.bottom());
+                l.elementos.push_back(&e);
             }
-            l.elementos.push_back(&e);
         } else {
             sueltos.push_back(&e);
         }
+    }
+    if (!enOrden) {
+        std::stable_sort(filas.begin(), filas.end(), [](const LineaPagina& a, const LineaPagina& b) { return a.fila < b.fila; });
+        std::vector<LineaPagina> unidas;
+        for (LineaPagina& l : filas) {
+            if (!unidas.empty() && unidas.back().fila == l.fila) une(unidas.back(), l);
+            else unidas.push_back(std::move(l));
+        }
+        filas = std::move(unidas);
     }
 
     std::stable_sort(sueltos.begin(), sueltos.end(), [](const ElementoPagina* a, const ElementoPagina* b) {
@@ -94,14 +115,20 @@ std::vector<LineaPagina> lineasDePagina(const Pagina& pagina) {
             lineas.push_back({r.top(), r.bottom(), -1, {e}});
         }
     }
-    for (auto& [fila, l] : filas) lineas.push_back(std::move(l));
+    for (LineaPagina& l : filas) lineas.push_back(std::move(l));
 
     auto porIzquierda = [](const ElementoPagina* a, const ElementoPagina* b) {
         const double xa = a->rect.normalized().left(), xb = b->rect.normalized().left();
         if (xa != xb) return xa < xb;
         return a->columna < b->columna;
     };
-    for (LineaPagina& l : lineas) std::stable_sort(l.elementos.begin(), l.elementos.end(), porIzquierda);
+    for (LineaPagina& l : lineas) {
+        // A line holds a few texts: sorted in place, keeping the order of
+        // those at the same place (as a stable sort does, without its buffer).
+        auto& v = l.elementos;
+        for (size_t i = 1; i < v.size(); ++i)
+            for (size_t j = i; j > 0 && porIzquierda(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+    }
     std::stable_sort(lineas.begin(), lineas.end(), [](const LineaPagina& a, const LineaPagina& b) {
         if (a.arriba != b.arriba) return a.arriba < b.arriba;
         return a.fila < b.fila;

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
@@ -28,12 +29,23 @@
 namespace reportes {
 
 // The sheet that shows one page at the window's zoom. A report given by
-// pages on demand has only the page on screen laid out.
+// pages on demand has only the page on screen laid out; its first page is
+// drawn before its pages are counted, and `trasPrimera` runs (once, after
+// that drawing) to count them.
 class HojaVistaPrevia : public QWidget {
 public:
     HojaVistaPrevia(const DocumentoReporte& doc, const ReportePreparado* reporte, QWidget* padre)
         : QWidget(padre), doc_(doc), reporte_(reporte) {
         setAutoFillBackground(false);
+    }
+
+    std::function<void()> trasPrimera;
+
+    // The page on screen is laid out again when next drawn (the page total
+    // became known).
+    void rehace() {
+        hecha_ = -1;
+        update();
     }
 
     void muestra(int pagina, double zoom) {
@@ -59,6 +71,8 @@ protected:
             hecha_ = pagina_;
         }
         pintaPagina(p, enPantalla_, escala());
+        if (!reporte_->paginasContadas() && trasPrimera)
+            QTimer::singleShot(0, this, std::exchange(trasPrimera, std::function<void()>()));
     }
 
 private:
@@ -129,6 +143,15 @@ void VistaPrevia::construye() {
     boton(QStringLiteral("Cerrar"), [this] { accept(); });
 
     hoja_ = new HojaVistaPrevia(*doc_, reporte_.get(), this);
+    if (reporte_ && !reporte_->paginasContadas())
+        // The first page is on screen at once; the pages are counted right
+        // after it is drawn, then its page total is drawn and the page
+        // moves, printing and saving (which need the count) go on.
+        hoja_->trasPrimera = [this] {
+            reporte_->cuentaPaginas();
+            hoja_->rehace();
+            actualiza();
+        };
     area_ = new QScrollArea(this);
     area_->setWidget(hoja_);
     area_->setAlignment(Qt::AlignHCenter);
@@ -142,6 +165,10 @@ void VistaPrevia::construye() {
 }
 
 VistaPrevia::~VistaPrevia() = default;
+
+int VistaPrevia::cantidadPaginas() const {
+    return reporte_ ? reporte_->cantidadPaginas() : int(doc_->paginas.size());
+}
 
 QString VistaPrevia::textoPagina() const {
     return QStringLiteral("Página %1 de %2").arg(cantidadPaginas() ? pagina_ + 1 : 0).arg(cantidadPaginas());
@@ -165,7 +192,9 @@ void VistaPrevia::ajustaAlAncho() {
 
 void VistaPrevia::actualiza() {
     hoja_->muestra(pagina_, zoom_);
-    etiqueta_->setText(textoPagina());
+    // Until the pages are counted the label names the page alone.
+    etiqueta_->setText(reporte_ && !reporte_->paginasContadas() ? QStringLiteral("Página %1").arg(pagina_ + 1)
+                                                                 : textoPagina());
 }
 
 void VistaPrevia::keyPressEvent(QKeyEvent* e) {

@@ -34,16 +34,19 @@ public:
     // Shows a document shared with its owner (the engine), without a copy.
     explicit VistaPrevia(std::shared_ptr<const DocumentoReporte> doc, QWidget* padre = nullptr);
     // Shows a report laid out page by page as the pages are shown: only the
-    // page on screen is held. documento() then has empty pages (as many as
-    // the report has); "Imprimir..." and "Guardar como..." lay the report
-    // out again for the output.
+    // page on screen is held. Its first page is shown at once, without the
+    // page total, and the pages are counted right after it is drawn; then
+    // the page is drawn again with the total. documento() then has empty
+    // pages (as many as the report has); moving to another page,
+    // "Imprimir..." and "Guardar como..." count them first when not yet
+    // counted, and the last two lay the report out again for the output.
     explicit VistaPrevia(std::shared_ptr<const ReportePreparado> reporte, QWidget* padre = nullptr);
     ~VistaPrevia() override;
 
     const DocumentoReporte& documento() const { return *doc_; }
 
     int paginaActual() const { return pagina_; }       // 0-based
-    int cantidadPaginas() const { return int(doc_->paginas.size()); }
+    int cantidadPaginas() const;                       // counts a report's pages first when not yet counted
     double zoom() const { return zoom_; }               // 1.0 = real size
     QString textoPagina() const;                        // "Página N de M"
 

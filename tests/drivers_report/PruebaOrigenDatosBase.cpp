@@ -5,8 +5,11 @@
 #include "db/ado/FuncionesSQLite.h"
 #include "platform/Error.h"
 #include "reportes/OrigenDatos.h"
+#include "reportes/Render.h"
+#include "reportes/SalidaPaginas.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <algorithm>
 
 namespace {
@@ -23,6 +26,42 @@ protected:
     void TearDown() override { reiniciaBasesDatos(); }
     OrigenDatosBase origen;
 };
+
+// The session's source, noting every SELECT it is sent; `ordena` false
+// makes it a source that orders nothing, so the engine sorts every row
+// itself (the way a server's rows are sorted).
+class OrigenAnotado : public reportes::OrigenDatosReporte {
+public:
+    explicit OrigenAnotado(bool ordena) : ordena_(ordena) {}
+    std::vector<QString> columnasDe(const QString& tabla) override { return base_.columnasDe(tabla); }
+    reportes::TablaDatos consulta(const QString& sql) override {
+        consultas << sql;
+        return base_.consulta(sql);
+    }
+    bool admiteValores() const override { return base_.admiteValores(); }
+    reportes::TablaDatos consultaConValores(const QString& sql, const std::vector<QVariant>& valores) override {
+        consultas << sql;
+        return base_.consultaConValores(sql, valores);
+    }
+    bool ordenaComoMotor() const override { return ordena_ && base_.ordenaComoMotor(); }
+    QStringList consultas;
+
+private:
+    OrigenDatosBase base_;
+    bool ordena_;
+};
+
+// The drivers list (the program's definition) in the given order, written
+// to HTML page by page as a print to a file goes.
+QByteArray htmlChoferes(reportes::OrigenDatosReporte& origen, const QString& ruta, const QStringList& orden = {}) {
+    reportes::PedidoReporte pedido;
+    pedido.reporte = carpetaFuentes() + QStringLiteral("/data/LX_TRANSPES.rpt");
+    pedido.camposOrden = orden;
+    pedido.formulas = {QStringLiteral("NombreEmpresa = 'Transportes Korvane'")};
+    reportes::preparaReporte(pedido, origen)->escribe(*reportes::salidaHtml(ruta));
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 TEST_F(OrigenDatos, ColumnasYFilasDeLaBase) {
     const std::vector<QString> columnas = origen.columnasDe(QStringLiteral("MA_CHOFERES"));
@@ -77,3 +116,69 @@ TEST(ColacionComun, ElReporteComparaLosTextosComoLaBase) {
 }
 
 } // namespace
+
+// The embedded database is asked for the report's order (its SQLSERVER
+// collation orders as the engine sorts) and its rows are printed as they
+// come; what is printed is what the engine's own sort gives.
+TEST_F(OrigenDatos, ElOrdenLoDaLaBaseYElReporteSaleIgual) {
+    struct Caso {
+        QStringList orden;
+        const char* orderBy;
+    };
+    const Caso casos[] = {
+        {{}, " ORDER BY [ma_choferes].[codigo]"},
+        {{QStringLiteral("-{ma_choferes.apellido}"), QStringLiteral("+{MA_CHOFERES.CODIGO}")},
+         " ORDER BY [ma_choferes].[apellido] DESC, [ma_choferes].[codigo]"},
+    };
+    for (const Caso& c : casos) {
+        OrigenAnotado ordena(true), sinOrden(false);
+        const QByteArray nuevo = htmlChoferes(ordena, entorno.archivo(QStringLiteral("ordena.html")), c.orden);
+        const QByteArray viejo = htmlChoferes(sinOrden, entorno.archivo(QStringLiteral("sin_orden.html")), c.orden);
+        ASSERT_FALSE(ordena.consultas.isEmpty());
+        EXPECT_TRUE(ordena.consultas.back().endsWith(QLatin1String(c.orderBy))) << ordena.consultas.back().toStdString();
+        EXPECT_FALSE(sinOrden.consultas.back().contains(QLatin1String("ORDER BY")));
+        EXPECT_TRUE(nuevo.contains("Brien"));   // rows were printed
+        EXPECT_EQ(nuevo, viejo);
+    }
+}
+
+// 100,000 drivers (accented and mixed-case surnames and names, codes of
+// every stored form) print the same whether the database orders them or
+// the engine sorts them: by code, and by name descending then code.
+TEST_F(OrigenDatos, CienMilChoferesSalenIgualOrdenadosPorLaBase) {
+    static const char* const apellidos[] = {"Álvarez", "avila", "Ávila", "BENÍTEZ", "Ñañez", "nuñez", "Núñez",
+                                            "O'Brien", "zárate", "Zarate"};
+    static const char* const nombres[] = {"Juan", "maría", "María", "raúl", "Ana", "ÁNGEL"};
+    ado::Connection& cnn = gBaseDatos().gCnn();
+    cnn.Execute(QStringLiteral("DELETE FROM ma_choferes"));
+    cnn.BeginTrans();
+    QStringList filas;
+    for (int i = 0; i < 100000; ++i) {
+        // Codes: "   1" to "9999" right-aligned, then a letter and three
+        // digits, then two letters and two digits.
+        const int j = i - 9999, k = j - 26000;
+        const QString codigo =
+            i < 9999  ? QStringLiteral("%1").arg(i + 1, 4)
+            : j < 26000 ? QChar(u'A' + j / 1000) + QStringLiteral("%1").arg(j % 1000, 3, 10, QChar(u'0'))
+                        : QString(QChar(u'A' + k / 2600)) + QChar(u'a' + (k / 100) % 26) +
+                              QStringLiteral("%1").arg(k % 100, 2, 10, QChar(u'0'));
+        filas << QStringLiteral("('%1', '%2', '%3', 'AB%4')")
+                     .arg(codigo, QString::fromUtf8(apellidos[(i * 7) % 10]).replace(u'\'', QStringLiteral("''")),
+                          QString::fromUtf8(nombres[(i * 5) % 6]))
+                     .arg(i % 1000, 3, 10, QChar(u'0'));
+        if (filas.size() == 500) {
+            cnn.Execute(QStringLiteral("INSERT INTO ma_choferes (codigo, apellido, nombre, Vehiculo) VALUES ") + filas.join(u','));
+            filas.clear();
+        }
+    }
+    cnn.CommitTrans();
+    for (const QStringList& orden : {QStringList(), QStringList{QStringLiteral("-{ma_choferes.nombre}"),
+                                                                QStringLiteral("+{ma_choferes.codigo}")}}) {
+        OrigenAnotado ordena(true), sinOrden(false);
+        const QByteArray nuevo = htmlChoferes(ordena, entorno.archivo(QStringLiteral("ordena.html")), orden);
+        const QByteArray viejo = htmlChoferes(sinOrden, entorno.archivo(QStringLiteral("sin_orden.html")), orden);
+        EXPECT_TRUE(ordena.consultas.back().contains(QLatin1String(" ORDER BY ")));
+        EXPECT_GT(nuevo.count("<tr>"), 100000);
+        EXPECT_TRUE(nuevo == viejo) << "the outputs differ (" << nuevo.size() << " and " << viejo.size() << " bytes)";
+    }
+}

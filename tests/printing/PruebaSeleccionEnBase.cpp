@@ -80,7 +80,9 @@ TEST_F(SeleccionEnBase, LasMismasFilasQueEnMemoria) {
     }
     espia->conValores = true;
     renglones(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '000100000123A' AND {AUX_MV_CPTE.USUARIO} = 'puesto1|operador'"));
-    EXPECT_TRUE(espia->sql.endsWith(QStringLiteral(" WHERE [V_MV_CPTE].[IDCOMPROBANTE] = ? AND [AUX_MV_CPTE].[USUARIO] = ?")))
+    // The report's order (the embedded database orders as the engine) follows the conditions.
+    EXPECT_TRUE(espia->sql.endsWith(QStringLiteral(" WHERE [V_MV_CPTE].[IDCOMPROBANTE] = ? AND [AUX_MV_CPTE].[USUARIO] = ?"
+                                                   " ORDER BY [AUX_MV_CPTE].[ID]")))
         << espia->sql.toStdString();
     EXPECT_EQ(espia->valores, (std::vector<QVariant>{QStringLiteral("000100000123A"), QStringLiteral("puesto1|operador")}));
 }

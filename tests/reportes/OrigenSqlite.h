@@ -69,7 +69,13 @@ public:
         return t;
     }
 
+    // Whether the source says it orders as the engine sorts: it then gets
+    // the report's ORDER BY, which SQLite runs with its own (binary) order
+    // of texts.
+    bool ordenaComoMotor() const override { return ordena; }
+
     QStringList consultas;   // every SELECT the engine sent
+    bool ordena = false;
 
 private:
     sqlite3* db_ = nullptr;

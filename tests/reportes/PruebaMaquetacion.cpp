@@ -132,11 +132,17 @@ TEST_F(PruebaMaquetacion, BandasDeUnRegistroEnLaMismaPagina) {
 
 // Sorting by a text compares as the selection does: case and accents by
 // base letter, so "Álvarez", "Ávila" and "Ñañez" sort among the A and the N,
-// and the rows a selection takes as "< 'B'" are the first ones sorted.
+// and the rows a selection takes as "< 'B'" are the first ones sorted. A
+// source that says it orders as the engine is asked for the order (ORDER
+// BY) and its rows are sorted all the same when they do not come in the
+// engine's order (here SQLite's binary order puts "Ávila" after "Zárate").
 TEST_F(PruebaMaquetacion, OrdenDeTextosComoLaSeleccion) {
     origen->ejecuta(QStringLiteral("INSERT INTO ma_choferes (codigo, apellido, nombre) VALUES "
                                    "('  30', 'Zárate', 'A'), ('  31', 'Ávila', 'B'), ('  32', 'Ñañez', 'C'),"
                                    "('  33', 'ávila  ', 'D')"));
+    for (const bool ordena : {false, true}) {
+    SCOPED_TRACE(ordena ? "the source orders" : "the engine sorts");
+    origen->ordena = ordena;
     motor.DestinoActual(motor.DestinoPantalla());
     motor.EstableceVistaPrevia([](const DocumentoReporte&) {});
     auto apellidos = [&](const QString& seleccion, const QString& orden) {
@@ -153,6 +159,8 @@ TEST_F(PruebaMaquetacion, OrdenDeTextosComoLaSeleccion) {
     const QStringList todos = apellidos({}, QStringLiteral("+{ma_choferes.apellido}"));
     EXPECT_EQ(menores, todos.mid(0, menores.size()));
     EXPECT_EQ(menores.size(), 3);
+    EXPECT_EQ(origen->consultas.back().contains(QLatin1String(" ORDER BY [ma_choferes].[apellido]")), ordena);
+    }
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include "reportes/VistaPrevia.h"
 
 #include <QFile>
+#include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QScrollArea>
 #include <algorithm>
 #include <QPrinter>
@@ -280,6 +282,51 @@ TEST_F(PruebaPaginado, LaVentanaMuestraYGuardaLasPaginasPedidas) {
                   contenido(entorno.archivo(QStringLiteral("entero.") + ext))) << ext.toStdString();
     }
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
+// The preview shows a report's first page before its pages are counted:
+// the page as the whole document has it but for the page total, left empty
+// (it takes no room). Right after that page is drawn the pages are counted
+// and the page is drawn again with its total; the label names the page
+// alone until then. Moving to another page counts them first.
+TEST_F(PruebaPaginado, LaPrimeraPaginaSeMuestraAntesDeContarLasPaginas) {
+    const DocumentoReporte entero = generaReporte(pedido(QStringLiteral("LX_PRUEBA")), *origen);
+    ASSERT_GT(entero.paginas.size(), 2u);
+    const auto preparado = preparaReporte(pedido(QStringLiteral("LX_PRUEBA")), *origen);
+    EXPECT_FALSE(preparado->paginasContadas());
+    const Pagina primera = preparado->pagina(0);
+    EXPECT_FALSE(preparado->paginasContadas());
+    const Pagina& e = entero.paginas.front();
+    ASSERT_EQ(primera.elementos.size(), e.elementos.size());
+    int sinTotal = 0;
+    for (size_t k = 0; k < e.elementos.size(); ++k) {
+        const ElementoPagina &x = primera.elementos[k], &y = e.elementos[k];
+        EXPECT_EQ(x.rect, y.rect) << k;
+        if (x.texto != y.texto) {
+            EXPECT_TRUE(x.texto.isEmpty() && y.texto.endsWith(QStringLiteral(" de %1").arg(entero.paginas.size())))
+                << k << ": \"" << x.texto.toStdString() << "\" / \"" << y.texto.toStdString() << "\"";
+            ++sinTotal;
+        }
+    }
+    EXPECT_EQ(sinTotal, 1);   // the footer's "Página 1 de N"
+
+    VistaPrevia ventana(preparaReporte(pedido(QStringLiteral("LX_PRUEBA")), *origen));
+    VistaPrevia completa(std::make_shared<const DocumentoReporte>(entero));
+    auto hoja = [](VistaPrevia& v) { return v.findChild<QScrollArea*>()->widget()->grab().toImage(); };
+    auto etiqueta = [](VistaPrevia& v) { return v.findChild<QLabel*>()->text(); };
+    EXPECT_EQ(etiqueta(ventana), QStringLiteral("Página 1"));
+    const QImage antes = hoja(ventana);
+    EXPECT_NE(antes, hoja(completa));
+    QCoreApplication::processEvents();   // the count, once the first page is drawn
+    EXPECT_EQ(etiqueta(ventana), etiqueta(completa));
+    EXPECT_EQ(hoja(ventana), hoja(completa));
+    EXPECT_EQ(ventana.cantidadPaginas(), int(entero.paginas.size()));
+
+    VistaPrevia otra(preparaReporte(pedido(QStringLiteral("LX_PRUEBA")), *origen));
+    otra.muestraPagina(2);   // waits for the count
+    completa.muestraPagina(2);
+    EXPECT_EQ(etiqueta(otra), etiqueta(completa));
+    EXPECT_EQ(hoja(otra), hoja(completa));
 }
 
 } // namespace

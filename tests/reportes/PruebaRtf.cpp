@@ -1,6 +1,7 @@
 #include "reportes/PruebaExportaComun.h"
 
 #include "common/Entorno.h"
+#include "reportes/SalidaArchivo.h"
 #include "reportes/Salidas.h"
 
 #include <QRegularExpression>
@@ -109,4 +110,29 @@ TEST_F(PruebaRtf, FilasDelDetalleEnCeldasFijas) {
             }
         }
     }
+}
+
+// The lines of a page (HTML and RTF read them): a detail row's texts make
+// one line wherever they stand in the page's list, rows in their order,
+// each line's texts left to right (those at the same place in page order),
+// texts of blanks only left out.
+TEST(LineasDePagina, FilasJuntasEnOrdenYTextosDeIzquierdaADerecha) {
+    auto texto = [](double x, double y, const char* t, int fila) {
+        ElementoPagina e;
+        e.rect = QRectF(x, y, 40, 10);
+        e.texto = QString::fromUtf8(t);
+        e.fila = fila;
+        return e;
+    };
+    Pagina p;
+    p.elementos = {texto(0, 0, "Título", -1),  texto(100, 30, "b2", 2), texto(0, 20, "a1", 1),
+                   texto(0, 30, "a2", 2),      texto(100, 30, "c2", 2), texto(50, 20, "   ", 1),
+                   texto(100, 20, "b1", 1),    texto(0, 40, "\t \n", -1)};
+    QStringList leido;
+    for (const reportes::detalle::LineaPagina& l : reportes::detalle::lineasDePagina(p)) {
+        QStringList linea;
+        for (const ElementoPagina* e : l.elementos) linea << e->texto;
+        leido << QString::number(l.fila) + QLatin1Char(':') + linea.join(u',');
+    }
+    EXPECT_EQ(leido, (QStringList{QStringLiteral("-1:Título"), QStringLiteral("1:a1,b1"), QStringLiteral("2:a2,b2,c2")}));
 }
