@@ -86,8 +86,9 @@ void Filas::Bloque::libera() {
 
 void Filas::clear() {
     bytes_.libera();
-    inicios_.clear();
-    inicios_.shrink_to_fit();
+    std::vector<std::uint32_t>().swap(inicios_);
+    std::vector<std::uint64_t>().swap(iniciosLargos_);
+    largos_ = false;
     otros_.clear();
 }
 
@@ -116,8 +117,23 @@ std::uint64_t Filas::leeLargo(size_t& pos) const {
     }
 }
 
+void Filas::anotaInicio(size_t f, size_t pos) {
+    if (!largos_ && pos > std::numeric_limits<std::uint32_t>::max()) {
+        iniciosLargos_.assign(inicios_.begin(), inicios_.end());
+        std::vector<std::uint32_t>().swap(inicios_);
+        largos_ = true;
+    }
+    if (largos_) {
+        if (f == iniciosLargos_.size()) iniciosLargos_.push_back(pos);
+        else iniciosLargos_[f] = pos;
+    } else {
+        if (f == inicios_.size()) inicios_.push_back(std::uint32_t(pos));
+        else inicios_[f] = std::uint32_t(pos);
+    }
+}
+
 void Filas::empiezaFila(int celdas) {
-    inicios_.push_back(bytes_.size());
+    anotaInicio(size(), bytes_.size());
     escribeLargo(std::uint64_t(std::max(celdas, 0)));
 }
 
@@ -223,7 +239,7 @@ void Filas::reemplaza(size_t f, const std::vector<QVariant>& valores) {
     const size_t inicio = bytes_.size();
     escribeLargo(valores.size());
     for (const QVariant& v : valores) valor(v);
-    inicios_[f] = inicio;
+    anotaInicio(f, inicio);
 }
 
 void Filas::fija(size_t f, int columna, const QVariant& v) {
@@ -253,8 +269,8 @@ size_t Filas::saltaCelda(size_t pos) const {
 }
 
 size_t Filas::buscaCelda(size_t f, int columna) const {
-    if (f >= inicios_.size() || columna < 0) return kNinguna;
-    size_t pos = size_t(inicios_[f]);
+    if (f >= size() || columna < 0) return kNinguna;
+    size_t pos = inicio(f);
     const std::uint64_t n = leeLargo(pos);
     if (std::uint64_t(columna) >= n) return kNinguna;
     for (int i = 0; i < columna; ++i) pos = saltaCelda(pos);
@@ -262,8 +278,8 @@ size_t Filas::buscaCelda(size_t f, int columna) const {
 }
 
 int Filas::celdas(size_t f) const {
-    if (f >= inicios_.size()) return 0;
-    size_t pos = size_t(inicios_[f]);
+    if (f >= size()) return 0;
+    size_t pos = inicio(f);
     return int(leeLargo(pos));
 }
 
@@ -354,11 +370,11 @@ size_t Filas::leeEn(size_t pos, QVariant& destino) const {
 }
 
 void Filas::leeFila(size_t f, std::vector<QVariant>& destino) const {
-    if (f >= inicios_.size()) {
+    if (f >= size()) {
         destino.clear();
         return;
     }
-    size_t pos = size_t(inicios_[f]);
+    size_t pos = inicio(f);
     const auto n = size_t(leeLargo(pos));
     destino.resize(n);
     for (size_t i = 0; i < n; ++i) pos = leeEn(pos, destino[i]);

@@ -35,8 +35,8 @@ public:
         qsizetype largo = 0;
     };
 
-    size_t size() const { return inicios_.size(); }
-    bool empty() const { return inicios_.empty(); }
+    size_t size() const { return largos_ ? iniciosLargos_.size() : inicios_.size(); }
+    bool empty() const { return size() == 0; }
     void clear();
 
     // ---- writing a row value by value (what a database backend does) ----
@@ -132,8 +132,17 @@ private:
         size_t n_ = 0, cap_ = 0;
     };
 
+    size_t inicio(size_t f) const { return largos_ ? size_t(iniciosLargos_[f]) : size_t(inicios_[f]); }
+    // Where row `f` starts (f == size(): a new row).
+    void anotaInicio(size_t f, size_t pos);
+
     Bloque bytes_;
-    std::vector<std::uint64_t> inicios_;
+    // Where each row starts in bytes_: 4 bytes a row while the bytes fit in
+    // 32 bits (a million rows cost 4 MB, not 8), all of them in 8 bytes once
+    // they outgrow that (largos_).
+    std::vector<std::uint32_t> inicios_;
+    std::vector<std::uint64_t> iniciosLargos_;
+    bool largos_ = false;
     std::vector<QVariant> otros_;      // values kept apart (kind Otro)
     // A row is its count of values, then the values. A row written again
     // goes to the end of bytes_ and its start moves there.

@@ -257,7 +257,7 @@ private:
     }
 
     // Lays out the bands of one body: headers, groups, detail, footers.
-    void cuerpo(const Flujo& f, const std::vector<int>& filas) {
+    void cuerpo(const Flujo& f, const FilasElegidas& filas) {
         const Definicion& d = *f.def;
         if (!f.principal) {
             const int primera = filas.empty() ? -1 : filas.front();
@@ -616,7 +616,7 @@ private:
         const auto it = subs_.find(&e);
         if (it == subs_.end() || !e.subreporte) return;
         DatosSubreporte& s = it->second;
-        std::vector<int> filas;
+        FilasElegidas filas;
         if (s.columnas.empty()) {
             filas = s.datos.filas;
         } else {

@@ -170,7 +170,6 @@ DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
 
     std::vector<int> columnasSeleccion;
     for (const RefCampo& c : seleccion.campos()) columnasSeleccion.push_back(d.columna(c));
-    d.filas.reserve(d.tabla.filas.size());
     for (size_t i = 0; i < d.tabla.filas.size(); ++i) {
         const int celdas = d.tabla.filas.celdas(i);
         if (celdas != d.tabla.columnas.size())
@@ -204,10 +203,11 @@ DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
     std::vector<std::vector<ClaveOrden>> claves(criterios.size());
     for (size_t k = 0; k < criterios.size(); ++k) {
         claves[k].resize(d.tabla.filas.size());
-        for (int f : d.filas)
+        for (int f : d.filas.lista())
             if (cols[k] >= 0) claves[k][size_t(f)] = ClaveOrden::de(d.tabla.filas.celda(size_t(f), cols[k]));
     }
-    std::stable_sort(d.filas.begin(), d.filas.end(), [&](int a, int b) {
+    std::vector<int>& lista = d.filas.lista();
+    std::stable_sort(lista.begin(), lista.end(), [&](int a, int b) {
         for (size_t k = 0; k < criterios.size(); ++k) {
             const int c = comparaClaves(claves[k][size_t(a)], claves[k][size_t(b)], [&] { return d.valor(a, cols[k]); },
                                         [&] { return d.valor(b, cols[k]); });

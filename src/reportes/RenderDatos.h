@@ -8,14 +8,53 @@
 
 #include <QHash>
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace reportes {
 
+// Rows of a table in print order. While they are the table's first rows
+// in the order read (every row taken, none moved: the common report) no
+// list is kept, only their count; a list is made the first time a row is
+// left out or the order changes.
+class FilasElegidas {
+public:
+    FilasElegidas() = default;
+    explicit FilasElegidas(std::vector<int> lista) : lista_(std::move(lista)), enLista_(true) {}
+
+    size_t size() const { return enLista_ ? lista_.size() : seguidas_; }
+    bool empty() const { return size() == 0; }
+    int operator[](size_t k) const { return enLista_ ? lista_[k] : int(k); }
+    int front() const { return (*this)[0]; }
+    int back() const { return (*this)[size() - 1]; }
+    // Takes row `fila` of the table after those already taken.
+    void push_back(int fila) {
+        if (!enLista_ && fila == int(seguidas_)) {
+            ++seguidas_;
+            return;
+        }
+        lista().push_back(fila);
+    }
+    // The rows as a list, to be reordered (made on first use).
+    std::vector<int>& lista() {
+        if (!enLista_) {
+            lista_.resize(seguidas_);
+            for (size_t k = 0; k < seguidas_; ++k) lista_[k] = int(k);
+            enLista_ = true;
+        }
+        return lista_;
+    }
+
+private:
+    std::vector<int> lista_;
+    size_t seguidas_ = 0;   // rows 0 .. seguidas_ - 1, while no list is kept
+    bool enLista_ = false;
+};
+
 struct DatosReporte {
     TablaDatos tabla;
     QHash<QString, int> indice;   // "table.column" in lower case -> column of `tabla`
-    std::vector<int> filas;       // the selected rows of `tabla`, in print order
+    FilasElegidas filas;          // the selected rows of `tabla`, in print order
 
     // Column of a field; -1 when the report did not read it.
     int columna(const RefCampo& c) const;
