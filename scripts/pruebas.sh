@@ -5,6 +5,8 @@
 #   scripts/pruebas.sh --sanitizadores  AddressSanitizer + UndefinedBehaviorSanitizer
 #                                       build in build-san/ (or $BUILD_DIR)
 set -euo pipefail
+# A test that runs longer than this fails (seconds).
+LIMITE=300
 RAIZ="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$RAIZ/scripts/dependencias.sh"
 if [ "${1:-}" = "--sanitizadores" ]; then
@@ -22,8 +24,12 @@ if [ "${1:-}" = "--sanitizadores" ]; then
   export ASAN_OPTIONS="suppressions=$RAIZ/scripts/asan.supp:detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
   export LSAN_OPTIONS="suppressions=$RAIZ/scripts/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+  # Instrumented code runs many times slower: the print-line tests that
+  # build thousands of rows take minutes under the sanitizers on a busy
+  # machine, against two seconds in the normal build.
+  LIMITE=900
 fi
 "$RAIZ/scripts/compilar.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "${BUILD_DIR:-$RAIZ/build}"
-ctest --output-on-failure -j"$(nproc)" --timeout 300
+ctest --output-on-failure -j"$(nproc)" --timeout "$LIMITE"
