@@ -1,5 +1,5 @@
 #include "db/ReescrituraOracle.h"
-#include "db/ado/FechasSQL.h"
+#include "platform/Fechas.h"
 
 #include "db/TokensSQL.h"
 #include "platform/Error.h"
@@ -152,7 +152,7 @@ std::optional<QDate> literalDeFecha(const QString& literal) {
     if (partes[id].size() > 2 || partes[im].size() > 2) return std::nullopt;
     if (partes[ia].size() != 2 && partes[ia].size() != 4) return std::nullopt;
     int anio = partes[ia].toInt();
-    if (partes[ia].size() == 2) anio = ado::fechas::anioDeDosCifras(anio);
+    if (partes[ia].size() == 2) anio = fechas::anioDeDosCifras(anio);
     const QDate d(anio, partes[im].toInt(), partes[id].toInt());
     if (!d.isValid()) return std::nullopt;
     return d;

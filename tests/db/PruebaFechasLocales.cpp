@@ -8,7 +8,7 @@
 #include "common/Entorno.h"
 #include "db/BaseAdo.h"
 #include "db/ado/Esquema.h"
-#include "db/ado/FechasSQL.h"
+#include "platform/Fechas.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "db/TokensSQL.h"
 #include "db/ado/AdaptaSQLite.h"
 #include "db/ado/ErroresSQL.h"
-#include "db/ado/FechasSQL.h"
+#include "platform/Fechas.h"
 #include "db/ado/FuncionesSQLite.h"
 #include "db/ado/TiposColumna.h"
 #include "platform/MensajesFallas.h"

@@ -3,7 +3,7 @@
 #include "db/ado/Backend.h"
 #include "db/ado/BackendODBC.h"
 #include "db/ado/BackendSQLite.h"
-#include "db/ado/FechasSQL.h"
+#include "platform/Fechas.h"
 #include "db/TokensSQL.h"
 
 namespace ado {

@@ -1,6 +1,6 @@
 #include "db/ado/FuncionesSQLite.h"
 
-#include "db/ado/FechasSQL.h"
+#include "platform/Fechas.h"
 #include "db/ado/TiposColumna.h"
 #include "platform/Colacion.h"
 

@@ -4,7 +4,7 @@
 // the conversion of a value given to a field into the column's kind.
 
 #include "db/ado/Ado.h"
-#include "db/ado/FechasSQL.h"
+#include "platform/Fechas.h"
 
 #include <QChar>
 #include <QString>

@@ -3,7 +3,7 @@
 // module builds too, because it changes the rows of a result).
 
 #include "db/ado/Backend.h"
-#include "db/ado/FechasSQL.h"
+#include "platform/Fechas.h"
 #include "db/ado/TiposColumna.h"
 
 #include <QDateTime>

@@ -4,7 +4,7 @@
 #include "db/DB_Dll.h"
 #include "db/ado/Backend.h"
 #include "db/ado/Esquema.h"
-#include "db/ado/FechasSQL.h"
+#include "platform/Fechas.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,7 +101,7 @@ QVariant valorDe(ado::Connection& cnn, const QString& sql) {
 
 std::string textoValor(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return "NULL";
-    if (v.typeId() == QMetaType::QDateTime) return ado::fechas::escribeISO(v.toDateTime()).toStdString();
+    if (v.typeId() == QMetaType::QDateTime) return fechas::escribeISO(v.toDateTime()).toStdString();
     if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15).toStdString();
     return v.toString().toStdString();
 }
