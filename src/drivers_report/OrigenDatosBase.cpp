@@ -27,25 +27,76 @@ std::vector<QString> OrigenDatosBase::columnasDe(const QString& tabla) {
 }
 
 reportes::TablaDatos OrigenDatosBase::consulta(const QString& sql) {
+    reportes::ConsultaAbierta c = OrigenDatosBase::abreConsulta(sql);
+    reportes::TablaDatos tabla;
+    tabla.columnas = std::move(c.columnas);
+    while (c.lector->lee(tabla.filas)) {}
+    return tabla;
+}
+
+namespace {
+
+// The rows of a query as the database reads them: those read when it was
+// opened, then the rest one at a time, written straight into the engine's
+// rows.
+class LectorFlujo final : public reportes::LectorFilas {
+public:
+    LectorFlujo(datos::Filas leidas, std::unique_ptr<ado::Flujo> resto)
+        : leidas_(std::move(leidas)), resto_(std::move(resto)) {
+        // Rows the database reads ahead (before a write on the connection)
+        // wait here until asked for.
+        if (resto_) resto_->destino(&leidas_);
+    }
+    bool lee(datos::Filas& filas) override {
+        if (!leidas_.empty()) {
+            if (filas.empty()) {
+                filas = std::move(leidas_);
+            } else {
+                for (size_t f = 0; f < leidas_.size(); ++f) filas.copiaFila(leidas_, f);
+            }
+            leidas_.clear();
+            return true;
+        }
+        if (!resto_) return false;
+        resto_->destino(&filas);
+        const size_t antes = filas.size();
+        try {
+            resto_->siguiente();
+        } catch (const ado::ErrorBackend& e) {
+            const ado::ErrorProveedor* p = e.errores.empty() ? nullptr : &e.errores.front();
+            throw ErrorSistema(p ? p->Number : ErrorInterno, p ? p->Description : QString::fromUtf8(e.what()), kOrigen);
+        }
+        if (filas.size() > antes) return true;
+        resto_.reset();
+        return false;
+    }
+
+private:
+    datos::Filas leidas_;
+    std::unique_ptr<ado::Flujo> resto_;
+};
+
+} // namespace
+
+reportes::ConsultaAbierta OrigenDatosBase::abreConsulta(const QString& sql) {
     DB_Dll& db = gBaseDatos();
     if (!db.gOpenFlag)
         throw ErrorSistema(ado::Err::ConexionCerrada, QStringLiteral("No hay conexión con la base de datos."), kOrigen);
     // The statement path of the class: markers, synonyms, Oracle.
     QString sentencia = sql;
     const QString texto = db.SentenciaParaBase(sentencia);
-
-    reportes::TablaDatos tabla;
+    reportes::ConsultaAbierta c;
     try {
-        ado::Recordset rs;
-        rs.Open(texto, db.gCnn());
-        const int campos = rs.FieldCount();
-        for (int i = 0; i < campos; ++i) tabla.columnas << rs.Fields(i).Name();
-        // The rows read once: handed over by the recordset, not copied.
-        tabla.filas = rs.EntregaFilas();
+        auto rs = std::make_unique<ado::Recordset>();
+        rs->Open(texto, db.gCnn(), ado::Cursor::ForwardOnly, ado::Bloqueo::ReadOnly);
+        for (int i = 0; i < rs->FieldCount(); ++i) c.columnas << rs->Fields(i).Name();
+        datos::Filas leidas;
+        std::unique_ptr<ado::Flujo> resto = rs->EntregaFlujo(leidas);
+        c.lector = std::make_unique<LectorFlujo>(std::move(leidas), std::move(resto));
     } catch (const ado::ErrorAdo& e) {
         throw ErrorSistema(e.Number, e.Description, kOrigen);
     }
-    return tabla;
+    return c;
 }
 
 bool OrigenDatosBase::admiteValores() const {

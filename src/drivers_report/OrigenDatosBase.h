@@ -15,6 +15,9 @@ public:
     // connected or the statement fails. Null fields come back as null
     // values, dates as date values.
     reportes::TablaDatos consulta(const QString& sql) override;
+    // The same, its rows read from the database as the engine asks for
+    // them (a forward-only recordset).
+    reportes::ConsultaAbierta abreConsulta(const QString& sql) override;
     // Bound values on the embedded database only, whose SQLSERVER collation
     // compares texts as the report selection does; a server's own
     // collation may be stricter, so its reports select in memory alone.

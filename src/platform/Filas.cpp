@@ -79,6 +79,8 @@ void Filas::Bloque::crece(size_t n) {
     reserve(std::max({n_ + n, cap_ * 2, size_t(4096)}));
 }
 
+void Filas::Bloque::vacia() { n_ = 0; }
+
 void Filas::Bloque::libera() {
     std::free(std::exchange(p_, nullptr));
     n_ = cap_ = 0;
@@ -88,6 +90,14 @@ void Filas::clear() {
     bytes_.libera();
     std::vector<std::uint32_t>().swap(inicios_);
     std::vector<std::uint64_t>().swap(iniciosLargos_);
+    largos_ = false;
+    otros_.clear();
+}
+
+void Filas::vacia() {
+    bytes_.vacia();
+    inicios_.clear();
+    iniciosLargos_.clear();
     largos_ = false;
     otros_.clear();
 }
@@ -248,6 +258,69 @@ void Filas::fija(size_t f, int columna, const QVariant& v) {
     if (size_t(columna) >= valores.size()) valores.resize(size_t(columna) + 1);
     valores[size_t(columna)] = v;
     reemplaza(f, valores);
+}
+
+void Filas::copiaFila(const Filas& de, size_t f) {
+    size_t pos = de.inicio(f);
+    const size_t desde = pos;
+    const std::uint64_t n = de.leeLargo(pos);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        if (Tipo(de.bytes_[pos]) == Tipo::Otro) return push_back(de.fila(f));
+        pos = de.saltaCelda(pos);
+    }
+    anotaInicio(size(), bytes_.size());
+    escribe(de.bytes_.data() + desde, pos - desde);
+}
+
+// A block: the count of rows and of bytes, where each row starts (4 bytes
+// a row), then the bytes.
+bool Filas::vuelca(QByteArray& destino) const {
+    if (!otros_.empty()) return false;
+    // The rows must lie one after the other (a row written again lies
+    // apart) and start within 32 bits; else a copy puts them so.
+    size_t fin = 0, total = 0;
+    bool seguidas = true;
+    for (size_t f = 0; f < size(); ++f) {
+        seguidas = seguidas && inicio(f) == fin;
+        size_t pos = inicio(f);
+        const std::uint64_t n = leeLargo(pos);
+        for (std::uint64_t i = 0; i < n; ++i) pos = saltaCelda(pos);
+        total += pos - inicio(f);
+        fin = pos;
+    }
+    if (total > std::numeric_limits<std::uint32_t>::max()) return false;
+    if (!seguidas || fin != bytes_.size() || largos_) {
+        Filas copia;
+        for (size_t f = 0; f < size(); ++f) copia.copiaFila(*this, f);
+        return copia.vuelca(destino);
+    }
+    const std::uint64_t cabecera[2] = {std::uint64_t(size()), std::uint64_t(bytes_.size())};
+    destino.append(reinterpret_cast<const char*>(cabecera), sizeof cabecera);
+    destino.append(reinterpret_cast<const char*>(inicios_.data()), qsizetype(4 * inicios_.size()));
+    destino.append(bytes_.data(), qsizetype(bytes_.size()));
+    return true;
+}
+
+bool Filas::carga(const char* datos, size_t largo) {
+    vacia();
+    std::uint64_t filas = 0, bytes = 0;
+    if (largo < 16) return false;
+    std::memcpy(&filas, datos, 8);
+    std::memcpy(&bytes, datos + 8, 8);
+    if (filas > (largo - 16) / 4 || bytes != largo - 16 - 4 * filas) return false;
+    const char* p = datos + 16;
+    inicios_.resize(size_t(filas));
+    std::uint32_t anterior = 0;
+    for (size_t f = 0; f < filas; ++f) {
+        std::memcpy(&inicios_[f], p + 4 * f, 4);
+        if (inicios_[f] < anterior || inicios_[f] >= bytes) {
+            vacia();
+            return false;
+        }
+        anterior = inicios_[f];
+    }
+    if (bytes) std::memcpy(bytes_.agrega(size_t(bytes)), p + 4 * filas, size_t(bytes));
+    return true;
 }
 
 size_t Filas::saltaCelda(size_t pos) const {

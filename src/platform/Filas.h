@@ -38,6 +38,12 @@ public:
     size_t size() const { return largos_ ? iniciosLargos_.size() : inicios_.size(); }
     bool empty() const { return size() == 0; }
     void clear();
+    // No rows, the memory kept for the rows to come.
+    void vacia();
+    // Bytes the rows take (their values, not where each starts).
+    size_t bytesUsados() const { return bytes_.size(); }
+    // Whether a value is kept apart (kind Otro).
+    bool conApartes() const { return !otros_.empty(); }
 
     // ---- writing a row value by value (what a database backend does) ----
     // Starts a row of `celdas` values; exactly that many must follow.
@@ -62,6 +68,17 @@ public:
     void reemplaza(size_t fila, const std::vector<QVariant>& valores);
     // Changes one value of a row.
     void fija(size_t fila, int columna, const QVariant& v);
+    // Appends row `fila` of `de` as it is stored there.
+    void copiaFila(const Filas& de, size_t fila);
+
+    // ---- the rows as a block of bytes (kept in a file, read back) ----
+    // The rows, with where each starts, appended to `destino`; false (and
+    // nothing appended) when a value of them is kept apart (kind Otro),
+    // which has no bytes of its own.
+    bool vuelca(QByteArray& destino) const;
+    // Takes the rows of a block vuelca wrote (`largo` bytes at `datos`) in
+    // place of these; false, and no rows, when the block is not one.
+    bool carga(const char* datos, size_t largo);
 
     // ---- reading ----
     int celdas(size_t fila) const;                 // values in the row
@@ -125,6 +142,7 @@ private:
         }
         void push_back(char c) { *agrega(1) = c; }
         void reserve(size_t n);
+        void vacia();    // empty, its memory kept
         void libera();   // empty, its memory returned
     private:
         void crece(size_t n);

@@ -129,6 +129,40 @@ std::optional<double> leeNumeroTexto(const QString& texto) {
     return d;
 }
 
+namespace {
+
+// The rows of a whole result, handed over at the first read.
+class LectorTabla final : public LectorFilas {
+public:
+    explicit LectorTabla(datos::Filas filas) : filas_(std::move(filas)) {}
+    bool lee(datos::Filas& destino) override {
+        if (entregadas_ || filas_.empty()) return false;
+        entregadas_ = true;
+        if (destino.empty()) {
+            destino = std::move(filas_);
+            return true;
+        }
+        for (size_t f = 0; f < filas_.size(); ++f) destino.copiaFila(filas_, f);
+        filas_.clear();
+        return true;
+    }
+
+private:
+    datos::Filas filas_;
+    bool entregadas_ = false;
+};
+
+} // namespace
+
+ConsultaAbierta OrigenDatosReporte::abreConsulta(const QString& sql) { return consultaLeida(consulta(sql)); }
+
+ConsultaAbierta consultaLeida(TablaDatos t) {
+    ConsultaAbierta c;
+    c.columnas = std::move(t.columnas);
+    c.lector = std::make_unique<LectorTabla>(std::move(t.filas));
+    return c;
+}
+
 TablaDatos OrigenDatosReporte::consultaConValores(const QString&, const std::vector<QVariant>&) {
     lanzaErrorReporte(NumeroErrorReporte::SinOrigenDatos,
                       QStringLiteral("El origen de datos de los reportes no admite valores en la consulta."));

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,24 @@ struct TablaDatos {
     datos::Filas filas;
 };
 
+// The rows of one query read as they are asked for.
+class LectorFilas {
+public:
+    virtual ~LectorFilas() = default;
+    // Appends the next rows of the query to `filas` (one or more); false,
+    // and nothing appended, when none are left. Throws ErrorSistema.
+    virtual bool lee(datos::Filas& filas) = 0;
+};
+
+// A query under way: its columns and the reader of its rows.
+struct ConsultaAbierta {
+    QStringList columnas;
+    std::unique_ptr<LectorFilas> lector;
+};
+
+// A result already read whole, handed over at the first read.
+ConsultaAbierta consultaLeida(TablaDatos tabla);
+
 class OrigenDatosReporte {
 public:
     virtual ~OrigenDatosReporte() = default;
@@ -38,6 +57,10 @@ public:
     // Runs one SELECT (SQL Server form, identifiers in brackets). Throws
     // ErrorSistema on failure.
     virtual TablaDatos consulta(const QString& sql) = 0;
+    // The same SELECT, its rows read as the engine asks for them, so that
+    // a large result need not be held whole. The default runs consulta()
+    // and hands its rows over at once.
+    virtual ConsultaAbierta abreConsulta(const QString& sql);
 
     // Whether the source takes bound values: then the engine hands it the
     // selection's text equalities (FormulaSeleccion::igualdadesTexto) as a

@@ -403,7 +403,7 @@ private:
             if (!esTexto(e) || pendiente(e)) continue;
             if (soloCuenta && e.tipo == ElementoDef::Tipo::Campo && e.formato.isEmpty() && fila >= 0 &&
                 preparada.columnaDato[i] >= 0) {
-                const datos::Filas::Celda c = f.datos->tabla.filas.celda(size_t(fila), preparada.columnaDato[i]);
+                const datos::Filas::Celda c = f.datos->celda(fila, preparada.columnaDato[i]);
                 if (c.tipo == datos::Filas::Tipo::Texto && cabeSinMedir(c.bytes, c.largo, e.fuente, e.rect.width()))
                     continue;
             }
@@ -574,7 +574,7 @@ private:
     // no value made.
     static bool textoSinFormato(const ElementoDef& e, const Flujo& f, int fila, int columna, datos::Filas::Celda& c) {
         if (!e.formato.isEmpty() || fila < 0 || columna < 0) return false;
-        c = f.datos->tabla.filas.celda(size_t(fila), columna);
+        c = f.datos->celda(fila, columna);
         return c.tipo == datos::Filas::Tipo::Texto;
     }
 
@@ -743,7 +743,7 @@ void preparaDatos(ReportePreparado::Datos& r, const Definicion& def, const Pedid
     const FormulaSeleccion seleccion = FormulaSeleccion::analiza(pedido.seleccion);
     const std::vector<CampoOrden> orden = camposOrden(pedido.camposOrden);
     r.formulas = valoresFormulas(def, pedido.formulasGenerales, pedido.formulas);
-    r.datos = leeDatos(def, seleccion, orden, origen);
+    r.datos = leeDatos(def, seleccion, orden, origen, limiteFilasEnMemoria());
     const DatosReporte& datos = r.datos;
 
     // Sub-reports named by the print select those that print; with none

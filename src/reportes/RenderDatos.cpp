@@ -73,14 +73,180 @@ int comparaClaves(const ClaveOrden& a, const ClaveOrden& b, Va va, Vb vb) {
     return comparaValores(va(), vb()).value_or(0);
 }
 
+// Whether row `a` of `fa` goes after row `b` of `fb` by `criterios`
+// (`columnas`: their columns; < 0 for a field the report did not read).
+bool vaDespues(const std::vector<CampoOrden>& criterios, const std::vector<int>& columnas, const datos::Filas& fa,
+               size_t a, const datos::Filas& fb, size_t b) {
+    for (size_t k = 0; k < criterios.size(); ++k) {
+        const int col = columnas[k];
+        if (col < 0) continue;
+        const int c = comparaClaves(ClaveOrden::de(fa.celda(a, col)), ClaveOrden::de(fb.celda(b, col)),
+                                    [&] { return fa.valor(a, col); }, [&] { return fb.valor(b, col); });
+        if (c != 0) return criterios[k].descendente ? c < 0 : c > 0;
+    }
+    return false;
+}
+
+size_t gLimiteEnMemoria = size_t(8) << 20;
+
+// Rows go to the file in blocks of about this many bytes.
+constexpr size_t kBytesBloque = size_t(128) << 10;
+
 } // namespace
+
+size_t limiteFilasEnMemoria() { return gLimiteEnMemoria; }
+void fijaLimiteFilasEnMemoria(size_t bytes) { gLimiteEnMemoria = bytes; }
 
 int DatosReporte::columna(const RefCampo& c) const { return indice.value(clave(c.tabla, c.columna), -1); }
 
 QVariant DatosReporte::valor(int fila, int col) const {
     if (fila < 0 || col < 0) return QVariant();
+    if (archivo) return archivo->valor(size_t(fila), col);
     return tabla.filas.valor(size_t(fila), col);
 }
+
+datos::Filas::Celda DatosReporte::celda(int fila, int col) const {
+    if (fila < 0 || col < 0) return {};
+    if (archivo) return archivo->celda(size_t(fila), col);
+    return tabla.filas.celda(size_t(fila), col);
+}
+
+namespace {
+
+// Reads the rows of one query as they come, keeping those the selection
+// takes and noting whether they come in the report's order. Past the
+// limit in memory, rows that have come in order go to a file (with those
+// to come, while they keep the order); when a row then breaks the order,
+// all of them come back to memory to be sorted.
+class LecturaFilas {
+public:
+    LecturaFilas(DatosReporte& d, const Definicion& def, const FormulaSeleccion& seleccion,
+                 const std::vector<int>& columnasSeleccion, const std::vector<CampoOrden>& criterios,
+                 const std::vector<int>& columnasOrden, size_t limite)
+        : d_(d), def_(def), seleccion_(seleccion), columnasSeleccion_(columnasSeleccion), criterios_(criterios),
+          columnasOrden_(columnasOrden), limite_(limite) {}
+
+    // Reads every row; true when the rows kept are in the report's order.
+    bool lee(LectorFilas& lector) {
+        datos::Filas& filas = d_.tabla.filas;
+        size_t hechas = 0;   // rows of `filas` already looked at
+        while (lector.lee(filas)) {
+            for (size_t i = hechas; i < filas.size(); ++i)
+                if (!toma(i)) break;
+            hechas = filas.size();
+            if (archivo_) {
+                filas.vacia();
+                hechas = 0;
+            } else if (enOrden_ && filas.bytesUsados() > limite_ && pasaAArchivo()) {
+                hechas = 0;
+            }
+        }
+        if (!archivo_) return enOrden_;
+        escribeBloque();
+        filas.clear();
+        d_.filas = FilasElegidas::primeras(archivo_->size());
+        d_.archivo = std::move(archivo_);
+        return true;
+    }
+
+private:
+    // Looks at row `i` of the rows read. False when the rows came back to
+    // memory from the file: those after `i` have been looked at too.
+    bool toma(size_t i) {
+        const datos::Filas& filas = d_.tabla.filas;
+        ++leidas_;
+        const int celdas = filas.celdas(i);
+        if (celdas != d_.tabla.columnas.size())
+            lanzaErrorReporte(NumeroErrorReporte::Salida,
+                              QStringLiteral("Reporte %1: la fila %2 de la consulta tiene %3 valores y se esperaban %4.")
+                                  .arg(def_.nombre).arg(leidas_).arg(celdas).arg(d_.tabla.columnas.size()));
+        if (!seleccion_.selecciona(filas, i, columnasSeleccion_)) return true;
+        if (!archivo_) {
+            if (enOrden_ && !d_.filas.empty() && !criterios_.empty())
+                enOrden_ = !vaDespues(criterios_, columnasOrden_, filas, size_t(d_.filas.back()), filas, i);
+            d_.filas.push_back(int(i));
+            return true;
+        }
+        const bool fueraDeOrden =
+            !criterios_.empty() &&
+            (bloque_.empty() ? !anterior_.empty() && vaDespues(criterios_, columnasOrden_, anterior_, 0, filas, i)
+                             : vaDespues(criterios_, columnasOrden_, bloque_, bloque_.size() - 1, filas, i));
+        if (fueraDeOrden) {
+            --leidas_;   // looked at again in memory
+            vuelveAMemoria(i);
+            return false;
+        }
+        bloque_.copiaFila(filas, i);
+        if (bloque_.conApartes()) {   // a value the file cannot hold
+            vuelveAMemoria(i + 1);
+            return false;
+        }
+        if (bloque_.bytesUsados() >= kBytesBloque) escribeBloque();
+        return true;
+    }
+
+    // The rows taken so far go to a new file; false (and they stay) when
+    // no file can be made or they hold a value it cannot.
+    bool pasaAArchivo() {
+        if (sinArchivo_) return false;
+        sinArchivo_ = true;
+        const datos::Filas& filas = d_.tabla.filas;
+        if (filas.conApartes() || !(archivo_ = FilasEnArchivo::crea())) return false;
+        for (size_t k = 0; k < d_.filas.size(); ++k) {
+            bloque_.copiaFila(filas, size_t(d_.filas[k]));
+            if (bloque_.bytesUsados() >= kBytesBloque) escribeBloque();
+        }
+        sinArchivo_ = false;
+        d_.tabla.filas.vacia();
+        d_.filas = FilasElegidas();
+        return true;
+    }
+
+    void escribeBloque() {
+        if (bloque_.empty()) return;
+        if (!archivo_->agrega(bloque_))
+            lanzaErrorReporte(NumeroErrorReporte::Salida,
+                              QStringLiteral("Reporte %1: una fila tiene un valor que no se puede guardar.").arg(def_.nombre));
+        anterior_.vacia();
+        anterior_.copiaFila(bloque_, bloque_.size() - 1);
+        bloque_.vacia();
+    }
+
+    // The rows in the file and in the block being filled come back to
+    // memory, followed by the rows read from `siguiente` on (not looked at
+    // yet), which are then looked at as without a file.
+    void vuelveAMemoria(size_t siguiente) {
+        datos::Filas todas;
+        archivo_->copiaEn(todas);
+        for (size_t f = 0; f < bloque_.size(); ++f) todas.copiaFila(bloque_, f);
+        const size_t tomadas = todas.size();
+        datos::Filas& filas = d_.tabla.filas;
+        for (size_t f = siguiente; f < filas.size(); ++f) todas.copiaFila(filas, f);
+        filas = std::move(todas);
+        d_.filas = FilasElegidas::primeras(tomadas);
+        archivo_.reset();
+        bloque_.clear();
+        anterior_.clear();
+        sinArchivo_ = true;
+        for (size_t f = tomadas; f < filas.size(); ++f) toma(f);
+    }
+
+    DatosReporte& d_;
+    const Definicion& def_;
+    const FormulaSeleccion& seleccion_;
+    const std::vector<int>& columnasSeleccion_;
+    const std::vector<CampoOrden>& criterios_;
+    const std::vector<int>& columnasOrden_;
+    const size_t limite_;
+    size_t leidas_ = 0;
+    bool enOrden_ = true;
+    bool sinArchivo_ = false;   // the rows are no longer to go to a file
+    std::unique_ptr<FilasEnArchivo> archivo_;
+    datos::Filas bloque_;     // rows taken, not yet written to the file
+    datos::Filas anterior_;   // the last row written to the file
+};
+
+} // namespace
 
 QString textoConsulta(const Definicion& def, const std::vector<RefCampo>& campos,
                       const QHash<QString, std::vector<QString>>& columnas,
@@ -118,7 +284,7 @@ QString textoConsulta(const Definicion& def, const std::vector<RefCampo>& campos
 }
 
 DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
-                      const std::vector<CampoOrden>& orden, OrigenDatosReporte& origen) {
+                      const std::vector<CampoOrden>& orden, OrigenDatosReporte& origen, size_t limiteEnMemoria) {
     const auto columnas = columnasDeTablas(def, origen);
     auto existe = [&](const RefCampo& c) { return tieneColumna(columnas, c); };
 
@@ -161,7 +327,9 @@ DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
     DatosReporte d;
     const QString sql = textoConsulta(def, campos, columnas, condiciones,
                                       origen.ordenaComoMotor() ? criterios : std::vector<CampoOrden>());
-    d.tabla = valores.empty() ? origen.consulta(sql) : origen.consultaConValores(sql, valores);
+    ConsultaAbierta consulta =
+        valores.empty() ? origen.abreConsulta(sql) : consultaLeida(origen.consultaConValores(sql, valores));
+    d.tabla.columnas = consulta.columnas;
     if (!campos.empty() && d.tabla.columnas.size() != qsizetype(campos.size()))
         lanzaErrorReporte(NumeroErrorReporte::Salida,
                           QStringLiteral("Reporte %1: la consulta devolvió %2 columnas y se esperaban %3.")
@@ -170,35 +338,12 @@ DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
 
     std::vector<int> columnasSeleccion;
     for (const RefCampo& c : seleccion.campos()) columnasSeleccion.push_back(d.columna(c));
-    for (size_t i = 0; i < d.tabla.filas.size(); ++i) {
-        const int celdas = d.tabla.filas.celdas(i);
-        if (celdas != d.tabla.columnas.size())
-            lanzaErrorReporte(NumeroErrorReporte::Salida,
-                              QStringLiteral("Reporte %1: la fila %2 de la consulta tiene %3 valores y se esperaban %4.")
-                                  .arg(def.nombre).arg(i + 1).arg(celdas).arg(d.tabla.columnas.size()));
-        if (seleccion.selecciona(d.tabla.filas, i, columnasSeleccion)) d.filas.push_back(int(i));
-    }
-
-    if (criterios.empty() || d.filas.size() < 2) return d;
-
     std::vector<int> cols;
     for (const CampoOrden& c : criterios) cols.push_back(d.columna(c.campo));
-    // Whether row a goes after row b.
-    auto despues = [&](int a, int b) {
-        for (size_t k = 0; k < criterios.size(); ++k) {
-            if (cols[k] < 0) continue;
-            const int c = comparaClaves(ClaveOrden::de(d.tabla.filas.celda(size_t(a), cols[k])),
-                                        ClaveOrden::de(d.tabla.filas.celda(size_t(b), cols[k])),
-                                        [&] { return d.valor(a, cols[k]); }, [&] { return d.valor(b, cols[k]); });
-            if (c != 0) return criterios[k].descendente ? c < 0 : c > 0;
-        }
-        return false;
-    };
     // Rows that come in the report's order (the source ordered them) stay
     // as they came: a sort would keep them where they are.
-    bool enOrden = true;
-    for (size_t i = 1; i < d.filas.size() && enOrden; ++i) enOrden = !despues(d.filas[i - 1], d.filas[i]);
-    if (enOrden) return d;
+    LecturaFilas lectura(d, def, seleccion, columnasSeleccion, criterios, cols, limiteEnMemoria);
+    if (lectura.lee(*consulta.lector) || d.filas.size() < 2) return d;
 
     std::vector<std::vector<ClaveOrden>> claves(criterios.size());
     for (size_t k = 0; k < criterios.size(); ++k) {

@@ -1,13 +1,17 @@
 #pragma once
 // The rows of one report: read through the data source, selected and
-// sorted in memory.
+// sorted in memory; the rows of a large report that come in print order
+// go to a temporary file instead (FilasEnArchivo).
 
 #include "reportes/Definicion.h"
+#include "reportes/FilasEnArchivo.h"
 #include "reportes/OrigenDatos.h"
 #include "reportes/Seleccion.h"
 
 #include <QHash>
 #include <QString>
+#include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -21,6 +25,12 @@ class FilasElegidas {
 public:
     FilasElegidas() = default;
     explicit FilasElegidas(std::vector<int> lista) : lista_(std::move(lista)), enLista_(true) {}
+    // The table's first `n` rows, in order.
+    static FilasElegidas primeras(size_t n) {
+        FilasElegidas f;
+        f.seguidas_ = n;
+        return f;
+    }
 
     size_t size() const { return enLista_ ? lista_.size() : seguidas_; }
     bool empty() const { return size() == 0; }
@@ -55,11 +65,22 @@ struct DatosReporte {
     TablaDatos tabla;
     QHash<QString, int> indice;   // "table.column" in lower case -> column of `tabla`
     FilasElegidas filas;          // the selected rows of `tabla`, in print order
+    // The selected rows in print order, when they were kept in a file:
+    // then `tabla` holds no rows and `filas` are the file's rows.
+    std::shared_ptr<const FilasEnArchivo> archivo;
 
     // Column of a field; -1 when the report did not read it.
     int columna(const RefCampo& c) const;
     QVariant valor(int fila, int columna) const;
+    // The value as stored (see datos::Filas::celda; from a file, valid
+    // until two other blocks of rows have been read).
+    datos::Filas::Celda celda(int fila, int columna) const;
 };
+
+// The bytes of rows a report keeps in memory: past them, rows that come in
+// print order go to a temporary file. 8 MB unless changed.
+size_t limiteFilasEnMemoria();
+void fijaLimiteFilasEnMemoria(size_t bytes);
 
 // The SELECT the engine sends for a definition and the given fields: every
 // table and column spelled as the database gives it (`columnas`: table in
@@ -78,8 +99,10 @@ QString textoConsulta(const Definicion& def, const std::vector<RefCampo>& campos
 // come in it are not sorted again. The fields of the
 // selection and of `orden` must be of the report's tables and exist in the
 // database, else ErrorSistema names them (the selection's with their
-// position).
+// position). Rows past `limiteEnMemoria` bytes that need no sorting go to
+// a temporary file, when one can be made.
 DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
-                      const std::vector<CampoOrden>& orden, OrigenDatosReporte& origen);
+                      const std::vector<CampoOrden>& orden, OrigenDatosReporte& origen,
+                      size_t limiteEnMemoria = SIZE_MAX);
 
 } // namespace reportes

@@ -1,10 +1,11 @@
-// A recordset hands its rows over whole (the report engine reads them so):
+// A recordset hands its rows over whole:
 // every row and value as the fields gave them, a row changed through the
 // recordset with its new values, the recordset closed afterwards; refused
 // while adding.
 
 #include "common/Entorno.h"
 #include "db/BaseAdo.h"
+#include "db/ado/Backend.h"
 
 #include <gtest/gtest.h>
 
@@ -55,4 +56,37 @@ TEST(AdoEntregaFilas, EntregaTodasLasFilasYCierra) {
     nuevo.AddNew();
     EXPECT_THROW(nuevo.EntregaFilas(), ErrorAdo);
     nuevo.CancelUpdate();
+}
+
+// A forward-only recordset hands over its rows as the statement gives
+// them: those read, then the rest into the caller's rows, one at a time;
+// a write on the connection before they are all read puts the rest there
+// first, as they were when the query ran.
+TEST(AdoEntregaFilas, EntregaElRestoComoLoLeeLaSentencia) {
+    EntornoPrueba entorno;
+    Connection cnn;
+    cnn.Open(cadenaSQLite(creaBasePrueba(entorno)));
+    const QString sql = QStringLiteral("SELECT codigo, apellido FROM ma_choferes ORDER BY codigo");
+    Recordset todo;
+    todo.Open(sql, cnn, Cursor::Static, Bloqueo::ReadOnly);
+    const datos::Filas esperadas = todo.EntregaFilas();
+    ASSERT_EQ(esperadas.size(), 9u);
+    auto iguales = [&](const datos::Filas& filas) {
+        ASSERT_EQ(filas.size(), esperadas.size());
+        for (size_t i = 0; i < filas.size(); ++i) EXPECT_EQ(filas.fila(i), esperadas.fila(i)) << i;
+    };
+
+    for (const bool escribeAntes : {false, true}) {
+        SCOPED_TRACE(escribeAntes ? "a write before the rest is read" : "read to the end");
+        Recordset rs;
+        rs.Open(sql, cnn);
+        datos::Filas filas;
+        std::unique_ptr<Flujo> resto = rs.EntregaFlujo(filas);
+        EXPECT_EQ(rs.State(), Estado::Closed);
+        ASSERT_TRUE(resto);
+        EXPECT_LT(filas.size(), esperadas.size());
+        if (escribeAntes) cnn.Execute(QStringLiteral("UPDATE ma_choferes SET apellido = 'Otro'"));
+        while (resto->siguiente()) {}
+        iguales(filas);
+    }
 }

@@ -4,13 +4,18 @@
 #include "drivers_report/OrigenDatosBase.h"
 #include "db/ado/FuncionesSQLite.h"
 #include "platform/Error.h"
+#include "platform/Rutas.h"
 #include "reportes/OrigenDatos.h"
 #include "reportes/Render.h"
+#include "reportes/RenderDatos.h"
 #include "reportes/SalidaPaginas.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,6 +43,10 @@ public:
         consultas << sql;
         return base_.consulta(sql);
     }
+    reportes::ConsultaAbierta abreConsulta(const QString& sql) override {
+        consultas << sql;
+        return base_.abreConsulta(sql);
+    }
     bool admiteValores() const override { return base_.admiteValores(); }
     reportes::TablaDatos consultaConValores(const QString& sql, const std::vector<QVariant>& valores) override {
         consultas << sql;
@@ -51,14 +60,31 @@ private:
     bool ordena_;
 };
 
+// Bytes of the files this process holds open in the program's temporary
+// folder (the report's rows kept there have no name in it).
+qint64 bytesDeFilasEnArchivos() {
+    const QString carpeta = QDir(Rutas::carpetaTemporalPrograma()).canonicalPath();
+    qint64 n = 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+        struct stat st {};
+        if (fd.symLinkTarget().startsWith(carpeta + u'/') && ::stat(fd.filePath().toLocal8Bit().constData(), &st) == 0)
+            n += st.st_size;
+    }
+    return n;
+}
+
 // The drivers list (the program's definition) in the given order, written
-// to HTML page by page as a print to a file goes.
-QByteArray htmlChoferes(reportes::OrigenDatosReporte& origen, const QString& ruta, const QStringList& orden = {}) {
+// to HTML page by page as a print to a file goes. `enArchivo` gets the
+// bytes of rows the prepared report kept in a temporary file.
+QByteArray htmlChoferes(reportes::OrigenDatosReporte& origen, const QString& ruta, const QStringList& orden = {},
+                        qint64* enArchivo = nullptr) {
     reportes::PedidoReporte pedido;
     pedido.reporte = carpetaFuentes() + QStringLiteral("/data/LX_TRANSPES.rpt");
     pedido.camposOrden = orden;
     pedido.formulas = {QStringLiteral("NombreEmpresa = 'Transportes Korvane'")};
-    reportes::preparaReporte(pedido, origen)->escribe(*reportes::salidaHtml(ruta));
+    const auto preparado = reportes::preparaReporte(pedido, origen);
+    if (enArchivo) *enArchivo = bytesDeFilasEnArchivos();
+    preparado->escribe(*reportes::salidaHtml(ruta));
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -92,6 +118,23 @@ TEST_F(OrigenDatos, FallasComoErroresDelSistema) {
         EXPECT_FALSE(e.Description.isEmpty());
     }
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+
+    // A query that fails after its first rows, read as the engine walks it:
+    // the rows before, then the database's error as the system's.
+    gBaseDatos().gCnn().Execute(QStringLiteral(
+        "CREATE VIEW v_falla AS SELECT codigo, apellido FROM ma_choferes "
+        "WHERE CASE WHEN rowid > 3 THEN abs(-9223372036854775807 - 1) ELSE 1 END"));
+    reportes::ConsultaAbierta c =
+        origen.abreConsulta(QStringLiteral("SELECT [v_falla].[codigo], [v_falla].[apellido] FROM [v_falla]"));
+    EXPECT_EQ(c.columnas, (QStringList{QStringLiteral("codigo"), QStringLiteral("apellido")}));
+    datos::Filas filas;
+    try {
+        while (c.lector->lee(filas)) {}
+        FAIL() << "no error";
+    } catch (const ErrorSistema& e) {
+        EXPECT_TRUE(e.Description.contains(QLatin1String("overflow"))) << e.Description.toStdString();
+    }
+    EXPECT_EQ(filas.size(), 3u);
 
     gBaseDatos().gCnn().Close();
     gBaseDatos().gOpenFlag = false;
@@ -144,7 +187,9 @@ TEST_F(OrigenDatos, ElOrdenLoDaLaBaseYElReporteSaleIgual) {
 
 // 100,000 drivers (accented and mixed-case surnames and names, codes of
 // every stored form) print the same whether the database orders them or
-// the engine sorts them: by code, and by name descending then code.
+// the engine sorts them: by code, and by name descending then code; and
+// the same again when the rows, past a small limit, are kept in a
+// temporary file instead of in memory (the file goes with the report).
 TEST_F(OrigenDatos, CienMilChoferesSalenIgualOrdenadosPorLaBase) {
     static const char* const apellidos[] = {"Álvarez", "avila", "Ávila", "BENÍTEZ", "Ñañez", "nuñez", "Núñez",
                                             "O'Brien", "zárate", "Zarate"};
@@ -175,10 +220,22 @@ TEST_F(OrigenDatos, CienMilChoferesSalenIgualOrdenadosPorLaBase) {
     for (const QStringList& orden : {QStringList(), QStringList{QStringLiteral("-{ma_choferes.nombre}"),
                                                                 QStringLiteral("+{ma_choferes.codigo}")}}) {
         OrigenAnotado ordena(true), sinOrden(false);
-        const QByteArray nuevo = htmlChoferes(ordena, entorno.archivo(QStringLiteral("ordena.html")), orden);
+        qint64 enArchivo = -1;
+        const QByteArray nuevo = htmlChoferes(ordena, entorno.archivo(QStringLiteral("ordena.html")), orden, &enArchivo);
+        EXPECT_EQ(enArchivo, 0);
         const QByteArray viejo = htmlChoferes(sinOrden, entorno.archivo(QStringLiteral("sin_orden.html")), orden);
         EXPECT_TRUE(ordena.consultas.back().contains(QLatin1String(" ORDER BY ")));
         EXPECT_GT(nuevo.count("<tr>"), 100000);
         EXPECT_TRUE(nuevo == viejo) << "the outputs differ (" << nuevo.size() << " and " << viejo.size() << " bytes)";
+
+        const size_t limite = reportes::limiteFilasEnMemoria();
+        reportes::fijaLimiteFilasEnMemoria(64 * 1024);
+        OrigenAnotado deArchivo(true);
+        const QByteArray desdeArchivo =
+            htmlChoferes(deArchivo, entorno.archivo(QStringLiteral("archivo.html")), orden, &enArchivo);
+        reportes::fijaLimiteFilasEnMemoria(limite);
+        EXPECT_GT(enArchivo, 2000000);   // the rows, in the file
+        EXPECT_EQ(bytesDeFilasEnArchivos(), 0);
+        EXPECT_TRUE(desdeArchivo == viejo) << "the outputs differ (" << desdeArchivo.size() << " and " << viejo.size() << " bytes)";
     }
 }

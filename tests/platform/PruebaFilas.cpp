@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -211,5 +212,61 @@ TEST(Filas, LeidasUnaTrasOtraEnLosMismosValores) {
         if (guardados[i].typeId() == QMetaType::QDateTime) {
             EXPECT_EQ(guardados[i].toDateTime().date(), valores[2 * i + 1].toDateTime().date());
         }
+    }
+}
+
+// Rows copied one by one, and rows written as a block and read back from
+// it (how a report keeps its rows in a file), give back the same values; a
+// block holds no value kept apart, and a damaged block gives no rows.
+TEST(Filas, CopiadasYVueltasDesdeUnBloque) {
+    const QDateTime fecha(QDate(2026, 12, 15), QTime(9, 30), Qt::OffsetFromUTC, -3 * 3600);
+    datos::Filas filas;
+    filas.push_back({QVariant(QStringLiteral("Núñez")), QVariant(qlonglong(-5)), QVariant(2.5), QVariant()});
+    filas.push_back({QVariant(QString(300, u'x')), QVariant(true), QVariant(fecha), QVariant(QByteArray("a\0b", 3))});
+    filas.push_back({});
+    filas.push_back({QVariant(QStringLiteral("antes"))});
+    filas.fija(3, 1, QVariant(QStringLiteral("escrita otra vez")));   // this row's bytes now lie at the end
+    filas.push_back({QVariant(QStringLiteral("última"))});
+
+    auto igualesA = [&](const datos::Filas& otras, const char* caso) {
+        SCOPED_TRACE(caso);
+        ASSERT_EQ(otras.size(), filas.size());
+        for (size_t f = 0; f < filas.size(); ++f) {
+            ASSERT_EQ(otras.celdas(f), filas.celdas(f));
+            for (int c = 0; c < filas.celdas(f); ++c) mismoValor(otras.valor(f, c), filas.valor(f, c), "valor");
+        }
+    };
+    datos::Filas copia;
+    for (size_t f = 0; f < filas.size(); ++f) copia.copiaFila(filas, f);
+    igualesA(copia, "copiadas");
+
+    QByteArray bloque("previo");
+    ASSERT_TRUE(filas.vuelca(bloque));
+    ASSERT_TRUE(bloque.startsWith("previo"));
+    datos::Filas leidas;
+    leidas.push_back({QVariant(QStringLiteral("se va"))});
+    ASSERT_TRUE(leidas.carga(bloque.constData() + 6, size_t(bloque.size() - 6)));
+    igualesA(leidas, "desde el bloque");
+
+    // A value kept apart (a date without time) is copied, but no block holds it.
+    datos::Filas apartes;
+    apartes.push_back({QVariant(QDate(2026, 1, 2)), QVariant(QStringLiteral("x"))});
+    datos::Filas copiaApartes;
+    copiaApartes.copiaFila(apartes, 0);
+    mismoValor(copiaApartes.valor(0, 0), QVariant(QDate(2026, 1, 2)), "aparte copiado");
+    QByteArray sinNada;
+    EXPECT_FALSE(apartes.vuelca(sinNada));
+    EXPECT_TRUE(sinNada.isEmpty());
+
+    // Damaged blocks: cut short, a row starting past the bytes, too short to hold a count.
+    const QByteArray bien = bloque.mid(6);
+    QByteArray fuera = bien;
+    const std::uint32_t lejos = 0x7FFFFFFF;
+    std::memcpy(fuera.data() + 16 + 4, &lejos, 4);
+    for (const QByteArray& malo : {bien.left(bien.size() - 1), fuera, bien.left(10)}) {
+        datos::Filas r;
+        r.push_back({QVariant(qlonglong(1))});
+        EXPECT_FALSE(r.carga(malo.constData(), size_t(malo.size())));
+        EXPECT_TRUE(r.empty());
     }
 }

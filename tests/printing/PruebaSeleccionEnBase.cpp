@@ -19,6 +19,11 @@ public:
         valores.clear();
         return OrigenDatosBase::consulta(s);
     }
+    reportes::ConsultaAbierta abreConsulta(const QString& s) override {
+        sql = s;
+        valores.clear();
+        return OrigenDatosBase::abreConsulta(s);
+    }
     reportes::TablaDatos consultaConValores(const QString& s, const std::vector<QVariant>& v) override {
         sql = s;
         valores = v;

@@ -74,8 +74,28 @@ public:
     // of texts.
     bool ordenaComoMotor() const override { return ordena; }
 
+    // With `filaPorFila`, the rows are handed over one at a time, as a
+    // database reads them.
+    reportes::ConsultaAbierta abreConsulta(const QString& sql) override {
+        if (!filaPorFila) return OrigenDatosReporte::abreConsulta(sql);
+        struct UnaAUna : reportes::LectorFilas {
+            datos::Filas filas;
+            size_t siguiente = 0;
+            bool lee(datos::Filas& destino) override {
+                if (siguiente >= filas.size()) return false;
+                destino.copiaFila(filas, siguiente++);
+                return true;
+            }
+        };
+        reportes::TablaDatos t = consulta(sql);
+        auto lector = std::make_unique<UnaAUna>();
+        lector->filas = std::move(t.filas);
+        return {t.columnas, std::move(lector)};
+    }
+
     QStringList consultas;   // every SELECT the engine sent
     bool ordena = false;
+    bool filaPorFila = false;
 
 private:
     sqlite3* db_ = nullptr;

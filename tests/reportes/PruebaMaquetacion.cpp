@@ -5,6 +5,7 @@
 #include "platform/Rutas.h"
 #include "reportes/MotorReportes.h"
 #include "reportes/OrigenSqlitePrueba.h"
+#include "reportes/RenderDatos.h"
 #include "reportes/RenderPagina.h"
 
 #include <cmath>
@@ -135,14 +136,19 @@ TEST_F(PruebaMaquetacion, BandasDeUnRegistroEnLaMismaPagina) {
 // and the rows a selection takes as "< 'B'" are the first ones sorted. A
 // source that says it orders as the engine is asked for the order (ORDER
 // BY) and its rows are sorted all the same when they do not come in the
-// engine's order (here SQLite's binary order puts "Ávila" after "Zárate").
+// engine's order (here SQLite's binary order puts "Ávila" after "Zárate"),
+// also when the rows read before had gone to a temporary file.
 TEST_F(PruebaMaquetacion, OrdenDeTextosComoLaSeleccion) {
     origen->ejecuta(QStringLiteral("INSERT INTO ma_choferes (codigo, apellido, nombre) VALUES "
                                    "('  30', 'Zárate', 'A'), ('  31', 'Ávila', 'B'), ('  32', 'Ñañez', 'C'),"
                                    "('  33', 'ávila  ', 'D')"));
-    for (const bool ordena : {false, true}) {
-    SCOPED_TRACE(ordena ? "the source orders" : "the engine sorts");
+    const size_t limite = limiteFilasEnMemoria();
+    for (const int modo : {0, 1, 2}) {
+    SCOPED_TRACE(modo == 0 ? "the engine sorts" : modo == 1 ? "the source orders" : "the source orders, rows to a file");
+    const bool ordena = modo > 0;
     origen->ordena = ordena;
+    origen->filaPorFila = modo == 2;
+    fijaLimiteFilasEnMemoria(modo == 2 ? 1 : limite);
     motor.DestinoActual(motor.DestinoPantalla());
     motor.EstableceVistaPrevia([](const DocumentoReporte&) {});
     auto apellidos = [&](const QString& seleccion, const QString& orden) {
@@ -161,6 +167,7 @@ TEST_F(PruebaMaquetacion, OrdenDeTextosComoLaSeleccion) {
     EXPECT_EQ(menores.size(), 3);
     EXPECT_EQ(origen->consultas.back().contains(QLatin1String(" ORDER BY [ma_choferes].[apellido]")), ordena);
     }
+    fijaLimiteFilasEnMemoria(limite);
 }
 
 } // namespace

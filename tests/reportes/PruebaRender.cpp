@@ -2,11 +2,15 @@
 // fields, the detail table, formats and sub-reports.
 
 #include "common/Entorno.h"
+#include "reportes/MotorErrores.h"
 #include "reportes/Render.h"
+#include "reportes/RenderDatos.h"
 #include "reportes/RenderFormato.h"
 #include "reportes/OrigenSqlitePrueba.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace reportes;
 
@@ -235,3 +239,36 @@ TEST(PruebaFormato, NumerosYFechas) {
 }
 
 } // namespace
+
+// The rows of a large report go to a temporary file; when the file cannot
+// be written (here the process may write no file over 16 KB) the print
+// stops with the engine's output error naming that file.
+TEST(FilasEnArchivoTemporal, SiNoSePuedeEscribirElReporteSeDetieneConSuError) {
+    EntornoPrueba entorno;
+    OrigenSqlite origen;
+    llenaChoferes(origen, 3000);
+    entorno.escribe(QStringLiteral("LX_PRUEBA.rpt"), kDefinicionChoferes);
+    reportes::PedidoReporte pedido;
+    pedido.reporte = QStringLiteral("lx_prueba");
+    const size_t limite = reportes::limiteFilasEnMemoria();
+    reportes::fijaLimiteFilasEnMemoria(1);
+    struct rlimit antes {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
+    const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit corto = antes;
+    corto.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &corto), 0);
+    try {
+        reportes::generaReporte(pedido, origen);
+        ADD_FAILURE() << "no error";
+    } catch (const ErrorSistema& e) {
+        EXPECT_EQ(e.Number, reportes::NumeroErrorReporte::Salida);
+        EXPECT_TRUE(e.Description.startsWith(QLatin1String("No se pudo escribir el archivo temporal con las filas del reporte"))) << e.Description.toStdString();
+    }
+    setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, senal);
+    // Within the limit the same report prints from the file.
+    const reportes::DocumentoReporte doc = reportes::generaReporte(pedido, origen);
+    reportes::fijaLimiteFilasEnMemoria(limite);
+    EXPECT_EQ(doc.filas.size(), 3000u);
+}

@@ -495,6 +495,18 @@ datos::Filas Recordset::EntregaFilas() {
     return filas;
 }
 
+std::unique_ptr<Flujo> Recordset::EntregaFlujo(datos::Filas& leidas) {
+    d_->exigeAbierto();
+    if (d_->modo != Datos::Modo::Ninguno)
+        lanza(Err::OperacionNoPermitida, QStringLiteral("No se permite la operación en este contexto."));
+    if (d_->base > 0) d_->releeTodo();
+    leidas = std::move(d_->filas);
+    std::unique_ptr<Flujo> resto = d_->quedan() ? std::move(d_->flujo) : nullptr;
+    if (resto) resto->destino(&leidas);
+    Close();
+    return resto;
+}
+
 int Recordset::State() const { return d_->abierto ? Estado::Open : Estado::Closed; }
 
 bool Recordset::BOF() const {

@@ -129,6 +129,7 @@ struct InfoColumna {
 };
 
 class Connection;
+class Flujo;
 
 class Field {
 public:
@@ -179,6 +180,12 @@ public:
     // Hands every row over to the caller (values in field order) without
     // copying them, and closes the recordset. Not while adding or editing.
     datos::Filas EntregaFilas();
+    // Hands the rows over as the statement gives them instead of keeping
+    // them, and closes the recordset: `leidas` gets the rows read so far
+    // (every row when none are left to read) and the result is the rest,
+    // to be read into rows of the caller's (nullptr when none are left).
+    // Not while adding or editing.
+    std::unique_ptr<Flujo> EntregaFlujo(datos::Filas& leidas);
 
     bool BOF() const;
     bool EOF_() const;       // EOF is a macro of <cstdio>
