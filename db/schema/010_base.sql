@@ -63,3 +63,8 @@ CREATE TABLE ma_choferes (
     FechaIngreso DATETIME,
     Activo       BIT NOT NULL DEFAULT 1
 );
+-- The drivers window checks a typed code or plate by comparing it without
+-- its blanks ("lTRIM(rTRIM(CODIGO)) = '12'"): these find the row without
+-- reading every driver or vehicle.
+CREATE INDEX IF NOT EXISTS IX_MA_CHOFERES_CODIGO_RECORTADO ON ma_choferes (LTRIM(RTRIM(codigo)) COLLATE SQLSERVER);
+CREATE INDEX IF NOT EXISTS IX_MA_VEHICULOS_PATENTE_RECORTADA ON MA_VEHICULOS (LTRIM(RTRIM(patente)) COLLATE SQLSERVER);
