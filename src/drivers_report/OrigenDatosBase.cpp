@@ -12,6 +12,12 @@ namespace {
 
 const QString kOrigen = QStringLiteral("OrigenDatosBase");
 
+// A failure of the backend as the system's error: its first provider record.
+[[noreturn]] void lanzaErrorBackend(const ado::ErrorBackend& e) {
+    const ado::ErrorProveedor* p = e.errores.empty() ? nullptr : &e.errores.front();
+    throw ErrorSistema(p ? p->Number : ErrorInterno, p ? p->Description : QString::fromUtf8(e.what()), kOrigen);
+}
+
 } // namespace
 
 std::vector<QString> OrigenDatosBase::columnasDe(const QString& tabla) {
@@ -49,12 +55,7 @@ public:
     }
     bool lee(datos::Filas& filas) override {
         if (!leidas_.empty()) {
-            if (filas.empty()) {
-                filas = std::move(leidas_);
-            } else {
-                for (size_t f = 0; f < leidas_.size(); ++f) filas.copiaFila(leidas_, f);
-            }
-            leidas_.clear();
+            filas.anexa(std::move(leidas_));
             return true;
         }
         if (!resto_) return false;
@@ -63,8 +64,7 @@ public:
         try {
             resto_->siguiente();
         } catch (const ado::ErrorBackend& e) {
-            const ado::ErrorProveedor* p = e.errores.empty() ? nullptr : &e.errores.front();
-            throw ErrorSistema(p ? p->Number : ErrorInterno, p ? p->Description : QString::fromUtf8(e.what()), kOrigen);
+            lanzaErrorBackend(e);
         }
         if (filas.size() > antes) return true;
         resto_.reset();
@@ -118,8 +118,7 @@ reportes::TablaDatos OrigenDatosBase::consultaConValores(const QString& sql, con
         for (const ado::InfoColumna& c : r.columnas) tabla.columnas << c.Name;
         tabla.filas = std::move(r.filas);
     } catch (const ado::ErrorBackend& e) {
-        const ado::ErrorProveedor* p = e.errores.empty() ? nullptr : &e.errores.front();
-        throw ErrorSistema(p ? p->Number : ErrorInterno, p ? p->Description : QString::fromUtf8(e.what()), kOrigen);
+        lanzaErrorBackend(e);
     }
     return tabla;
 }

@@ -90,7 +90,7 @@ void Filas::clear() {
     bytes_.libera();
     std::vector<std::uint32_t>().swap(inicios_);
     std::vector<std::uint64_t>().swap(iniciosLargos_);
-    largos_ = false;
+    largos_ = reescritas_ = false;
     otros_.clear();
 }
 
@@ -98,7 +98,7 @@ void Filas::vacia() {
     bytes_.vacia();
     inicios_.clear();
     iniciosLargos_.clear();
-    largos_ = false;
+    largos_ = reescritas_ = false;
     otros_.clear();
 }
 
@@ -250,6 +250,7 @@ void Filas::reemplaza(size_t f, const std::vector<QVariant>& valores) {
     escribeLargo(valores.size());
     for (const QVariant& v : valores) valor(v);
     anotaInicio(f, inicio);
+    reescritas_ = true;
 }
 
 void Filas::fija(size_t f, int columna, const QVariant& v) {
@@ -272,27 +273,26 @@ void Filas::copiaFila(const Filas& de, size_t f) {
     escribe(de.bytes_.data() + desde, pos - desde);
 }
 
+void Filas::anexa(Filas&& otras) {
+    if (empty()) {
+        *this = std::move(otras);
+    } else {
+        for (size_t f = 0; f < otras.size(); ++f) copiaFila(otras, f);
+    }
+    otras.clear();
+}
+
 // A block: the count of rows and of bytes, where each row starts (4 bytes
 // a row), then the bytes.
 bool Filas::vuelca(QByteArray& destino) const {
     if (!otros_.empty()) return false;
-    // The rows must lie one after the other (a row written again lies
-    // apart) and start within 32 bits; else a copy puts them so.
-    size_t fin = 0, total = 0;
-    bool seguidas = true;
-    for (size_t f = 0; f < size(); ++f) {
-        seguidas = seguidas && inicio(f) == fin;
-        size_t pos = inicio(f);
-        const std::uint64_t n = leeLargo(pos);
-        for (std::uint64_t i = 0; i < n; ++i) pos = saltaCelda(pos);
-        total += pos - inicio(f);
-        fin = pos;
-    }
-    if (total > std::numeric_limits<std::uint32_t>::max()) return false;
-    if (!seguidas || fin != bytes_.size() || largos_) {
+    // The rows lie one after the other unless one was written again, and
+    // start within 32 bits unless the bytes outgrew them; else a copy puts
+    // them so.
+    if (reescritas_ || largos_) {
         Filas copia;
         for (size_t f = 0; f < size(); ++f) copia.copiaFila(*this, f);
-        return copia.vuelca(destino);
+        return !copia.largos_ && copia.vuelca(destino);
     }
     const std::uint64_t cabecera[2] = {std::uint64_t(size()), std::uint64_t(bytes_.size())};
     destino.append(reinterpret_cast<const char*>(cabecera), sizeof cabecera);

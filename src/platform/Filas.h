@@ -70,6 +70,9 @@ public:
     void fija(size_t fila, int columna, const QVariant& v);
     // Appends row `fila` of `de` as it is stored there.
     void copiaFila(const Filas& de, size_t fila);
+    // Appends the rows of `otras` (taking them whole when there are none
+    // here) and leaves `otras` empty.
+    void anexa(Filas&& otras);
 
     // ---- the rows as a block of bytes (kept in a file, read back) ----
     // The rows, with where each starts, appended to `destino`; false (and
@@ -161,6 +164,7 @@ private:
     std::vector<std::uint32_t> inicios_;
     std::vector<std::uint64_t> iniciosLargos_;
     bool largos_ = false;
+    bool reescritas_ = false;          // a row was written again (its old bytes lie unused)
     std::vector<QVariant> otros_;      // values kept apart (kind Otro)
     // A row is its count of values, then the values. A row written again
     // goes to the end of bytes_ and its start moves there.

@@ -46,10 +46,9 @@ const datos::Filas& FilasEnArchivo::leeBloque(size_t indice) const {
         }
     const int k = 1 - reciente_;
     const Bloque& b = bloques_[indice];
-    auto& archivo = const_cast<QTemporaryFile&>(archivo_);
     leido_.resize(b.largo);
     indices_[k] = SIZE_MAX;
-    if (!archivo.seek(b.posicion) || archivo.read(leido_.data(), b.largo) != b.largo ||
+    if (!archivo_.seek(b.posicion) || archivo_.read(leido_.data(), b.largo) != b.largo ||
         !guardados_[k].carga(leido_.constData(), size_t(b.largo)))
         fallaArchivo(archivo_, QStringLiteral("leer"));
     indices_[k] = indice;

@@ -50,7 +50,7 @@ private:
         qint64 largo;
         size_t primera;   // the first row of the block
     };
-    QTemporaryFile archivo_;
+    mutable QTemporaryFile archivo_;   // read back by the const readers
     std::vector<Bloque> bloques_;
     size_t filas_ = 0;
     QByteArray escrito_;

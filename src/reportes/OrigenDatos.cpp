@@ -138,12 +138,7 @@ public:
     bool lee(datos::Filas& destino) override {
         if (entregadas_ || filas_.empty()) return false;
         entregadas_ = true;
-        if (destino.empty()) {
-            destino = std::move(filas_);
-            return true;
-        }
-        for (size_t f = 0; f < filas_.size(); ++f) destino.copiaFila(filas_, f);
-        filas_.clear();
+        destino.anexa(std::move(filas_));
         return true;
     }
 

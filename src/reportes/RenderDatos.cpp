@@ -218,14 +218,13 @@ private:
     void vuelveAMemoria(size_t siguiente) {
         datos::Filas todas;
         archivo_->copiaEn(todas);
-        for (size_t f = 0; f < bloque_.size(); ++f) todas.copiaFila(bloque_, f);
+        todas.anexa(std::move(bloque_));
         const size_t tomadas = todas.size();
         datos::Filas& filas = d_.tabla.filas;
         for (size_t f = siguiente; f < filas.size(); ++f) todas.copiaFila(filas, f);
         filas = std::move(todas);
         d_.filas = FilasElegidas::primeras(tomadas);
         archivo_.reset();
-        bloque_.clear();
         anterior_.clear();
         sinArchivo_ = true;
         for (size_t f = tomadas; f < filas.size(); ++f) toma(f);
@@ -329,7 +328,7 @@ DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
                                       origen.ordenaComoMotor() ? criterios : std::vector<CampoOrden>());
     ConsultaAbierta consulta =
         valores.empty() ? origen.abreConsulta(sql) : consultaLeida(origen.consultaConValores(sql, valores));
-    d.tabla.columnas = consulta.columnas;
+    d.tabla.columnas = std::move(consulta.columnas);
     if (!campos.empty() && d.tabla.columnas.size() != qsizetype(campos.size()))
         lanzaErrorReporte(NumeroErrorReporte::Salida,
                           QStringLiteral("Reporte %1: la consulta devolvió %2 columnas y se esperaban %3.")

@@ -2,6 +2,7 @@
 // administrator test, recordsets, lookups, statements, and an edit left
 // pending when a recordset is closed.
 #include "common/Entorno.h"
+#include "common/PlanSQLite.h"
 #include "db/DB_Dll.h"
 #include "db/ado/BackendSQLite.h"
 #include "db/ado/Esquema.h"
@@ -67,25 +68,8 @@ TEST_F(DBSQLite, ArticuloPorCodigoSinBlancosPorSuIndice) {
     EXPECT_EQ(proveedor("ART-8"), QString());
 
     // SQLite's plan for the statement the lookup ran.
-    auto* backend = dynamic_cast<ado::BackendSQLite*>(db.gCnn().backend());
-    ASSERT_NE(backend, nullptr);
-    QString consulta;
-    for (const auto& p : backend->preparadas())
-        if (p.texto.contains(QLatin1String("V_MA_ARTICULOS"), Qt::CaseInsensitive)) consulta = p.texto;
-    ASSERT_FALSE(consulta.isEmpty());
-    sqlite3* propia = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(archivo.toUtf8().constData(), &propia, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    ado::registraFuncionesSQLite(propia, [] { return QDateTime::currentDateTime(); });
-    sqlite3_stmt* plan = nullptr;
-    const QByteArray explica = (QStringLiteral("EXPLAIN QUERY PLAN ") + consulta).toUtf8();
-    ASSERT_EQ(sqlite3_prepare_v2(propia, explica.constData(), -1, &plan, nullptr), SQLITE_OK) << sqlite3_errmsg(propia);
-    QStringList pasos;
-    while (sqlite3_step(plan) == SQLITE_ROW)
-        pasos << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
-    sqlite3_finalize(plan);
-    sqlite3_close(propia);
-    EXPECT_TRUE(pasos.join(u'\n').contains(QLatin1String("USING INDEX IX_MA_ARTICULOS_CODIGO_RECORTADO")))
-        << pasos.join(u'\n').toStdString();
+    const QString pasos = planDeSentenciaGuardada(db, archivo, {QStringLiteral("V_MA_ARTICULOS")});
+    EXPECT_TRUE(pasos.contains(QLatin1String("USING INDEX IX_MA_ARTICULOS_CODIGO_RECORTADO"))) << pasos.toStdString();
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
 }
 

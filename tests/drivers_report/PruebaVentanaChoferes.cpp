@@ -4,8 +4,7 @@
 // printer and the end of the program.
 
 #include "drivers_report/BaseVentana.h"
-#include "db/ado/BackendSQLite.h"
-#include "db/ado/FuncionesSQLite.h"
+#include "common/PlanSQLite.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/apoyo/BaseConsultas.h"
 #include "reportes/ArchivosReporte.h"
@@ -18,7 +17,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
-#include <sqlite3.h>
 
 namespace {
 
@@ -37,31 +35,6 @@ void eligeFila(Lib_FrmCons3& v, const QString& texto) {
         }
     }
     v.CmdCancelar_Click();
-}
-
-// SQLite's plan for the statement the session's connection kept whose text
-// holds `tabla` and a trimmed comparison.
-QString planDeLaComprobacion(const QString& archivo, const QString& tabla) {
-    auto* backend = dynamic_cast<ado::BackendSQLite*>(gBaseDatos().gCnn().backend());
-    if (!backend) return QStringLiteral("<sin backend>");
-    QString consulta;
-    for (const auto& p : backend->preparadas())
-        if (p.texto.contains(tabla, Qt::CaseInsensitive) && p.texto.contains(QLatin1String("TRIM"), Qt::CaseInsensitive))
-            consulta = p.texto;
-    if (consulta.isEmpty()) return QStringLiteral("<no se guardó la consulta>");
-    sqlite3* propia = nullptr;
-    if (sqlite3_open_v2(archivo.toUtf8().constData(), &propia, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return QStringLiteral("<no abre>");
-    ado::registraFuncionesSQLite(propia, [] { return QDateTime::currentDateTime(); });
-    sqlite3_stmt* plan = nullptr;
-    const QByteArray explica = (QStringLiteral("EXPLAIN QUERY PLAN ") + consulta).toUtf8();
-    QStringList pasos;
-    if (sqlite3_prepare_v2(propia, explica.constData(), -1, &plan, nullptr) == SQLITE_OK)
-        while (sqlite3_step(plan) == SQLITE_ROW)
-            pasos << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
-    sqlite3_finalize(plan);
-    sqlite3_close(propia);
-    return pasos.join(u'\n');
 }
 
 } // namespace
@@ -254,9 +227,11 @@ TEST_F(VentanaChoferes, CodigosYPatentesInexistentes) {
               choferesDeLaBase(QStringLiteral("codigo >= '   7' AND codigo <= 'AB' AND Vehiculo >= 'NOP678'")));
     // The checks find the code and the plate by their index, without
     // reading every driver or vehicle.
-    const QString choferes = planDeLaComprobacion(archivoBase, QStringLiteral("MA_CHOFERES"));
+    const QString choferes =
+        planDeSentenciaGuardada(gBaseDatos(), archivoBase, {QStringLiteral("MA_CHOFERES"), QStringLiteral("TRIM")});
     EXPECT_TRUE(choferes.contains(QLatin1String("USING INDEX IX_MA_CHOFERES_CODIGO_RECORTADO"))) << choferes.toStdString();
-    const QString vehiculos = planDeLaComprobacion(archivoBase, QStringLiteral("MA_VEHICULOS"));
+    const QString vehiculos =
+        planDeSentenciaGuardada(gBaseDatos(), archivoBase, {QStringLiteral("MA_VEHICULOS"), QStringLiteral("TRIM")});
     EXPECT_TRUE(vehiculos.contains(QLatin1String("USING INDEX IX_MA_VEHICULOS_PATENTE_RECORTADA"))) << vehiculos.toStdString();
 }
 
