@@ -2,6 +2,7 @@
 // fields, the detail table, formats and sub-reports.
 
 #include "common/Entorno.h"
+#include "platform/Rutas.h"
 #include "reportes/MotorErrores.h"
 #include "reportes/Render.h"
 #include "reportes/RenderDatos.h"
@@ -271,4 +272,26 @@ TEST(FilasEnArchivoTemporal, SiNoSePuedeEscribirElReporteSeDetieneConSuError) {
     const reportes::DocumentoReporte doc = reportes::generaReporte(pedido, origen);
     reportes::fijaLimiteFilasEnMemoria(limite);
     EXPECT_EQ(doc.filas.size(), 3000u);
+}
+
+// With no temporary folder to be had (TMP names a file), the rows of a
+// large report stay in memory and every one of them prints.
+TEST(FilasEnArchivoTemporal, SinCarpetaTemporalLasFilasQuedanEnMemoria) {
+    EntornoPrueba entorno;
+    OrigenSqlite origen;
+    llenaChoferes(origen, 3000);
+    entorno.escribe(QStringLiteral("LX_PRUEBA.rpt"), kDefinicionChoferes);
+    entorno.escribe(QStringLiteral("archivo"), "x");
+    entorno.ambiente.variables.insert(QStringLiteral("TEMP"), QStringLiteral("x"));
+    entorno.ambiente.variables.insert(QStringLiteral("TMP"), entorno.archivo(QStringLiteral("archivo")));
+    ASSERT_TRUE(Rutas::carpetaTemporalPrograma().isEmpty());
+    reportes::PedidoReporte pedido;
+    pedido.reporte = QStringLiteral("lx_prueba");
+    const size_t limite = reportes::limiteFilasEnMemoria();
+    reportes::fijaLimiteFilasEnMemoria(1);
+    const reportes::DocumentoReporte doc = reportes::generaReporte(pedido, origen);
+    reportes::fijaLimiteFilasEnMemoria(limite);
+    ASSERT_EQ(doc.filas.size(), 3000u);
+    EXPECT_EQ(doc.filas.front().value(0), QStringLiteral("0001"));
+    EXPECT_EQ(doc.filas.back().value(0), QStringLiteral("3000"));
 }
