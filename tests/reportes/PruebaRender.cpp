@@ -9,6 +9,7 @@
 #include "reportes/RenderFormato.h"
 #include "reportes/OrigenSqlitePrueba.h"
 
+#include <QDate>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -294,4 +295,65 @@ TEST(FilasEnArchivoTemporal, SinCarpetaTemporalLasFilasQuedanEnMemoria) {
     ASSERT_EQ(doc.filas.size(), 3000u);
     EXPECT_EQ(doc.filas.front().value(0), QStringLiteral("0001"));
     EXPECT_EQ(doc.filas.back().value(0), QStringLiteral("3000"));
+}
+
+// Rows holding a value the file cannot (a date without its time, kept
+// apart by the compact rows) stay in memory, whether it comes before the
+// rows would go to the file, after, or with all of them at once: every row
+// prints, in order.
+TEST(FilasEnArchivoTemporal, UnValorQueElArchivoNoGuardaDejaLasFilasEnMemoria) {
+    // The drivers of the SQLite source, handed over one at a time (or all
+    // at once), with a date (kept apart) in place of the plate of row
+    // `conFecha`.
+    class OrigenConFecha : public OrigenSqlite {
+    public:
+        size_t conFecha = 0;
+        bool deUnaVez = false;
+        reportes::ConsultaAbierta abreConsulta(const QString& sql) override {
+            struct UnaAUna : reportes::LectorFilas {
+                datos::Filas filas;
+                size_t siguiente = 0, conFecha = 0;
+                bool deUnaVez = false;
+                bool lee(datos::Filas& destino) override {
+                    if (siguiente >= filas.size()) return false;
+                    do {
+                        std::vector<QVariant> fila = filas.fila(siguiente);
+                        if (siguiente++ == conFecha) fila.back() = QVariant(QDate(2026, 12, 15));
+                        destino.push_back(fila);
+                    } while (deUnaVez && siguiente < filas.size());
+                    return true;
+                }
+            };
+            reportes::TablaDatos t = consulta(sql);
+            auto lector = std::make_unique<UnaAUna>();
+            lector->filas = std::move(t.filas);
+            lector->conFecha = conFecha;
+            lector->deUnaVez = deUnaVez;
+            return {t.columnas, std::move(lector)};
+        }
+    };
+    EntornoPrueba entorno;
+    OrigenConFecha origen;
+    llenaChoferes(origen, 3000);
+    entorno.escribe(QStringLiteral("LX_PRUEBA.rpt"), kDefinicionChoferes);
+    reportes::PedidoReporte pedido;
+    pedido.reporte = QStringLiteral("lx_prueba");
+    const size_t limite = reportes::limiteFilasEnMemoria();
+    const struct {
+        size_t conFecha;
+        bool deUnaVez;
+        size_t limite;
+    } casos[] = {{0, false, 1}, {2000, false, 1024}, {1500, true, 1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.conFecha);
+        origen.conFecha = c.conFecha;
+        origen.deUnaVez = c.deUnaVez;
+        reportes::fijaLimiteFilasEnMemoria(c.limite);
+        const reportes::DocumentoReporte doc = reportes::generaReporte(pedido, origen);
+        ASSERT_EQ(doc.filas.size(), 3000u);
+        EXPECT_EQ(doc.filas.front().value(0), QStringLiteral("0001"));
+        EXPECT_EQ(doc.filas[2000].value(0), QStringLiteral("2001"));
+        EXPECT_EQ(doc.filas.back().value(0), QStringLiteral("3000"));
+    }
+    reportes::fijaLimiteFilasEnMemoria(limite);
 }
