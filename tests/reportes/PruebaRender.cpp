@@ -178,6 +178,17 @@ TEST_F(PruebaRender, SinDetalleNoHayTabla) {
     EXPECT_TRUE(doc.columnas.isEmpty());
 }
 
+// The print date takes its pattern whole: a time in it prints the time of
+// the print (the clock stands at 14/12/2026 10:30).
+TEST_F(PruebaRender, FechaDeImpresionConSuHora) {
+    const DocumentoReporte doc = genera("TABLA ma_choferes\nFORMATO FECHA \"dd/MM/yyyy\"\nBANDA PieReporte\n"
+                                        "  ESPECIAL 0 0 90 12 FechaImpresion formato=\"dd/MM/yyyy hh:mm\"\n"
+                                        "  ESPECIAL 0 12 90 12 FechaImpresion\n"
+                                        "  ESPECIAL 0 24 90 12 FechaImpresion formato=\"yyyy-MM-dd\"\n");
+    EXPECT_EQ(textos(doc, 0), (QStringList{"PieReporte:14/12/2026 10:30", "PieReporte:14/12/2026",
+                                           "PieReporte:2026-12-14"}));
+}
+
 TEST_F(PruebaRender, UnaBandaMasAltaQueLaPaginaNoSeRepiteSinFin) {
     const DocumentoReporte doc = genera("PAGINA 100 100\nMARGENES 0 0 0 0\nTABLA ma_choferes\n"
                                         "BANDA Detalle alto=150\n  CAMPO 0 0 40 12 {ma_choferes.codigo}\n",
