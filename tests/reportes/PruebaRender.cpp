@@ -2,6 +2,7 @@
 // fields, the detail table, formats and sub-reports.
 
 #include "common/Entorno.h"
+#include "common/LimiteArchivos.h"
 #include "platform/Rutas.h"
 #include "reportes/MotorErrores.h"
 #include "reportes/Render.h"
@@ -10,9 +11,8 @@
 #include "reportes/OrigenSqlitePrueba.h"
 
 #include <QDate>
-#include <csignal>
+#include <QDir>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace reportes;
 
@@ -255,7 +255,7 @@ TEST(PruebaFormato, NumerosYFechas) {
 
 // The rows of a large report go to a temporary file; when the file cannot
 // be written (here the process may write no file over 16 KB) the print
-// stops with the engine's output error naming that file.
+// stops with the engine's output error naming that file and why.
 TEST(FilasEnArchivoTemporal, SiNoSePuedeEscribirElReporteSeDetieneConSuError) {
     EntornoPrueba entorno;
     OrigenSqlite origen;
@@ -265,21 +265,21 @@ TEST(FilasEnArchivoTemporal, SiNoSePuedeEscribirElReporteSeDetieneConSuError) {
     pedido.reporte = QStringLiteral("lx_prueba");
     const size_t limite = reportes::limiteFilasEnMemoria();
     reportes::fijaLimiteFilasEnMemoria(1);
-    struct rlimit antes {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
-    const auto senal = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit corto = antes;
-    corto.rlim_cur = 16 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &corto), 0);
     try {
+        const LimiteArchivos limiteArchivos(16 * 1024);
+        ASSERT_TRUE(limiteArchivos.activo());
         reportes::generaReporte(pedido, origen);
         ADD_FAILURE() << "no error";
     } catch (const ErrorSistema& e) {
         EXPECT_EQ(e.Number, reportes::NumeroErrorReporte::Salida);
         EXPECT_TRUE(e.Description.startsWith(QLatin1String("No se pudo escribir el archivo temporal con las filas del reporte"))) << e.Description.toStdString();
+        // The cause as the operator reads it: no room in the temporary folder.
+        EXPECT_TRUE(e.Description.endsWith(
+            QStringLiteral("No hay espacio para los archivos temporales en la carpeta temporal %1: libere espacio en "
+                           "su disco o indique otra carpeta temporal (TMP).")
+                .arg(QDir(Rutas::carpetaTemporalPrograma()).absolutePath())))
+            << e.Description.toStdString();
     }
-    setrlimit(RLIMIT_FSIZE, &antes);
-    std::signal(SIGXFSZ, senal);
     // Within the limit the same report prints from the file.
     const reportes::DocumentoReporte doc = reportes::generaReporte(pedido, origen);
     reportes::fijaLimiteFilasEnMemoria(limite);
