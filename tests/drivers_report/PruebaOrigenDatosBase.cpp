@@ -239,3 +239,43 @@ TEST_F(OrigenDatos, CienMilChoferesSalenIgualOrdenadosPorLaBase) {
         EXPECT_TRUE(desdeArchivo == viejo) << "the outputs differ (" << desdeArchivo.size() << " and " << viejo.size() << " bytes)";
     }
 }
+
+// A column mixing kinds sorts by one order, as a typed column does: Null,
+// numbers by value, dates by time, then texts (a date column holding texts
+// that are no dates; a numeric column holding texts). The engine's sort
+// and the database's order checked by the engine print the same rows.
+TEST_F(OrigenDatos, UnaColumnaDeVariosTiposTieneUnSoloOrden) {
+    gBaseDatos().gCnn().Execute(QStringLiteral("CREATE TABLE orden_mixto (id INTEGER, fecha DATETIME, importe NUMERIC(12,2))"));
+    gBaseDatos().gCnn().Execute(QStringLiteral(
+        "INSERT INTO orden_mixto VALUES (1, '2024-01-05 00:00:00', 10), (2, '31/12/1999 23:59', 'abc'),"
+        " (3, '1999-12-31 23:59:00', 2), (4, '05/01/2024', '1x'), (5, NULL, NULL), (6, 'abc', -1.5),"
+        " (7, '2000-06-01 00:00:00', 'Zeta'), (8, '10/10/2010', 100), (9, '2024-01-05 00:00:00', '10')"));
+    struct Caso {
+        const char* orden;
+        const char* ids;
+    };
+    const Caso casos[] = {
+        {"+{orden_mixto.fecha} +{orden_mixto.id}", "5 3 7 1 9 4 8 2 6"},
+        {"-{orden_mixto.fecha} +{orden_mixto.id}", "6 2 8 4 1 9 7 3 5"},
+        {"+{orden_mixto.importe} +{orden_mixto.id}", "5 6 3 1 9 8 4 2 7"},
+        {"-{orden_mixto.importe} +{orden_mixto.id}", "7 2 4 8 1 9 3 6 5"},
+    };
+    // The ids of the rows in the order printed.
+    auto ids = [&](reportes::OrigenDatosReporte& o, const char* orden) {
+        entorno.escribe(QStringLiteral("mixto.rpt"), QByteArray("TABLA orden_mixto\nORDEN ") + orden +
+                                                         "\nBANDA Detalle alto=12\n  CAMPO 0 0 40 12 {orden_mixto.id}\n");
+        reportes::PedidoReporte pedido;
+        pedido.reporte = QStringLiteral("mixto");
+        QStringList r;
+        for (const QStringList& fila : reportes::generaReporte(pedido, o).filas) r << fila.value(0);
+        return r.join(u' ').toStdString();
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.orden);
+        OrigenAnotado ordena(true), sinOrden(false);
+        EXPECT_EQ(ids(sinOrden, c.orden), c.ids);
+        EXPECT_EQ(ids(ordena, c.orden), c.ids);
+        EXPECT_TRUE(ordena.consultas.back().contains(QLatin1String(" ORDER BY ")));
+    }
+}
+
