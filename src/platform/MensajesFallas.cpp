@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace mensajes {
@@ -36,6 +37,9 @@ constexpr Fila kTextos[] = {
      "La base de datos %1 es de sólo lectura: verifique los permisos del archivo y de su carpeta."},
     {Falla::Bloqueada, "La base de datos %1 está en uso por otro programa: vuelva a intentarlo en unos momentos."},
     {Falla::DiscoLleno, "No hay espacio en el disco para guardar %1."},
+    {Falla::TemporalLleno,
+     "No hay espacio para los archivos temporales en la carpeta temporal %1: libere espacio en su disco o "
+     "indique otra carpeta temporal (TMP)."},
     {Falla::ArchivoInexistente, "No existe el archivo %1."},
     {Falla::SinPermiso,
      "No se puede abrir el archivo %1: verifique que exista y que su usuario pueda leerlo y modificarlo."},
@@ -71,6 +75,12 @@ constexpr std::pair<int, Falla> kSQLite[] = {
     {SQLITE_CANTOPEN, Falla::SinPermiso},  {SQLITE_PERM, Falla::SinPermiso},
 };
 
+constexpr std::pair<int, Falla> kErrno[] = {
+    {ENOSPC, Falla::DiscoLleno},   {EFBIG, Falla::DiscoLleno},  {EDQUOT, Falla::DiscoLleno},
+    {EACCES, Falla::SinPermiso},   {EPERM, Falla::SinPermiso},  {EROFS, Falla::SinPermiso},
+    {ENOENT, Falla::ArchivoInexistente},
+};
+
 // SQLSTATEs: the driver manager's own (IM...) and the standard classes
 // every driver reports.
 const std::pair<QString, Falla> kODBC[] = {
@@ -96,6 +106,8 @@ QString Texto(Falla falla, const QString& objeto) {
 Falla DesdeCurl(int codigo) { return busca(kCurl, codigo); }
 
 Falla DesdeSQLite(int codigo) { return busca(kSQLite, codigo & 0xff); }
+
+Falla DesdeErrno(int numero) { return busca(kErrno, numero); }
 
 Falla DesdeODBC(const QString& sqlState, const QString& mensaje) {
     // unixODBC names a driver missing from its list as a library it cannot

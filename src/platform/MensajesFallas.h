@@ -28,6 +28,7 @@ enum class Falla {
     SoloLectura,           // the database cannot be written
     Bloqueada,             // another program holds the database
     DiscoLleno,            // no room on the disk
+    TemporalLleno,         // no room for temporary files in the program's temporary folder
     ArchivoInexistente,    // the file does not exist
     SinPermiso,            // the file cannot be opened (permissions, a folder)
 };
@@ -41,6 +42,9 @@ QString Texto(Falla falla, const QString& objeto);
 Falla DesdeCurl(int codigo);
 // The kind of a SQLite result code (primary or extended).
 Falla DesdeSQLite(int codigo);
+// The kind of a system error number (errno) of a file: no room (a full
+// disk, a quota, a file-size limit), no permission, no such file.
+Falla DesdeErrno(int numero);
 // The kind of an ODBC diagnostic by its SQLSTATE (and, for the driver
 // manager's "Can't open lib" of a driver it cannot load, its message).
 Falla DesdeODBC(const QString& sqlState, const QString& mensaje = {});

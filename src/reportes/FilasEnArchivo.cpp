@@ -1,18 +1,32 @@
 #include "reportes/FilasEnArchivo.h"
 
+#include "platform/MensajesFallas.h"
 #include "platform/Rutas.h"
 #include "reportes/MotorErrores.h"
 
+#include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 
 namespace reportes {
 
 namespace {
 
-[[noreturn]] void fallaArchivo(const QTemporaryFile& archivo, const QString& accion) {
+// `causa`: the system's error number, taken as the call failed (naming
+// the file makes calls of its own that may change errno).
+[[noreturn]] void fallaArchivo(const QTemporaryFile& archivo, const QString& accion, int causa) {
+    const QString nombre = archivo.fileName();
+    const mensajes::Falla falla = mensajes::DesdeErrno(causa);
+    QString motivo;
+    if (falla == mensajes::Falla::DiscoLleno)
+        motivo = mensajes::Texto(mensajes::Falla::TemporalLleno, QFileInfo(nombre).absolutePath());
+    else if (falla != mensajes::Falla::Otra)
+        motivo = mensajes::Texto(falla, nombre);
+    else
+        motivo = archivo.errorString();
     lanzaErrorReporte(NumeroErrorReporte::Salida,
                       QStringLiteral("No se pudo %1 el archivo temporal con las filas del reporte (%2): %3")
-                          .arg(accion, archivo.fileName(), archivo.errorString()));
+                          .arg(accion, nombre, motivo));
 }
 
 } // namespace
@@ -31,8 +45,9 @@ bool FilasEnArchivo::agrega(const datos::Filas& bloque) {
     escrito_.clear();
     if (!bloque.vuelca(escrito_)) return false;
     const qint64 posicion = archivo_.size();
+    errno = 0;
     if (!archivo_.seek(posicion) || archivo_.write(escrito_) != escrito_.size() || !archivo_.flush())
-        fallaArchivo(archivo_, QStringLiteral("escribir"));
+        fallaArchivo(archivo_, QStringLiteral("escribir"), errno);
     bloques_.push_back({posicion, qint64(escrito_.size()), filas_});
     filas_ += bloque.size();
     return true;
@@ -48,9 +63,10 @@ const datos::Filas& FilasEnArchivo::leeBloque(size_t indice) const {
     const Bloque& b = bloques_[indice];
     leido_.resize(b.largo);
     indices_[k] = SIZE_MAX;
+    errno = 0;
     if (!archivo_.seek(b.posicion) || archivo_.read(leido_.data(), b.largo) != b.largo ||
         !guardados_[k].carga(leido_.constData(), size_t(b.largo)))
-        fallaArchivo(archivo_, QStringLiteral("leer"));
+        fallaArchivo(archivo_, QStringLiteral("leer"), errno);
     indices_[k] = indice;
     reciente_ = k;
     return guardados_[k];

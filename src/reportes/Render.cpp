@@ -604,7 +604,8 @@ private:
         case Especial::TotalPaginas: return QString::number(total);
         case Especial::PaginaDeTotal: return QStringLiteral("Página %1 de %2").arg(pagina).arg(total);
         case Especial::FechaImpresion:
-            return QLocale::c().toString(momento_.date(), formato.isEmpty() ? QStringLiteral("dd/MM/yy") : formato);
+            // The whole moment: a pattern may hold the time too ("dd/MM/yyyy hh:mm").
+            return QLocale::c().toString(momento_, formato.isEmpty() ? QStringLiteral("dd/MM/yy") : formato);
         case Especial::HoraImpresion:
             return QLocale::c().toString(momento_.time(), formato.isEmpty() ? QStringLiteral("hh:mm") : formato);
         case Especial::CantidadRegistros: return QString::number(registros);

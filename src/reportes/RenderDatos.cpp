@@ -5,6 +5,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace reportes {
 
@@ -20,21 +21,27 @@ QString entreCorchetes(const QString& nombre) {
     return QLatin1Char('[') + n + QLatin1Char(']');
 }
 
-// A value made ready for sorting, read in place from the compact rows:
-// numbers as numbers, texts as a view of their bytes compared as the
-// selection compares them (comparaTextos). Values of other kinds (dates,
-// or values of different kinds) fall back to comparaValores.
+// A value made ready for sorting, read in place from the compact rows.
+// One order over every kind a column can hold, as a typed column sorts:
+// Null first, then numbers by value, dates by time, texts as the
+// selection compares them (comparaTextos), binary values by their bytes,
+// and last any other value by its text. Two values of different kinds
+// sort by kind alone, so the order is total whatever a column mixes (a
+// date column holding texts that are no dates, numbers among texts).
 struct ClaveOrden {
-    enum Tipo : char { Nulo, Numero, Texto, Otro };
+    enum Tipo : char { Nulo, Numero, Fecha, Texto, Binario, Otro };
     union {
-        double numero;
-        const char* texto;
+        double numero;       // Numero; Fecha: milliseconds since 1970 (UTC)
+        const char* bytes;   // Texto and Binario, when `enLugar`
     };
     std::uint32_t largo = 0;
     Tipo tipo = Nulo;
+    bool enLugar = false;   // Texto or Binario read in place; else by value
 
     ClaveOrden() : numero(0) {}
-    static ClaveOrden de(const datos::Filas::Celda& c) {
+    // `valor` makes the value of a date.
+    template <typename Valor>
+    static ClaveOrden de(const datos::Filas::Celda& c, Valor valor) {
         ClaveOrden k;
         switch (c.tipo) {
         case datos::Filas::Tipo::Nulo: break;
@@ -47,16 +54,34 @@ struct ClaveOrden {
             k.tipo = Numero;
             k.numero = c.real;
             break;
+        case datos::Filas::Tipo::Fecha: return deValor(valor());
         case datos::Filas::Tipo::Texto:
-            if (c.largo > qsizetype(UINT32_MAX)) {
-                k.tipo = Otro;
-                break;
+        case datos::Filas::Tipo::Binario:
+            k.tipo = c.tipo == datos::Filas::Tipo::Texto ? Texto : Binario;
+            if (c.largo <= qsizetype(UINT32_MAX)) {
+                k.enLugar = true;
+                k.bytes = c.bytes;
+                k.largo = std::uint32_t(c.largo);
             }
-            k.tipo = Texto;
-            k.texto = c.bytes;
-            k.largo = std::uint32_t(c.largo);
             break;
-        default: k.tipo = Otro;
+        default: return deValor(valor());   // kept apart: its kind is its value's
+        }
+        return k;
+    }
+
+private:
+    static ClaveOrden deValor(const QVariant& v) {
+        ClaveOrden k;
+        if (v.isNull()) return k;
+        if (esFecha(v)) {
+            k.tipo = Fecha;
+            k.numero = double(v.toDateTime().toMSecsSinceEpoch());
+        } else if (esNumero(v)) {
+            k.tipo = Numero;
+            k.numero = v.toDouble();
+        } else {
+            const int id = v.metaType().id();
+            k.tipo = id == QMetaType::QString ? Texto : id == QMetaType::QByteArray ? Binario : Otro;
         }
         return k;
     }
@@ -66,11 +91,26 @@ static_assert(sizeof(ClaveOrden) <= 16);
 // `va` and `vb` make the values themselves, only when the keys do not decide.
 template <typename Va, typename Vb>
 int comparaClaves(const ClaveOrden& a, const ClaveOrden& b, Va va, Vb vb) {
-    if (a.tipo == ClaveOrden::Nulo || b.tipo == ClaveOrden::Nulo)
-        return (a.tipo == ClaveOrden::Nulo ? 0 : 1) - (b.tipo == ClaveOrden::Nulo ? 0 : 1);
-    if (a.tipo == b.tipo && a.tipo == ClaveOrden::Numero) return a.numero < b.numero ? -1 : (a.numero > b.numero ? 1 : 0);
-    if (a.tipo == b.tipo && a.tipo == ClaveOrden::Texto) return comparaTextosUtf8(a.texto, a.largo, b.texto, b.largo);
-    return comparaValores(va(), vb()).value_or(0);
+    if (a.tipo != b.tipo) return a.tipo < b.tipo ? -1 : 1;
+    switch (a.tipo) {
+    case ClaveOrden::Nulo: return 0;
+    case ClaveOrden::Numero:
+    case ClaveOrden::Fecha: return a.numero < b.numero ? -1 : (a.numero > b.numero ? 1 : 0);
+    case ClaveOrden::Texto:
+        if (a.enLugar && b.enLugar) return comparaTextosUtf8(a.bytes, a.largo, b.bytes, b.largo);
+        return comparaTextos(va().toString(), vb().toString());
+    case ClaveOrden::Binario: {
+        if (a.enLugar && b.enLugar) {
+            const int c = std::memcmp(a.bytes, b.bytes, std::min(a.largo, b.largo));
+            if (c != 0) return c < 0 ? -1 : 1;
+            return a.largo < b.largo ? -1 : (a.largo > b.largo ? 1 : 0);
+        }
+        const QByteArray x = va().toByteArray(), y = vb().toByteArray();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case ClaveOrden::Otro: return comparaTextos(va().toString(), vb().toString());
+    }
+    return 0;
 }
 
 // Whether row `a` of `fa` goes after row `b` of `fb` by `criterios`
@@ -80,8 +120,9 @@ bool vaDespues(const std::vector<CampoOrden>& criterios, const std::vector<int>&
     for (size_t k = 0; k < criterios.size(); ++k) {
         const int col = columnas[k];
         if (col < 0) continue;
-        const int c = comparaClaves(ClaveOrden::de(fa.celda(a, col)), ClaveOrden::de(fb.celda(b, col)),
-                                    [&] { return fa.valor(a, col); }, [&] { return fb.valor(b, col); });
+        auto va = [&] { return fa.valor(a, col); };
+        auto vb = [&] { return fb.valor(b, col); };
+        const int c = comparaClaves(ClaveOrden::de(fa.celda(a, col), va), ClaveOrden::de(fb.celda(b, col), vb), va, vb);
         if (c != 0) return criterios[k].descendente ? c < 0 : c > 0;
     }
     return false;
@@ -348,7 +389,9 @@ DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
     for (size_t k = 0; k < criterios.size(); ++k) {
         claves[k].resize(d.tabla.filas.size());
         for (int f : d.filas.lista())
-            if (cols[k] >= 0) claves[k][size_t(f)] = ClaveOrden::de(d.tabla.filas.celda(size_t(f), cols[k]));
+            if (cols[k] >= 0)
+                claves[k][size_t(f)] = ClaveOrden::de(d.tabla.filas.celda(size_t(f), cols[k]),
+                                                      [&] { return d.tabla.filas.valor(size_t(f), cols[k]); });
     }
     std::vector<int>& lista = d.filas.lista();
     std::stable_sort(lista.begin(), lista.end(), [&](int a, int b) {

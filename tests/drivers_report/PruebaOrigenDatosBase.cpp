@@ -1,5 +1,6 @@
 // The report engine's data source over the session's database.
 
+#include "common/LimiteArchivos.h"
 #include "drivers_report/BaseVentana.h"
 #include "drivers_report/OrigenDatosBase.h"
 #include "db/ado/FuncionesSQLite.h"
@@ -238,4 +239,125 @@ TEST_F(OrigenDatos, CienMilChoferesSalenIgualOrdenadosPorLaBase) {
         EXPECT_EQ(bytesDeFilasEnArchivos(), 0);
         EXPECT_TRUE(desdeArchivo == viejo) << "the outputs differ (" << desdeArchivo.size() << " and " << viejo.size() << " bytes)";
     }
+}
+
+// A column mixing kinds sorts by one order, as a typed column does: Null,
+// numbers by value, dates by time, then texts (a date column holding texts
+// that are no dates; a numeric column holding texts). The engine's sort
+// and the database's order checked by the engine print the same rows.
+TEST_F(OrigenDatos, UnaColumnaDeVariosTiposTieneUnSoloOrden) {
+    gBaseDatos().gCnn().Execute(QStringLiteral("CREATE TABLE orden_mixto (id INTEGER, fecha DATETIME, importe NUMERIC(12,2))"));
+    gBaseDatos().gCnn().Execute(QStringLiteral(
+        "INSERT INTO orden_mixto VALUES (1, '2024-01-05 00:00:00', 10), (2, '31/12/1999 23:59', 'abc'),"
+        " (3, '1999-12-31 23:59:00', 2), (4, '05/01/2024', '1x'), (5, NULL, NULL), (6, 'abc', -1.5),"
+        " (7, '2000-06-01 00:00:00', 'Zeta'), (8, '10/10/2010', 100), (9, '2024-01-05 00:00:00', '10')"));
+    struct Caso {
+        const char* orden;
+        const char* ids;
+    };
+    const Caso casos[] = {
+        {"+{orden_mixto.fecha} +{orden_mixto.id}", "5 3 7 1 9 4 8 2 6"},
+        {"-{orden_mixto.fecha} +{orden_mixto.id}", "6 2 8 4 1 9 7 3 5"},
+        {"+{orden_mixto.importe} +{orden_mixto.id}", "5 6 3 1 9 8 4 2 7"},
+        {"-{orden_mixto.importe} +{orden_mixto.id}", "7 2 4 8 1 9 3 6 5"},
+    };
+    // The ids of the rows in the order printed.
+    auto ids = [&](reportes::OrigenDatosReporte& o, const char* orden) {
+        entorno.escribe(QStringLiteral("mixto.rpt"), QByteArray("TABLA orden_mixto\nORDEN ") + orden +
+                                                         "\nBANDA Detalle alto=12\n  CAMPO 0 0 40 12 {orden_mixto.id}\n");
+        reportes::PedidoReporte pedido;
+        pedido.reporte = QStringLiteral("mixto");
+        QStringList r;
+        for (const QStringList& fila : reportes::generaReporte(pedido, o).filas) r << fila.value(0);
+        return r.join(u' ').toStdString();
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.orden);
+        OrigenAnotado ordena(true), sinOrden(false);
+        EXPECT_EQ(ids(sinOrden, c.orden), c.ids);
+        EXPECT_EQ(ids(ordena, c.orden), c.ids);
+        EXPECT_TRUE(ordena.consultas.back().contains(QLatin1String(" ORDER BY ")));
+    }
+}
+
+namespace {
+
+// 60,000 rows in 300 groups: sorting them by group takes the database
+// past its memory, into files of its own.
+void llenaGrande() {
+    gBaseDatos().gCnn().Execute(QStringLiteral("CREATE TABLE grande (grupo VARCHAR(80), id INTEGER)"));
+    gBaseDatos().gCnn().Execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+        "INSERT INTO grande SELECT printf('G%03d %s', (i * 7919) % 300, hex(zeroblob(30))), i FROM n"));
+}
+
+// Reads the rows of `grande` sorted by group through `origen`; `archivos`
+// gets the database's sort files held open after the first rows.
+size_t leeGrandeOrdenado(OrigenDatosBase& origen, QStringList& archivos) {
+    reportes::ConsultaAbierta c = origen.abreConsulta(
+        QStringLiteral("SELECT [grande].[grupo], [grande].[id] FROM [grande] ORDER BY [grande].[grupo]"));
+    datos::Filas filas;
+    if (!c.lector->lee(filas)) return 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+        if (fd.symLinkTarget().contains(QLatin1String("etilqs_"))) archivos << fd.symLinkTarget();
+    while (c.lector->lee(filas)) {}
+    return filas.size();
+}
+
+} // namespace
+
+// The database sorts a large report in files of its own: they go to the
+// program's temporary folder, and when there is no room for them there
+// (here the process may write no file over 64 KB) the print fails saying
+// so and naming that folder, never the database; with room it prints.
+TEST_F(OrigenDatos, LaBaseOrdenaEnLaCarpetaTemporalDelPrograma) {
+    llenaGrande();
+    const QString carpeta = QDir(Rutas::carpetaTemporalPrograma()).canonicalPath();
+    ASSERT_FALSE(carpeta.isEmpty());
+    QStringList archivos;
+    EXPECT_EQ(leeGrandeOrdenado(origen, archivos), 60000u);
+    ASSERT_FALSE(archivos.isEmpty());
+    for (const QString& a : archivos) EXPECT_TRUE(a.startsWith(carpeta + u'/')) << a.toStdString();
+
+    entorno.escribe(QStringLiteral("grupos.rpt"), "TABLA grande\n"
+                                                  "BANDA EncabezadoGrupo {grande.grupo} alto=12\n"
+                                                  "  CAMPO 0 0 100 12 {grande.grupo}\n"
+                                                  "BANDA Detalle alto=12\n  CAMPO 0 0 40 12 {grande.id}\n"
+                                                  "BANDA PieGrupo {grande.grupo} alto=12\n"
+                                                  "  CAMPO 0 0 100 12 {grande.grupo}\n");
+    reportes::PedidoReporte pedido;
+    pedido.reporte = QStringLiteral("grupos");
+    OrigenAnotado ordena(true);
+    QString fallo;
+    try {
+        const LimiteArchivos limiteArchivos(64 * 1024);
+        ASSERT_TRUE(limiteArchivos.activo());
+        reportes::generaReporte(pedido, ordena);
+    } catch (const ErrorSistema& e) {
+        fallo = e.Description;
+    }
+    ASSERT_FALSE(ordena.consultas.isEmpty()) << fallo.toStdString();
+    EXPECT_TRUE(ordena.consultas.back().contains(QLatin1String(" ORDER BY [grande].[grupo]")));
+    EXPECT_TRUE(fallo.contains(QStringLiteral("No hay espacio para los archivos temporales en la carpeta temporal %1")
+                                   .arg(QDir(Rutas::carpetaTemporalPrograma()).absolutePath())))
+        << fallo.toStdString();
+    EXPECT_FALSE(fallo.contains(QLatin1String("demo.db"))) << fallo.toStdString();
+
+    const reportes::DocumentoReporte doc = reportes::generaReporte(pedido, ordena);
+    EXPECT_EQ(doc.filas.size(), 60000u);
+}
+
+// With no temporary folder to be had (TMP names a file) the database
+// sorts in memory: it writes its files nowhere else.
+TEST_F(OrigenDatos, SinCarpetaTemporalLaBaseOrdenaEnMemoria) {
+    llenaGrande();
+    entorno.escribe(QStringLiteral("archivo"), "x");
+    entorno.ambiente.variables.insert(QStringLiteral("TEMP"), QStringLiteral("x"));
+    entorno.ambiente.variables.insert(QStringLiteral("TMP"), entorno.archivo(QStringLiteral("archivo")));
+    ASSERT_TRUE(Rutas::carpetaTemporalPrograma().isEmpty());
+    reiniciaBasesDatos();
+    ASSERT_TRUE(abreBasePrincipal(entorno.archivo(QStringLiteral("demo.db"))).gOpenFlag);
+    QStringList archivos;
+    EXPECT_EQ(leeGrandeOrdenado(origen, archivos), 60000u);
+    EXPECT_TRUE(archivos.isEmpty()) << archivos.join(u' ').toStdString();
 }

@@ -3,6 +3,7 @@
 // and port; other codes give none (the library's own text stays).
 #include "platform/MensajesFallas.h"
 
+#include <cerrno>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -56,6 +57,15 @@ TEST(MensajesFallas, CadaFallaComunDaSuTextoConElArchivoOElServidor) {
          "No se puede abrir el archivo /datos/demo.db: verifique que exista y que su usuario pueda leerlo y "
          "modificarlo."},
         {"archivo inexistente", Falla::ArchivoInexistente, base, "No existe el archivo /datos/demo.db."},
+        {"errno: disco lleno", mensajes::DesdeErrno(ENOSPC), base, "No hay espacio en el disco para guardar /datos/demo.db."},
+        {"errno: límite de tamaño", mensajes::DesdeErrno(EFBIG), base,
+         "No hay espacio en el disco para guardar /datos/demo.db."},
+        {"errno: sin permiso", mensajes::DesdeErrno(EACCES), base,
+         "No se puede abrir el archivo /datos/demo.db: verifique que exista y que su usuario pueda leerlo y "
+         "modificarlo."},
+        {"temporales sin espacio", Falla::TemporalLleno, "/tmp/LX_TRANSP-1000",
+         "No hay espacio para los archivos temporales en la carpeta temporal /tmp/LX_TRANSP-1000: libere espacio en su "
+         "disco o indique otra carpeta temporal (TMP)."},
         {"odbc: sin servidor", mensajes::DesdeODBC(QStringLiteral("08001")), "SRV1\\GESTION",
          "No responde el servidor SRV1\\GESTION: verifique el nombre del servidor, el puerto y que el servicio esté "
          "en marcha."},
@@ -81,6 +91,7 @@ TEST(MensajesFallas, CadaFallaComunDaSuTextoConElArchivoOElServidor) {
         {"curl: otra", mensajes::DesdeCurl(CURLE_REMOTE_FILE_NOT_FOUND), smtp, ""},
         {"sqlite: otra", mensajes::DesdeSQLite(SQLITE_CONSTRAINT_UNIQUE), base, ""},
         {"odbc: otra", mensajes::DesdeODBC(QStringLiteral("23000")), "SRV1", ""},
+        {"errno: otro", mensajes::DesdeErrno(EIO), base, ""},
     };
     for (const Caso& c : casos) EXPECT_EQ(mensajes::Texto(c.falla, c.objeto).toStdString(), c.texto.toStdString()) << c.nombre;
 }

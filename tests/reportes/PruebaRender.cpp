@@ -2,6 +2,7 @@
 // fields, the detail table, formats and sub-reports.
 
 #include "common/Entorno.h"
+#include "common/LimiteArchivos.h"
 #include "platform/Rutas.h"
 #include "reportes/MotorErrores.h"
 #include "reportes/Render.h"
@@ -10,9 +11,8 @@
 #include "reportes/OrigenSqlitePrueba.h"
 
 #include <QDate>
-#include <csignal>
+#include <QDir>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace reportes;
 
@@ -178,6 +178,17 @@ TEST_F(PruebaRender, SinDetalleNoHayTabla) {
     EXPECT_TRUE(doc.columnas.isEmpty());
 }
 
+// The print date takes its pattern whole: a time in it prints the time of
+// the print (the clock stands at 14/12/2026 10:30).
+TEST_F(PruebaRender, FechaDeImpresionConSuHora) {
+    const DocumentoReporte doc = genera("TABLA ma_choferes\nFORMATO FECHA \"dd/MM/yyyy\"\nBANDA PieReporte\n"
+                                        "  ESPECIAL 0 0 90 12 FechaImpresion formato=\"dd/MM/yyyy hh:mm\"\n"
+                                        "  ESPECIAL 0 12 90 12 FechaImpresion\n"
+                                        "  ESPECIAL 0 24 90 12 FechaImpresion formato=\"yyyy-MM-dd\"\n");
+    EXPECT_EQ(textos(doc, 0), (QStringList{"PieReporte:14/12/2026 10:30", "PieReporte:14/12/2026",
+                                           "PieReporte:2026-12-14"}));
+}
+
 TEST_F(PruebaRender, UnaBandaMasAltaQueLaPaginaNoSeRepiteSinFin) {
     const DocumentoReporte doc = genera("PAGINA 100 100\nMARGENES 0 0 0 0\nTABLA ma_choferes\n"
                                         "BANDA Detalle alto=150\n  CAMPO 0 0 40 12 {ma_choferes.codigo}\n",
@@ -244,7 +255,7 @@ TEST(PruebaFormato, NumerosYFechas) {
 
 // The rows of a large report go to a temporary file; when the file cannot
 // be written (here the process may write no file over 16 KB) the print
-// stops with the engine's output error naming that file.
+// stops with the engine's output error naming that file and why.
 TEST(FilasEnArchivoTemporal, SiNoSePuedeEscribirElReporteSeDetieneConSuError) {
     EntornoPrueba entorno;
     OrigenSqlite origen;
@@ -254,21 +265,21 @@ TEST(FilasEnArchivoTemporal, SiNoSePuedeEscribirElReporteSeDetieneConSuError) {
     pedido.reporte = QStringLiteral("lx_prueba");
     const size_t limite = reportes::limiteFilasEnMemoria();
     reportes::fijaLimiteFilasEnMemoria(1);
-    struct rlimit antes {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
-    const auto senal = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit corto = antes;
-    corto.rlim_cur = 16 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &corto), 0);
     try {
+        const LimiteArchivos limiteArchivos(16 * 1024);
+        ASSERT_TRUE(limiteArchivos.activo());
         reportes::generaReporte(pedido, origen);
         ADD_FAILURE() << "no error";
     } catch (const ErrorSistema& e) {
         EXPECT_EQ(e.Number, reportes::NumeroErrorReporte::Salida);
         EXPECT_TRUE(e.Description.startsWith(QLatin1String("No se pudo escribir el archivo temporal con las filas del reporte"))) << e.Description.toStdString();
+        // The cause as the operator reads it: no room in the temporary folder.
+        EXPECT_TRUE(e.Description.endsWith(
+            QStringLiteral("No hay espacio para los archivos temporales en la carpeta temporal %1: libere espacio en "
+                           "su disco o indique otra carpeta temporal (TMP).")
+                .arg(QDir(Rutas::carpetaTemporalPrograma()).absolutePath())))
+            << e.Description.toStdString();
     }
-    setrlimit(RLIMIT_FSIZE, &antes);
-    std::signal(SIGXFSZ, senal);
     // Within the limit the same report prints from the file.
     const reportes::DocumentoReporte doc = reportes::generaReporte(pedido, origen);
     reportes::fijaLimiteFilasEnMemoria(limite);

@@ -40,6 +40,114 @@ QMutex& candado() {
     return m;
 }
 
+// Where SQLite writes its temporary files (sorts, temporary tables): the
+// program's temporary folder, like every other temporary file of the
+// program. Set for the process when a connection opens (SQLite reads it as
+// it makes each file).
+QString& carpetaTemporalSQLiteFijada() {
+    static QString c;
+    return c;
+}
+
+QString carpetaTemporalSQLite() {
+    QMutexLocker l(&candado());
+    return carpetaTemporalSQLiteFijada();
+}
+
+// Points SQLite's temporary files at the program's temporary folder; false
+// when there is none to be had (the connection then keeps them in memory
+// instead of writing them anywhere else).
+bool fijaCarpetaTemporalSQLite() {
+    QString carpeta = Rutas::carpetaTemporalPrograma();
+    if (carpeta.isEmpty()) return false;
+    if (carpeta.endsWith(u'/')) carpeta.chop(1);
+    QMutexLocker l(&candado());
+    if (carpeta != carpetaTemporalSQLiteFijada()) {
+        char* anterior = sqlite3_temp_directory;
+        sqlite3_temp_directory = sqlite3_mprintf("%s", carpeta.toUtf8().constData());
+        sqlite3_free(anterior);
+        carpetaTemporalSQLiteFijada() = carpeta;
+    }
+    return true;
+}
+
+// The system's files under a thin layer that notes a failed write to one
+// of SQLite's temporary files, so that a full disk there is told apart
+// from a full disk under the database. Other files are the system's own.
+namespace temporales {
+
+thread_local bool tFallaEscritura = false;
+
+struct Archivo {
+    sqlite3_file base;
+    sqlite3_file* real;   // the system's file, in the bytes that follow
+};
+
+sqlite3_vfs* gReal = nullptr;
+sqlite3_vfs gCapa;
+sqlite3_io_methods gMetodos;
+
+sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<Archivo*>(f)->real; }
+
+int cierra(sqlite3_file* f) { return real(f)->pMethods ? real(f)->pMethods->xClose(real(f)) : SQLITE_OK; }
+int lee(sqlite3_file* f, void* b, int n, sqlite3_int64 p) { return real(f)->pMethods->xRead(real(f), b, n, p); }
+int escribe(sqlite3_file* f, const void* b, int n, sqlite3_int64 p) {
+    const int rc = real(f)->pMethods->xWrite(real(f), b, n, p);
+    if (rc != SQLITE_OK) tFallaEscritura = true;
+    return rc;
+}
+int trunca(sqlite3_file* f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); }
+int sincroniza(sqlite3_file* f, int b) { return real(f)->pMethods->xSync(real(f), b); }
+int largo(sqlite3_file* f, sqlite3_int64* n) { return real(f)->pMethods->xFileSize(real(f), n); }
+int bloquea(sqlite3_file* f, int n) { return real(f)->pMethods->xLock(real(f), n); }
+int desbloquea(sqlite3_file* f, int n) { return real(f)->pMethods->xUnlock(real(f), n); }
+int reservado(sqlite3_file* f, int* r) { return real(f)->pMethods->xCheckReservedLock(real(f), r); }
+int control(sqlite3_file* f, int op, void* a) { return real(f)->pMethods->xFileControl(real(f), op, a); }
+int sector(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
+int caracteristicas(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
+
+int abre(sqlite3_vfs*, const char* nombre, sqlite3_file* f, int banderas, int* salida) {
+    constexpr int kTemporales = SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TRANSIENT_DB |
+                                SQLITE_OPEN_SUBJOURNAL;
+    if (!(banderas & kTemporales)) return gReal->xOpen(gReal, nombre, f, banderas, salida);
+    auto* a = reinterpret_cast<Archivo*>(f);
+    a->real = reinterpret_cast<sqlite3_file*>(a + 1);
+    const int rc = gReal->xOpen(gReal, nombre, a->real, banderas, salida);
+    a->base.pMethods = a->real->pMethods ? &gMetodos : nullptr;
+    return rc;
+}
+
+// The layer's name, registered once (not as the default).
+const char* nombre() {
+    static const char* const n = [] {
+        gReal = sqlite3_vfs_find(nullptr);
+        gCapa = *gReal;
+        gCapa.szOsFile = int(sizeof(Archivo)) + gReal->szOsFile;
+        gCapa.zName = "lx_temporales";
+        gCapa.pNext = nullptr;
+        gCapa.xOpen = abre;
+        // Version 1: no shared memory nor mapping, which temporary files never use.
+        gMetodos = sqlite3_io_methods{};
+        gMetodos.iVersion = 1;
+        gMetodos.xClose = cierra;
+        gMetodos.xRead = lee;
+        gMetodos.xWrite = escribe;
+        gMetodos.xTruncate = trunca;
+        gMetodos.xSync = sincroniza;
+        gMetodos.xFileSize = largo;
+        gMetodos.xLock = bloquea;
+        gMetodos.xUnlock = desbloquea;
+        gMetodos.xCheckReservedLock = reservado;
+        gMetodos.xFileControl = control;
+        gMetodos.xSectorSize = sector;
+        gMetodos.xDeviceCharacteristics = caracteristicas;
+        return sqlite3_vfs_register(&gCapa, 0) == SQLITE_OK ? gCapa.zName : nullptr;
+    }();
+    return n;
+}
+
+} // namespace temporales
+
 QString comillas(const QString& nombre) { return u'"' + QString(nombre).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
 // A table name as callers give it: "dbo.T", "[T]", " T ".
@@ -189,7 +297,12 @@ ErrorBackend BackendSQLite::error(int rc, const QString& mensaje) const {
     QString m = mensaje;
     if (m.isEmpty() && db_) m = QString::fromUtf8(sqlite3_errmsg(db_));
     if (m.isEmpty()) m = QString::fromUtf8(sqlite3_errstr(rc));
-    return ErrorBackend(erroresSentencia(traduceErrorSQLite(rc, m, kOrigen, archivo_)));
+    // A write to SQLite's temporary files (a sort) failed: they are in the
+    // program's temporary folder, not beside the database.
+    const bool soloTemporales = std::exchange(temporales::tFallaEscritura, false);
+    return ErrorBackend(erroresSentencia(traduceErrorSQLite(rc, m, kOrigen, archivo_,
+                                                            soloTemporales ? carpetaTemporalSQLite() : QString(),
+                                                            db_ ? sqlite3_system_errno(db_) : 0)));
 }
 
 void BackendSQLite::falla(int rc, const QString& mensaje) const { throw error(rc, mensaje); }
@@ -218,7 +331,7 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
     // One connection serves one thread: no locking on each call.
     const int banderas = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (creaArchivo_ ? SQLITE_OPEN_CREATE : 0);
     const QByteArray r = ruta.toUtf8();
-    int rc = sqlite3_open_v2(r.constData(), &db_, banderas, nullptr);
+    int rc = sqlite3_open_v2(r.constData(), &db_, banderas, temporales::nombre());
     try {
         if (rc != SQLITE_OK) falla(rc);
         sqlite3_extended_result_codes(db_, 1);
@@ -232,6 +345,7 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
         sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db_, 0x00080000 | 0x00100000);
         sqlite3_progress_handler(db_, 1000, &BackendSQLite::progreso, this);
         sqlite3_busy_timeout(db_, int(std::max<long>(p.timeoutConexion, 1) * 1000));
+        if (!fijaCarpetaTemporalSQLite()) ejecutaSimple("PRAGMA temp_store = MEMORY;");
         // Reading the catalog tells a database from any other file.
         ejecutaSimple("PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;");
     } catch (...) {

@@ -59,11 +59,16 @@ ErrorBackend errorTextoIlegible(const QString& origen) {
                                         origen)});
 }
 
-ErrorProveedor traduceErrorSQLite(int codigo, const QString& m, const QString& origen, const QString& archivo) {
+ErrorProveedor traduceErrorSQLite(int codigo, const QString& m, const QString& origen, const QString& archivo,
+                                  const QString& carpetaTemporal, int errnoSistema) {
     const int primario = codigo & 0xff;
     auto error = [&](long numero, long nativo, const char* estado, const QString& texto) {
         return errorProveedor(numero, nativo, QLatin1String(estado), texto, origen);
     };
+    if (!carpetaTemporal.isEmpty() &&
+        (primario == SQLITE_FULL ||
+         (primario == SQLITE_IOERR && mensajes::DesdeErrno(errnoSistema) == mensajes::Falla::DiscoLleno)))
+        return error(Err::FalloGeneral, 0, "HY000", mensajes::Texto(mensajes::Falla::TemporalLleno, carpetaTemporal));
     const QString detalle = QStringLiteral(" (") + m + u')';
     // The file's own failures in the operator's words, naming the file.
     const QString textoArchivo = mensajes::Texto(mensajes::DesdeSQLite(codigo), archivo);

@@ -57,9 +57,14 @@ ErrorBackend errorSinTransaccion(bool confirma, const QString& origen);
 // A SQLite failure (extended result code and message) as SQL Server's error.
 // The failures of the file itself (not a database, damaged, read-only, in
 // use, disk full, cannot be opened) are described in the operator's words,
-// naming `archivo` when given.
+// naming `archivo` when given. With `carpetaTemporal`, the connection was
+// writing nothing to the database but SQLite's own temporary files (a
+// sort), which go to that folder: no room to write them (a full disk, or
+// a failed write whose system error `errnoSistema` says so) names that
+// folder, never the database.
 ErrorProveedor traduceErrorSQLite(int codigoExtendido, const QString& mensaje, const QString& origen,
-                                  const QString& archivo = {});
+                                  const QString& archivo = {}, const QString& carpetaTemporal = {},
+                                  int errnoSistema = 0);
 
 // An ODBC diagnostic record as SQL Server's error; `dialecto` "SQLITE" reads
 // the message of the SQLite driver as traduceErrorSQLite does.
