@@ -15,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QGroupBox>
@@ -327,6 +328,7 @@ void FrmEnviar::Form_Load() {
             // never the name of a PDF that was not written.
             if (esReporte) {
                 archAdjunto = convertido ? pdf : QString();
+                pdfDeLaCarga_ = archAdjunto;
                 txtAttach->setText(archAdjunto);
             }
             return true;
@@ -404,6 +406,9 @@ void FrmEnviar::Descarga() {
 
 void FrmEnviar::Form_Unload() {
     FijaSalir();
+    // The PDF made from a report at load is this load's own work file.
+    if (!pdfDeLaCarga_.isEmpty()) QFile::remove(pdfDeLaCarga_);
+    pdfDeLaCarga_.clear();
     if (CerradoPorSalir) return;
     Rtf_Html_EliminarTemp(ArchivoWeb);
     EnvioManual = false;
@@ -419,7 +424,7 @@ void FrmEnviar::showEvent(QShowEvent* evento) {
 
 void FrmEnviar::closeEvent(QCloseEvent* evento) {
     if (enviando_) {
-        cancelaEnvio_ = true;
+        pideCancelar();
         evento->ignore();
         return;
     }
@@ -428,7 +433,7 @@ void FrmEnviar::closeEvent(QCloseEvent* evento) {
 }
 
 void FrmEnviar::reject() {
-    if (enviando_) cancelaEnvio_ = true;
+    if (enviando_) pideCancelar();
     else Descarga();
 }
 
@@ -438,7 +443,7 @@ bool FrmEnviar::teclaVentana(int tecla) {
     if (enviando_) {
         // While a mail goes out, Escape cancels it and the other keys of the
         // window do nothing.
-        if (tecla == Qt::Key_Escape) cancelaEnvio_ = true;
+        if (tecla == Qt::Key_Escape) pideCancelar();
         return tecla == Qt::Key_Escape || tecla == Qt::Key_F2 || tecla == Qt::Key_F5;
     }
     const bool email = optMetodoEnvio[0]->isChecked();
@@ -479,7 +484,7 @@ void FrmEnviar::keyPressEvent(QKeyEvent* evento) {
 
 void FrmEnviar::cmdExit_Click() {
     if (enviando_) {
-        cancelaEnvio_ = true;
+        pideCancelar();
         return;
     }
     FijaSalir();

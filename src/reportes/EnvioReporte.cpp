@@ -1,6 +1,11 @@
 #include "reportes/EnvioReporte.h"
 
 #include "platform/Dialogos.h"
+#include "platform/Rutas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -18,6 +23,13 @@ bool HayVentanaEnvio() { return static_cast<bool>(ventanaInstalada()); }
 void MuestraVentanaEnvio(const EnvioReporte& envio) {
     if (const VentanaEnvio& ventana = ventanaInstalada()) {
         ventana(envio);
+        // A file made in the program's temporary folder for this send is
+        // of no use once the window is done with it.
+        const QString carpeta = Rutas::carpetaTemporalPrograma();
+        const QFileInfo archivo(envio.archAdjunto);
+        if (!carpeta.isEmpty() && archivo.isFile() &&
+            QDir(carpeta).canonicalPath() == archivo.dir().canonicalPath())
+            QFile::remove(archivo.filePath());
         return;
     }
     dialogos().MsgBox(QStringLiteral("El reporte quedó grabado en el archivo:") + QStringLiteral("\r\n") + envio.archAdjunto,
