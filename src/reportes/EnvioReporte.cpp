@@ -23,11 +23,13 @@ bool HayVentanaEnvio() { return static_cast<bool>(ventanaInstalada()); }
 void MuestraVentanaEnvio(const EnvioReporte& envio) {
     if (const VentanaEnvio& ventana = ventanaInstalada()) {
         ventana(envio);
-        // A file made in the program's temporary folder for this send is
-        // of no use once the window is done with it.
+        // A saved report written to the program's temporary folder for this
+        // send is of no use once the window is done with it (the window
+        // removes the PDF it made from it).
         const QString carpeta = Rutas::carpetaTemporalPrograma();
         const QFileInfo archivo(envio.archAdjunto);
         if (!carpeta.isEmpty() && archivo.isFile() &&
+            archivo.fileName().contains(QLatin1String(".RPT"), Qt::CaseInsensitive) &&
             QDir(carpeta).canonicalPath() == archivo.dir().canonicalPath())
             QFile::remove(archivo.filePath());
         return;
