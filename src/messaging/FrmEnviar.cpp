@@ -5,6 +5,7 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "platform/AyudaControles.h"
 #include "platform/Dialogos.h"
+#include "platform/Rutas.h"
 #include "platform/Error.h"
 #include "platform/Utiles.h"
 #include "reportes/ArchivosReporte.h"
@@ -15,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -112,6 +114,15 @@ void InstalaVentanaEnvio() {
         v.PonTexto(QStringLiteral("Asunto"), envio.Asunto);
         v.MostrarAntes = envio.MostrarAntes;
         v.exec();
+        // A saved report written to the program's temporary folder for
+        // this send is of no use once the window is done with it (the PDF
+        // made from it goes at unload).
+        const QString carpeta = Rutas::carpetaTemporalPrograma();
+        const QFileInfo archivo(envio.archAdjunto);
+        if (!carpeta.isEmpty() && archivo.isFile() &&
+            archivo.fileName().contains(QLatin1String(".RPT"), Qt::CaseInsensitive) &&
+            QDir(carpeta).canonicalPath() == archivo.dir().canonicalPath())
+            QFile::remove(archivo.filePath());
     });
 }
 

@@ -373,5 +373,7 @@ void reiniciaFrmEnviar();
 
 // Installs the window as the sending window of the report hand-over: it
 // gets the file, the subject box is written (which loads it), MostrarAntes
-// is set and the window is shown modally without an owner.
+// is set and the window is shown modally without an owner. Once it closes,
+// a saved report (".RPT") handed over from the program's temporary folder
+// is removed.
 void InstalaVentanaEnvio();

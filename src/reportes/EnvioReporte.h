@@ -26,7 +26,5 @@ void estableceVentanaEnvio(VentanaEnvio ventana);
 // Whether a sending window is installed.
 bool HayVentanaEnvio();
 
-// Hands the file over (the installed window, or the notice). A saved
-// report (".RPT") of the program's temporary folder is removed once the
-// window returns.
+// Hands the file over (the installed window, or the notice).
 void MuestraVentanaEnvio(const EnvioReporte& envio);

@@ -485,12 +485,19 @@ TEST_F(EnvioCorreo, CancelarMientrasSeEnvia) {
         FrmEnviar& v = ventana(QStringLiteral("a@x.com"), entorno.archivo(QStringLiteral("grande.bin")));
         entorno.dialogos.respuestas = {1, 5, 1};
         bool enCurso = false;
-        // Well into the data, which the server has stopped reading.
-        QTimer::singleShot(2000, &v, [&, cancela = cancela] {
-            enCurso = !v.cmdSend->isEnabled();
-            QTest::keyClick(&v, Qt::Key_F2);
-            cancela(v);
+        // Half a second into the data (the server has its DATA), which the
+        // server has stopped reading.
+        QTimer mira;
+        QObject::connect(&mira, &QTimer::timeout, &v, [&, cancela = cancela] {
+            if (s.recibido().count("DATA\r\n") <= correos) return;
+            mira.stop();
+            QTimer::singleShot(500, &v, [&, cancela] {
+                enCurso = !v.cmdSend->isEnabled();
+                QTest::keyClick(&v, Qt::Key_F2);
+                cancela(v);
+            });
         });
+        mira.start(50);
         f2(v);
         ++correos;
         EXPECT_TRUE(enCurso) << nombre;
@@ -525,11 +532,17 @@ TEST_F(EnvioCorreo, RespuestaFinalTardia) {
         FrmEnviar& v = ventana(QStringLiteral("a@x.com"));
         entorno.dialogos.respuestas = {1, 5, 1};
         QStringList estado;
-        if (c.cancela)
-            QTimer::singleShot(2000, &v, [&] {
+        // Escape a second after the server has read the end of the data.
+        QTimer mira;
+        QObject::connect(&mira, &QTimer::timeout, &v, [&] {
+            if (!s.recibido().contains("\r\n.\r\n")) return;
+            mira.stop();
+            QTimer::singleShot(1000, &v, [&] {
                 QTest::keyClick(&v, Qt::Key_Escape);
                 for (int i = 0; i < v.lstStatus->count(); ++i) estado << v.lstStatus->item(i)->text();
             });
+        });
+        if (c.cancela) mira.start(50);
         f2(v);
         EXPECT_EQ(s.cantidad(), 1) << c.nombre;
         EXPECT_TRUE(entorno.dialogos.mostrados.empty()) << c.nombre << " " << todoLoMostrado().toStdString();
