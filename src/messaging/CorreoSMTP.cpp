@@ -257,7 +257,18 @@ struct Transferencia {
     const std::atomic<bool>* cancelar = nullptr;   // the caller's
     std::atomic<bool> abandonar{false};            // the caller's event loop ended
     enum class Corte { Ninguno, SinProgreso, Cancelado } corte = Corte::Ninguno;
+    // The whole message went to libcurl: the end of the data follows, and
+    // from then on only the server's reply tells whether it took the mail.
+    std::atomic<bool> finDeDatos{false};
+    std::atomic<bool>* avisaFinDeDatos = nullptr;  // the caller's
+    QByteArray respuestaFinal;         // the server's reply to the end of the data
+    bool ofreceStartTLS = false;       // the server's EHLO reply offered STARTTLS
+    QByteArray metodosAuth;            // the login methods it offered
 };
+
+// The mail standard gives the server up to ten minutes to answer the end
+// of the data.
+constexpr auto kEsperaRespuestaFinal = std::chrono::minutes(10);
 
 size_t leeDatos(char* destino, size_t tam, size_t n, void* usuario) {
     auto* t = static_cast<Transferencia*>(usuario);
@@ -265,7 +276,13 @@ size_t leeDatos(char* destino, size_t tam, size_t n, void* usuario) {
     const size_t k = std::min(quedan, tam * n);
     memcpy(destino, t->datos->constData() + t->posicion, k);
     t->posicion += qsizetype(k);
-    if (k) t->ultimoAvance = Reloj::now();
+    t->ultimoAvance = Reloj::now();
+    // libcurl asks for no more than the size it was given: the last bytes
+    // handed over are the end.
+    if (t->posicion >= t->datos->size()) {
+        t->finDeDatos = true;
+        if (t->avisaFinDeDatos) *t->avisaFinDeDatos = true;
+    }
     return k;
 }
 
@@ -276,9 +293,18 @@ size_t recibeRespuesta(char* datos, size_t tam, size_t n, void* usuario) {
     auto* t = static_cast<Transferencia*>(usuario);
     t->ultimoAvance = Reloj::now();
     const QByteArray linea = QByteArray(datos, qsizetype(tam * n)).trimmed();
-    if (linea.size() >= 3 && (linea[0] == '4' || linea[0] == '5') && isdigit(uchar(linea[1])) &&
-        isdigit(uchar(linea[2])))
-        t->respuesta = linea;
+    const bool codigo = linea.size() >= 3 && isdigit(uchar(linea[0])) && isdigit(uchar(linea[1])) &&
+                        isdigit(uchar(linea[2]));
+    if (codigo && (linea[0] == '4' || linea[0] == '5')) t->respuesta = linea;
+    if (codigo && linea.startsWith("250") && linea.size() > 4) {
+        const QByteArray capacidad = linea.mid(4).trimmed().toUpper();
+        if (capacidad == "STARTTLS") t->ofreceStartTLS = true;
+        else if (capacidad.startsWith("AUTH ")) t->metodosAuth = capacidad.mid(5).trimmed();
+    }
+    // The first reply after the data is the one to its end (a line of a
+    // reply in several lines has "-" after the code).
+    if (codigo && t->finDeDatos && t->respuestaFinal.isEmpty() && (linea.size() == 3 || linea[3] != '-'))
+        t->respuestaFinal = linea;
     return tam * n;
 }
 
@@ -295,8 +321,15 @@ int avance(void* usuario, curl_off_t, curl_off_t bajado, curl_off_t, curl_off_t 
         t->ultimoAvance = ahora;
     }
     if (t->corte == Transferencia::Corte::Ninguno) {
-        if ((t->cancelar && t->cancelar->load()) || t->abandonar.load()) t->corte = Transferencia::Corte::Cancelado;
-        else if (ahora - t->ultimoAvance >= t->limite) t->corte = Transferencia::Corte::SinProgreso;
+        // Once the end of the data is out, neither a cancel nor the stall
+        // limit ends the wait for its reply: cutting it would leave a mail
+        // the server may have taken reported as unsent.
+        const bool esperaFinal = t->finDeDatos && t->respuestaFinal.isEmpty();
+        const bool cancela = t->abandonar.load() || (!esperaFinal && t->cancelar && t->cancelar->load());
+        const Reloj::duration limite = esperaFinal ? std::max(t->limite, Reloj::duration(kEsperaRespuestaFinal))
+                                                   : t->limite;
+        if (cancela) t->corte = Transferencia::Corte::Cancelado;
+        else if (ahora - t->ultimoAvance >= limite) t->corte = Transferencia::Corte::SinProgreso;
     }
     return t->corte == Transferencia::Corte::Ninguno ? 0 : 1;
 }
@@ -372,8 +405,10 @@ void preparaTransferencia(CURL* easy, const Conexion& c, const Sobre& sobre, Tra
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, descarta);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, std::min(c.esperaConexion, limite));
-    // The stall check below ends a silent server first; this is only a backstop.
-    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, limite + 10);
+    // The stall check below ends a silent server first; this is only a
+    // backstop, past the longest wait (the one for the end of the data).
+    const long esperaFinal = long(std::chrono::seconds(kEsperaRespuestaFinal).count());
+    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(limite, esperaFinal) + 10);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, avance);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
@@ -395,10 +430,28 @@ void preparaTransferencia(CURL* easy, const Conexion& c, const Sobre& sobre, Tra
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
 }
 
+// Whether a server's login methods include one of user and password.
+bool ofreceUsuarioYClave(const QByteArray& metodos) {
+    static const QByteArrayList conClave = {"PLAIN", "LOGIN", "CRAM-MD5", "DIGEST-MD5", "NTLM"};
+    return std::ranges::any_of(metodos.split(' '), [](const QByteArray& m) { return conClave.contains(m); });
+}
+
 // What the transfer's end means to the operator.
 Falla fallaDelEnvio(CURLcode rc, const Transferencia& t, const Conexion& c, int puerto, long limite,
                     const char* detalle) {
+    const QString donde = mensajes::ServidorPuerto(c.servidor.host, puerto);
     // A mail the server accepted stays sent, whatever happened at QUIT.
+    if (t.respuestaFinal.startsWith('2')) return {};
+    // The end of the data went out and no reply came: the server may hold
+    // the mail, so it is never called unsent.
+    if (rc != CURLE_OK && t.finDeDatos && t.respuestaFinal.isEmpty()) {
+        Falla f{ErrorSMTPOtro,
+                QStringLiteral("El servidor de correo %1 no respondió al fin del correo: el servidor pudo haberlo "
+                               "recibido. Verifique con el destinatario antes de enviarlo de nuevo.")
+                    .arg(donde)};
+        f.incierto = true;
+        return f;
+    }
     if (rc != CURLE_OK && t.corte == Transferencia::Corte::Cancelado)
         return {ErrorSMTPOtro, QStringLiteral("Envío cancelado por el operador.")};
     if (rc != CURLE_OK && t.corte == Transferencia::Corte::SinProgreso)
@@ -408,10 +461,27 @@ Falla fallaDelEnvio(CURLcode rc, const Transferencia& t, const Conexion& c, int 
     // The operator reads what failed and where, in the table's words; a
     // refusal of the server is its own reply.
     const mensajes::Falla tipo = mensajes::DesdeCurl(rc);
-    const QString donde = mensajes::ServidorPuerto(c.servidor.host, puerto);
     switch (rc) {
     case CURLE_OK: return {};
-    case CURLE_LOGIN_DENIED: return {ErrorLogin, QStringLiteral("La dirección de correo y/o la contraseña no son correctas.")};
+    case CURLE_LOGIN_DENIED:
+        // No refusal from the server, which offers no method of user and password.
+        if (t.respuesta.isEmpty() && !ofreceUsuarioYClave(t.metodosAuth))
+            return {ErrorSMTPOtro,
+                    QStringLiteral("El servidor de correo %1 no acepta usuario y contraseña (solo ofrece: %2): no se "
+                                   "intentó la contraseña. Use un servidor o una cuenta que acepte usuario y "
+                                   "contraseña.")
+                        .arg(donde, t.metodosAuth.isEmpty() ? QStringLiteral("ningún método")
+                                                            : QString::fromLatin1(t.metodosAuth))};
+        return {ErrorLogin, QStringLiteral("La dirección de correo y/o la contraseña no son correctas.")};
+    case CURLE_WEIRD_SERVER_REPLY:
+        if (t.respuesta.isEmpty()) {
+            const QString cuando = t.ofreceStartTLS ? QStringLiteral(" al pedido de conexión segura (STARTTLS)")
+                                                    : QString();
+            return {ErrorSMTPOtro, QStringLiteral("El servidor de correo %1 respondió de forma inesperada%2: no se "
+                                                  "envió el correo. Verifique el servidor de correo.")
+                                       .arg(donde, cuando)};
+        }
+        break;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
     case CURLE_OPERATION_TIMEDOUT:
@@ -456,6 +526,7 @@ Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, c
     t.datos = &datos;
     t.limite = std::chrono::seconds(limite);
     t.cancelar = c.cancelar;
+    t.avisaFinDeDatos = c.datosEnviados;
     sobre.desde = '<' + de.trimmed().toUtf8() + '>';
     for (const QString& p : para)
         sobre.destinos = curl_slist_append(sobre.destinos, ('<' + p.toUtf8() + '>').constData());

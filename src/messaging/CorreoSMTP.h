@@ -21,8 +21,12 @@
 // account's own server (Conexion::claveSinTLS).
 //
 // A send that moves no byte for Conexion::esperaSinProgreso seconds (a
-// server that stops reading the data, or never answers its end) fails with
-// a message, and so does a send cancelled through Conexion::cancelar.
+// server that stops reading the data, or never answers a command) fails
+// with a message, and so does a send cancelled through Conexion::cancelar.
+// Once the end of the data is sent the outcome is the server's reply to
+// it: neither limit nor cancel cuts that wait (up to ten minutes, the mail
+// standard's), and when the reply never comes the failure says the server
+// may have taken the mail (Falla::incierto).
 
 #include "platform/MensajesFallas.h"
 
@@ -84,6 +88,9 @@ struct Falla {
     long numero = 0;
     QString texto;
     mensajes::Falla tipo = mensajes::Falla::Otra;   // what failed, when the library said
+    // The whole mail went out and the server's reply to its end never came:
+    // the server may have taken it.
+    bool incierto = false;
 };
 
 // Empty when no header field holds a CR, an LF or a NUL; else the failure
@@ -113,6 +120,9 @@ struct Conexion {
     long esperaSinProgreso = EsperaSinProgreso;   // seconds without a byte moving
     // Set (from any thread) to cancel the send in progress.
     const std::atomic<bool>* cancelar = nullptr;
+    // Set by the transfer once the whole mail went out (the wait for the
+    // server's reply to its end is not cancelled).
+    std::atomic<bool>* datosEnviados = nullptr;
 };
 
 // Sends the built message from `de` to every address of `para`. Returns an

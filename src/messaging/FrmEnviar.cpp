@@ -5,6 +5,7 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "platform/AyudaControles.h"
 #include "platform/Dialogos.h"
+#include "platform/Rutas.h"
 #include "platform/Error.h"
 #include "platform/Utiles.h"
 #include "reportes/ArchivosReporte.h"
@@ -15,6 +16,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QGroupBox>
@@ -111,6 +114,15 @@ void InstalaVentanaEnvio() {
         v.PonTexto(QStringLiteral("Asunto"), envio.Asunto);
         v.MostrarAntes = envio.MostrarAntes;
         v.exec();
+        // A saved report written to the program's temporary folder for
+        // this send is of no use once the window is done with it (the PDF
+        // made from it goes at unload).
+        const QString carpeta = Rutas::carpetaTemporalPrograma();
+        const QFileInfo archivo(envio.archAdjunto);
+        if (!carpeta.isEmpty() && archivo.isFile() &&
+            archivo.fileName().contains(QLatin1String(".RPT"), Qt::CaseInsensitive) &&
+            QDir(carpeta).canonicalPath() == archivo.dir().canonicalPath())
+            QFile::remove(archivo.filePath());
     });
 }
 
@@ -327,6 +339,7 @@ void FrmEnviar::Form_Load() {
             // never the name of a PDF that was not written.
             if (esReporte) {
                 archAdjunto = convertido ? pdf : QString();
+                pdfDeLaCarga_ = archAdjunto;
                 txtAttach->setText(archAdjunto);
             }
             return true;
@@ -404,6 +417,9 @@ void FrmEnviar::Descarga() {
 
 void FrmEnviar::Form_Unload() {
     FijaSalir();
+    // The PDF made from a report at load is this load's own work file.
+    if (!pdfDeLaCarga_.isEmpty()) QFile::remove(pdfDeLaCarga_);
+    pdfDeLaCarga_.clear();
     if (CerradoPorSalir) return;
     Rtf_Html_EliminarTemp(ArchivoWeb);
     EnvioManual = false;
@@ -419,7 +435,7 @@ void FrmEnviar::showEvent(QShowEvent* evento) {
 
 void FrmEnviar::closeEvent(QCloseEvent* evento) {
     if (enviando_) {
-        cancelaEnvio_ = true;
+        pideCancelar();
         evento->ignore();
         return;
     }
@@ -428,7 +444,7 @@ void FrmEnviar::closeEvent(QCloseEvent* evento) {
 }
 
 void FrmEnviar::reject() {
-    if (enviando_) cancelaEnvio_ = true;
+    if (enviando_) pideCancelar();
     else Descarga();
 }
 
@@ -438,7 +454,7 @@ bool FrmEnviar::teclaVentana(int tecla) {
     if (enviando_) {
         // While a mail goes out, Escape cancels it and the other keys of the
         // window do nothing.
-        if (tecla == Qt::Key_Escape) cancelaEnvio_ = true;
+        if (tecla == Qt::Key_Escape) pideCancelar();
         return tecla == Qt::Key_Escape || tecla == Qt::Key_F2 || tecla == Qt::Key_F5;
     }
     const bool email = optMetodoEnvio[0]->isChecked();
@@ -479,7 +495,7 @@ void FrmEnviar::keyPressEvent(QKeyEvent* evento) {
 
 void FrmEnviar::cmdExit_Click() {
     if (enviando_) {
-        cancelaEnvio_ = true;
+        pideCancelar();
         return;
     }
     FijaSalir();

@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QVariant>
 #include "db/ProcesaError.h"
+#include "messaging/CorreoSMTP.h"
 #include <atomic>
 #include <vector>
 
@@ -125,8 +126,8 @@ public:
     // message, the panels are placed, the account is loaded and the window
     // prepared, and "De" gets the sender address.
     void Form_Load();
-    // The unload step, then the window hides and its controls are made anew
-    // for the next load.
+    // The unload step (the PDF the load made from a report is removed), then
+    // the window hides and its controls are made anew for the next load.
     void Descarga();
     void Form_Unload();
 
@@ -311,13 +312,15 @@ private:
     void muestraEspera(bool visible);
     // Appends the link line to the WhatsApp message when there is a link.
     void agregaLinkAlMensaje();
+    // The PDF the load step made from a report (removed at unload).
+    QString pdfDeLaCarga_;
     // Work folder of the prepared e-mail (its style sheet goes there).
     QString CarpetaTrabajo;
     // The operator left the error dialog of document e-mailing.
     bool abandonaEnvio_ = false;
     TrasError trampaEnvio(const ErrorSistema& e);
 
-    // Sending account (loaded by CargaCuentaEmail).
+    // Sending account (loaded by CargaCuentaEmail, and again at each send).
     QString TipoCuenta, UsuarioCuenta, PasswordCuenta, NombreCuenta, ServidorOtro, PuertoCuenta, DireccionDe;
     QString MensajeHTML;   // the message box as HTML (blanks and line ends kept)
     // True while a mail goes out: the window keeps taking input, and the
@@ -325,6 +328,21 @@ private:
     // leaving; the other controls wait, disabled.
     bool enviando_ = false;
     std::atomic<bool> cancelaEnvio_{false};
+    // Set by the transfer once the whole mail went out: then only the
+    // server's reply ends the send, and a cancel is told so.
+    std::atomic<bool> correoSalio_{false};
+    void pideCancelar();
+    // The last send ended without the server's reply to the mail's end.
+    bool envioIncierto_ = false;
+    // The account in use is the system's own (no user name was found).
+    bool cuentaAutomatica_ = false;
+    // Host, port and protection of the loaded account.
+    correo::Servidor servidorCuenta() const;
+    // The sender address of the mail: the account's, else the "De" box.
+    QString direccionRemitente();
+    // The settings whose blank values leave the mail without a user, a
+    // server or a sender, by their keys (empty when none is missing).
+    QStringList ajustesFaltantes();
     void marcaEnvio(bool enCurso);
     // Sends the boxes to the address in "Para"; false when the operator
     // abandoned the send in the error dialog.
@@ -355,5 +373,7 @@ void reiniciaFrmEnviar();
 
 // Installs the window as the sending window of the report hand-over: it
 // gets the file, the subject box is written (which loads it), MostrarAntes
-// is set and the window is shown modally without an owner.
+// is set and the window is shown modally without an owner. Once it closes,
+// a saved report (".RPT") handed over from the program's temporary folder
+// is removed.
 void InstalaVentanaEnvio();

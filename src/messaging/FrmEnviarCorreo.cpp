@@ -118,9 +118,9 @@ QString preparaPagina(const QString& ruta, std::vector<correo::ParteRelacionada>
 
 // The failure's message box, by its number. A server that does not answer
 // at all is named, with what to check: the network itself is up.
-void avisaFalla(const ErrorSistema& e, mensajes::Falla tipo) {
+void avisaFalla(const ErrorSistema& e, mensajes::Falla tipo, bool incierto) {
     QString texto = e.Description;
-    QString titulo = QStringLiteral(" No se envió el correo. ");
+    QString titulo = incierto ? QStringLiteral(" Envío sin confirmar ") : QStringLiteral(" No se envió el correo. ");
     switch (e.Number) {
     case correo::ErrorCuenta:
         texto = QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta");
@@ -223,7 +223,8 @@ void FrmEnviar::CargaCuenta() {
         if (campo->trimmed().isEmpty()) *campo = ajuste(QLatin1String(clave));
 
     // No user name anywhere: the system's own account, kept in the settings.
-    if (UsuarioCuenta.trimmed().isEmpty()) {
+    cuentaAutomatica_ = UsuarioCuenta.trimmed().isEmpty();
+    if (cuentaAutomatica_) {
         UsuarioCuenta = ajuste(QStringLiteral("EMAIL_AUTOMATICO_DIRECCION"));
         TipoCuenta = QStringLiteral("Otro");
         PasswordCuenta = utiles().Decodifica(ajuste(QStringLiteral("EMAIL_AUTOMATICO_CLAVE")));
@@ -284,6 +285,20 @@ void FrmEnviar::cmdSend_Click() {
                           QStringLiteral("Aviso al Operador"));
         return;
     }
+    // The account as it stands now: a setting changed while the window is
+    // open counts at the next send.
+    try {
+        CargaCuenta();
+    } catch (const ErrorSistema& e) {
+        ProcesaError(e);
+        return;
+    }
+    if (const QStringList faltan = ajustesFaltantes(); !faltan.isEmpty()) {
+        dialogos().MsgBox(QStringLiteral("Faltan Datos. Verifique su Configuracion") + QStringLiteral("\r\n") +
+                              QStringLiteral("Ajustes sin valor: ") + faltan.join(QStringLiteral(", ")),
+                          Estilo::Critical, QStringLiteral("Error al enviar correo"));
+        return;
+    }
     bool abandonado = false;
     if (Texto(QStringLiteral("Para")).trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) != 0) {
         abandonado = !EnviaUnaDireccion();
@@ -311,9 +326,44 @@ void FrmEnviar::cmdSend_Click() {
     }
 }
 
+correo::Servidor FrmEnviar::servidorCuenta() const {
+    return correo::EligeServidor(TipoCuenta, ServidorOtro, PuertoCuenta, ajuste(QStringLiteral("EMAIL_HOST_HOTMAIL")),
+                                 ajuste(QStringLiteral("EMAIL_HOST_GMAIL")));
+}
+
+QString FrmEnviar::direccionRemitente() {
+    if (UsuarioCuenta.isEmpty()) return Texto(QStringLiteral("De"));
+    return DireccionDe.isEmpty() ? UsuarioCuenta : DireccionDe;
+}
+
+QStringList FrmEnviar::ajustesFaltantes() {
+    QStringList r;
+    if (UsuarioCuenta.trimmed().isEmpty()) r << QStringLiteral("email_usuario (o EMAIL_AUTOMATICO_DIRECCION)");
+    if (servidorCuenta().host.trimmed().isEmpty()) {
+        const auto es = [this](const char* t) {
+            return TipoCuenta.trimmed().compare(QLatin1String(t), Qt::CaseInsensitive) == 0;
+        };
+        if (cuentaAutomatica_) r << QStringLiteral("EMAIL_AUTOMATICO_SERVIDOR");
+        else if (es("Otro")) r << QStringLiteral("eMail_OtroServer");
+        else if (es("Hotmail")) r << QStringLiteral("EMAIL_HOST_HOTMAIL");
+        else if (es("Gmail")) r << QStringLiteral("EMAIL_HOST_GMAIL");
+        else r << QStringLiteral("email_server (Otro, Gmail o Hotmail)");
+    }
+    if (direccionRemitente().trimmed().isEmpty()) r << QStringLiteral("eMail_De");
+    return r;
+}
+
+void FrmEnviar::pideCancelar() {
+    cancelaEnvio_ = true;
+    if (correoSalio_ && lstStatus->count() < 2)
+        lstStatus->addItem(QStringLiteral("El correo ya salió: se espera la respuesta del servidor, que dice si lo "
+                                          "recibió (hasta 10 minutos)."));
+}
+
 void FrmEnviar::marcaEnvio(bool enCurso) {
     enviando_ = enCurso;
     cancelaEnvio_ = false;
+    correoSalio_ = false;
     for (QWidget* w : std::initializer_list<QWidget*>{Frame1, Frame3, frameWhatsapp, txtfields_[0], txtfields_[1],
                                                       CmdConsultar})
         w->setEnabled(!enCurso);
@@ -341,22 +391,17 @@ bool FrmEnviar::EnviaUnaDireccion() {
             return true;
         },
         [&] {
-            const QString texto = Texto(QStringLiteral("Mensaje"));
-            MensajeHTML = QString(texto).replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))
+            // What was typed is text: its "<" and "&" are shown, not read as markup.
+            MensajeHTML = Texto(QStringLiteral("Mensaje")).toHtmlEscaped()
+                              .replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))
                               .replace(QStringLiteral("\r\n"), QStringLiteral("<br />"));
-            servidor = correo::EligeServidor(TipoCuenta, ServidorOtro, PuertoCuenta,
-                                             ajuste(QStringLiteral("EMAIL_HOST_HOTMAIL")),
-                                             ajuste(QStringLiteral("EMAIL_HOST_GMAIL")));
+            servidor = servidorCuenta();
             return true;
         },
         [&] {
             m.para = correo::DireccionesDe(Texto(QStringLiteral("Para")));
-            if (UsuarioCuenta.isEmpty()) {
-                m.direccionDe = Texto(QStringLiteral("De"));
-            } else {
-                m.nombreDe = NombreCuenta;
-                m.direccionDe = DireccionDe.isEmpty() ? UsuarioCuenta : DireccionDe;
-            }
+            m.direccionDe = direccionRemitente();
+            if (!UsuarioCuenta.isEmpty()) m.nombreDe = NombreCuenta;
             m.asunto = Texto(QStringLiteral("Asunto"));
             m.fecha = QDateTime::currentDateTime();
             const correo::Falla f = correo::ValidaEncabezados(m);
@@ -365,8 +410,9 @@ bool FrmEnviar::EnviaUnaDireccion() {
             return true;
         },
         [&] {
+            // Without a page the body is the message as typed, its line breaks kept.
             if (!WebBrowser1->isVisibleTo(this) || ArchivoWeb.isEmpty()) {
-                m.html = Texto(QStringLiteral("Mensaje"));
+                m.html = MensajeHTML;
                 return true;
             }
             m.html = cuerpoConPagina(ArchivoWeb, MensajeHTML, m.relacionadas);
@@ -386,11 +432,13 @@ bool FrmEnviar::EnviaUnaDireccion() {
         [&] {
             // Nothing goes out unless the whole message was built.
             if (!armado) return true;
-            const correo::Conexion c = conexionCuenta(servidor, UsuarioCuenta, PasswordCuenta, &cancelaEnvio_);
+            correo::Conexion c = conexionCuenta(servidor, UsuarioCuenta, PasswordCuenta, &cancelaEnvio_);
+            c.datosEnviados = &correoSalio_;
             marcaEnvio(true);
             const correo::Falla f = correo::EnviaSMTP(c, m.direccionDe, m.para, datos);
             marcaEnvio(false);
             tipoFalla = f.tipo;
+            envioIncierto_ = f.incierto;
             if (f.numero) throw ErrorSistema(f.numero, f.texto, QStringLiteral("FrmEnviar"));
             enviado = true;
             return true;
@@ -401,12 +449,19 @@ bool FrmEnviar::EnviaUnaDireccion() {
             return true;
         },
     };
+    envioIncierto_ = false;
     EjecutaPasos(pasos, [&](const ErrorSistema& e) {
         falla = e.Description;
         servicioAuxiliar().EjecutaServicio();
-        avisaFalla(e, tipoFalla);
+        avisaFalla(e, tipoFalla, envioIncierto_);
         cursorNormal();
-        const TrasError t = trasRespuesta(ProcesaError(e));
+        TrasError t = trasRespuesta(ProcesaError(e));
+        // The server may hold the mail: a second copy goes only when the operator says so.
+        if (t == TrasError::Reintentar && envioIncierto_ &&
+            dialogos().MsgBox(QStringLiteral("El servidor pudo haber recibido el correo. ¿Enviarlo de nuevo?"),
+                              Estilo::YesNo + Estilo::Question + Estilo::DefaultButton2,
+                              QStringLiteral(" Envío sin confirmar ")) != Respuesta::Yes)
+            t = TrasError::Siguiente;
         if (t == TrasError::Salir) salir = true;
         return t;
     });
@@ -423,7 +478,8 @@ void FrmEnviar::informaResultado(bool enviado, const QString& falla) {
         RegistraEnvioOK();
     } else {
         seEnvio = false;
-        dialogos().MsgBox(falla, Estilo::Critical, QStringLiteral(" Error al enviar el amil "));
+        dialogos().MsgBox(falla, Estilo::Critical,
+                          envioIncierto_ ? QStringLiteral(" Envío sin confirmar ") : QStringLiteral(" Error al enviar el amil "));
         RegistraEnvioFallido(falla);
     }
 }

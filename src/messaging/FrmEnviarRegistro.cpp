@@ -98,7 +98,8 @@ void FrmEnviar::RegistraEnvioOK() {
 
 void FrmEnviar::RegistraEnvioFallido(const QString& TextoError) {
     if (MostrarAntes)
-        dialogos().MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: ") +
+        dialogos().MsgBox((envioIncierto_ ? QStringLiteral("El envío del Email no se pudo confirmar: ")
+                                          : QStringLiteral("El envío del Email falló por las posibles razones:: ")) +
                               QStringLiteral("\r\n") + TextoError,
                           Estilo::OKOnly, QApplication::applicationName());
     lblProgress->clear();

@@ -47,6 +47,16 @@ protected:
         ajustes[QStringLiteral("EMAIL_CLAVE_SIN_TLS")] = QStringLiteral("SI");
     }
 
+    // A case of a table starts afresh: no log rows, a new window, nothing
+    // shown, the account pointed at the server.
+    void nuevoCaso(const ServidorSMTP& s) {
+        ejecuta(QStringLiteral("DELETE FROM MA_EMAILMOV"));
+        reiniciaFrmEnviar();
+        entorno.dialogos.mostrados.clear();
+        avisos.clear();
+        cuentaOtro(s);
+    }
+
     // The window shown with the boxes filled; F2 is pressed by the caller.
     FrmEnviar& ventana(const QString& para, const QString& adjuntos = {}) {
         FrmEnviar& v = muestra();
@@ -180,7 +190,8 @@ TEST_F(EnvioCorreo, SinPaginaVariasDireccionesUnCorreo) {
     f2(v);
     ASSERT_EQ(s.cantidad(), 1) << todoLoMostrado().toStdString();
     const QJsonObject m = s.lee(1);
-    EXPECT_EQ(m[QStringLiteral("html")].toString().trimmed(), QStringLiteral("Estimados:\nAdjuntamos el reporte."));
+    EXPECT_EQ(m[QStringLiteral("html")].toString().trimmed(),
+              QStringLiteral("Estimados:<br />Adjuntamos&nbsp;el&nbsp;reporte."));
     EXPECT_EQ(m[QStringLiteral("adjuntos")].toArray().size(), 0);
     EXPECT_EQ(s.sobre(1)[QStringLiteral("para")].toArray(),
               (QJsonArray{QStringLiteral("a@x.com"), QStringLiteral("b@x.com"), QStringLiteral("c@x.com")}));
@@ -292,10 +303,7 @@ TEST_F(EnvioCorreo, RechazosAntesDeConectar) {
     };
     escribe(QStringLiteral("pagina.htm"), "<html></html>");
     for (const Caso& c : casos) {
-        ejecuta(QStringLiteral("DELETE FROM MA_EMAILMOV"));
-        reiniciaFrmEnviar();
-        entorno.dialogos.mostrados.clear();
-        cuentaOtro(s);
+        nuevoCaso(s);
         if (c.campo == QLatin1String("Nombre")) {
             // The name comes from the settings when the user's row has none.
             ejecuta(QStringLiteral("UPDATE TA_USUARIOS SET Email_Nombre=NULL WHERE nombre='demo'"));
@@ -421,23 +429,25 @@ TEST_F(EnvioCorreo, ServidorDetenidoCortaElEnvio) {
         const char* modo;
         bool grande;
         bool enviado;
+        const char* texto;   // of the failure
     };
-    for (const Caso& c : {Caso{"datos", true, false}, Caso{"punto", false, false}, Caso{"quit", false, true}}) {
+    // Once the end of the data is out the send waits for its reply, past
+    // the limit: the server's own refusal is what the operator reads.
+    for (const Caso& c : {Caso{"datos", true, false, "no avanzó durante 2 segundos"},
+                          Caso{"punto", false, false, "451 4.3.0 Demasiado tarde"},
+                          Caso{"quit", false, true, ""}}) {
         // The server waits 8 seconds before giving up: well past the 2 of the limit.
         ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--colgar"), QLatin1String(c.modo),
                                                  QStringLiteral("--colgar-segundos"), QStringLiteral("8")});
         ASSERT_TRUE(s.listo()) << s.error.toStdString();
-        ejecuta(QStringLiteral("DELETE FROM MA_EMAILMOV"));
-        reiniciaFrmEnviar();
-        entorno.dialogos.mostrados.clear();
-        avisos.clear();
-        cuentaOtro(s);
+        nuevoCaso(s);
         ajustes[QStringLiteral("EMAIL_ESPERA_SIN_PROGRESO")] = QStringLiteral("2");
         FrmEnviar& v = ventana(QStringLiteral("a@x.com"), c.grande ? entorno.archivo(QStringLiteral("grande.bin")) : QString());
         entorno.dialogos.respuestas = {1, 5, 1};
         f2(v);
-        // The send ended on its own limit, not because the server gave up.
-        EXPECT_FALSE(s.seRindio()) << c.modo;
+        // The send ended on its own limit, not because the server gave up,
+        // unless it was waiting for the reply to the end of the data.
+        EXPECT_EQ(s.seRindio(), QLatin1String(c.modo) == QLatin1String("punto")) << c.modo;
         const auto r = registro();
         ASSERT_EQ(r.size(), 1u) << c.modo;
         EXPECT_TRUE(v.isVisible()) << c.modo;
@@ -450,18 +460,20 @@ TEST_F(EnvioCorreo, ServidorDetenidoCortaElEnvio) {
         }
         ASSERT_FALSE(entorno.dialogos.mostrados.empty()) << c.modo;
         const QString aviso = entorno.dialogos.mostrados[0].texto;
-        EXPECT_TRUE(aviso.contains(QStringLiteral("no avanzó durante 2 segundos"))) << c.modo << " " << aviso.toStdString();
+        EXPECT_TRUE(aviso.contains(QString::fromUtf8(c.texto))) << c.modo << " " << aviso.toStdString();
         EXPECT_EQ(r[0][1], aviso) << c.modo;
     }
 }
 
-// While the server is silent the window keeps taking input: the exit
-// button, Escape and the close box cancel the send at once (the window
-// stays; the server is still waiting), and F2 meanwhile starts no second
-// send.
+// While the server stops reading the data the window keeps taking input:
+// the exit button, Escape and the close box cancel the send at once (the
+// window stays; the server is still waiting), and F2 meanwhile starts no
+// second send.
 TEST_F(EnvioCorreo, CancelarMientrasSeEnvia) {
-    ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--colgar"), QStringLiteral("punto")});
+    ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--colgar"), QStringLiteral("datos")});
     ASSERT_TRUE(s.listo()) << s.error.toStdString();
+    // More than the sockets hold, so that the data is still going out.
+    escribe(QStringLiteral("grande.bin"), QByteArray(12 * 1024 * 1024, 'x'));
     const std::vector<std::pair<const char*, std::function<void(FrmEnviar&)>>> formas = {
         {"Escape", [](FrmEnviar& v) { QTest::keyClick(&v, Qt::Key_Escape); }},
         {"botón Salir", [](FrmEnviar& v) { QTest::mouseClick(v.cmdExit, Qt::LeftButton); }},
@@ -469,18 +481,23 @@ TEST_F(EnvioCorreo, CancelarMientrasSeEnvia) {
     };
     int correos = 0;
     for (const auto& [nombre, cancela] : formas) {
-        ejecuta(QStringLiteral("DELETE FROM MA_EMAILMOV"));
-        reiniciaFrmEnviar();
-        entorno.dialogos.mostrados.clear();
-        cuentaOtro(s);
-        FrmEnviar& v = ventana(QStringLiteral("a@x.com"));
+        nuevoCaso(s);
+        FrmEnviar& v = ventana(QStringLiteral("a@x.com"), entorno.archivo(QStringLiteral("grande.bin")));
         entorno.dialogos.respuestas = {1, 5, 1};
         bool enCurso = false;
-        QTimer::singleShot(500, &v, [&, cancela = cancela] {
-            enCurso = !v.cmdSend->isEnabled();
-            QTest::keyClick(&v, Qt::Key_F2);
-            cancela(v);
+        // Half a second into the data (the server has its DATA), which the
+        // server has stopped reading.
+        QTimer mira;
+        QObject::connect(&mira, &QTimer::timeout, &v, [&, cancela = cancela] {
+            if (s.recibido().count("DATA\r\n") <= correos) return;
+            mira.stop();
+            QTimer::singleShot(500, &v, [&, cancela] {
+                enCurso = !v.cmdSend->isEnabled();
+                QTest::keyClick(&v, Qt::Key_F2);
+                cancela(v);
+            });
         });
+        mira.start(50);
         f2(v);
         ++correos;
         EXPECT_TRUE(enCurso) << nombre;
@@ -495,6 +512,163 @@ TEST_F(EnvioCorreo, CancelarMientrasSeEnvia) {
         EXPECT_EQ(s.recibido().count("MAIL FROM"), correos) << nombre;
         EXPECT_FALSE(s.seRindio()) << nombre;
     }
+}
+
+// A server that answers the end of the data late: neither a cancel after
+// the data went out nor the no-progress limit cuts the wait, so the mail
+// is logged as sent, once, and the operator is told why the cancel waits.
+TEST_F(EnvioCorreo, RespuestaFinalTardia) {
+    struct Caso {
+        const char* nombre;
+        bool cancela;
+        QString limite;   // EMAIL_ESPERA_SIN_PROGRESO
+    };
+    for (const Caso& c : {Caso{"Escape tras el fin de los datos", true, " "},
+                          Caso{"límite sin avance más corto que la respuesta", false, "2"}}) {
+        ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--demora-punto"), QStringLiteral("6")});
+        ASSERT_TRUE(s.listo()) << s.error.toStdString();
+        nuevoCaso(s);
+        ajustes[QStringLiteral("EMAIL_ESPERA_SIN_PROGRESO")] = c.limite;
+        FrmEnviar& v = ventana(QStringLiteral("a@x.com"));
+        entorno.dialogos.respuestas = {1, 5, 1};
+        QStringList estado;
+        // Escape a second after the server has read the end of the data.
+        QTimer mira;
+        QObject::connect(&mira, &QTimer::timeout, &v, [&] {
+            if (!s.recibido().contains("\r\n.\r\n")) return;
+            mira.stop();
+            QTimer::singleShot(1000, &v, [&] {
+                QTest::keyClick(&v, Qt::Key_Escape);
+                for (int i = 0; i < v.lstStatus->count(); ++i) estado << v.lstStatus->item(i)->text();
+            });
+        });
+        if (c.cancela) mira.start(50);
+        f2(v);
+        EXPECT_EQ(s.cantidad(), 1) << c.nombre;
+        EXPECT_TRUE(entorno.dialogos.mostrados.empty()) << c.nombre << " " << todoLoMostrado().toStdString();
+        const auto r = registro();
+        ASSERT_EQ(r.size(), 1u) << c.nombre;
+        EXPECT_EQ(r[0][1], QStringLiteral("OK")) << c.nombre;
+        EXPECT_TRUE(v.seEnvio) << c.nombre;
+        EXPECT_EQ(avisos.size(), 1u) << c.nombre;
+        if (c.cancela) {
+            EXPECT_TRUE(estado.join(QLatin1Char('\n')).contains(QStringLiteral("se espera la respuesta del servidor")))
+                << estado.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
+// A server that takes the mail and drops the connection without answering
+// its end: the operator and the log are told the server may have it, never
+// that it was not sent; Retry asks first, and only a "Sí" sends it again.
+TEST_F(EnvioCorreo, RespuestaFinalQueNoLlega) {
+    ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--colgar"), QStringLiteral("cortar")});
+    ASSERT_TRUE(s.listo()) << s.error.toStdString();
+    struct Caso {
+        const char* nombre;
+        std::deque<int> respuestas;   // failure box, error dialog[, question], outcome box(es)
+        bool mostrarAntes;
+        int copias;                   // on the server after this case
+        bool pregunta;
+    };
+    const std::vector<Caso> casos = {
+        {"Ignorar", {1, 5, 1, 1}, true, 1, false},
+        {"Reintentar, No", {1, 4, 7, 1}, false, 2, true},
+        {"Reintentar, Sí", {1, 4, 6, 1, 5, 1}, false, 4, true},
+    };
+    for (const Caso& c : casos) {
+        nuevoCaso(s);
+        FrmEnviar& v = frmEnviar();
+        v.MostrarAntes = c.mostrarAntes;
+        ventana(QStringLiteral("a@x.com"));
+        entorno.dialogos.respuestas = c.respuestas;
+        f2(v);
+        EXPECT_EQ(s.cantidad(), c.copias) << c.nombre;
+        EXPECT_TRUE(entorno.dialogos.respuestas.empty()) << c.nombre << " " << todoLoMostrado().toStdString();
+        ASSERT_FALSE(entorno.dialogos.mostrados.empty()) << c.nombre;
+        EXPECT_TRUE(entorno.dialogos.mostrados[0].texto.contains(QStringLiteral("el servidor pudo haberlo recibido")))
+            << entorno.dialogos.mostrados[0].texto.toStdString();
+        bool pregunto = false;
+        for (const auto& m : entorno.dialogos.mostrados) {
+            EXPECT_FALSE(m.titulo.contains(QStringLiteral("No se envió")) || m.texto.contains(QStringLiteral("falló")))
+                << c.nombre << " " << m.titulo.toStdString() << " " << m.texto.toStdString();
+            pregunto = pregunto || m.texto.contains(QStringLiteral("¿Enviarlo de nuevo?"));
+        }
+        EXPECT_EQ(pregunto, c.pregunta) << c.nombre;
+        const auto r = registro();
+        ASSERT_EQ(r.size(), 1u) << c.nombre;
+        EXPECT_TRUE(r[0][1].contains(QStringLiteral("el servidor pudo haberlo recibido"))) << r[0][1].toStdString();
+        EXPECT_FALSE(v.seEnvio) << c.nombre;
+        EXPECT_TRUE(v.cmdSend->isEnabled()) << c.nombre;
+    }
+}
+
+// What the server did is told in Spanish: a STARTTLS answered with a
+// second reply glued to it (plain login allowed), and a server whose only
+// login method is XOAUTH2, to which no password went.
+TEST_F(EnvioCorreo, MensajesDeServidoresRaros) {
+    struct Caso {
+        const char* opcion;
+        QString texto;
+    };
+    const std::vector<Caso> casos = {
+        {"--starttls-roto", "respondió de forma inesperada al pedido de conexión segura (STARTTLS)"},
+        {"--solo-xoauth2", "no acepta usuario y contraseña (solo ofrece: XOAUTH2): no se intentó la contraseña"},
+    };
+    for (const Caso& c : casos) {
+        ServidorSMTP s(QStringLiteral("plano"), {QLatin1String(c.opcion)});
+        ASSERT_TRUE(s.listo()) << s.error.toStdString();
+        nuevoCaso(s);
+        FrmEnviar& v = ventana(QStringLiteral("a@x.com"));
+        entorno.dialogos.respuestas = {1, 5, 1};
+        f2(v);
+        EXPECT_EQ(s.cantidad(), 0) << c.opcion;
+        ASSERT_FALSE(entorno.dialogos.mostrados.empty()) << c.opcion;
+        const QString aviso = entorno.dialogos.mostrados[0].texto;
+        EXPECT_TRUE(aviso.contains(c.texto)) << c.opcion << " " << aviso.toStdString();
+        EXPECT_TRUE(aviso.contains(QStringLiteral("127.0.0.1:%1").arg(s.puerto))) << aviso.toStdString();
+        EXPECT_FALSE(aviso.contains(QStringLiteral("Weird"))) << aviso.toStdString();
+        EXPECT_FALSE(s.recibido().toUpper().contains("AUTH")) << c.opcion;
+    }
+}
+
+// A send without a user, a server or a sender shows one box: the fixed
+// text and the keys of the settings to fill; no error dialog, no log row.
+// The account is read at each send: settings filled while the window is
+// open are used at once.
+TEST_F(EnvioCorreo, FaltanDatosNombraLosAjustes) {
+    ServidorSMTP s;
+    ASSERT_TRUE(s.listo()) << s.error.toStdString();
+    struct Caso {
+        const char* nombre;
+        QMap<QString, QString> ajustes;
+        QString faltan;
+    };
+    const std::vector<Caso> casos = {
+        {"nada configurado", {}, "email_usuario (o EMAIL_AUTOMATICO_DIRECCION), EMAIL_AUTOMATICO_SERVIDOR, eMail_De"},
+        {"tipo Otro sin servidor", {{"EMAIL_SERVER", "Otro"}, {"EMAIL_USUARIO", "u@x.com"}}, "eMail_OtroServer"},
+        {"Hotmail sin su host", {{"EMAIL_SERVER", "Hotmail"}, {"EMAIL_USUARIO", "u@x.com"}}, "EMAIL_HOST_HOTMAIL"},
+        {"sin tipo", {{"EMAIL_USUARIO", "u@x.com"}}, "email_server (Otro, Gmail o Hotmail)"},
+    };
+    reiniciaFrmEnviar();
+    FrmEnviar& v = ventana(QStringLiteral("a@x.com"));
+    for (const Caso& c : casos) {
+        ajustes = c.ajustes;
+        entorno.dialogos.mostrados.clear();
+        f2(v);
+        ASSERT_EQ(entorno.dialogos.mostrados.size(), 1u) << c.nombre << " " << todoLoMostrado().toStdString();
+        EXPECT_EQ(entorno.dialogos.mostrados[0].texto,
+                  QStringLiteral("Faltan Datos. Verifique su Configuracion\r\nAjustes sin valor: ") + c.faltan)
+            << c.nombre;
+        EXPECT_EQ(entorno.dialogos.mostrados[0].titulo, QStringLiteral("Error al enviar correo"));
+        EXPECT_TRUE(registro().empty()) << c.nombre;
+        EXPECT_TRUE(v.isVisible() && v.cmdSend->isEnabled()) << c.nombre;
+    }
+    cuentaOtro(s);
+    f2(v);
+    EXPECT_EQ(s.cantidad(), 1) << todoLoMostrado().toStdString();
+    ASSERT_EQ(registro().size(), 1u);
+    EXPECT_EQ(registro()[0][1], QStringLiteral("OK"));
 }
 
 // A plain subject too long for one line of the mail format is folded as

@@ -2,13 +2,16 @@
 // modally with the report turned into PDF.
 #include "drivers_report/BaseVentana.h"
 #include "messaging/BaseEnvio.h"
+#include "messaging/ServidorSMTP.h"
 #include "reportes/ArchivosReporte.h"
 #include "session/CargaConfiguracion.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace {
 
@@ -101,12 +104,68 @@ TEST_F(EnvioReporteChoferes, SoloLosReportesSeConviertenYProponenMensaje) {
     EXPECT_EQ(v.mensaje, QStringLiteral("Mensaje anterior"));
     EXPECT_EQ(v.asunto, QStringLiteral("Chicos"));
 
+    // The report file and its PDF were the send's own: gone with the window.
+    EXPECT_FALSE(QFileInfo::exists(reporte));
+    EXPECT_FALSE(QFileInfo::exists(v.adjunto));
+
+    // A file from elsewhere is attached as it is, and stays.
     const QString otro = entorno.archivo(QStringLiteral("planilla.pdf"));
-    QFile::copy(v.adjunto, otro);
+    entorno.escribe(QStringLiteral("planilla.pdf"), "%PDF-1.4 planilla");
     v = envia([&] { MuestraVentanaEnvio({otro, QStringLiteral("Planilla"), true}); });
     EXPECT_EQ(v.archAdjunto, otro);
     EXPECT_TRUE(v.adjunto.isEmpty());
     EXPECT_TRUE(v.mensaje.isEmpty());
+    EXPECT_TRUE(QFileInfo(otro).isFile());
+}
+
+// Three mails by F4 to a loopback server with the account of the settings
+// table (no password, a server without login, as the README sets it up),
+// each typed by keys: the message arrives as typed (two lines, "<b>x</b>"
+// as text), the report as PDF, and no file of the sends stays in the
+// temporary folder.
+TEST_F(EnvioReporteChoferes, TresCorreosPorF4SinArchivosQueQueden) {
+    ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--sin-login")});
+    ASSERT_TRUE(s.listo()) << s.error.toStdString();
+    gBaseDatos().gCnn().ExecuteLote(
+        QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES "
+                       "('EMAIL_SERVER', 'Otro', 'DATOS'), ('EMAIL_USUARIO', 'demo@localhost', 'DATOS'), "
+                       "('EMAIL_OTROSERVER', '127.0.0.1', 'DATOS'), ('EMAIL_PUERTO', '%1', 'DATOS'), "
+                       "('EMAIL_DE', 'demo@localhost', 'DATOS');")
+            .arg(s.puerto));
+    int avisos = 0;
+    estableceAvisoTemporal([&](const QString&, const QString&, int) { ++avisos; });
+    const QDir temporal(Rutas::carpetaTemporalPrivada(entorno.ambiente.temporal));
+    const QStringList antes = temporal.entryList(QDir::Files);
+    llena(QStringLiteral("1"), QStringLiteral("7"));
+    for (int n = 1; n <= 3; ++n) {
+        auto al = alMostrarEnvio([&](FrmEnviar& v) {
+            QTest::keyClicks(v.txtfields()[1], QStringLiteral("choferes%1@x.com").arg(n));
+            QWidget* mensaje = v.txtfields()[3];
+            QTest::keyClick(mensaje, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(mensaje, Qt::Key_Delete);
+            QTest::keyClicks(mensaje, QStringLiteral("Primera linea"));
+            QTest::keyClick(mensaje, Qt::Key_Return);
+            QTest::keyClicks(mensaje, QStringLiteral("<b>x</b> & fin"));
+            QTest::keyClick(&v, Qt::Key_F2);
+        });
+        QTest::keyClick(caja(3), Qt::Key_F4);
+        EXPECT_TRUE(al->mostrada());
+        ASSERT_EQ(s.cantidad(), n) << (entorno.dialogos.ultimoMensaje() ? entorno.dialogos.ultimoMensaje()->texto
+                                                                        : QString()).toStdString();
+        const QJsonObject m = s.lee(n);
+        QTextDocument cuerpo;
+        cuerpo.setHtml(m[QStringLiteral("html")].toString());
+        EXPECT_EQ(cuerpo.toPlainText().replace(QChar(0xA0), QLatin1Char(' ')),
+                  QStringLiteral("Primera linea\n<b>x</b> & fin"))
+            << m[QStringLiteral("html")].toString().toStdString();
+        const QJsonArray adjuntos = m[QStringLiteral("adjuntos")].toArray();
+        ASSERT_EQ(adjuntos.size(), 1);
+        EXPECT_TRUE(QByteArray::fromBase64(adjuntos[0][QStringLiteral("datos")].toString().toLatin1()).startsWith("%PDF"));
+        EXPECT_EQ(s.sobre(n)[QStringLiteral("para")].toArray(), QJsonArray{QStringLiteral("choferes%1@x.com").arg(n)});
+    }
+    EXPECT_EQ(avisos, 3);
+    estableceAvisoTemporal({});
+    EXPECT_EQ(temporal.entryList(QDir::Files), antes);
 }
 
 // A report that cannot be converted leaves no attachment, never the name

@@ -20,7 +20,7 @@ Options:
                          openssl command when missing), for 127.0.0.1
   --usuario U --clave C  the one login accepted
   --rechazar ADDR        this recipient is refused (550)
-  --colgar datos|punto|quit
+  --colgar datos|punto|quit|cortar
                          a stalled server: "datos" answers DATA with 354 and
                          then reads nothing more; "punto" reads the data and
                          never answers its end; "quit" takes the message and
@@ -28,6 +28,15 @@ Options:
                          gives up: "datos" closes the connection, "punto"
                          answers 451, "quit" answers 221; each time it gives
                          up it appends a line to --carpeta/rendido.
+                         "cortar" saves the message and closes the
+                         connection without answering the end of the data.
+  --demora-punto S       answers the end of the data (and saves the
+                         message) S seconds late
+  --solo-xoauth2         offers XOAUTH2 as its only login method
+  --sin-login            offers no login at all (as aiosmtpd's own command
+                         line server does)
+  --starttls-roto        offers STARTTLS and answers it with a second reply
+                         glued to the first (never TLS)
 """
 import argparse
 import asyncio
@@ -56,12 +65,22 @@ def certificado(carpeta):
 
 
 class Guardar:
-    def __init__(self, carpeta, rechazar, sin_punto=False, segundos=0):
+    def __init__(self, carpeta, rechazar, sin_punto=False, segundos=0, demora=0, cortar=False,
+                 starttls_roto=False):
         self.carpeta = carpeta
         self.rechazar = {r.lower() for r in rechazar}
         self.cuenta = 0
         self.sin_punto = sin_punto
         self.segundos = segundos
+        self.demora = demora
+        self.cortar = cortar
+        self.starttls_roto = starttls_roto
+
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        session.host_name = hostname
+        if self.starttls_roto:
+            responses.insert(len(responses) - 1, "250-STARTTLS")
+        return responses
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower() in self.rechazar:
@@ -74,6 +93,8 @@ class Guardar:
             await asyncio.sleep(self.segundos)
             rendido(self.carpeta)
             return "451 4.3.0 Demasiado tarde"
+        if self.demora:
+            await asyncio.sleep(self.demora)
         self.cuenta += 1
         base = os.path.join(self.carpeta, "%04d" % self.cuenta)
         with open(base + ".eml", "wb") as f:
@@ -83,12 +104,23 @@ class Guardar:
         with open(base + ".json", "w") as f:
             json.dump({"de": envelope.mail_from, "para": envelope.rcpt_tos,
                        "usuario": usuario, "tls": tls}, f)
+        if self.cortar:
+            server.transport.abort()
+            await asyncio.sleep(3600)
         return "250 Message accepted for delivery"
 
 
 def rendido(carpeta):
     with open(os.path.join(carpeta, "rendido"), "a") as f:
         f.write("rendido\n")
+
+
+class SMTPXOAuth2(SMTP):
+    """Offers XOAUTH2 alone (no user-and-password method)."""
+
+    async def auth_XOAUTH2(self, server, args):
+        await self.push("535 5.7.8 XOAUTH2 sin token")
+        return AuthResult(success=False, handled=True)
 
 
 class SMTPPrueba(SMTP):
@@ -112,6 +144,11 @@ class SMTPPrueba(SMTP):
         rendido(os.path.dirname(self.registro))
         self.transport.close()
 
+    async def smtp_STARTTLS(self, arg):
+        if not self.event_handler.starttls_roto:
+            return await super().smtp_STARTTLS(arg)
+        self.transport.write(b"220 Listo\r\n250 sobra\r\n")
+
     async def smtp_QUIT(self, arg):
         if self.colgar == "quit":
             await asyncio.sleep(self.segundos)
@@ -127,8 +164,12 @@ def main():
     p.add_argument("--usuario", default="")
     p.add_argument("--clave", default="")
     p.add_argument("--rechazar", action="append", default=[])
-    p.add_argument("--colgar", choices=["datos", "punto", "quit"])
+    p.add_argument("--colgar", choices=["datos", "punto", "quit", "cortar"])
     p.add_argument("--colgar-segundos", type=float, default=20)
+    p.add_argument("--demora-punto", type=float, default=0)
+    p.add_argument("--solo-xoauth2", action="store_true")
+    p.add_argument("--sin-login", action="store_true")
+    p.add_argument("--starttls-roto", action="store_true")
     a = p.parse_args()
     SMTPPrueba.registro = os.path.join(a.carpeta, "recibido.bin")
     SMTPPrueba.colgar = a.colgar
@@ -141,15 +182,21 @@ def main():
               and auth_data.password.decode() == a.clave)
         return AuthResult(success=ok, handled=False, auth_data=auth_data.login.decode() if ok else None)
 
-    manejador = Guardar(a.carpeta, a.rechazar, a.colgar == "punto", a.colgar_segundos)
+    manejador = Guardar(a.carpeta, a.rechazar, a.colgar == "punto", a.colgar_segundos, a.demora_punto,
+                        a.colgar == "cortar", a.starttls_roto)
+    clase = SMTPPrueba
+    opciones = {}
+    if a.solo_xoauth2:
+        clase = type("SMTPSoloXOAuth2", (SMTPXOAuth2, SMTPPrueba), {})
+        opciones["auth_exclude_mechanism"] = ["LOGIN", "PLAIN"]
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
 
     def fabrica():
-        return SMTPPrueba(manejador, hostname="127.0.0.1", authenticator=autentica,
-                    auth_require_tls=(a.modo == "starttls"),
-                    tls_context=contexto if a.modo == "starttls" else None,
-                    require_starttls=(a.modo == "starttls"), loop=loop)
+        return clase(manejador, hostname="127.0.0.1", authenticator=None if a.sin_login else autentica,
+                     auth_require_tls=(a.modo == "starttls" or a.sin_login),
+                     tls_context=contexto if a.modo == "starttls" else None,
+                     require_starttls=(a.modo == "starttls"), loop=loop, **opciones)
 
     servidor = loop.run_until_complete(loop.create_server(
         fabrica, "127.0.0.1", 0, ssl=contexto if a.modo == "tls" else None))
