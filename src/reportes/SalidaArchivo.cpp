@@ -1,6 +1,8 @@
 #include "reportes/SalidaArchivo.h"
 
 #include "platform/Error.h"
+#include "platform/Rutas.h"
+#include "reportes/MotorErrores.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,6 +41,91 @@ void ArchivoSalida::falla(const QString& que) const {
     throw ErrorSistema(NumeroError::PermisoDenegado,
                        QStringLiteral("No se pudo %1 el archivo \"%2\": %3").arg(que, ruta_, archivo_.errorString()),
                        kOrigenSalidas);
+}
+
+namespace {
+
+constexpr qsizetype kBloqueBorrador = 1 << 20;
+
+} // namespace
+
+Borrador::Borrador(const QString& nombre) {
+    const QString carpeta = Rutas::carpetaTemporalPrograma();
+    if (!carpeta.isEmpty()) {
+        archivo_.setFileTemplate(carpeta + QLatin1Char('/') + nombre + QStringLiteral("_XXXXXX"));
+        if (!archivo_.open()) falla(QStringLiteral("crear"));
+        dispositivo_ = &archivo_;
+    } else {
+        memoria_.open(QIODevice::ReadWrite);
+        dispositivo_ = &memoria_;
+    }
+    pendiente_.reserve(kBloqueBorrador);
+}
+
+void Borrador::escribe(const char* datos, qint64 largo) {
+    if (largo <= 0) return;
+    if (pendiente_.size() + largo > kBloqueBorrador) vacia();
+    if (largo >= kBloqueBorrador) {
+        if (dispositivo_->write(datos, largo) != largo) falla(QStringLiteral("escribir"));
+    } else {
+        pendiente_.append(datos, qsizetype(largo));
+    }
+    escritos_ += largo;
+}
+
+void Borrador::vacia() {
+    if (pendiente_.isEmpty()) return;
+    if (dispositivo_->write(pendiente_) != pendiente_.size()) falla(QStringLiteral("escribir"));
+    pendiente_.clear();
+}
+
+void Borrador::leeDesde(qint64 posicion) {
+    vacia();
+    if (dispositivo_ == &archivo_ && !archivo_.flush()) falla(QStringLiteral("escribir"));
+    if (!dispositivo_->seek(posicion)) falla(QStringLiteral("leer"));
+    leido_.clear();
+    enLeido_ = 0;
+}
+
+void Borrador::lee(char* destino, qint64 largo) {
+    while (largo > 0) {
+        if (enLeido_ == leido_.size()) {
+            leido_.resize(kBloqueBorrador);
+            const qint64 n = dispositivo_->read(leido_.data(), kBloqueBorrador);
+            if (n <= 0) falla(QStringLiteral("leer"));
+            leido_.resize(qsizetype(n));
+            enLeido_ = 0;
+        }
+        const qint64 parte = std::min<qint64>(largo, leido_.size() - enLeido_);
+        std::memcpy(destino, leido_.constData() + enLeido_, size_t(parte));
+        enLeido_ += qsizetype(parte);
+        destino += parte;
+        largo -= parte;
+    }
+}
+
+QByteArray Borrador::lee(qint64 largo) {
+    QByteArray r(qsizetype(largo), Qt::Uninitialized);
+    lee(r.data(), largo);
+    return r;
+}
+
+void Borrador::copiaEn(ArchivoSalida& destino, qint64 posicion, qint64 largo) {
+    leeDesde(posicion);
+    QByteArray parte;
+    while (largo > 0) {
+        const qint64 n = std::min<qint64>(largo, kBloqueBorrador);
+        parte.resize(qsizetype(n));
+        lee(parte.data(), n);
+        destino.escribe(parte);
+        largo -= n;
+    }
+}
+
+void Borrador::falla(const QString& accion) const {
+    lanzaErrorReporte(NumeroErrorReporte::Salida,
+                      QStringLiteral("No se pudo %1 el archivo temporal del reporte (%2): %3")
+                          .arg(accion, archivo_.fileName(), dispositivo_ ? dispositivo_->errorString() : archivo_.errorString()));
 }
 
 namespace {
