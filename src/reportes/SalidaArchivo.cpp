@@ -1,6 +1,7 @@
 #include "reportes/SalidaArchivo.h"
 
 #include "platform/Error.h"
+#include "platform/MensajesFallas.h"
 #include "platform/Rutas.h"
 #include "reportes/MotorErrores.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace reportes::detalle {
@@ -53,6 +55,7 @@ Borrador::Borrador(const QString& nombre) {
     const QString carpeta = Rutas::carpetaTemporalPrograma();
     if (!carpeta.isEmpty()) {
         archivo_.setFileTemplate(carpeta + QLatin1Char('/') + nombre + QStringLiteral("_XXXXXX"));
+        errno = 0;
         if (!archivo_.open()) falla(QStringLiteral("crear"));
         dispositivo_ = &archivo_;
     } else {
@@ -66,6 +69,7 @@ void Borrador::escribe(const char* datos, qint64 largo) {
     if (largo <= 0) return;
     if (pendiente_.size() + largo > kBloqueBorrador) vacia();
     if (largo >= kBloqueBorrador) {
+        errno = 0;
         if (dispositivo_->write(datos, largo) != largo) falla(QStringLiteral("escribir"));
     } else {
         pendiente_.append(datos, qsizetype(largo));
@@ -75,13 +79,16 @@ void Borrador::escribe(const char* datos, qint64 largo) {
 
 void Borrador::vacia() {
     if (pendiente_.isEmpty()) return;
+    errno = 0;
     if (dispositivo_->write(pendiente_) != pendiente_.size()) falla(QStringLiteral("escribir"));
     pendiente_.clear();
 }
 
 void Borrador::leeDesde(qint64 posicion) {
     vacia();
+    errno = 0;
     if (dispositivo_ == &archivo_ && !archivo_.flush()) falla(QStringLiteral("escribir"));
+    errno = 0;
     if (!dispositivo_->seek(posicion)) falla(QStringLiteral("leer"));
     leido_.clear();
     enLeido_ = 0;
@@ -91,6 +98,7 @@ void Borrador::lee(char* destino, qint64 largo) {
     while (largo > 0) {
         if (enLeido_ == leido_.size()) {
             leido_.resize(kBloqueBorrador);
+            errno = 0;
             const qint64 n = dispositivo_->read(leido_.data(), kBloqueBorrador);
             if (n <= 0) falla(QStringLiteral("leer"));
             leido_.resize(qsizetype(n));
@@ -123,9 +131,16 @@ void Borrador::copiaEn(ArchivoSalida& destino, qint64 posicion, qint64 largo) {
 }
 
 void Borrador::falla(const QString& accion) const {
+    // A write cut short leaves its cause only in errno.
+    const int causa = errno;
+    if (causa == ENOSPC || causa == EFBIG || causa == EDQUOT)
+        lanzaErrorReporte(NumeroErrorReporte::Salida,
+                          QStringLiteral("No se pudo %1 el archivo temporal del reporte: %2")
+                              .arg(accion, mensajes::Texto(mensajes::Falla::DiscoLleno, archivo_.fileName())));
     lanzaErrorReporte(NumeroErrorReporte::Salida,
                       QStringLiteral("No se pudo %1 el archivo temporal del reporte (%2): %3")
-                          .arg(accion, archivo_.fileName(), dispositivo_ ? dispositivo_->errorString() : archivo_.errorString()));
+                          .arg(accion, archivo_.fileName(),
+                               causa ? qt_error_string(causa) : dispositivo_ ? dispositivo_->errorString() : archivo_.errorString()));
 }
 
 namespace {

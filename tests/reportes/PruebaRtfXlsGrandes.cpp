@@ -5,6 +5,8 @@
 // past the rows of one sheet too.
 
 #include "common/Entorno.h"
+#include "platform/Rutas.h"
+#include "reportes/MotorErrores.h"
 #include "reportes/MotorReportes.h"
 #include "reportes/Render.h"
 #include "reportes/RenderDatos.h"
@@ -12,9 +14,12 @@
 #include "reportes/OrigenSqlitePrueba.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 
 using namespace reportes;
 
@@ -145,6 +150,51 @@ TEST_F(PruebaRtfXlsGrandes, LosArchivosSonLosDeSiempreEnCadaForma) {
         }
     }
     fijaLimiteFilasEnMemoria(limite);
+}
+
+// When the scratch files cannot be written (here the process may write no
+// file over 64 KB, as on a full disk) the print stops with the engine's
+// output error naming the scratch file; the file printed before is kept
+// and no scratch file stays behind.
+TEST_F(PruebaRtfXlsGrandes, SiElTemporalNoSePuedeEscribirSeDetieneSinDejarNada) {
+    auto origen = std::make_shared<OrigenSqlite>();
+    llenaChoferes(*origen, 3000);
+    entorno.escribe(QStringLiteral("LX_PRUEBA.rpt"), kDefinicionChoferes);
+    MotorReportes motor;
+    motor.EstableceOrigenDatos(origen);
+    motor.DestinoActual(motor.DestinoArchivo());
+    const QDir temporal(Rutas::carpetaTemporalPrograma());
+    ASSERT_TRUE(temporal.exists());
+    const QStringList antes = temporal.entryList(QDir::Files);
+    for (int tipo : {TipoArchivo::Rtf, TipoArchivo::Xls}) {
+        SCOPED_TRACE(tipo);
+        const QString ruta = entorno.archivo(QStringLiteral("anterior.%1").arg(tipo));
+        entorno.escribe(QStringLiteral("anterior.%1").arg(tipo), "lo impreso antes");
+        motor.EstablecePropiedad(QStringLiteral("PrintFileName"), ruta);
+        motor.EstablecePropiedad(QStringLiteral("PrintFileType"), tipo);
+        struct rlimit limite {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limite), 0);
+        const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit corto = limite;
+        corto.rlim_cur = 64 * 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &corto), 0);
+        try {
+            motor.ImprimeReporte(QStringLiteral("LX_PRUEBA"), {QString()}, {}, kConexion);
+            ADD_FAILURE() << "no error";
+        } catch (const ErrorSistema& e) {
+            EXPECT_EQ(e.Number, NumeroErrorReporte::Salida);
+            EXPECT_TRUE(e.Description.startsWith(QStringLiteral("No se pudo escribir el archivo temporal del reporte: "
+                                                                "No hay espacio en el disco para guardar ") +
+                                                 temporal.absolutePath() + QLatin1String("/reporte_")))
+                << e.Description.toStdString();
+        }
+        setrlimit(RLIMIT_FSIZE, &limite);
+        std::signal(SIGXFSZ, senal);
+        QFile anterior(ruta);
+        ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
+        EXPECT_EQ(anterior.readAll(), QByteArray("lo impreso antes"));
+        EXPECT_EQ(temporal.entryList(QDir::Files), antes);
+    }
 }
 
 } // namespace
