@@ -130,6 +130,13 @@ void Borrador::copiaEn(ArchivoSalida& destino, qint64 posicion, qint64 largo) {
     }
 }
 
+void Borrador::leeEn(qint64 posicion, char* destino, qint64 largo) {
+    vacia();
+    errno = 0;
+    if (!dispositivo_->seek(posicion) || dispositivo_->read(destino, largo) != largo || !dispositivo_->seek(escritos_))
+        falla(QStringLiteral("leer"));
+}
+
 void Borrador::falla(const QString& accion) const {
     // A write cut short leaves its cause only in errno.
     const int causa = errno;

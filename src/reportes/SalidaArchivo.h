@@ -59,6 +59,8 @@ public:
     QByteArray lee(qint64 largo);
     // `largo` bytes from `posicion` into `destino`.
     void copiaEn(ArchivoSalida& destino, qint64 posicion, qint64 largo);
+    // `largo` bytes from `posicion`, while it is still being written.
+    void leeEn(qint64 posicion, char* destino, qint64 largo);
 
 private:
     void vacia();

@@ -37,6 +37,8 @@ namespace reportes {
 
 namespace {
 
+size_t gTextosEnMemoria = size_t(32) << 20;   // 64 MB
+
 constexpr int kMaxDatosRegistro = 8224;
 constexpr int kFilasPorHoja = 65536;
 constexpr int kColumnasPorHoja = 256;
@@ -267,9 +269,18 @@ private:
         cerrada_ = true;
     }
 
-    // The characters of each text, in blocks that never move.
+    // The characters of each text: in blocks that never move, and past
+    // limiteTextosXlsEnMemoria() characters in a scratch file (read back only to tell
+    // a text from another with the same hash).
     void guarda(const QString& s) {
         const size_t largo = size_t(s.size());
+        largo_.push_back(quint32(largo));
+        if (enMemoria_ + largo > gTextosEnMemoria) {
+            if (!textos_) textos_ = std::make_unique<detalle::Borrador>(QStringLiteral("reporte_xls_textos"));
+            lugar_.push_back(kEnDisco | quint64(textos_->tamano()));
+            textos_->escribe(reinterpret_cast<const char*>(s.utf16()), qint64(largo) * 2);
+            return;
+        }
         if (bloques_.empty() || tamBloque_ - usado_ < largo) {
             tamBloque_ = std::max<size_t>(largo, kBloque);
             bloques_.push_back(std::make_unique_for_overwrite<char16_t[]>(tamBloque_));
@@ -278,11 +289,17 @@ private:
         char16_t* destino = bloques_.back().get() + usado_;
         std::memcpy(destino, s.utf16(), largo * 2);
         usado_ += largo;
-        letrasDe_.push_back(destino);
-        largo_.push_back(quint32(largo));
+        enMemoria_ += largo;
+        lugar_.push_back(quint64(reinterpret_cast<quintptr>(destino)));
     }
-    bool igual(quint32 n, const QString& s) const {
-        return largo_[n] == quint32(s.size()) && QStringView(letrasDe_[n], qsizetype(largo_[n])) == QStringView(s);
+    bool igual(quint32 n, const QString& s) {
+        if (largo_[n] != quint32(s.size())) return false;
+        const quint64 lugar = lugar_[n];
+        if (!(lugar & kEnDisco))
+            return QStringView(reinterpret_cast<const char16_t*>(quintptr(lugar)), qsizetype(largo_[n])) == QStringView(s);
+        leido_.resize(qsizetype(largo_[n]));
+        textos_->leeEn(qint64(lugar & ~kEnDisco), reinterpret_cast<char*>(leido_.data()), qint64(largo_[n]) * 2);
+        return leido_ == s;
     }
 
     void agranda() {
@@ -297,6 +314,7 @@ private:
     }
 
     static constexpr size_t kBloque = size_t(1) << 20;
+    static constexpr quint64 kEnDisco = quint64(1) << 63;
     detalle::Borrador registros_;
     QByteArray actual_;
     quint16 tipo_ = 0x00FC;
@@ -306,9 +324,11 @@ private:
     std::vector<quint16> enRegistro_;
     std::vector<quint64> hash_;
     std::vector<quint32> largo_;
-    std::vector<const char16_t*> letrasDe_;
+    std::vector<quint64> lugar_;   // the address of its characters, or kEnDisco and their place in textos_
     std::vector<std::unique_ptr<char16_t[]>> bloques_;
-    size_t tamBloque_ = 0, usado_ = 0;
+    size_t tamBloque_ = 0, usado_ = 0, enMemoria_ = 0;
+    std::unique_ptr<detalle::Borrador> textos_;
+    QString leido_;
     std::vector<quint32> ranuras_;    // index + 1 of a text, 0 free
 };
 
@@ -913,6 +933,9 @@ private:
 };
 
 } // namespace
+
+size_t limiteTextosXlsEnMemoria() { return gTextosEnMemoria; }
+void fijaLimiteTextosXlsEnMemoria(size_t caracteres) { gTextosEnMemoria = caracteres; }
 
 std::unique_ptr<SalidaPorPaginas> salidaXls(const QString& ruta) { return std::make_unique<SalidaXls>(ruta); }
 

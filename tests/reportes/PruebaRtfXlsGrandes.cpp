@@ -10,6 +10,7 @@
 #include "reportes/MotorReportes.h"
 #include "reportes/Render.h"
 #include "reportes/RenderDatos.h"
+#include "reportes/SalidaPaginas.h"
 #include "reportes/Salidas.h"
 #include "reportes/OrigenSqlitePrueba.h"
 
@@ -124,8 +125,9 @@ const Forma kFormas[] = {
 class PruebaRtfXlsGrandes : public PruebaConEntorno {};
 
 TEST_F(PruebaRtfXlsGrandes, LosArchivosSonLosDeSiempreEnCadaForma) {
-    const size_t limite = limiteFilasEnMemoria();
+    const size_t limite = limiteFilasEnMemoria(), limiteTextos = limiteTextosXlsEnMemoria();
     fijaLimiteFilasEnMemoria(1000);   // the larger reports read their rows from the temporary file
+    fijaLimiteTextosXlsEnMemoria(100);   // and the sheet's later texts wait in a scratch file
     for (const Forma& f : kFormas) {
         SCOPED_TRACE(f.nombre);
         auto origen = std::make_shared<OrigenSqlite>();
@@ -150,6 +152,30 @@ TEST_F(PruebaRtfXlsGrandes, LosArchivosSonLosDeSiempreEnCadaForma) {
         }
     }
     fijaLimiteFilasEnMemoria(limite);
+    fijaLimiteTextosXlsEnMemoria(limiteTextos);
+}
+
+// With no temporary folder to be had (TMP names a file) the scratch files
+// stay in memory: the same files come out.
+TEST_F(PruebaRtfXlsGrandes, SinCarpetaTemporalLosBorradoresQuedanEnMemoria) {
+    entorno.escribe(QStringLiteral("archivo"), "x");
+    entorno.ambiente.variables.insert(QStringLiteral("TEMP"), QStringLiteral("x"));
+    entorno.ambiente.variables.insert(QStringLiteral("TMP"), entorno.archivo(QStringLiteral("archivo")));
+    ASSERT_TRUE(Rutas::carpetaTemporalPrograma().isEmpty());
+    const Forma& f = kFormas[0];
+    auto origen = std::make_shared<OrigenSqlite>();
+    f.llena(*origen, f.filas);
+    entorno.escribe(QStringLiteral("LX_PRUEBA.rpt"), f.definicion);
+    MotorReportes motor;
+    motor.EstableceOrigenDatos(origen);
+    motor.DestinoActual(motor.DestinoArchivo());
+    for (const auto& [tipo, esperado] : {std::pair{TipoArchivo::Rtf, f.rtf}, std::pair{TipoArchivo::Xls, f.xls}}) {
+        const QString ruta = entorno.archivo(QStringLiteral("salida.%1").arg(tipo));
+        motor.EstablecePropiedad(QStringLiteral("PrintFileName"), ruta);
+        motor.EstablecePropiedad(QStringLiteral("PrintFileType"), tipo);
+        motor.ImprimeReporte(QStringLiteral("LX_PRUEBA"), {QString()}, {}, kConexion);
+        EXPECT_EQ(huella(ruta), esperado) << "type " << tipo;
+    }
 }
 
 // When the scratch files cannot be written (here the process may write no
