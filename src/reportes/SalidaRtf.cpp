@@ -56,7 +56,7 @@ void agregaTextoRtf(QByteArray& rtf, const QString& texto) {
 }
 
 struct Tablas {
-    QMap<QString, int> fuentes;
+    QMap<QString, int> fuentes{{Fuente().familia, 0}};   // the default font is always \f0
     QMap<unsigned, int> colores;   // index in \colortbl (0 = automatic)
 };
 
@@ -168,12 +168,6 @@ std::vector<Ranura> ranurasDetalle(const Pagina& pagina) {
     return r;
 }
 
-// A detail row: one table row with the same cells for every row of the
-// page, standing where the texts stand, with fixed widths, so a long value
-// wraps inside its own cell and never pushes the next column; the gap
-// between two texts is an empty cell. A cell holds the whole value of the
-// detail table (not the page's line breaks: the reader wraps it to the
-// cell); texts of several bands of the row in one cell go one per line.
 // The table's value of the cell of each element of a page (same index as
 // the page's elements), for those that have one.
 struct ValoresTabla {
@@ -181,6 +175,12 @@ struct ValoresTabla {
     std::vector<char> tiene;
 };
 
+// A detail row: one table row with the same cells for every row of the
+// page, standing where the texts stand, with fixed widths, so a long value
+// wraps inside its own cell and never pushes the next column; the gap
+// between two texts is an empty cell. A cell holds the whole value of the
+// detail table (not the page's line breaks: the reader wraps it to the
+// cell); texts of several bands of the row in one cell go one per line.
 void agregaFilaTabla(QByteArray& rtf, const LineaPagina& l, const Pagina& pagina, const ValoresTabla& valores,
                      const Tablas& t, double margen, const std::vector<Ranura>& ranuras) {
     QByteArray bordes = "\\trowd\\trgaph40\\trleft0", celdas;

@@ -91,6 +91,17 @@ const char* const kDefinicionSinDetalle =
     "BANDA PieGrupo {ma_choferes.Vehiculo} alto=15\n"
     "  CAMPO 0 0 200 15 {ma_choferes.apellido}\n";
 
+// The first text in another font than the default, in colour.
+const char* const kDefinicionOtraFuente =
+    "REPORTE \"Otra fuente\"\n"
+    "PAGINA A5\n"
+    "TABLA ma_choferes\n"
+    "BANDA EncabezadoPagina alto=20\n"
+    "  TEXTO 20 0 200 16 \"Choferes\" fuente=\"DejaVu Serif\" color=#AA0000\n"
+    "BANDA Detalle alto=14\n"
+    "  CAMPO 30 0 60 14 {ma_choferes.codigo} fuente=\"DejaVu Sans Mono\"\n"
+    "  CAMPO 90 0 200 14 {ma_choferes.apellido}\n";
+
 std::string huella(const QString& ruta) {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) return "<no se pudo leer>";
@@ -118,6 +129,8 @@ const Forma kFormas[] = {
      "b83dcc5a4ace4bcfcebc74ce 824620", "2a68814bd66cef20fff65776 213504"},
     {"vacío", kDefinicionAgrupada, llenaAgrupados, 20, "{ma_choferes.codigo} > 'z'",
      "64f1f5b1a2c98614ea3298f2 561", "259142866f1423e79acb8729 5632"},
+    {"otra fuente", kDefinicionOtraFuente, llenaChoferes, 200, "",
+     "bb8edf26b0d63bffdc6e31e9 30280", "3be8e0def3a59ceac283d180 12800"},
     {"sin detalle", kDefinicionSinDetalle, llenaChoferes, 40, "",
      "3820d20e80b176ebad61efe0 5650", "a6850081d98e0d90ff025b6d 6144"},
 };
