@@ -135,7 +135,28 @@ const Forma kFormas[] = {
      "3820d20e80b176ebad61efe0 5650", "a6850081d98e0d90ff025b6d 6144"},
 };
 
-class PruebaRtfXlsGrandes : public PruebaConEntorno {};
+class PruebaRtfXlsGrandes : public PruebaConEntorno {
+protected:
+    // The report of `f`, its rows and an engine that prints it to a file.
+    void prepara(const Forma& f) {
+        origen = std::make_shared<OrigenSqlite>();
+        f.llena(*origen, f.filas);
+        entorno.escribe(QStringLiteral("LX_PRUEBA.rpt"), f.definicion);
+        motor = std::make_unique<MotorReportes>();
+        motor->EstableceOrigenDatos(origen);
+        motor->DestinoActual(motor->DestinoArchivo());
+    }
+
+    // Prints it to `ruta` as the type `tipo`.
+    void imprime(int tipo, const QString& ruta, const char* seleccion = "") {
+        motor->EstablecePropiedad(QStringLiteral("PrintFileName"), ruta);
+        motor->EstablecePropiedad(QStringLiteral("PrintFileType"), tipo);
+        motor->ImprimeReporte(QStringLiteral("LX_PRUEBA"), {QString()}, QString::fromUtf8(seleccion), kConexion);
+    }
+
+    std::shared_ptr<OrigenSqlite> origen;
+    std::unique_ptr<MotorReportes> motor;
+};
 
 TEST_F(PruebaRtfXlsGrandes, LosArchivosSonLosDeSiempreEnCadaForma) {
     const size_t limite = limiteFilasEnMemoria(), limiteTextos = limiteTextosXlsEnMemoria();
@@ -143,17 +164,10 @@ TEST_F(PruebaRtfXlsGrandes, LosArchivosSonLosDeSiempreEnCadaForma) {
     fijaLimiteTextosXlsEnMemoria(100);   // and the sheet's later texts wait in a scratch file
     for (const Forma& f : kFormas) {
         SCOPED_TRACE(f.nombre);
-        auto origen = std::make_shared<OrigenSqlite>();
-        f.llena(*origen, f.filas);
-        entorno.escribe(QStringLiteral("LX_PRUEBA.rpt"), f.definicion);
-        MotorReportes motor;
-        motor.EstableceOrigenDatos(origen);
-        motor.DestinoActual(motor.DestinoArchivo());
+        prepara(f);
         for (const auto& [tipo, esperado] : {std::pair{TipoArchivo::Rtf, f.rtf}, std::pair{TipoArchivo::Xls, f.xls}}) {
             const QString ruta = entorno.archivo(QStringLiteral("salida.%1").arg(tipo));
-            motor.EstablecePropiedad(QStringLiteral("PrintFileName"), ruta);
-            motor.EstablecePropiedad(QStringLiteral("PrintFileType"), tipo);
-            motor.ImprimeReporte(QStringLiteral("LX_PRUEBA"), {QString()}, QString::fromUtf8(f.seleccion), kConexion);
+            imprime(tipo, ruta, f.seleccion);
             EXPECT_EQ(huella(ruta), esperado) << "type " << tipo;
             // The whole document (the preview's "save as") writes the same file.
             PedidoReporte pedido;
@@ -176,17 +190,10 @@ TEST_F(PruebaRtfXlsGrandes, SinCarpetaTemporalLosBorradoresQuedanEnMemoria) {
     entorno.ambiente.variables.insert(QStringLiteral("TMP"), entorno.archivo(QStringLiteral("archivo")));
     ASSERT_TRUE(Rutas::carpetaTemporalPrograma().isEmpty());
     const Forma& f = kFormas[0];
-    auto origen = std::make_shared<OrigenSqlite>();
-    f.llena(*origen, f.filas);
-    entorno.escribe(QStringLiteral("LX_PRUEBA.rpt"), f.definicion);
-    MotorReportes motor;
-    motor.EstableceOrigenDatos(origen);
-    motor.DestinoActual(motor.DestinoArchivo());
+    prepara(f);
     for (const auto& [tipo, esperado] : {std::pair{TipoArchivo::Rtf, f.rtf}, std::pair{TipoArchivo::Xls, f.xls}}) {
         const QString ruta = entorno.archivo(QStringLiteral("salida.%1").arg(tipo));
-        motor.EstablecePropiedad(QStringLiteral("PrintFileName"), ruta);
-        motor.EstablecePropiedad(QStringLiteral("PrintFileType"), tipo);
-        motor.ImprimeReporte(QStringLiteral("LX_PRUEBA"), {QString()}, {}, kConexion);
+        imprime(tipo, ruta);
         EXPECT_EQ(huella(ruta), esperado) << "type " << tipo;
     }
 }
@@ -196,12 +203,7 @@ TEST_F(PruebaRtfXlsGrandes, SinCarpetaTemporalLosBorradoresQuedanEnMemoria) {
 // output error naming the scratch file; the file printed before is kept
 // and no scratch file stays behind.
 TEST_F(PruebaRtfXlsGrandes, SiElTemporalNoSePuedeEscribirSeDetieneSinDejarNada) {
-    auto origen = std::make_shared<OrigenSqlite>();
-    llenaChoferes(*origen, 3000);
-    entorno.escribe(QStringLiteral("LX_PRUEBA.rpt"), kDefinicionChoferes);
-    MotorReportes motor;
-    motor.EstableceOrigenDatos(origen);
-    motor.DestinoActual(motor.DestinoArchivo());
+    prepara(kFormas[0]);
     const QDir temporal(Rutas::carpetaTemporalPrograma());
     ASSERT_TRUE(temporal.exists());
     const QStringList antes = temporal.entryList(QDir::Files);
@@ -209,8 +211,6 @@ TEST_F(PruebaRtfXlsGrandes, SiElTemporalNoSePuedeEscribirSeDetieneSinDejarNada) 
         SCOPED_TRACE(tipo);
         const QString ruta = entorno.archivo(QStringLiteral("anterior.%1").arg(tipo));
         entorno.escribe(QStringLiteral("anterior.%1").arg(tipo), "lo impreso antes");
-        motor.EstablecePropiedad(QStringLiteral("PrintFileName"), ruta);
-        motor.EstablecePropiedad(QStringLiteral("PrintFileType"), tipo);
         struct rlimit limite {};
         ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limite), 0);
         const auto senal = std::signal(SIGXFSZ, SIG_IGN);
@@ -218,7 +218,7 @@ TEST_F(PruebaRtfXlsGrandes, SiElTemporalNoSePuedeEscribirSeDetieneSinDejarNada) 
         corto.rlim_cur = 64 * 1024;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &corto), 0);
         try {
-            motor.ImprimeReporte(QStringLiteral("LX_PRUEBA"), {QString()}, {}, kConexion);
+            imprime(tipo, ruta);
             ADD_FAILURE() << "no error";
         } catch (const ErrorSistema& e) {
             EXPECT_EQ(e.Number, NumeroErrorReporte::Salida);
