@@ -31,7 +31,9 @@
 //
 // The window's print goes to the file as a print to a file does (pages
 // written as they are laid out); --vista renders it whole for the preview
-// and writes that document, as the preview's "Guardar como..." does.
+// and writes that document, as the preview's "Guardar como..." does. After
+// the rounds of each size, the same print goes once to RTF and once to XLS,
+// for their peak memory.
 //
 // --f2 times the preview instead (the F2 key of the window): from the command
 // to the first page drawn in the preview window (the window counts the pages
@@ -173,7 +175,10 @@ int hijoVentana(const QString& formato, const QString& base, const QString& sali
     estableceDialogos(&dialogos);
     if (!abreBaseSQLite(base, QStringLiteral("bench"))) return 1;
     reportes::MotorReportes& motor = reportes::MotorReportes::instancia();
-    const int tipo = formato == u"html" ? reportes::TipoArchivo::Html : reportes::TipoArchivo::Pdf;
+    const int tipo = formato == u"html" ? reportes::TipoArchivo::Html
+                     : formato == u"rtf"  ? reportes::TipoArchivo::Rtf
+                     : formato == u"xls"  ? reportes::TipoArchivo::Xls
+                                          : reportes::TipoArchivo::Pdf;
     size_t paginas = 0;
     if (porVista) {
         // The document rendered whole for the preview, then written out.
@@ -482,8 +487,8 @@ int main(int argc, char** argv) {
                       hasta = QString::fromLocal8Bit(argv[6]);
         if (modo == u"pdf-directo") return hijoPdfDirecto(base, salida, desde, hasta);
         if (modo == u"ventana-f2") return hijoVistaPrevia(base, desde, hasta);
-        return hijoVentana(modo == u"ventana-html" ? QStringLiteral("html") : QStringLiteral("pdf"), base, salida,
-                           desde, hasta, argc >= 9 && std::strcmp(argv[8], "--vista") == 0);
+        return hijoVentana(modo.mid(modo.indexOf(u'-') + 1), base, salida, desde, hasta,
+                           argc >= 9 && std::strcmp(argv[8], "--vista") == 0);
     }
     QCoreApplication app(argc, argv);
     std::vector<int> tamanos = {10000, 100000};
@@ -591,7 +596,11 @@ int main(int argc, char** argv) {
             if (m == "sqlite3-html")
                 return corre({"sqlite3", "-html", "-readonly", "-cmd", std::string(".load ") + EXTENSION_SQLSERVER, b, sqlPiso},
                              c + "/directo.html");
-            return corre({yo, "--hijo", m, b, c + "/" + m + (m.find("html") != std::string::npos ? ".html" : ".pdf"),
+            const char* extension = m.find("html") != std::string::npos ? ".html"
+                                    : m == "ventana-rtf"               ? ".rtf"
+                                    : m == "ventana-xls"               ? ".xls"
+                                                                       : ".pdf";
+            return corre({yo, "--hijo", m, b, c + "/" + m + extension,
                           desde, hasta, ajuste ? "--con-ajuste" : "--sin-ajuste", vista ? "--vista" : "--archivo"},
                          {});
         };
@@ -639,6 +648,21 @@ int main(int argc, char** argv) {
                     mediana(razonPdfPared), rp <= 1.3 ? "MET" : "NOT MET");
         std::printf("  ratio HTML window / sqlite3 -html   (CPU): %.2fx (wall %.2fx)  target 3x    %s\n", rh,
                     mediana(razonHtmlPared), rh <= 3.0 ? "MET" : "NOT MET");
+        // RTF and XLS through the same window's print, once: what is
+        // measured is their peak memory (and, for the record, their times).
+        for (const char* m : {"ventana-rtf", "ventana-xls"}) {
+            const Medida x = mide(m);
+            if (!x.bien) {
+                std::fprintf(stderr, "%s failed at %d drivers\n", m, cantidad);
+                return 1;
+            }
+            const std::string archivo = std::string(m) + (std::strcmp(m, "ventana-rtf") == 0 ? ".rtf" : ".xls");
+            std::printf("  %-14s %10.3f %10.3f %10.1f %8ld %12lld  (one run)\n", m, x.cpu, x.segundos, x.megas, x.paginas,
+                        QFileInfo(carpeta + u'/' + QString::fromStdString(archivo)).size());
+            if (cantidad >= 1000000)
+                std::printf("  peak memory of the window: %s %.1f MB (target 256 MB)  %s\n", m + 8, x.megas,
+                            x.megas < 256 ? "MET" : "NOT MET");
+        }
         if (cantidad >= 1000000) {
             std::vector<double> pdf, html;
             for (const Medida& x : medidas["ventana-pdf"]) pdf.push_back(x.megas);

@@ -4,6 +4,7 @@
 #include "reportes/SalidaArchivo.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -42,13 +43,13 @@ QByteArray entradaDirectorio(const QString& nombre, quint8 tipo, quint32 hijo, q
 
 } // namespace
 
-QByteArray armaArchivoCompuesto(const QString& nombre, QByteArray flujo) {
-    if (flujo.size() < kMinimoFlujo) flujo.append(QByteArray(kMinimoFlujo - flujo.size(), '\0'));
-    if (flujo.size() > 0x7FFFFE00)
+ArchivoCompuesto archivoCompuesto(const QString& nombre, qint64 largo) {
+    const qint64 largoFlujo = std::max<qint64>(largo, kMinimoFlujo);
+    if (largoFlujo > 0x7FFFFE00)
         throw ErrorSistema(NumeroError::Desbordamiento,
                            QStringLiteral("El libro de Excel supera el tamaño que el formato admite"), kOrigenSalidas);
 
-    const quint32 sectoresFlujo = static_cast<quint32>((flujo.size() + kSector - 1) / kSector);
+    const quint32 sectoresFlujo = static_cast<quint32>((largoFlujo + kSector - 1) / kSector);
     const quint32 sectoresDirectorio = 1;
     // The FAT covers every sector, itself and the DIFAT included.
     quint32 fat = 1, difat = 0;
@@ -66,8 +67,11 @@ QByteArray armaArchivoCompuesto(const QString& nombre, QByteArray flujo) {
     const quint32 primerDifat = primerFat + fat;
     const quint32 totalSectores = primerDifat + difat;
 
-    QByteArray salida(static_cast<qsizetype>(kSector) * (1 + totalSectores), '\0');
-    char* base = salida.data();
+    ArchivoCompuesto r;
+    r.relleno = qint64(kSector) * sectoresFlujo - largo;
+    r.cabecera = QByteArray(kSector, '\0');
+    r.cola = QByteArray(static_cast<qsizetype>(kSector) * (totalSectores - sectoresFlujo), '\0');
+    char* base = r.cabecera.data();
 
     // Header.
     static const unsigned char kFirma[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
@@ -87,14 +91,12 @@ QByteArray armaArchivoCompuesto(const QString& nombre, QByteArray flujo) {
     for (int i = 0; i < kDifatEnCabecera; ++i)
         pon32(base + 76 + 4 * i, static_cast<quint32>(i) < fat ? primerFat + static_cast<quint32>(i) : kLibre);
 
-    auto sector = [&](quint32 n) { return base + kSector * (1 + static_cast<qsizetype>(n)); };
-
-    // The stream.
-    std::memcpy(sector(0), flujo.constData(), static_cast<size_t>(flujo.size()));
+    // The sectors after the stream's.
+    auto sector = [&](quint32 n) { return r.cola.data() + kSector * static_cast<qsizetype>(n - sectoresFlujo); };
 
     // Directory: root, the stream, two unused entries.
     QByteArray dir = entradaDirectorio(QStringLiteral("Root Entry"), 5, 1, kFinCadena, 0);
-    dir += entradaDirectorio(nombre, 2, kLibre, 0, static_cast<quint32>(flujo.size()));
+    dir += entradaDirectorio(nombre, 2, kLibre, 0, static_cast<quint32>(largoFlujo));
     dir += entradaDirectorio(QString(), 0, kLibre, 0, 0);
     dir += entradaDirectorio(QString(), 0, kLibre, 0, 0);
     std::memcpy(sector(primerDirectorio), dir.constData(), kSector);
@@ -116,7 +118,7 @@ QByteArray armaArchivoCompuesto(const QString& nombre, QByteArray flujo) {
         }
         pon32(p + 4 * 127, d + 1 < difat ? primerDifat + d + 1 : kFinCadena);
     }
-    return salida;
+    return r;
 }
 
 } // namespace reportes::detalle

@@ -9,8 +9,14 @@
 
 namespace reportes::detalle {
 
-// The bytes of a compound document whose root holds `flujo` under `nombre`
-// (at most 31 characters).
-QByteArray armaArchivoCompuesto(const QString& nombre, QByteArray flujo);
+// A compound document whose root holds a stream of `largo` bytes under
+// `nombre` (at most 31 characters), written as: `cabecera`, the stream,
+// `relleno` zero bytes, `cola`. So the stream itself need not be held.
+struct ArchivoCompuesto {
+    QByteArray cabecera;
+    qint64 relleno = 0;
+    QByteArray cola;
+};
+ArchivoCompuesto archivoCompuesto(const QString& nombre, qint64 largo);
 
 } // namespace reportes::detalle

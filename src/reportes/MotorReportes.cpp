@@ -184,15 +184,15 @@ void MotorReportes::ImprimeReporte(const QString& reporte, const QStringList& ca
         else muestraVistaPrevia(preparado_);
         return;
     }
-    if (destino_ == DestinoArchivo() && *tipoArchivo_ != TipoArchivo::Pdf && *tipoArchivo_ != TipoArchivo::Html) {
+    if (destino_ == DestinoArchivo() && *tipoArchivo_ == TipoArchivo::Reporte) {
         ultimo_ = std::make_shared<const DocumentoReporte>(generaReporte(pedido, *origen_));
         preparado_.reset();
         exporta(*ultimo_, *tipoArchivo_, archivo_);
         return;
     }
 
-    // The printer, PDF and HTML take the pages as they are laid out: only
-    // one page is held at a time. A failing output stops taking pages; the
+    // The printer and the files but the saved report take the pages as
+    // they are laid out: only one page is held at a time. A failing output stops taking pages; the
     // layout still ends, so the document stays available, and then the
     // failure is raised.
     std::unique_ptr<QPrinter> impresora;
@@ -208,7 +208,12 @@ void MotorReportes::ImprimeReporte(const QString& reporte, const QStringList& ca
             archivoCorreo = rutaPdfParaCorreo(doc);
             salida = salidaPdf(archivoCorreo);
         } else {
-            salida = *tipoArchivo_ == TipoArchivo::Pdf ? salidaPdf(archivo_) : salidaHtml(archivo_);
+            switch (*tipoArchivo_) {
+            case TipoArchivo::Pdf: salida = salidaPdf(archivo_); break;
+            case TipoArchivo::Html: salida = salidaHtml(archivo_); break;
+            case TipoArchivo::Rtf: salida = salidaRtf(archivo_); break;
+            default: salida = salidaXls(archivo_); break;
+            }
         }
     };
     std::exception_ptr fallo;

@@ -1,11 +1,15 @@
 #include "reportes/SalidaArchivo.h"
 
 #include "platform/Error.h"
+#include "platform/MensajesFallas.h"
+#include "platform/Rutas.h"
+#include "reportes/MotorErrores.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace reportes::detalle {
@@ -39,6 +43,111 @@ void ArchivoSalida::falla(const QString& que) const {
     throw ErrorSistema(NumeroError::PermisoDenegado,
                        QStringLiteral("No se pudo %1 el archivo \"%2\": %3").arg(que, ruta_, archivo_.errorString()),
                        kOrigenSalidas);
+}
+
+namespace {
+
+constexpr qsizetype kBloqueBorrador = 1 << 20;
+
+} // namespace
+
+Borrador::Borrador(const QString& nombre) {
+    const QString carpeta = Rutas::carpetaTemporalPrograma();
+    if (!carpeta.isEmpty()) {
+        archivo_.setFileTemplate(carpeta + QLatin1Char('/') + nombre + QStringLiteral("_XXXXXX"));
+        errno = 0;
+        if (!archivo_.open()) falla(QStringLiteral("crear"));
+        dispositivo_ = &archivo_;
+    } else {
+        memoria_.open(QIODevice::ReadWrite);
+        dispositivo_ = &memoria_;
+    }
+    pendiente_.reserve(kBloqueBorrador);
+}
+
+void Borrador::escribe(const char* datos, qint64 largo) {
+    if (largo <= 0) return;
+    if (pendiente_.size() + largo > kBloqueBorrador) vacia();
+    if (largo >= kBloqueBorrador) {
+        errno = 0;
+        if (dispositivo_->write(datos, largo) != largo) falla(QStringLiteral("escribir"));
+    } else {
+        pendiente_.append(datos, qsizetype(largo));
+    }
+    escritos_ += largo;
+}
+
+void Borrador::vacia() {
+    if (pendiente_.isEmpty()) return;
+    errno = 0;
+    if (dispositivo_->write(pendiente_) != pendiente_.size()) falla(QStringLiteral("escribir"));
+    pendiente_.clear();
+}
+
+void Borrador::leeDesde(qint64 posicion) {
+    vacia();
+    errno = 0;
+    if (dispositivo_ == &archivo_ && !archivo_.flush()) falla(QStringLiteral("escribir"));
+    errno = 0;
+    if (!dispositivo_->seek(posicion)) falla(QStringLiteral("leer"));
+    leido_.clear();
+    enLeido_ = 0;
+}
+
+void Borrador::lee(char* destino, qint64 largo) {
+    while (largo > 0) {
+        if (enLeido_ == leido_.size()) {
+            leido_.resize(kBloqueBorrador);
+            errno = 0;
+            const qint64 n = dispositivo_->read(leido_.data(), kBloqueBorrador);
+            if (n <= 0) falla(QStringLiteral("leer"));
+            leido_.resize(qsizetype(n));
+            enLeido_ = 0;
+        }
+        const qint64 parte = std::min<qint64>(largo, leido_.size() - enLeido_);
+        std::memcpy(destino, leido_.constData() + enLeido_, size_t(parte));
+        enLeido_ += qsizetype(parte);
+        destino += parte;
+        largo -= parte;
+    }
+}
+
+QByteArray Borrador::lee(qint64 largo) {
+    QByteArray r(qsizetype(largo), Qt::Uninitialized);
+    lee(r.data(), largo);
+    return r;
+}
+
+void Borrador::copiaEn(ArchivoSalida& destino, qint64 posicion, qint64 largo) {
+    leeDesde(posicion);
+    QByteArray parte;
+    while (largo > 0) {
+        const qint64 n = std::min<qint64>(largo, kBloqueBorrador);
+        parte.resize(qsizetype(n));
+        lee(parte.data(), n);
+        destino.escribe(parte);
+        largo -= n;
+    }
+}
+
+void Borrador::leeEn(qint64 posicion, char* destino, qint64 largo) {
+    vacia();
+    errno = 0;
+    if (!dispositivo_->seek(posicion) || dispositivo_->read(destino, largo) != largo || !dispositivo_->seek(escritos_))
+        falla(QStringLiteral("leer"));
+}
+
+void Borrador::falla(const QString& accion) const {
+    // A write cut short leaves its cause only in errno.
+    const int causa = errno;
+    if (causa == ENOSPC || causa == EFBIG || causa == EDQUOT)
+        lanzaErrorReporte(NumeroErrorReporte::Salida,
+                          QStringLiteral("No se pudo %1 el archivo temporal del reporte: %2")
+                              .arg(accion, mensajes::Texto(mensajes::Falla::DiscoLleno, archivo_.fileName())));
+    lanzaErrorReporte(NumeroErrorReporte::Salida,
+                      QStringLiteral("No se pudo %1 el archivo temporal del reporte (%2): %3")
+                          .arg(accion, archivo_.fileName(),
+                               causa ? qt_error_string(causa) : dispositivo_ ? dispositivo_->errorString() : archivo_.errorString()));
 }
 
 namespace {

@@ -5,9 +5,11 @@
 
 #include "reportes/Documento.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
+#include <QTemporaryFile>
 #include <vector>
 
 namespace reportes::detalle {
@@ -33,6 +35,42 @@ private:
     [[noreturn]] void falla(const QString& que) const;
     QString ruta_;
     QSaveFile archivo_;
+    qint64 escritos_ = 0;
+};
+
+// A scratch file where an output keeps what it cannot write to its target
+// yet: in the program's temporary folder (in memory when there is none),
+// removed when destroyed. Written in order, then read back. Every failure
+// throws the engine's output error naming the file.
+class Borrador {
+public:
+    // `nombre`: the start of the file's name ("reporte_rtf").
+    explicit Borrador(const QString& nombre);
+    Borrador(const Borrador&) = delete;
+    Borrador& operator=(const Borrador&) = delete;
+
+    void escribe(const char* datos, qint64 largo);
+    void escribe(const QByteArray& datos) { escribe(datos.constData(), datos.size()); }
+    qint64 tamano() const { return escritos_; }
+
+    // Reading, once everything is written: from `posicion` on, in order.
+    void leeDesde(qint64 posicion);
+    void lee(char* destino, qint64 largo);
+    QByteArray lee(qint64 largo);
+    // `largo` bytes from `posicion` into `destino`.
+    void copiaEn(ArchivoSalida& destino, qint64 posicion, qint64 largo);
+    // `largo` bytes from `posicion`, while it is still being written.
+    void leeEn(qint64 posicion, char* destino, qint64 largo);
+
+private:
+    void vacia();
+    [[noreturn]] void falla(const QString& accion) const;
+    QTemporaryFile archivo_;
+    QBuffer memoria_;
+    QIODevice* dispositivo_ = nullptr;
+    QByteArray pendiente_;   // written, not yet passed to the file
+    QByteArray leido_;       // read ahead
+    qsizetype enLeido_ = 0;
     qint64 escritos_ = 0;
 };
 

@@ -26,6 +26,14 @@ public:
 
 std::unique_ptr<SalidaPorPaginas> salidaPdf(const QString& ruta);
 std::unique_ptr<SalidaPorPaginas> salidaHtml(const QString& ruta);
+// RTF and XLS hold what the file's start depends on in scratch files of the
+// program's temporary folder and write the file when the pages are done.
+std::unique_ptr<SalidaPorPaginas> salidaRtf(const QString& ruta);
+std::unique_ptr<SalidaPorPaginas> salidaXls(const QString& ruta);
+// How many characters of its distinct texts an XLS output keeps in memory;
+// the rest wait in a scratch file. Tests lower it.
+size_t limiteTextosXlsEnMemoria();
+void fijaLimiteTextosXlsEnMemoria(size_t caracteres);
 // Prints on a printer already set up (name, copies); it must outlive the output.
 std::unique_ptr<SalidaPorPaginas> salidaImpresora(QPrinter& impresora);
 
