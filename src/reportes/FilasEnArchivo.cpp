@@ -15,18 +15,8 @@ namespace {
 // `causa`: the system's error number, taken as the call failed (naming
 // the file makes calls of its own that may change errno).
 [[noreturn]] void fallaArchivo(const QTemporaryFile& archivo, const QString& accion, int causa) {
-    const QString nombre = archivo.fileName();
-    const mensajes::Falla falla = mensajes::DesdeErrno(causa);
-    QString motivo;
-    if (falla == mensajes::Falla::DiscoLleno)
-        motivo = mensajes::Texto(mensajes::Falla::TemporalLleno, QFileInfo(nombre).absolutePath());
-    else if (falla != mensajes::Falla::Otra)
-        motivo = mensajes::Texto(falla, nombre);
-    else
-        motivo = archivo.errorString();
-    lanzaErrorReporte(NumeroErrorReporte::Salida,
-                      QStringLiteral("No se pudo %1 el archivo temporal con las filas del reporte (%2): %3")
-                          .arg(accion, nombre, motivo));
+    lanzaFallaTemporal(QStringLiteral("el archivo temporal con las filas del reporte"), accion, archivo.fileName(),
+                       causa, archivo.errorString());
 }
 
 } // namespace

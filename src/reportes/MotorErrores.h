@@ -4,7 +4,9 @@
 // file that cannot be written).
 
 #include "platform/Error.h"
+#include "platform/MensajesFallas.h"
 
+#include <QFileInfo>
 #include <QString>
 
 namespace reportes {
@@ -28,6 +30,25 @@ inline const QString& origenErrores() {
 
 [[noreturn]] inline void lanzaErrorReporte(long numero, const QString& descripcion) {
     throw ErrorSistema(numero, descripcion, origenErrores());
+}
+
+// A temporary file of the engine (rows, scratch of a file output) that
+// could not be written or read: error 20506 naming the file and its cause.
+// `causa` is the system's error number, taken as the call failed; `otra`
+// the file's own text for a cause the message table does not know. No
+// room says so naming the program's temporary folder, never the output.
+[[noreturn]] inline void lanzaFallaTemporal(const QString& que, const QString& accion, const QString& nombre,
+                                            int causa, const QString& otra) {
+    const mensajes::Falla falla = mensajes::DesdeErrno(causa);
+    QString motivo;
+    if (falla == mensajes::Falla::DiscoLleno)
+        motivo = mensajes::Texto(mensajes::Falla::TemporalLleno, QFileInfo(nombre).absolutePath());
+    else if (falla != mensajes::Falla::Otra)
+        motivo = mensajes::Texto(falla, nombre);
+    else
+        motivo = otra;
+    lanzaErrorReporte(NumeroErrorReporte::Salida,
+                      QStringLiteral("No se pudo %1 %2 (%3): %4").arg(accion, que, nombre, motivo));
 }
 
 } // namespace reportes

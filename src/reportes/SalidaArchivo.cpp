@@ -140,14 +140,8 @@ void Borrador::leeEn(qint64 posicion, char* destino, qint64 largo) {
 void Borrador::falla(const QString& accion) const {
     // A write cut short leaves its cause only in errno.
     const int causa = errno;
-    if (causa == ENOSPC || causa == EFBIG || causa == EDQUOT)
-        lanzaErrorReporte(NumeroErrorReporte::Salida,
-                          QStringLiteral("No se pudo %1 el archivo temporal del reporte: %2")
-                              .arg(accion, mensajes::Texto(mensajes::Falla::DiscoLleno, archivo_.fileName())));
-    lanzaErrorReporte(NumeroErrorReporte::Salida,
-                      QStringLiteral("No se pudo %1 el archivo temporal del reporte (%2): %3")
-                          .arg(accion, archivo_.fileName(),
-                               causa ? qt_error_string(causa) : dispositivo_ ? dispositivo_->errorString() : archivo_.errorString()));
+    lanzaFallaTemporal(QStringLiteral("el archivo temporal del reporte"), accion, archivo_.fileName(), causa,
+                       causa ? qt_error_string(causa) : dispositivo_ ? dispositivo_->errorString() : archivo_.errorString());
 }
 
 namespace {

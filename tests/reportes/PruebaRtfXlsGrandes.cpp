@@ -5,6 +5,7 @@
 // past the rows of one sheet too.
 
 #include "common/Entorno.h"
+#include "common/LimiteArchivos.h"
 #include "platform/Rutas.h"
 #include "reportes/MotorErrores.h"
 #include "reportes/MotorReportes.h"
@@ -17,10 +18,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
 
 using namespace reportes;
 
@@ -211,24 +210,24 @@ TEST_F(PruebaRtfXlsGrandes, SiElTemporalNoSePuedeEscribirSeDetieneSinDejarNada) 
         SCOPED_TRACE(tipo);
         const QString ruta = entorno.archivo(QStringLiteral("anterior.%1").arg(tipo));
         entorno.escribe(QStringLiteral("anterior.%1").arg(tipo), "lo impreso antes");
-        struct rlimit limite {};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limite), 0);
-        const auto senal = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit corto = limite;
-        corto.rlim_cur = 64 * 1024;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &corto), 0);
-        try {
-            imprime(tipo, ruta);
-            ADD_FAILURE() << "no error";
-        } catch (const ErrorSistema& e) {
-            EXPECT_EQ(e.Number, NumeroErrorReporte::Salida);
-            EXPECT_TRUE(e.Description.startsWith(QStringLiteral("No se pudo escribir el archivo temporal del reporte: "
-                                                                "No hay espacio en el disco para guardar ") +
-                                                 temporal.absolutePath() + QLatin1String("/reporte_")))
-                << e.Description.toStdString();
+        {
+            LimiteArchivos limite(64 * 1024);
+            ASSERT_TRUE(limite.activo());
+            try {
+                imprime(tipo, ruta);
+                ADD_FAILURE() << "no error";
+            } catch (const ErrorSistema& e) {
+                EXPECT_EQ(e.Number, NumeroErrorReporte::Salida);
+                EXPECT_TRUE(e.Description.startsWith(QStringLiteral("No se pudo escribir el archivo temporal del reporte (") +
+                                                     temporal.absolutePath() + QLatin1String("/reporte_")))
+                    << e.Description.toStdString();
+                EXPECT_TRUE(e.Description.endsWith(
+                    QStringLiteral("): No hay espacio para los archivos temporales en la carpeta temporal %1: libere "
+                                   "espacio en su disco o indique otra carpeta temporal (TMP).")
+                        .arg(temporal.absolutePath())))
+                    << e.Description.toStdString();
+            }
         }
-        setrlimit(RLIMIT_FSIZE, &limite);
-        std::signal(SIGXFSZ, senal);
         QFile anterior(ruta);
         ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
         EXPECT_EQ(anterior.readAll(), QByteArray("lo impreso antes"));
