@@ -170,7 +170,8 @@ QString sustituye(const QString& s, const Literales& lit, const std::vector<Camb
         }
         copiaHasta(int(s.size()));
         const QString r = u.texto();
-        // Read back: the first quoted piece that differs names the change that made it.
+        // Read back: the first quoted piece that differs runs over the
+        // place of the change that made it.
         const auto leidos = sql::tokeniza(r);
         size_t k = 0;
         bool igual = true;
@@ -186,8 +187,8 @@ QString sustituye(const QString& s, const Literales& lit, const std::vector<Camb
             const qsizetype a = l.inicio, b = l.inicio + l.texto.size();
             bool quitado = false;
             for (size_t j = 0; j < cambios.size() && !quitado; ++j)
-                if (aplica[j] && ((a <= juntas[j].first && juntas[j].first <= b) ||
-                                  (a <= juntas[j].second && juntas[j].second <= b))) {
+                if (aplica[j] && ((a < juntas[j].first && juntas[j].first < b) ||
+                                  (a < juntas[j].second && juntas[j].second < b))) {
                     aplica[j] = false;
                     quitado = true;
                 }

@@ -244,6 +244,7 @@ TEST_F(ReescrituraOracle, LosComentariosTerminanDondeTerminaLaLinea) {
         {"SET NOCOUNT entre dos textos", "INSERT INTO T (A) VALUES ('a'SET NOCOUNT ON'b')",
          {{P::Ejecuta, "INSERT INTO T (A) VALUES ('a'SET NOCOUNT ON'b')"}}},
         {"SET NOCOUNT en su linea", "SET NOCOUNT ON\r\nDELETE FROM T", {{P::Ejecuta, "DELETE FROM T"}}},
+        {"solo queda la que juntaria dos textos", "SET NOCOUNT ON'a'SET NOCOUNT ON'b'", {}, "'a'SET NOCOUNT ON'b'"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
