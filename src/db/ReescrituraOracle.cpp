@@ -24,20 +24,23 @@ bool nombreAbierto(const sql::Token& t) {
     return t.texto.size() < 2 || !t.texto.endsWith(cierre);
 }
 
+bool esLiteral(const sql::Token& t) {
+    return t.tipo == sql::Token::Tipo::Texto || t.tipo == sql::Token::Tipo::Comentario ||
+           t.tipo == sql::Token::Tipo::Identificador;
+}
+
 // Where the quoted texts, comments and quoted names of a statement lie, so
 // that searches can skip them: no rewriting moves or cuts a piece of them
 // (an apostrophe inside one never becomes the start of a text).
 class Literales {
 public:
-    explicit Literales(const QString& s) {
-        const auto tokens = sql::tokeniza(s);
-        for (const auto& t : tokens)
-            if (t.tipo == sql::Token::Tipo::Texto || t.tipo == sql::Token::Tipo::Comentario ||
-                t.tipo == sql::Token::Tipo::Identificador)
-                rangos_.push_back({t.inicio, t.inicio + int(t.texto.size())});
+    explicit Literales(const QString& s) : tokens_(sql::tokeniza(s)) {
+        for (const auto& t : tokens_)
+            if (esLiteral(t)) rangos_.push_back({t.inicio, t.inicio + int(t.texto.size())});
         // Only the last piece can be left open: it then runs to the end.
-        abierto_ = !tokens.empty() && sinCerrar(tokens.back());
+        abierto_ = !tokens_.empty() && sinCerrar(tokens_.back());
     }
+    const std::vector<sql::Token>& tokens() const { return tokens_; }
     // A quoted text, name or block comment left open: moving pieces of such
     // a statement around would change where its quotes begin and end.
     bool abierto() const { return abierto_; }
@@ -49,6 +52,13 @@ public:
         for (; it != rangos_.end() && it->first < fin; ++it)
             if (!(ini <= it->first && it->second <= fin)) return true;
         return false;
+    }
+    // True when the text before `p` ends with a "--" comment.
+    bool comentarioHasta(int p) const {
+        auto it = std::upper_bound(tokens_.begin(), tokens_.end(), p - 1,
+                                   [](int x, const sql::Token& t) { return x < t.inicio; });
+        return p > 0 && it != tokens_.begin() && sql::esComentarioDeLinea(*std::prev(it)) &&
+               std::prev(it)->inicio + int(std::prev(it)->texto.size()) == p;
     }
 
 private:
@@ -67,9 +77,128 @@ private:
         }
     }
 
+    std::vector<sql::Token> tokens_;
     std::vector<std::pair<int, int>> rangos_;
     bool abierto_ = false;
 };
+
+bool acabaEnComentario(const QString& s) {
+    const auto tokens = sql::tokeniza(s);
+    return !tokens.empty() && sql::esComentarioDeLinea(tokens.back());
+}
+
+// Statement text put together from pieces. A "--" comment at the end of a
+// piece keeps its end: when what comes next would go on in the same line, a
+// line feed goes first (blanks may still join the comment).
+class Union {
+public:
+    void agrega(QStringView pieza, bool acabaEnComentario = false) {
+        if (comentario_) {
+            qsizetype k = 0;
+            while (k < pieza.size() && pieza[k].isSpace() && !sql::terminaComentario(pieza[k])) ++k;
+            if (k < pieza.size()) {
+                if (!sql::terminaComentario(pieza[k])) r_ += u'\n';
+                comentario_ = false;
+            }
+        }
+        r_ += pieza;
+        if (acabaEnComentario && !pieza.isEmpty()) comentario_ = true;
+    }
+    qsizetype largo() const { return r_.size(); }
+    const QString& texto() const { return r_; }
+
+private:
+    QString r_;
+    bool comentario_ = false;
+};
+
+// A piece [inicio, fin) of a text to be replaced by `nuevo`.
+struct Cambio {
+    int inicio, fin;
+    QString nuevo;
+};
+
+// The quoted texts, names and comments a text is read with, in order; a
+// "--" comment without the blanks a rewrite may have added at its end.
+using Piezas = std::vector<std::pair<sql::Token::Tipo, QString>>;
+
+void agregaPieza(Piezas& r, const sql::Token& t) {
+    QString texto = t.texto;
+    if (sql::esComentarioDeLinea(t))
+        while (!texto.isEmpty() && texto.back().isSpace()) texto.chop(1);
+    r.push_back({t.tipo, texto});
+}
+
+// The changes applied to `s`, in order and apart. A change that would join a
+// quoted text, name or comment with its neighbours (two texts into one, an N
+// before a text, two hyphens into a comment) is left out: what the database
+// reads as text or comment is never moved.
+QString sustituye(const QString& s, const Literales& lit, const std::vector<Cambio>& cambios) {
+    if (cambios.empty()) return s;
+    std::vector<bool> aplica(cambios.size(), true);
+    std::vector<Piezas> nuevas;
+    for (size_t j = 0; j < cambios.size(); ++j) {
+        if (j > 0 && cambios[j].nuevo == cambios[j - 1].nuevo) {
+            nuevas.push_back(nuevas.back());
+            continue;
+        }
+        Piezas p;
+        for (const auto& t : sql::tokeniza(cambios[j].nuevo))
+            if (esLiteral(t)) agregaPieza(p, t);
+        nuevas.push_back(std::move(p));
+    }
+    for (;;) {
+        Union u;
+        Piezas esperadas;
+        std::vector<std::pair<qsizetype, qsizetype>> juntas(cambios.size(), {-1, -1});
+        int desde = 0;
+        size_t t = 0;
+        const auto& tokens = lit.tokens();
+        const auto copiaHasta = [&](int hasta) {
+            for (; t < tokens.size() && tokens[t].inicio < hasta; ++t)
+                if (tokens[t].inicio >= desde && esLiteral(tokens[t])) agregaPieza(esperadas, tokens[t]);
+            u.agrega(QStringView(s).mid(desde, hasta - desde), hasta > desde && lit.comentarioHasta(hasta));
+        };
+        for (size_t j = 0; j < cambios.size(); ++j) {
+            if (!aplica[j]) continue;
+            copiaHasta(cambios[j].inicio);
+            juntas[j].first = u.largo();
+            u.agrega(cambios[j].nuevo);
+            juntas[j].second = u.largo();
+            esperadas.insert(esperadas.end(), nuevas[j].begin(), nuevas[j].end());
+            desde = cambios[j].fin;
+        }
+        copiaHasta(int(s.size()));
+        const QString r = u.texto();
+        // Read back: the first quoted piece that differs runs over the
+        // place of the change that made it.
+        const auto leidos = sql::tokeniza(r);
+        size_t k = 0;
+        bool igual = true;
+        for (const auto& l : leidos) {
+            if (!esLiteral(l)) continue;
+            Piezas una;
+            agregaPieza(una, l);
+            if (k < esperadas.size() && una.front() == esperadas[k]) {
+                ++k;
+                continue;
+            }
+            igual = false;
+            const qsizetype a = l.inicio, b = l.inicio + l.texto.size();
+            bool quitado = false;
+            for (size_t j = 0; j < cambios.size() && !quitado; ++j)
+                if (aplica[j] && ((a < juntas[j].first && juntas[j].first < b) ||
+                                  (a < juntas[j].second && juntas[j].second < b))) {
+                    aplica[j] = false;
+                    quitado = true;
+                }
+            if (!quitado) return s;
+            break;
+        }
+        if (igual && k == esperadas.size()) return r;
+        if (igual) return s;  // a piece went missing without a reason found: change nothing
+    }
+}
 
 int busca(const QString& s, const Literales& lit, QStringView patron, int desde = 0) {
     if (patron.isEmpty()) return -1;
@@ -85,16 +214,10 @@ bool contiene(const QString& s, QStringView patron) { return busca(s, patron) >=
 // Every occurrence, left to right, ignoring case; quoted texts untouched.
 QString reemplaza(const QString& s, QStringView patron, QStringView nuevo) {
     const Literales lit(s);
-    QString r;
-    int desde = 0;
-    for (int p = busca(s, lit, patron); p >= 0; p = busca(s, lit, patron, desde)) {
-        r += QStringView(s).mid(desde, p - desde);
-        r += nuevo;
-        desde = p + int(patron.size());
-    }
-    if (desde == 0) return s;
-    r += QStringView(s).mid(desde);
-    return r;
+    std::vector<Cambio> cambios;
+    for (int p = busca(s, lit, patron); p >= 0; p = busca(s, lit, patron, p + int(patron.size())))
+        cambios.push_back({p, p + int(patron.size()), nuevo.toString()});
+    return sustituye(s, lit, cambios);
 }
 
 // The lone word LEN (any case) is the Oracle function name.
@@ -186,7 +309,11 @@ QString topeARownum(const QString& valor) {
         (busca(valor, lit, u" WHERE ") >= 0 ? QStringLiteral(" AND ROWNUM <= ") : QStringLiteral(" WHERE ROWNUM <= ")) + n;
     cuerpo = reemplaza(cuerpo, grupo.trimmed(), u" ");
     cuerpo = reemplaza(cuerpo, orden.trimmed(), u" ");
-    return cabeza + u' ' + cuerpo + u' ' + limite + u' ' + grupo + u' ' + orden;
+    Union u;
+    for (const QString& pieza : {cabeza, QStringLiteral(" "), cuerpo, QStringLiteral(" "), limite, QStringLiteral(" "), grupo,
+                                 QStringLiteral(" "), orden})
+        u.agrega(pieza, acabaEnComentario(pieza));
+    return u.texto();
 }
 
 QString fechasATodate(const QString& texto) {
@@ -222,37 +349,35 @@ QString vaciosANulo(QString r) {
 }
 
 // CONVERT(NVARCHAR, x, 103) has become TO_CHAR( x, 103): the style becomes
-// the Oracle date format. One pass over the text.
+// the Oracle date format. Only the number 103 itself, never the digits of a
+// longer number or name. One pass over the text.
 QString estilo103(const QString& r) {
     const Literales lit(r);
-    QString salida;
-    int desde = 0, visto = 0, parentesis = -1;
-    for (int pos = busca(r, lit, u"103"); pos >= 0; pos = busca(r, lit, u"103", pos + 3)) {
-        for (; visto < pos; ++visto)
+    std::vector<Cambio> cambios;
+    int visto = 0, parentesis = -1;
+    for (const auto& t : lit.tokens()) {
+        if (t.tipo != sql::Token::Tipo::Numero || t.texto != u"103") continue;
+        for (; visto < t.inicio; ++visto)
             if (r[visto] == u'(') parentesis = visto;
-        if (parentesis >= 7 && QStringView(r).mid(parentesis - 7, 8).compare(u"TO_CHAR(", CI) == 0) {
-            salida += QStringView(r).mid(desde, pos - desde);
-            salida += QStringLiteral("'DD/MM/YYYY'");
-            desde = pos + 3;
-        }
+        if (parentesis >= 7 && QStringView(r).mid(parentesis - 7, 8).compare(u"TO_CHAR(", CI) == 0)
+            cambios.push_back({t.inicio, t.inicio + 3, QStringLiteral("'DD/MM/YYYY'")});
     }
-    if (desde == 0) return r;
-    salida += QStringView(r).mid(desde);
-    return salida;
+    return sustituye(r, lit, cambios);
 }
 
 // Brackets around names are dropped; a name holding a quote keeps them (it
 // would otherwise open a text), and so does a bracket left open.
 QString sinCorchetes(const QString& r) {
-    auto tokens = sql::tokeniza(r);
-    for (auto& t : tokens) {
+    const Literales lit(r);
+    std::vector<Cambio> cambios;
+    for (const auto& t : lit.tokens()) {
         if (t.tipo != sql::Token::Tipo::Identificador || !t.texto.startsWith(u'[') || nombreAbierto(t)) continue;
         const QString dentro = t.texto.mid(1, t.texto.size() - 2);
         if (!dentro.contains(u'\'') && !dentro.contains(u'"') && !dentro.contains(u'[') && !dentro.contains(u']') &&
             !dentro.contains(u"--") && !dentro.contains(u"/*"))
-            t.texto = dentro;
+            cambios.push_back({t.inicio, t.inicio + int(t.texto.size()), dentro});
     }
-    return sql::une(tokens);
+    return sustituye(r, lit, cambios);
 }
 
 }  // namespace
@@ -289,8 +414,14 @@ QString AdaptaSQLOracle(const QString& sql, const QString& cadenaConexion) {
     const QString resto = sql.mid(p + 3);
     const int asterisco = busca(resto, u"*");
     if (asterisco < 0) return sql;  // only TOP n followed by "*" is handled
-    return sql.left(p) + QStringLiteral(" * ") + resto.mid(asterisco + 1) + QStringLiteral(" WHERE ROWNUM <= ") +
-           resto.left(asterisco);
+    const QString cola = resto.mid(asterisco + 1);
+    Union u;
+    u.agrega(sql.left(p));
+    u.agrega(QStringLiteral(" * "));
+    u.agrega(cola, acabaEnComentario(cola));
+    u.agrega(QStringLiteral(" WHERE ROWNUM <= "));
+    u.agrega(resto.left(asterisco));
+    return u.texto();
 }
 
 QString FiltraSentenciaOracle(QString& texto) {

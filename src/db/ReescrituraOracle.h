@@ -2,9 +2,13 @@
 // Rewriting of the suite's SQL Server statements for an Oracle database.
 //
 // The rewriting is textual (words searched and replaced, ignoring case), but
-// quoted texts ('...') are never changed: a match that would fall inside a
-// quoted text, or cut through one, is skipped. Every function here works on
-// text only; the database class runs the results on its connection.
+// quoted texts ('...'), quoted names and comments are never changed: a match
+// that would fall inside one, or cut through one, is skipped, and so is a
+// replacement that would join one with its neighbours. A "--" comment ends
+// where the tokenizer ends it (the first CR or LF); where a rewriting takes
+// that line break away, a line feed still ends the comment. Every function
+// here works on text only; the database class runs the results on its
+// connection.
 //
 // Whether the database is Oracle is told by the connection string: the
 // functions that take `cadenaConexion` return the statement unchanged when it
@@ -26,9 +30,10 @@ bool nombraOracle(const QString& cadenaConexion);
 
 // One statement rewritten: TOP to ROWNUM, LEN to LENGTH, brackets removed,
 // quoted dates to TO_DATE, Charindex to InStr, CONVERT to TO_CHAR/TO_NUMBER,
-// comparisons with '' after WHERE to IS NULL, style 103 to 'DD/MM/YYYY',
-// SUBSTRING to SUBSTR, ISNULL to NVL. A quoted text left open throws
-// ErrorSistema 5 (the statement must not be run).
+// comparisons with '' after WHERE to IS NULL, style 103 (the number alone,
+// never digits of a longer number or name) to 'DD/MM/YYYY', SUBSTRING to
+// SUBSTR, ISNULL to NVL. A quoted text left open throws ErrorSistema 5 (the
+// statement must not be run).
 QString ORACLE_Dicc(const QString& valor, const QString& cadenaConexion);
 
 // Smaller rewriting that module code applies before opening a query: the
@@ -60,7 +65,8 @@ struct LoteOracle {
 };
 
 // Normalises the batch (SET NOCOUNT and GO removed, carriage returns to
-// blanks, BEGIN/COMMIT/ROLLBACK TRANSACTION to the words the split knows)
+// blanks, BEGIN/COMMIT/ROLLBACK TRANSACTION to the words the split knows;
+// a comment those steps would run into the next line still ends there)
 // and cuts it at the statement keywords. Text before the first keyword is
 // never run. The runner adds the rows each executed piece reports to the
 // caller's count (it is not reset); a failing piece ends the batch, leaving

@@ -70,6 +70,12 @@ bool esOperadorDoble(QChar a, QChar b) {
 
 }  // namespace
 
+bool terminaComentario(QChar c) { return c == u'\n' || c == u'\r'; }
+
+bool esComentarioDeLinea(const Token& t) {
+    return t.tipo == Token::Tipo::Comentario && t.texto.startsWith(QLatin1String("--"));
+}
+
 int finToken(const QString& s, int i, Token::Tipo& tipo) {
     const int n = s.size();
     const QChar c = s[i];
@@ -94,7 +100,7 @@ int finToken(const QString& s, int i, Token::Tipo& tipo) {
     } else if (c == u'-' && sig == u'-') {
         tipo = Token::Tipo::Comentario;
         fin = i + 2;
-        while (fin < n && s[fin] != u'\n' && s[fin] != u'\r') ++fin;
+        while (fin < n && !terminaComentario(s[fin])) ++fin;
     } else if (c == u'/' && sig == u'*') {
         tipo = Token::Tipo::Comentario;
         fin = finComentarioBloque(s, i);

@@ -28,6 +28,11 @@ std::vector<Token> tokeniza(const QString& sql);
 // The end (one past) of the token that begins at `i` (< sql.size()), and its
 // kind: the step tokeniza takes, for readers that need no copies.
 int finToken(const QString& sql, int i, Token::Tipo& tipo);
+// The one rule for where a "--" comment ends: before the first carriage
+// return or line feed. Whatever rewrites statement text keeps it.
+bool terminaComentario(QChar c);
+// True for a "--" comment token (it runs to the end of its line).
+bool esComentarioDeLinea(const Token& t);
 QString une(const std::vector<Token>& tokens);
 
 }  // namespace sql

@@ -173,6 +173,23 @@ TEST_P(Guion, GrabaErrorSQL) {
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
 }
 
+// On a database the connection names as Oracle the batch goes through the
+// Oracle splitter: a statement that ends in a "--" comment, in the guion's
+// lines of a lone CR or with GO on its own line, never hides the one after it.
+TEST_P(Guion, ComentarioAlFinalDeUnaSentenciaEnElLoteOracle) {
+    archivo = creaBasePrueba(entorno, true, QStringLiteral("base_oracle.db"));
+    ASSERT_TRUE(abreBaseVia(GetParam(), archivo, QStringLiteral("demo"), false).gOpenFlag);
+    ASSERT_TRUE(gBaseDatos().EsOracle());
+    const QStringList sentencias = {altaVehiculo("  60", "AAA111") + QStringLiteral(" -- uno"),
+                                    altaVehiculo("  61", "BBB222") + QStringLiteral(" -- dos\r\nGO\r\n") +
+                                        altaVehiculo("  62", "CCC333")};
+    const Salida s = corre(sentencias);
+    EXPECT_FALSE(s.fallo);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_VEHICULOS WHERE codigo IN ('  60', '  61', '  62')")), 3);
+    EXPECT_FALSE(gBaseDatos().gCnn().EnTransaccion());
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Vias, Guion, ::testing::Values(Via::Embebida, Via::ODBC),
                          [](const auto& i) { return i.param == Via::Embebida ? "Embebida" : "ODBC"; });
 

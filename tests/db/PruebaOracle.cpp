@@ -203,3 +203,79 @@ TEST(LoteOracle, SinPalabrasClaveNoEjecutaNada) {
     comparaLote("SELECT 1\r\nFROM T", {}, "SELECT 1 \nFROM T");
     comparaLote("", {}, "");
 }
+
+// A "--" comment ends at the first carriage return or line feed for the
+// tokenizer, the batch splitter and the translation alike: no step of the
+// batch moves where a comment or a quoted text ends, so what runs is what
+// the script says.
+TEST_F(ReescrituraOracle, LosComentariosTerminanDondeTerminaLaLinea) {
+    const struct {
+        const char* nombre;
+        QString lote;
+        std::vector<PasoLote> pasos;  // each executed piece as ORACLE_Dicc leaves it
+        QString resto = {};
+    } casos[] = {
+        {"comentario que termina en CR antes de un apostrofo", "--\r'\nCOMMIT'", {}, "-- \n'\nCOMMIT'"},
+        {"fin de linea Mac: el texto sigue siendo texto",
+         "-- fin de linea Mac\rUPDATE T SET A = 'x\nDELETE FROM T WHERE 1=1 --'",
+         {{P::Ejecuta, "UPDATE T SET A = 'x\nDELETE FROM T WHERE 1=1 --'"}}},
+        {"comentario al final de la linea antes de GO",
+         "INSERT INTO T (A) VALUES (1) -- uno\r\nGO\r\nINSERT INTO T (A) VALUES (2)",
+         {{P::Ejecuta, "INSERT INTO T (A) VALUES (1) -- uno"}, {P::Ejecuta, "INSERT INTO T (A) VALUES (2)"}}},
+        {"comentario antes de GO y texto en la misma linea",
+         "DELETE FROM T -- fin\r\nGO INSERT INTO T (A) VALUES ('b')",
+         {{P::Ejecuta, "DELETE FROM T -- fin"}, {P::Ejecuta, "INSERT INTO T (A) VALUES ('b')"}}},
+        {"lote de solo CR como lo arma el guion",
+         "BEGIN TRANSACTION \r\r\rINSERT INTO T (A) VALUES (1) -- uno\rINSERT INTO T (A) VALUES (2)\r",
+         {{P::Comienza, {}}, {P::Ejecuta, "INSERT INTO T (A) VALUES (1) -- uno"},
+          {P::Ejecuta, "INSERT INTO T (A) VALUES (2)"}}},
+        {"una palabra clave dentro del comentario no corta",
+         "DELETE FROM T -- no DROP\rUPDATE T SET A = 1",
+         {{P::Ejecuta, "DELETE FROM T -- no DROP"}, {P::Ejecuta, "UPDATE T SET A = 1"}}},
+        // Well-formed neighbours keep what the splitter always made of them.
+        {"CR LF", "BEGIN TRANSACTION\r\nINSERT INTO T (A) VALUES (1)\r\nUPDATE T SET A = 2\r\nCOMMIT TRANSACTION",
+         {{P::Comienza, {}}, {P::Ejecuta, "INSERT INTO T (A) VALUES (1)"}, {P::Ejecuta, "UPDATE T SET A = 2"},
+          {P::Confirma, {}}}},
+        {"GO en su propia linea", "DELETE FROM T\r\nGO\r\nINSERT INTO T (A) VALUES (1)\r\nGO\r\n",
+         {{P::Ejecuta, "DELETE FROM T"}, {P::Ejecuta, "INSERT INTO T (A) VALUES (1)"}}},
+        {"comentario dentro de una sentencia en CR LF", "UPDATE T -- cambio\r\nSET A = 1",
+         {{P::Ejecuta, "UPDATE T -- cambio \nSET A = 1"}}},
+        // Dropping SET NOCOUNT never joins two texts into one: the piece keeps it and is dropped.
+        {"SET NOCOUNT entre dos textos", "INSERT INTO T (A) VALUES ('a'SET NOCOUNT ON'b')",
+         {{P::Ejecuta, "INSERT INTO T (A) VALUES ('a'SET NOCOUNT ON'b')"}}},
+        {"SET NOCOUNT en su linea", "SET NOCOUNT ON\r\nDELETE FROM T", {{P::Ejecuta, "DELETE FROM T"}}},
+        {"solo queda la que juntaria dos textos", "SET NOCOUNT ON'a'SET NOCOUNT ON'b'", {}, "'a'SET NOCOUNT ON'b'"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const LoteOracle l = PartirLoteOracle(c.lote);
+        ASSERT_EQ(l.pasos.size(), c.pasos.size());
+        for (size_t i = 0; i < c.pasos.size(); ++i) {
+            EXPECT_EQ(l.pasos[i].tipo, c.pasos[i].tipo) << i;
+            if (l.pasos[i].tipo == P::Ejecuta) {
+                EXPECT_EQ(ORACLE_Dicc(l.pasos[i].sentencia, kOracle).toStdString(), c.pasos[i].sentencia.toStdString()) << i;
+            }
+        }
+        EXPECT_EQ(l.resto.toStdString(), c.resto.toStdString());
+    }
+}
+
+// The date style is the number 103 itself; the rewriting of a statement never
+// puts a line's comment over the text that follows it, nor joins a name to a
+// text.
+TEST_F(ReescrituraOracle, EstiloFechaYPiezasQueNoSeJuntan) {
+    const Caso casos[] = {
+        {"SELECT CONVERT(NVARCHAR, F, 103) FROM T", "SELECT TO_CHAR( F, 'DD/MM/YYYY') FROM T"},
+        {"SELECT CONVERT(NVARCHAR, C103, 103) FROM T", "SELECT TO_CHAR( C103, 'DD/MM/YYYY') FROM T"},
+        {"SELECT CONVERT(NVARCHAR, '103', 103) FROM T", "SELECT TO_CHAR( '103', 'DD/MM/YYYY') FROM T"},
+        {"SELECT CONVERT(NVARCHAR, N103, 103103) FROM T", "SELECT TO_CHAR( N103, 103103) FROM T"},
+        {"SELECT CONVERT(NVARCHAR, F, 103.5) FROM T", "SELECT TO_CHAR( F, 103.5) FROM T"},
+        {"SELECT TOP 1 * FROM T WHERE A = 1 -- fin", "SELECT  * FROM T WHERE A = 1 -- fin \n AND ROWNUM <= 1  "},
+        {"SELECT [N]'x', [A]'y' FROM T", "SELECT [N]'x', A'y' FROM T"},
+        {"SELECT 1 -[-1] FROM T", "SELECT 1 -[-1] FROM T"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ORACLE_Dicc(QString::fromUtf8(c.entrada), kOracle).toStdString(), c.salida) << c.entrada;
+    EXPECT_EQ(AdaptaSQLOracle("SELECT TOP 1 * FROM T -- fin", kOracle).toStdString(),
+              "SELECT  *  FROM T -- fin\n WHERE ROWNUM <=  1 ");
+}

@@ -1,7 +1,9 @@
 // Oracle rewriter: it refuses (ErrorSistema) only a statement whose quoted
 // text is left open, and every quoted text of what it writes is one of the
 // statement's own or one it makes itself (a date format or a date): no
-// apostrophe of a name, comment or text ever starts a new text.
+// apostrophe of a name, comment or text ever starts a new text. Every
+// comment it writes is one of the statement's own (blanks at the end of a
+// "--" comment aside): no comment runs over the text after it.
 #include "fuzz/Fuzz.h"
 #include "db/ReescrituraOracle.h"
 #include "db/TokensSQL.h"
@@ -22,12 +24,19 @@ bool textoAbierto(const sql::Token& t) {
 
 struct Textos {
     QSet<QString> cerrados;
+    QSet<QString> comentarios;
     bool abierto = false;
 };
 
 Textos textos(const QString& s) {
     Textos r;
     for (const auto& t : sql::tokeniza(s)) {
+        if (t.tipo == T::Comentario) {
+            QString c = t.texto;
+            if (sql::esComentarioDeLinea(t))
+                while (!c.isEmpty() && c.back().isSpace()) c.chop(1);
+            r.comentarios.insert(c);
+        }
         if (t.tipo != T::Texto) continue;
         if (textoAbierto(t)) r.abierto = true;
         else r.cerrados.insert(t.texto);
@@ -42,6 +51,11 @@ void exigeTextosPropios(const QString& salida, const Textos& entrada) {
     for (const QString& t : s.cerrados) {
         const bool propio = entrada.cerrados.contains(t) || t == u"'DD/MM/YYYY'" || fecha.match(t).hasMatch();
         if (!propio) std::fprintf(stderr, "texto ajeno: %s\nen: %s\n", qPrintable(t), qPrintable(salida));
+        EXIGE(propio);
+    }
+    for (const QString& c : s.comentarios) {
+        const bool propio = entrada.comentarios.contains(c);
+        if (!propio) std::fprintf(stderr, "comentario ajeno: %s\nen: %s\n", qPrintable(c), qPrintable(salida));
         EXIGE(propio);
     }
 }
