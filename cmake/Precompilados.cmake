@@ -13,19 +13,19 @@ set(PROYECTO_PCH_CABECERAS
   <QDateTime> <QFile> <QFileInfo> <QDir> <QRegularExpression> <QLocale>
   <QCoreApplication> <QApplication> <QWidget> <QDialog> <QLabel> <QLineEdit>
   <QPushButton> <QComboBox> <QTreeWidget> <QHeaderView> <QKeyEvent>
-  <QPainter> <QFont> <QFontMetrics> <QPrinter>)
+  <QPainter> <QFont> <QFontMetrics>)
 
 if(PROYECTO_PCH)
   file(WRITE ${CMAKE_BINARY_DIR}/pch_vacio.cpp "// Holds the precompiled headers.\n")
   add_library(proyecto_pch STATIC ${CMAKE_BINARY_DIR}/pch_vacio.cpp)
   target_compile_options(proyecto_pch PRIVATE ${PROYECTO_WARNINGS})
-  target_link_libraries(proyecto_pch PRIVATE Qt6::Widgets Qt6::PrintSupport Qt6::Network)
+  target_link_libraries(proyecto_pch PRIVATE Qt6::Widgets)
   target_precompile_headers(proyecto_pch PRIVATE ${PROYECTO_PCH_CABECERAS})
   set_target_properties(proyecto_pch PROPERTIES AUTOMOC OFF)
 
   add_library(proyecto_pch_pruebas STATIC ${CMAKE_BINARY_DIR}/pch_vacio.cpp)
   target_compile_options(proyecto_pch_pruebas PRIVATE ${PROYECTO_WARNINGS})
-  target_link_libraries(proyecto_pch_pruebas PRIVATE Qt6::Widgets Qt6::PrintSupport Qt6::Network GTest::gtest)
+  target_link_libraries(proyecto_pch_pruebas PRIVATE Qt6::Widgets GTest::gtest)
   target_precompile_headers(proyecto_pch_pruebas PRIVATE ${PROYECTO_PCH_CABECERAS} <gtest/gtest.h>)
   set_target_properties(proyecto_pch_pruebas PROPERTIES AUTOMOC OFF)
 endif()

@@ -34,14 +34,18 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Precompilados.cmake)
 
-# proyecto_biblioteca(NAME SOURCES... [DEPENDS libs...])
+# proyecto_biblioteca(NAME [SOLO_QT_CORE] SOURCES... [DEPENDS libs...])
+# SOLO_QT_CORE: a library that links Qt Core alone, which cannot reuse the
+# shared precompiled header (it holds the widgets' headers).
 function(proyecto_biblioteca nombre)
-  cmake_parse_arguments(PB "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(PB "SOLO_QT_CORE" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${nombre} STATIC ${PB_SOURCES})
   target_compile_options(${nombre} PRIVATE ${PROYECTO_WARNINGS})
   target_include_directories(${nombre} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${nombre} PUBLIC ${PB_DEPENDS})
-  proyecto_precompilados(${nombre})
+  if(NOT PB_SOLO_QT_CORE)
+    proyecto_precompilados(${nombre})
+  endif()
 endfunction()
 
 # Tools and files the tests need besides the build (cmake/HerramientasPruebas.cmake):

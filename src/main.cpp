@@ -10,6 +10,7 @@
 #include "messaging/FrmEnviar.h"
 #include "session/LineaComando.h"
 #include "platform/Traducciones.h"
+#include "platform/Ventanas.h"
 #include "platform/Memoria.h"
 #include "session/frmAcceso.h"
 
@@ -23,6 +24,9 @@ int main(int argc, char* argv[]) {
     EstableceArgumentosProceso(argc, argv);
     QApplication::setApplicationName(QStringLiteral("LX_TRANSP"));
     QApplication::setOrganizationName(QStringLiteral("LX_TRANSP"));
+    // The operator's boxes and the desktop that opens documents and links:
+    // the window toolkit's, which the lower layers leave to the program.
+    instalaVentanasQt();
     // Qt's own dialogs (file chooser, input box...) in Spanish.
     CargaTraduccionesQt();
     // The connection dialog the database class shows when the session has

@@ -1,17 +1,19 @@
 // The recordset walk as a caller does it: Open (forward-only, read-only:
 // the default), every field of every row (MoveNext up to EOF, Value of each
-// field), Close; against a bare sqlite3 prepare/step loop that reads the
-// same columns of the same query (integers, reals, the bytes of the texts)
-// and finalizes. Each side runs as a fresh process of this program (both
-// open their connection, walk, close and end), so its time and its peak
-// memory (maximum resident set) are its own. Two times per side: the work
-// itself inside the process, from opening the connection to closing it
-// (CPU time of its thread), and the process from start to exit (CPU time
-// of the whole process: the program's own start, the same for both sides,
-// included). Each round runs both sides, in turns (the recordset first in
-// even rounds); printed: median CPU and wall times, median peak memory,
-// and the medians of the ratios taken within each round. The verdict is
-// the ratio of the work's CPU time: the walk at most 2 times the bare loop
+// field), Close; against a bare sqlite3 prepare/step loop that reads every
+// field of the same query on the same file (integers, reals, the bytes of
+// the texts) and finalizes: bench_recordset_c, a C program linked with
+// SQLite alone. Each side runs as a fresh process (the walk as this
+// program, which links the data layer and so loads what any program of it
+// loads), so its time and its peak memory (maximum resident set) are its
+// own. Two times per side: the work itself inside the process, from
+// opening the connection to closing it (CPU time of its thread), and the
+// process from start to exit (CPU time of the whole process, its start-up
+// and the libraries it loads included: all a user of a fresh program waits
+// for). Each round runs both sides, in turns (the recordset first in even
+// rounds); printed: median CPU and wall times, median peak memory, and the
+// medians of the ratios taken within each round. The verdict is the ratio
+// of the whole process's CPU time: the walk at most 2 times the bare loop
 // at 100,000 rows; at 1,000,000 rows (--millon) the walk peaks under 40 MB
 // above the bare loop.
 //
@@ -20,7 +22,6 @@
 
 #include "db/ado/Ado.h"
 #include "db/ado/Esquema.h"
-#include "db/ado/FuncionesSQLite.h"
 #include "platform/Memoria.h"
 
 #include "../comun/Mediana.h"
@@ -32,7 +33,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -86,29 +86,8 @@ long recorre(const QString& archivo) {
     return filas;
 }
 
-// The same columns by a bare step loop (texts read as bytes, not converted).
-long pasos(const QString& archivo) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    ado::registraFuncionesSQLite(db, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, kConsulta, -1, &st, nullptr);
-    long filas = 0, suma = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++filas;
-        suma += sqlite3_column_int64(st, 0);
-        for (int c : {1, 2, 4}) suma += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) ? 1 : 0);
-        suma += long(sqlite3_column_double(st, 3));
-        suma += sqlite3_column_int(st, 5);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    if (suma < 0) std::puts("");
-    return filas;
-}
-
-// The child's work: "--hijo recordset|directo|prepara <file> <rows>". It
-// writes the time of its work to its standard output.
+// The child's work: "--hijo recordset|prepara <file> <rows>". It writes
+// the time of its work to its standard output.
 int hijo(int argc, char** argv) {
     if (argc < 5) return 2;
     const std::string que = argv[2];
@@ -121,8 +100,6 @@ int hijo(int argc, char** argv) {
         t = mideTiempo([&] { leidas = preparaBase(archivo, int(filas)); });
     } else if (que == "recordset") {
         t = mideTiempo([&] { leidas = recorre(archivo); });
-    } else if (que == "directo") {
-        t = mideTiempo([&] { leidas = pasos(archivo); });
     }
     const double envio[2] = {t.cpu, t.pared};
     if (write(STDOUT_FILENO, envio, sizeof envio) != ssize_t(sizeof envio)) return 3;
@@ -136,10 +113,11 @@ struct Medida {
     double megas = 0;
 };
 
-// This program run again as a child with `argumentos`.
-Medida corre(const std::vector<std::string>& argumentos) {
+// `programa` run as a child with `argumentos`; it writes the time of its
+// work to its standard output.
+Medida corre(const char* programa, const std::vector<std::string>& argumentos) {
     Medida r;
-    std::vector<char*> argv{const_cast<char*>("bench_recordset")};
+    std::vector<char*> argv{const_cast<char*>(programa)};
     for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     int tubo[2];
@@ -150,7 +128,7 @@ Medida corre(const std::vector<std::string>& argumentos) {
     if (pid == 0) {
         close(tubo[0]);
         dup2(tubo[1], STDOUT_FILENO);
-        execv("/proc/self/exe", argv.data());
+        execv(programa, argv.data());
         _exit(127);
     }
     close(tubo[1]);
@@ -191,6 +169,14 @@ double razon(const std::vector<double>& a, const std::vector<double>& b) {
     return mediana(r);
 }
 
+// This program again, as the walk or to make the database.
+Medida hijo(const std::vector<std::string>& argumentos) { return corre("/proc/self/exe", argumentos); }
+
+// The bare loop (bench_recordset_c) over the same file and query.
+Medida bare(const std::string& archivo, const std::string& filas) {
+    return corre(BENCH_RECORDSET_C, {archivo, filas, kConsulta});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -211,48 +197,50 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::printf("Recordset walk (forward-only Open, every field of every row, Close) against a bare sqlite3\n"
-                "step loop reading the same 6 columns; each side a fresh process of its own; %d paired\n"
-                "rounds in turns; medians; ratio = median of the ratios within each round.\n", rondas);
+    std::printf("Recordset walk (forward-only Open, every field of every row, Close) against a bare C\n"
+                "sqlite3 step loop (no Qt) reading every field of the same query; each side a fresh\n"
+                "process of its own; %d paired rounds in turns; medians; ratio = median of the ratios\n"
+                "within each round.\n", rondas);
     QTemporaryDir carpeta;
     for (int filas : tamanos) {
         if (filas < 1) continue;
         const std::string archivo = carpeta.filePath(QStringLiteral("bench_%1.db").arg(filas)).toStdString();
         const std::string n = std::to_string(filas);
-        if (!corre({"--hijo", "prepara", archivo, n}).ok) {
+        if (!hijo({"--hijo", "prepara", archivo, n}).ok) {
             std::fprintf(stderr, "the database of %d rows could not be made\n", filas);
             return 1;
         }
-        Lado rs, bare;
+        Lado rs, desnudo;
         std::vector<double> sobra;
         for (int r = 0; r < rondas; ++r) {
             Medida a, b;
             if (r % 2 == 0) {
-                a = corre({"--hijo", "recordset", archivo, n});
-                b = corre({"--hijo", "directo", archivo, n});
+                a = hijo({"--hijo", "recordset", archivo, n});
+                b = bare(archivo, n);
             } else {
-                b = corre({"--hijo", "directo", archivo, n});
-                a = corre({"--hijo", "recordset", archivo, n});
+                b = bare(archivo, n);
+                a = hijo({"--hijo", "recordset", archivo, n});
             }
             if (!a.ok || !b.ok) {
                 std::fprintf(stderr, "a measure failed at %d rows\n", filas);
                 return 1;
             }
             rs.agrega(a);
-            bare.agrega(b);
+            desnudo.agrega(b);
             sobra.push_back(a.megas - b.megas);
         }
-        const double x = razon(rs.cpu, bare.cpu);
+        const double x = razon(rs.cpu, desnudo.cpu);
+        const double xp = razon(rs.cpuProceso, desnudo.cpuProceso);
         std::printf("\n%d rows          work: CPU      wall    process: CPU      wall       peak\n", filas);
         rs.imprime("recordset walk");
-        bare.imprime("bare sqlite3");
+        desnudo.imprime("bare C sqlite3");
         std::printf("  ratio walk / bare: work CPU %.2fx, wall %.2fx; process CPU %.2fx, wall %.2fx; "
                     "peak above the bare loop %.1f MB\n",
-                    x, razon(rs.pared, bare.pared), razon(rs.cpuProceso, bare.cpuProceso),
-                    razon(rs.paredProceso, bare.paredProceso), mediana(sobra));
+                    x, razon(rs.pared, desnudo.pared), xp,
+                    razon(rs.paredProceso, desnudo.paredProceso), mediana(sobra));
         if (filas == 100000)
-            std::printf("  verdict by the work's CPU time: %.2fx (target at most 2x) %s\n", x,
-                        x <= 2.0 ? "MET" : "NOT MET");
+            std::printf("  verdict by the whole process's CPU time: %.2fx (target at most 2x) %s\n", xp,
+                        xp <= 2.0 ? "MET" : "NOT MET");
         if (filas == 1000000)
             std::printf("  verdict by peak memory: %.1f MB above the bare loop (target under 40 MB) %s\n",
                         mediana(sobra), mediana(sobra) < 40.0 ? "MET" : "NOT MET");

@@ -1,21 +1,40 @@
 #include "platform/Dialogos.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QtGlobal>
 
 namespace {
-DialogosQt gDialogosQt;
-Dialogos* gDialogos = nullptr;
 
-struct BotonVB {
-    int respuesta;
-    const char* texto;
+// No box installed: a program that shows windows forgot instalaVentanasQt,
+// or a console program reached a box. Nobody can answer, and answering in
+// the operator's place would go on with a choice never made: stop, and say
+// what the box was about.
+class SinDialogos : public Dialogos {
+    [[noreturn]] static void falta(const QString& que) {
+        qFatal("No hay diálogos del operador instalados (instalaVentanasQt); no se puede preguntar: %s",
+               qUtf8Printable(que));
+    }
+
+public:
+    int MsgBox(const QString& texto, int, const QString&) override { falta(texto); }
+    QString InputBox(const QString& texto, const QString&, const QString&) override { falta(texto); }
+    std::optional<QString> ElegirArchivo(const PedidoArchivo& pedido, int*) override { falta(pedido.titulo); }
+    std::optional<QStringList> ElegirArchivos(const PedidoArchivo& pedido) override { falta(pedido.titulo); }
 };
 
-std::vector<BotonVB> botonesDe(int estilo) {
+SinDialogos gSinDialogos;
+Dialogos* gPorDefecto = nullptr;
+Dialogos* gDialogos = nullptr;
+
+} // namespace
+
+Dialogos& dialogos() {
+    if (gDialogos) return *gDialogos;
+    return gPorDefecto ? *gPorDefecto : gSinDialogos;
+}
+void estableceDialogos(Dialogos* d) { gDialogos = d; }
+void estableceDialogosPorDefecto(Dialogos* d) { gPorDefecto = d; }
+
+std::vector<BotonCaja> botonesCaja(int estilo) {
     switch (estilo & 7) {
     case Estilo::OKCancel: return {{Respuesta::OK, "Aceptar"}, {Respuesta::Cancel, "Cancelar"}};
     case Estilo::AbortRetryIgnore:
@@ -28,97 +47,8 @@ std::vector<BotonVB> botonesDe(int estilo) {
     }
 }
 
-// The answer of the Esc key / close button: Cancel when there is one,
-// OK for OK-only, otherwise none (the box stays).
-int respuestaEscape(int estilo) {
-    switch (estilo & 7) {
-    case Estilo::OKOnly: return Respuesta::OK;
-    case Estilo::OKCancel:
-    case Estilo::YesNoCancel:
-    case Estilo::RetryCancel: return Respuesta::Cancel;
-    default: return 0;
-    }
-}
-} // namespace
-
-Dialogos& dialogos() { return gDialogos ? *gDialogos : gDialogosQt; }
-void estableceDialogos(Dialogos* d) { gDialogos = d; }
-
-int DialogosQt::MsgBox(const QString& texto, int estilo, const QString& titulo) {
-    QMessageBox caja(QApplication::activeWindow());
-    caja.setText(texto);
-    caja.setWindowTitle(titulo.isEmpty() ? QApplication::applicationName() : titulo);
-    switch (estilo & 0x70) {
-    case Estilo::Critical: caja.setIcon(QMessageBox::Critical); break;
-    case Estilo::Question: caja.setIcon(QMessageBox::Question); break;
-    case Estilo::Exclamation: caja.setIcon(QMessageBox::Warning); break;
-    case Estilo::Information: caja.setIcon(QMessageBox::Information); break;
-    default: caja.setIcon(QMessageBox::NoIcon); break;
-    }
-    const auto botones = botonesDe(estilo);
-    std::vector<std::pair<QAbstractButton*, int>> mapa;
-    for (const auto& b : botones) {
-        auto* boton = caja.addButton(QString::fromUtf8(b.texto), QMessageBox::AcceptRole);
-        mapa.emplace_back(boton, b.respuesta);
-    }
-    size_t porDefecto = (estilo & Estilo::DefaultButton3) ? 2 : (estilo & Estilo::DefaultButton2) ? 1 : 0;
-    if (porDefecto < mapa.size()) caja.setDefaultButton(static_cast<QPushButton*>(mapa[porDefecto].first));
-    const int escape = respuestaEscape(estilo);
-    for (const auto& [boton, resp] : mapa)
-        if (resp == escape) caja.setEscapeButton(boton);
-    caja.exec();
-    for (const auto& [boton, resp] : mapa)
-        if (caja.clickedButton() == boton) return resp;
-    return escape ? escape : mapa.front().second;
-}
-
-QString DialogosQt::InputBox(const QString& texto, const QString& titulo, const QString& valorInicial) {
-    bool ok = false;
-    QString valor = QInputDialog::getText(QApplication::activeWindow(),
-                                          titulo.isEmpty() ? QApplication::applicationName() : titulo,
-                                          texto, QLineEdit::Normal, valorInicial, &ok);
-    return ok ? valor : QString();
-}
-
-namespace {
-// "description|pattern|description|pattern" -> "description (pattern)" each.
-QStringList filtrosQt(const QString& filtro) {
-    const QStringList partes = filtro.split('|');
-    QStringList filtros;
-    for (int i = 0; i + 1 < partes.size(); i += 2)
-        filtros << QStringLiteral("%1 (%2)").arg(partes[i], QString(partes[i + 1]).replace(';', ' '));
-    if (filtros.isEmpty()) filtros << QStringLiteral("Todos (*)");
-    return filtros;
-}
-} // namespace
-
-std::optional<QString> DialogosQt::ElegirArchivo(const PedidoArchivo& pedido, int* filtroElegido) {
-    const QStringList filtros = filtrosQt(pedido.filtro);
-    QString elegido = filtros.value(pedido.indiceFiltro - 1, filtros.front());
-    QString archivo = pedido.guardar
-        ? QFileDialog::getSaveFileName(QApplication::activeWindow(), pedido.titulo, pedido.carpetaInicial,
-                                       filtros.join(";;"), &elegido)
-        : QFileDialog::getOpenFileName(QApplication::activeWindow(), pedido.titulo, pedido.carpetaInicial,
-                                       filtros.join(";;"), &elegido);
-    if (archivo.isEmpty()) return std::nullopt;
-    if (filtroElegido) {
-        const qsizetype i = filtros.indexOf(elegido);
-        *filtroElegido = i < 0 ? pedido.indiceFiltro : int(i) + 1;
-    }
-    return archivo;
-}
-
-std::optional<QStringList> DialogosQt::ElegirArchivos(const PedidoArchivo& pedido) {
-    const QStringList filtros = filtrosQt(pedido.filtro);
-    QString elegido = filtros.value(pedido.indiceFiltro - 1, filtros.front());
-    const QStringList archivos = QFileDialog::getOpenFileNames(QApplication::activeWindow(), pedido.titulo,
-                                                               pedido.carpetaInicial, filtros.join(";;"), &elegido);
-    if (archivos.isEmpty()) return std::nullopt;
-    return archivos;
-}
-
 int respuestaPorDefecto(int estilo) {
-    const auto botones = botonesDe(estilo);
+    const auto botones = botonesCaja(estilo);
     size_t i = (estilo & Estilo::DefaultButton3) ? 2 : (estilo & Estilo::DefaultButton2) ? 1 : 0;
     return i < botones.size() ? botones[i].respuesta : botones.front().respuesta;
 }

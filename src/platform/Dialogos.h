@@ -2,8 +2,9 @@
 // Operator dialogs: message box, input box and file chooser.
 //
 // Every window and procedure of the program talks to the operator through
-// the shared object returned by dialogos(). The real one shows Qt dialogs;
-// tests install a scripted one (DialogosGuion, tests/common) that answers
+// the shared object returned by dialogos(). The real one shows Qt dialogs
+// (DialogosQt, platform/Ventanas.h, installed by the programs that show
+// windows); tests install a scripted one (DialogosGuion, tests/common) that answers
 // from a list and records what would have been shown, so no modal window
 // ever blocks a test.
 
@@ -70,22 +71,26 @@ public:
     virtual std::optional<QStringList> ElegirArchivos(const PedidoArchivo& pedido) = 0;
 };
 
+// A button of a message box: its answer and its caption.
+struct BotonCaja {
+    int respuesta;
+    const char* texto;   // UTF-8
+};
+// The buttons of a message box of `estilo`, in order.
+std::vector<BotonCaja> botonesCaja(int estilo);
+
 // The answer of the default button of a message box of `estilo`: the first
 // button, or the second or third one that DefaultButton2 / DefaultButton3
 // names when the style has it.
 int respuestaPorDefecto(int estilo);
 
-// The shared object. Never null: the Qt dialogs unless another was installed.
+// The shared object. Never null: the one installed with estableceDialogos,
+// else the program's default (estableceDialogosPorDefecto). With neither,
+// every call stops the program with a message naming instalaVentanasQt: no
+// box is ever answered in the operator's place.
 Dialogos& dialogos();
-// Installs another object (not owned); nullptr restores the Qt dialogs.
+// Installs another object (not owned); nullptr restores the default.
 void estableceDialogos(Dialogos* d);
-
-// Qt implementation.
-class DialogosQt : public Dialogos {
-public:
-    int MsgBox(const QString& texto, int estilo, const QString& titulo) override;
-    QString InputBox(const QString& texto, const QString& titulo,
-                     const QString& valorInicial) override;
-    std::optional<QString> ElegirArchivo(const PedidoArchivo& pedido, int* filtroElegido = nullptr) override;
-    std::optional<QStringList> ElegirArchivos(const PedidoArchivo& pedido) override;
-};
+// The program's default (not owned): the Qt boxes, which instalaVentanasQt
+// (platform/Ventanas.h) installs; nullptr leaves none.
+void estableceDialogosPorDefecto(Dialogos* d);

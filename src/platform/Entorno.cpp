@@ -3,7 +3,6 @@
 #include "platform/Rutas.h"
 #include "platform/Sistema.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,10 +14,15 @@ AbridorDocumentos& abridorInstalado() {
     return abridor;
 }
 
+EscritorioDocumentos gEscritorio = nullptr;
+
 bool abreEnEscritorio(const AperturaDocumento& a) {
     if (!a.programa.isEmpty())
         return QProcess::startDetached(a.programa, a.argumentos, a.carpeta);
-    return QDesktopServices::openUrl(a.url);
+    if (!gEscritorio)
+        qFatal("No hay escritorio instalado (instalaVentanasQt); no se puede abrir: %s",
+               qUtf8Printable(a.url.toString()));
+    return gEscritorio(a.url);
 }
 
 // "http://...", "mailto:x@y", "file:///..." but not "C:/..." (one letter
@@ -72,3 +76,5 @@ Entorno& entorno() {
 }
 
 void estableceAbridor(AbridorDocumentos abridor) { abridorInstalado() = std::move(abridor); }
+
+void estableceEscritorio(EscritorioDocumentos escritorio) { gEscritorio = escritorio; }

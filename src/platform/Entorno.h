@@ -47,8 +47,17 @@ public:
 // PruebaConEntorno, whose member is also named `entorno`, write ::entorno().)
 Entorno& entorno();
 
-// What actually opens documents. The default one uses QDesktopServices and
-// QProcess::startDetached; tests install their own to see the request
+// What actually opens documents. The default one starts programs with
+// QProcess::startDetached and hands links and documents to the desktop
+// (estableceEscritorio); tests install their own to see the request
 // without starting anything. An empty function restores the default.
 using AbridorDocumentos = std::function<bool(const AperturaDocumento&)>;
 void estableceAbridor(AbridorDocumentos abridor);
+
+// The desktop that opens a link or a document with its program
+// (QDesktopServices), installed by the programs that show windows
+// (instalaVentanasQt, platform/Ventanas.h). Without it the default opener
+// stops the program with a message naming instalaVentanasQt rather than
+// report a refusal the desktop never made.
+using EscritorioDocumentos = bool (*)(const QUrl& url);
+void estableceEscritorio(EscritorioDocumentos escritorio);

@@ -1,9 +1,9 @@
 #include "platform/Sistema.h"
 
 #include <QDir>
-#include <QHostInfo>
 #include <QLocale>
 #include <QProcessEnvironment>
+#include <QSysInfo>
 #include <cstdlib>
 #include <unistd.h>
 #include <pwd.h>
@@ -34,7 +34,7 @@ std::optional<QString> AmbienteSistema::variable(const QString& nombre) const {
 }
 
 QString AmbienteSistema::nombreEquipo() const {
-    QString n = QHostInfo::localHostName();
+    QString n = QSysInfo::machineHostName();
     const int punto = n.indexOf('.');
     return punto > 0 ? n.left(punto) : n;
 }

@@ -6,9 +6,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QStringDecoder>
-#include <QWidget>
 #include <cmath>
 #include <limits>
 
@@ -216,19 +214,6 @@ QString Utiles::AgregaBarra(const QString& carpeta) const {
     while (c.size() > 1 && c.endsWith(QLatin1Char('/'))) c.chop(1);
     if (!c.endsWith(QLatin1Char('/'))) c += QLatin1Char('/');
     return c;
-}
-
-void Utiles::PreparaFormulario(QWidget* ventana, bool) const {
-    if (!ventana || !ventana->isWindow()) return;   // a child widget is placed by its layout
-    QRect zona;
-    if (QWidget* padre = ventana->parentWidget())
-        zona = padre->window()->frameGeometry();
-    else if (QScreen* pantalla = ventana->screen())
-        zona = pantalla->availableGeometry();
-    if (!zona.isValid()) return;
-    QRect r = ventana->frameGeometry();
-    r.moveCenter(zona.center());
-    ventana->move(r.topLeft());
 }
 
 QString Utiles::QuitaCaracteres(const QString& texto, const QString& c1, const QString& c2,

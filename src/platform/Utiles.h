@@ -51,7 +51,8 @@ public:
 
     // First step of a window's load: centres the window over its parent
     // window, or on its screen when it has none. The flag is accepted for
-    // the callers' sake (they pass false) and has no effect.
+    // the callers' sake (they pass false) and has no effect. (With the
+    // widgets: platform_widgets_lib, Ventanas.cpp.)
     void PreparaFormulario(QWidget* ventana, bool opcion = false) const;
 
     // The text without every occurrence of each given character (an

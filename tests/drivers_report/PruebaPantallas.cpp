@@ -11,7 +11,7 @@
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/Lib_FrmCons3Tree.h"
 #include "lookup/apoyo/BaseConsultas.h"
-#include "platform/Dialogos.h"
+#include "platform/Ventanas.h"
 #include "platform/Traducciones.h"
 #include "reportes/VistaPrevia.h"
 #include "session/frmAcceso.h"

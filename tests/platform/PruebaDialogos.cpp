@@ -1,5 +1,7 @@
 #include "common/DialogosGuion.h"
 #include "common/Entorno.h"
+#include "platform/Entorno.h"
+#include "platform/Ventanas.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -35,6 +37,30 @@ TEST(Dialogos, EntradaYArchivoCanceladosPorDefecto) {
     g->archivos = {QString("/x/y.txt")};
     EXPECT_EQ(dialogos().InputBox("?"), "abc");
     EXPECT_EQ(dialogos().ElegirArchivo({}).value(), "/x/y.txt");
+}
+
+// The Qt boxes and the desktop come with the widgets: a program that shows
+// windows installs them. Until it does, a box or a link to open stops the
+// program naming what is missing and what was asked, rather than answer or
+// refuse in the operator's place; once installed, they are the default
+// that a test's own dialogs fall back to.
+TEST(Dialogos, SinInstalarLasVentanasDetieneYAlInstalarlasSonLasDeQt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    estableceDialogosPorDefecto(nullptr);
+    estableceEscritorio(nullptr);
+    EXPECT_DEATH(dialogos().MsgBox("Guardar los cambios", Estilo::YesNo), "instalaVentanasQt.*Guardar los cambios");
+    EXPECT_DEATH(dialogos().InputBox("Cantidad de copias"), "instalaVentanasQt.*Cantidad de copias");
+    EXPECT_DEATH(::entorno().AbreDocumento(0, "open", "https://wa.me/549"), "instalaVentanasQt.*wa.me/549");
+
+    instalaVentanasQt();
+    EXPECT_NE(dynamic_cast<DialogosQt*>(&dialogos()), nullptr);
+    {
+        GuionDialogos g;
+        EXPECT_EQ(&dialogos(), &g.guion);
+    }
+    EXPECT_NE(dynamic_cast<DialogosQt*>(&dialogos()), nullptr);
+    estableceDialogosPorDefecto(nullptr);
+    estableceEscritorio(nullptr);
 }
 
 // The Qt file chooser tells which filter the operator left chosen: the
