@@ -819,6 +819,9 @@ void BackendSQLite::leeFilas(sqlite3_stmt* st, Resultado& r, std::vector<Lector>
     // prepared that SQLite prepares again after a schema change gives its
     // columns as they are now.
     int rc = sqlite3_step(st);
+    // A failing step fails before the columns are read: reading them
+    // clears the statement's message.
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) falla(interrumpido_ ? SQLITE_INTERRUPT : rc);
     std::vector<Lector> lectores;
     std::vector<size_t> deducir;
     const int preparaciones = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
