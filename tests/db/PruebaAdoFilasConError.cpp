@@ -6,6 +6,8 @@
 #include "db/ado/ErroresSQL.h"
 #include "db/ado/Esquema.h"
 
+#include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ado;
@@ -22,7 +24,13 @@ protected:
         creaBaseDatos(archivo, false);
         cnn.Open(cadenaSQLite(archivo));
         cnn.ExecuteLote(QStringLiteral("CREATE TABLE TFK (id INTEGER PRIMARY KEY, n INT);"
-                                       "INSERT INTO TFK VALUES (1, 5), (2, 6);"));
+                                       "INSERT INTO TFK VALUES (1, 5), (2, 6);"
+                                       "CREATE TABLE FE (id INTEGER PRIMARY KEY, v VARCHAR(10));"
+                                       "INSERT INTO FE VALUES (1,'1'),(2,'2'),(3,'3'),(4,'4'),(5,'5'),(6,'6'),"
+                                       "(7,'x7'),(8,'8'),(9,'9'),(10,'10');"
+                                       "CREATE TABLE MUCHAS (id INTEGER PRIMARY KEY, v VARCHAR(10));"
+                                       "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 3000) "
+                                       "INSERT INTO MUCHAS SELECT i, CAST(i AS TEXT) FROM k;"));
     }
     ~FilasConError() override { reiniciaBasesDatos(); }
 
@@ -40,6 +48,48 @@ protected:
     QString archivo;
     Connection cnn;
 };
+
+// The rows of FE fail to convert at the seventh.
+const QString kFallaEnLaSeptima = QStringLiteral("SELECT id, v FROM FE WHERE CONVERT(INT, v) > 0 ORDER BY id");
+
+// Rows walked from the current one until the end or a failure (-1 then).
+long recorre(Recordset& rs) {
+    long n = 0;
+    try {
+        for (; !rs.EOF_(); rs.MoveNext()) {
+            rs.Fields(0).Value();
+            ++n;
+        }
+    } catch (const ErrorAdo&) {
+        return -1;
+    }
+    return n;
+}
+
+// Every read of `rs` fails with the conversion error, also in the list.
+void fallaCadaLectura(Recordset& rs, Connection& cnn) {
+    const std::vector<std::pair<const char*, std::function<void()>>> lecturas = {
+        {"RecordCount", [&] { rs.RecordCount(); }}, {"MoveFirst", [&] { rs.MoveFirst(); }},
+        {"MoveNext", [&] { rs.MoveNext(); }},       {"MoveLast", [&] { rs.MoveLast(); }},
+        {"EOF", [&] { rs.EOF_(); }},                {"Value", [&] { rs.Fields(1).Value(); }},
+        {"EntregaFilas", [&] { rs.EntregaFilas(); }},
+    };
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+        for (const auto& [nombre, lee] : lecturas) {
+            SCOPED_TRACE(nombre);
+            cnn.errors().Clear();
+            try {
+                lee();
+                ADD_FAILURE() << "read without the error";
+            } catch (const ErrorAdo& e) {
+                EXPECT_EQ(e.Description.toStdString(), kConversion.toStdString());
+            }
+            ASSERT_GE(cnn.errors().Count(), 1);
+            EXPECT_EQ(cnn.errors().Item(0).NativeError, Nativo::ConversionEntero);
+        }
+    EXPECT_EQ(rs.State(), Estado::Open);
+    rs.Close();
+}
 
 // A failure on the first row: the statement's own error, the first time
 // its shape is seen and once it is kept; the lookup's box shows that text.
@@ -65,6 +115,144 @@ TEST_F(FilasConError, UnaFallaEnLaPrimeraFilaConservaSuTexto) {
                                   QStringLiteral(" WHERE n = CONVERT(INT, 'z5')")));
     ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1);
     EXPECT_EQ(entorno.dialogos.ultimoMensaje()->texto.toStdString(), kConversion.toStdString());
+}
+
+// A query failing at its seventh row, however it is read, never gives a
+// walk or a count without the error, and every later read fails the same way.
+TEST_F(FilasConError, UnaFallaEnLaFilaNNuncaEsUnResultadoMasCorto) {
+    const std::vector<std::pair<const char*, std::function<void(Recordset&)>>> casos = {
+        {"walked", [&](Recordset& rs) {
+             rs.Open(kFallaEnLaSeptima, cnn);
+             EXPECT_EQ(recorre(rs), -1);
+         }},
+        {"through Execute", [&](Recordset& rs) {
+             cnn.Execute(kFallaEnLaSeptima, rs);
+             EXPECT_EQ(recorre(rs), -1);
+         }},
+        {"a write in between", [&](Recordset& rs) {
+             rs.Open(kFallaEnLaSeptima, cnn);
+             rs.MoveNext();
+             cnn.Execute(QStringLiteral("UPDATE TFK SET n = n + 1"));
+             EXPECT_EQ(recorre(rs), -1);
+         }},
+        {"counted first", [&](Recordset& rs) {
+             rs.Open(kFallaEnLaSeptima, cnn);
+             EXPECT_THROW(rs.RecordCount(), ErrorAdo);
+         }},
+        {"moved to the last", [&](Recordset& rs) {
+             rs.Open(kFallaEnLaSeptima, cnn);
+             EXPECT_THROW(rs.MoveLast(), ErrorAdo);
+         }},
+    };
+    for (const auto& [nombre, lee] : casos) {
+        SCOPED_TRACE(nombre);
+        Recordset rs;
+        lee(rs);
+        fallaCadaLectura(rs, cnn);
+    }
+    // Read in full at Open: the failure comes there.
+    Recordset estatico;
+    EXPECT_THROW(estatico.Open(kFallaEnLaSeptima, cnn, Cursor::Static), ErrorAdo);
+    EXPECT_EQ(estatico.State(), Estado::Closed);
+    // Closed and opened again, the recordset reads as any other.
+    Recordset rs;
+    rs.Open(kFallaEnLaSeptima, cnn);
+    EXPECT_EQ(recorre(rs), -1);
+    rs.Close();
+    rs.Open(QStringLiteral("SELECT id FROM FE ORDER BY id"), cnn);
+    EXPECT_EQ(recorre(rs), 10);
+}
+
+// Through the database class the operator sees the failure met while the
+// rows are walked, in the class's box and log, as one at Open; Retry runs
+// the query again.
+TEST_F(FilasConError, LaFallaAlRecorrerLlegaAlDialogoDeLaClase) {
+    DB_Dll& db = baseDatos();
+    QString sql = kFallaEnLaSeptima;
+    Recordset rs;
+    entorno.dialogos.respuestas = {Respuesta::Retry, Respuesta::Abort};
+    db.AbrirRecordset(sql, rs);
+    ASSERT_EQ(rs.State(), Estado::Open);
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+    EXPECT_EQ(recorre(rs), -1);
+    // Retry ran it again, failing again: a second box, then the failure.
+    ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 2);
+    EXPECT_EQ(entorno.dialogos.ultimoMensaje()->texto.toStdString(),
+              ("Ha ocurrido el Siguiente Error (-2147217900) " + kConversion).toStdString());
+    EXPECT_TRUE(entorno.dialogos.ultimoMensaje()->titulo.endsWith(
+        QStringLiteral(" - AbrirRecordset Aviso al operador!!! - 5 ")));
+    fallaCadaLectura(rs, db.gCnn());
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 2);   // told once
+    QFile log(entorno.archivo(QStringLiteral("KVERR.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lineas = log.readAll().split('\n');
+    ASSERT_EQ(lineas.size(), 3);
+    EXPECT_TRUE(lineas[0].endsWith("Reintentar\r"));
+    EXPECT_TRUE(lineas[1].endsWith("Abortar\r"));
+
+    // Retry once the row is mended: the walk goes on with every row.
+    class Enmienda : public DialogosGuion {
+    public:
+        explicit Enmienda(const QString& archivo) : archivo_(archivo) {}
+        int MsgBox(const QString& texto, int estilo, const QString& titulo) override {
+            Connection otra;
+            otra.Open(cadenaSQLite(archivo_));
+            otra.Execute(QStringLiteral("UPDATE FE SET v = '7' WHERE id = 7"));
+            DialogosGuion::MsgBox(texto, estilo, titulo);
+            return Respuesta::Retry;
+        }
+    private:
+        QString archivo_;
+    } enmienda(archivo);
+    estableceDialogos(&enmienda);
+    db.AbrirRecordset(sql, rs);
+    EXPECT_EQ(recorre(rs), 10);
+    estableceDialogos(&entorno.dialogos);
+    EXPECT_EQ(enmienda.cantidadMensajes(), 1);
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Fields(1).Value().toString(), QStringLiteral("1"));
+    EXPECT_EQ(rs.RecordCount(), 10);
+    db.CierraRecordset(rs);
+
+    // The quiet executor's recordset fails on every read too, with no box.
+    db.gCnn().Execute(QStringLiteral("UPDATE FE SET v = 'x7' WHERE id = 7"));
+    QString otra = kFallaEnLaSeptima;
+    Recordset silencioso;
+    db.EjecutaConsultaSQL(otra, nullptr, &silencioso);
+    EXPECT_EQ(recorre(silencioso), -1);
+}
+
+// A recordset whose connection was closed or is gone: the rows not read yet
+// were read before it went; going back to rows let go, or a failure still
+// to be met, is a clear error, never a read of freed memory.
+TEST_F(FilasConError, UnRecordsetSobreviveASuConexion) {
+    for (const bool destruida : {false, true}) {
+        SCOPED_TRACE(destruida ? "connection destroyed" : "connection closed");
+        Recordset muchas, falla;
+        {
+            auto otra = std::make_unique<Connection>();
+            otra->Open(cadenaSQLite(archivo));
+            muchas.Open(QStringLiteral("SELECT id, v FROM MUCHAS ORDER BY id"), *otra);
+            for (int i = 0; i < 2000; ++i) muchas.MoveNext();
+            falla.Open(kFallaEnLaSeptima, *otra);
+            falla.MoveNext();
+            if (destruida) otra.reset();
+            else otra->Close();
+        }
+        EXPECT_EQ(muchas.Fields(0).Value().toLongLong(), 2001);
+        EXPECT_EQ(recorre(muchas), 1000);
+        try {
+            muchas.MoveFirst();
+            ADD_FAILURE() << "moved back with no connection";
+        } catch (const ErrorAdo& e) {
+            EXPECT_EQ(e.Number, Err::ConexionCerrada);
+            EXPECT_EQ(e.Description, QStringLiteral("La conexión del recordset está cerrada o ya no existe."));
+        }
+        EXPECT_EQ(recorre(falla), -1);
+        EXPECT_THROW(falla.RecordCount(), ErrorAdo);
+        falla.Close();
+        muchas.Close();
+    }
 }
 
 } // namespace
