@@ -9,6 +9,7 @@
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace ado;
 
@@ -253,6 +254,60 @@ TEST_F(FilasConError, UnRecordsetSobreviveASuConexion) {
         falla.Close();
         muchas.Close();
     }
+}
+
+// Readers never keep writers out: while a forward-only recordset is half
+// read, another connection and the class's quiet executor write the same
+// file at once, and the recordset goes on with the rows its query had.
+TEST_F(FilasConError, OtraConexionEscribeMientrasUnRecordsetEstaAMedioLeer) {
+    EXPECT_EQ(valorDe(cnn, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT id, v FROM MUCHAS ORDER BY id"), cnn);
+    rs.MoveNext();
+
+    Connection otra;
+    otra.CommandTimeout = 1;
+    otra.Open(cadenaSQLite(archivo));
+    EXPECT_NO_THROW(otra.Execute(QStringLiteral("UPDATE MUCHAS SET v = 'otro'")));
+    DB_Dll& db = baseDatos();
+    db.gCnn().CommandTimeout = 1;
+    QString sql = QStringLiteral("UPDATE MUCHAS SET v = 'tercero' WHERE id = 3000");
+    db.EjecutaConsultaSQL(sql);
+    EXPECT_EQ(db.UltimoRechazo().Number, 0) << db.UltimoRechazo().Description.toStdString();
+    EXPECT_EQ(valorDe(otra, QStringLiteral("SELECT v FROM MUCHAS WHERE id = 3000")).toString(),
+              QStringLiteral("tercero"));
+
+    long n = 0;
+    for (; !rs.EOF_(); rs.MoveNext(), ++n)
+        ASSERT_EQ(rs.Fields(1).Value().toString(), QString::number(rs.Fields(0).Value().toLongLong()));
+    EXPECT_EQ(n, 2999);
+}
+
+// A file left in the rollback journal (here another program was reading
+// it when the connection opened): queries read their rows at Open, so a
+// half-walked recordset holds no lock a writer waits for.
+TEST_F(FilasConError, SinElDiarioDeEscrituraLasFilasSeLeenAlAbrir) {
+    cnn.Close();
+    sqlite3* lector = nullptr;
+    ASSERT_EQ(sqlite3_open(archivo.toUtf8().constData(), &lector), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(lector, "PRAGMA journal_mode = DELETE; BEGIN; SELECT count(*) FROM MUCHAS;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    Connection rollback;
+    rollback.ConnectionTimeout = 1;
+    rollback.Open(cadenaSQLite(archivo));
+    sqlite3_exec(lector, "COMMIT", nullptr, nullptr, nullptr);
+    EXPECT_EQ(valorDe(rollback, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT id, v FROM MUCHAS ORDER BY id"), rollback);
+    rs.MoveNext();
+    sqlite3_busy_timeout(lector, 0);
+    EXPECT_EQ(sqlite3_exec(lector, "UPDATE MUCHAS SET v = 'otro'", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(lector);
+    sqlite3_close(lector);
+    EXPECT_EQ(rs.RecordCount(), 3000);
+    EXPECT_EQ(rs.Fields(1).Value().toString(), QStringLiteral("2"));
 }
 
 } // namespace

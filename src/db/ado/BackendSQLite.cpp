@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QStorageInfo>
 #include <cmath>
 #include <sqlite3.h>
 #include <utility>
@@ -241,6 +242,7 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
         throw;
     }
     nivel_ = 0;
+    flujoPosible_ = diarioDeEscritura();
     olvidaColumnas();
     QMutexLocker l(&candado());
     const QString carpeta = QFileInfo(archivo_).absolutePath();
@@ -258,6 +260,35 @@ void BackendSQLite::cierra() {
 }
 
 bool BackendSQLite::abierto() const { return db_ != nullptr; }
+
+namespace {
+// File systems of another machine, where SQLite's write-ahead log cannot be
+// shared between the programs that open the file.
+bool enRed(const QString& archivo) {
+    const QByteArray tipo = QStorageInfo(QFileInfo(archivo).absolutePath()).fileSystemType().toLower();
+    for (const char* red : {"nfs", "cifs", "smb", "9p", "afs", "ceph", "gluster", "lustre", "sshfs", "ncpfs", "davfs"})
+        if (tipo.contains(red)) return true;
+    return false;
+}
+} // namespace
+
+bool BackendSQLite::diarioDeEscritura() {
+    const auto modo = [this](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        QByteArray m;
+        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            m = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
+        sqlite3_finalize(st);
+        return m;
+    };
+    const bool red = enRed(archivo_);
+    QByteArray actual = modo("PRAGMA journal_mode");
+    if (sqlite3_db_readonly(db_, "main") != 1) {
+        if (!red && actual != "wal") actual = modo("PRAGMA journal_mode = WAL");
+        else if (red && actual == "wal") actual = modo("PRAGMA journal_mode = DELETE");
+    }
+    return actual == "wal";
+}
 
 int BackendSQLite::progreso(void* yo) {
     auto* b = static_cast<BackendSQLite*>(yo);
@@ -290,7 +321,7 @@ Resultado BackendSQLite::ejecuta(const QString& sql, long timeoutSegundos) {
 }
 
 Resultado BackendSQLite::ejecutaFlujo(const QString& sql, long timeoutSegundos) {
-    return ejecutaTexto(sql, timeoutSegundos, false, true);
+    return ejecutaTexto(sql, timeoutSegundos, false, flujoPosible_);
 }
 
 Resultado BackendSQLite::ejecutaLote(const QString& sql, long timeoutSegundos) {
