@@ -294,7 +294,6 @@ TEST_F(FilasConError, SinElDiarioDeEscrituraLasFilasSeLeenAlAbrir) {
                            nullptr, nullptr),
               SQLITE_OK);
     Connection rollback;
-    rollback.ConnectionTimeout = 1;
     rollback.Open(cadenaSQLite(archivo));
     sqlite3_exec(lector, "COMMIT", nullptr, nullptr, nullptr);
     EXPECT_EQ(valorDe(rollback, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));

@@ -242,7 +242,7 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
         throw;
     }
     nivel_ = 0;
-    flujoPosible_ = diarioDeEscritura();
+    flujoPosible_ = diarioDeEscritura(p.timeoutConexion);
     olvidaColumnas();
     QMutexLocker l(&candado());
     const QString carpeta = QFileInfo(archivo_).absolutePath();
@@ -272,7 +272,7 @@ bool enRed(const QString& archivo) {
 }
 } // namespace
 
-bool BackendSQLite::diarioDeEscritura() {
+bool BackendSQLite::diarioDeEscritura(long espera) {
     const auto modo = [this](const char* sql) {
         sqlite3_stmt* st = nullptr;
         QByteArray m;
@@ -283,11 +283,15 @@ bool BackendSQLite::diarioDeEscritura() {
     };
     const bool red = enRed(archivo_);
     QByteArray actual = modo("PRAGMA journal_mode");
-    if (sqlite3_db_readonly(db_, "main") != 1) {
-        if (!red && actual != "wal") actual = modo("PRAGMA journal_mode = WAL");
-        else if (red && actual == "wal") actual = modo("PRAGMA journal_mode = DELETE");
+    const bool cambia = red ? actual == "wal" : actual != "wal";
+    if (cambia && sqlite3_db_readonly(db_, "main") != 1) {
+        // Changing it needs the file to itself: no wait for another
+        // program's reading; the next opening tries again.
+        sqlite3_busy_timeout(db_, 0);
+        actual = modo(red ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL");
+        sqlite3_busy_timeout(db_, int(std::max<long>(espera, 1) * 1000));
     }
-    return actual == "wal";
+    return actual == "wal" && !red;
 }
 
 int BackendSQLite::progreso(void* yo) {

@@ -209,8 +209,8 @@ private:
     void fijaEspera(long timeout);
     static int progreso(void* yo);
     // Puts the file in the write-ahead log where it can be (see above);
-    // true when it is in it.
-    bool diarioDeEscritura();
+    // true when it is in it. `espera`: the connection's wait for locks.
+    bool diarioDeEscritura(long espera);
 
     bool creaArchivo_;
     sqlite3* db_ = nullptr;
