@@ -201,9 +201,11 @@ struct DB_Dll::Datos {
     std::optional<ContextoSinonimos> contexto;
     // The connection string last asked whether it names Oracle, and the answer.
     std::optional<std::pair<QString, bool>> oracle;
+    // This object, for the recordsets it opened, which may outlive it.
+    std::shared_ptr<DB_Dll*> yo;
 };
 
-DB_Dll::DB_Dll() : d_(std::make_unique<Datos>()) {}
+DB_Dll::DB_Dll() : d_(std::make_unique<Datos>()) { d_->yo = std::make_shared<DB_Dll*>(this); }
 DB_Dll::~DB_Dll() = default;
 
 DialogoArchivo& DB_Dll::CmdDlg() {
@@ -936,6 +938,14 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
         [&] {
             Lrcs.Open(fuente, Conexionactiva ? *Conexionactiva : gCnn(), static_cast<int>(CursorType),
                       static_cast<int>(LockType), Options);
+            // A failure met later, while the caller reads the rows, reaches
+            // the operator as one at Open does; Retry runs the query again.
+            Lrcs.AvisoDeFalla([yo = std::weak_ptr<DB_Dll*>(d_->yo)](const ado::ErrorAdo& e) {
+                const auto base = yo.lock();
+                return base && trasRespuesta((*base)->TratamientoErrores(ErrorSistema(e.Number, e.Description, e.Source),
+                                                                         BotonesError, QStringLiteral("AbrirRecordset"))) ==
+                                   TrasError::Reintentar;
+            });
             return true;
         },
     };

@@ -6,6 +6,7 @@
 #include "platform/Sistema.h"
 
 #include <QHash>
+#include <functional>
 #include <optional>
 
 namespace ado {
@@ -30,6 +31,13 @@ constexpr long kSinTexto = -2147217908;  // no command text
     lanza(Err::ItemNoEncontrado, QStringLiteral("No se encontró el elemento '%1' en la colección que corresponde "
                                                 "al nombre o al ordinal solicitado.")
                                      .arg(nombre));
+}
+
+// The provider records of a backend failure as the error thrown (the first one).
+ErrorAdo errorDe(const ErrorBackend& e) {
+    if (e.errores.empty()) return ErrorAdo(Err::FalloGeneral, QString::fromUtf8(e.what()));
+    const ErrorProveedor& p = e.errores.front();
+    return ErrorAdo(p.Number, p.Description, p.Source.isEmpty() ? kOrigenAdo : p.Source);
 }
 
 FormaRegional formaRegional() {
@@ -98,26 +106,18 @@ struct Connection::Datos {
     QString baseDefecto;
     long aislamientoAplicado = -1;
     int transacciones = 0;
+    // The open recordsets on this connection: told when it goes.
+    std::vector<Recordset::Datos*> recordsets;
 
     // The provider records go to the error list; the first one is thrown.
     ErrorAdo registra(const ErrorBackend& e) {
         errores.Clear();
         for (const ErrorProveedor& r : e.errores) errores.Agrega(r);
-        if (e.errores.empty()) return ErrorAdo(Err::FalloGeneral, QString::fromUtf8(e.what()));
-        const ErrorProveedor& p = e.errores.front();
-        return ErrorAdo(p.Number, p.Description, p.Source.isEmpty() ? kOrigenAdo : p.Source);
+        return errorDe(e);
     }
 };
 
 Connection::Connection() : d_(std::make_unique<Datos>()) {}
-Connection::~Connection() {
-    if (d_->abierta && d_->backend) {
-        try {
-            d_->backend->cierra();
-        } catch (...) {
-        }
-    }
-}
 
 void Connection::Open(const QString& connectionString, const QString& usuario, const QString& password, long) {
     if (d_->abierta) abierto();
@@ -313,6 +313,7 @@ struct Recordset::Datos {
     // its rows as it is walked; past them the rows kept are let go.
     static constexpr size_t kFilasDetras = 1024;
 
+    // Null once the connection object is gone.
     Connection* cnn = nullptr;
     QString fuente;
     int cursor = Cursor::ForwardOnly;
@@ -337,6 +338,46 @@ struct Recordset::Datos {
     Modo modo = Modo::Ninguno;
     std::vector<QVariant> buffer;
     std::vector<bool> cambiados;
+    // The failure of the query met while its rows were read: a failed query
+    // is never a shorter result, so every later read fails the same way.
+    std::optional<ErrorAdo> fallo;
+    std::vector<ErrorProveedor> registrosFallo;
+    // Told of that failure before it is thrown; true runs the query again.
+    std::function<bool(const ErrorAdo&)> aviso;
+
+    ~Datos() { desvincula(); }
+    void vincula(Connection& c) {
+        cnn = &c;
+        c.d_->recordsets.push_back(this);
+    }
+    void desvincula() {
+        if (cnn) std::erase(cnn->d_->recordsets, this);
+        cnn = nullptr;
+    }
+    // The connection, open, for what needs the database again.
+    Connection::Datos& conexion() const {
+        if (!cnn || !cnn->d_->abierta)
+            lanza(Err::ConexionCerrada, QStringLiteral("La conexión del recordset está cerrada o ya no existe."));
+        return *cnn->d_;
+    }
+    ErrorAdo registra(const ErrorBackend& e) const { return cnn ? cnn->d_->registra(e) : errorDe(e); }
+    void exigeSinFallo() const {
+        if (!fallo) return;
+        if (cnn) {
+            cnn->d_->errores.Clear();
+            for (const ErrorProveedor& r : registrosFallo) cnn->d_->errores.Agrega(r);
+        }
+        throw *fallo;
+    }
+    // A failure of the query while reading its rows: after the notice
+    // (which may run it again) it stays with the recordset and is thrown.
+    void fallaLectura(const ErrorBackend& e) {
+        const ErrorAdo error = registra(e);
+        if (aviso && aviso(error)) return;
+        fallo = error;
+        registrosFallo = e.errores;
+        throw error;
+    }
 
     // Rows read so far (every row once the statement has none left).
     long leidas() const { return base + long(filas.size()); }
@@ -361,6 +402,11 @@ struct Recordset::Datos {
     void exigeAbierto() const {
         if (!abierto) cerrado();
     }
+    // Open, and its query has not failed.
+    void exigeLectura() const {
+        exigeAbierto();
+        exigeSinFallo();
+    }
     void exigeActualizable() const {
         if (bloqueo == Bloqueo::ReadOnly)
             lanza(Err::NoActualizable, QStringLiteral("El recordset actual no admite actualizaciones."));
@@ -372,8 +418,12 @@ struct Recordset::Datos {
         try {
             return flujo->siguiente();
         } catch (const ErrorBackend& e) {
-            throw cnn->d_->registra(e);
+            fallaLectura(e);
         }
+        // Run again: every row is read now.
+        const long antes = leidas();
+        releeTodo();
+        return leidas() > antes;
     }
     void leeResto() {
         while (leeUna()) {}
@@ -386,13 +436,15 @@ struct Recordset::Datos {
         while (p >= leidas() && leeUna()) {}
     }
     void releeTodo() {
-        Connection::Datos& c = *cnn->d_;
-        if (!c.abierta) cerrado();
+        Connection::Datos& c = conexion();
         Resultado r;
-        try {
-            r = c.backend->ejecuta(fuente, cnn->CommandTimeout);
-        } catch (const ErrorBackend& e) {
-            throw c.registra(e);
+        for (bool leido = false; !leido;) {
+            try {
+                r = c.backend->ejecuta(fuente, cnn->CommandTimeout);
+                leido = true;
+            } catch (const ErrorBackend& e) {
+                fallaLectura(e);
+            }
         }
         flujo.reset();
         filas = std::move(r.filas);
@@ -412,6 +464,17 @@ struct Recordset::Datos {
     }
 };
 
+Connection::~Connection() {
+    if (d_->abierta && d_->backend) {
+        try {
+            // The rows still unread of its recordsets are read now.
+            d_->backend->cierra();
+        } catch (...) {
+        }
+    }
+    for (Recordset::Datos* rs : d_->recordsets) rs->cnn = nullptr;
+}
+
 void Connection::Execute(const QString& sql, Recordset& resultado, long* registrosAfectados, long options) {
     if (resultado.State() != Estado::Closed) resultado.Close();
     resultado.Open(sql, *this, Cursor::ForwardOnly, Bloqueo::ReadOnly, options);
@@ -427,6 +490,8 @@ void Recordset::Open(const QString& sql, Connection& cnn, int cursorType, int lo
         lanza(Err::ConexionInvalida, QStringLiteral("La conexión no se puede usar para realizar esta operación. "
                                                     "Está cerrada o no es válida en este contexto."));
     if (sql.trimmed().isEmpty()) lanza(kSinTexto, QStringLiteral("No se indicó el texto del comando."));
+    d_->fallo.reset();
+    d_->aviso = nullptr;
     Connection::Datos& c = *cnn.d_;
     c.errores.Clear();
     Resultado r;
@@ -439,7 +504,7 @@ void Recordset::Open(const QString& sql, Connection& cnn, int cursorType, int lo
         throw c.registra(e);
     }
     Datos& d = *d_;
-    d.cnn = &cnn;
+    d.desvincula();
     d.fuente = sql;
     d.cursor = cursorType;
     d.bloqueo = lockType;
@@ -466,6 +531,7 @@ void Recordset::Open(const QString& sql, Connection& cnn, int cursorType, int lo
     d.olvidaActual();
     d.pos = d.filas.empty() ? -1 : 0;
     d.abierto = true;
+    d.vincula(cnn);
 }
 
 void Recordset::Close() {
@@ -473,6 +539,9 @@ void Recordset::Close() {
     if (d_->modo != Datos::Modo::Ninguno)
         lanza(Err::OperacionNoPermitida, QStringLiteral("No se permite la operación en este contexto."));
     d_->abierto = false;
+    d_->desvincula();
+    d_->fallo.reset();
+    d_->aviso = nullptr;
     d_->flujo.reset();
     d_->campos.clear();
     d_->porNombre.clear();
@@ -485,7 +554,7 @@ void Recordset::Close() {
 }
 
 datos::Filas Recordset::EntregaFilas() {
-    d_->exigeAbierto();
+    d_->exigeLectura();
     if (d_->modo != Datos::Modo::Ninguno)
         lanza(Err::OperacionNoPermitida, QStringLiteral("No se permite la operación en este contexto."));
     if (d_->base > 0) d_->releeTodo();
@@ -496,7 +565,7 @@ datos::Filas Recordset::EntregaFilas() {
 }
 
 std::unique_ptr<Flujo> Recordset::EntregaFlujo(datos::Filas& leidas) {
-    d_->exigeAbierto();
+    d_->exigeLectura();
     if (d_->modo != Datos::Modo::Ninguno)
         lanza(Err::OperacionNoPermitida, QStringLiteral("No se permite la operación en este contexto."));
     if (d_->base > 0) d_->releeTodo();
@@ -510,22 +579,22 @@ std::unique_ptr<Flujo> Recordset::EntregaFlujo(datos::Filas& leidas) {
 int Recordset::State() const { return d_->abierto ? Estado::Open : Estado::Closed; }
 
 bool Recordset::BOF() const {
-    d_->exigeAbierto();
+    d_->exigeLectura();
     return d_->bof();
 }
 
 bool Recordset::EOF_() const {
-    d_->exigeAbierto();
+    d_->exigeLectura();
     return d_->eof();
 }
 
 long Recordset::RecordCount() const {
-    d_->exigeAbierto();
+    d_->exigeLectura();
     return d_->total();
 }
 
 long Recordset::AbsolutePosition() const {
-    d_->exigeAbierto();
+    d_->exigeLectura();
     if (d_->vacio()) return -1;
     if (d_->pos < 0) return -2;
     if (d_->eof()) return -3;
@@ -533,35 +602,35 @@ long Recordset::AbsolutePosition() const {
 }
 
 void Recordset::MoveFirst() {
-    d_->exigeAbierto();
+    d_->exigeLectura();
     if (d_->modo != Datos::Modo::Ninguno) Update();
     if (d_->vacio()) sinRegistro();
     d_->mueve(0);
 }
 
 void Recordset::MoveLast() {
-    d_->exigeAbierto();
+    d_->exigeLectura();
     if (d_->modo != Datos::Modo::Ninguno) Update();
     if (d_->vacio()) sinRegistro();
     d_->mueve(d_->total() - 1);
 }
 
 void Recordset::MoveNext() {
-    d_->exigeAbierto();
+    d_->exigeLectura();
     if (d_->modo != Datos::Modo::Ninguno) Update();
     if (d_->eof()) sinRegistro();
     d_->mueve(d_->pos + 1);
 }
 
 void Recordset::MovePrevious() {
-    d_->exigeAbierto();
+    d_->exigeLectura();
     if (d_->modo != Datos::Modo::Ninguno) Update();
     if (d_->bof()) sinRegistro();
     d_->mueve(d_->pos - 1);
 }
 
 void Recordset::Move(long n) {
-    d_->exigeAbierto();
+    d_->exigeLectura();
     if (d_->modo != Datos::Modo::Ninguno) Update();
     if (n == 0) {
         if (d_->bof() || d_->eof()) sinRegistro();
@@ -717,8 +786,7 @@ void Recordset::Update() {
     d.exigeAbierto();
     if (d.modo == Datos::Modo::Ninguno) return;
     d.exigeActualizable();
-    Connection::Datos& c = *d.cnn->d_;
-    if (!c.abierta) cerrado();
+    Connection::Datos& c = d.conexion();
     const QString tabla = tablaEscrita();
     const bool alta = d.modo == Datos::Modo::Agregando;
     std::vector<QVariant> valores;
@@ -762,11 +830,13 @@ const QString& Recordset::Source() const { return d_->fuente; }
 
 Connection* Recordset::ActiveConnection() const { return d_->abierto ? d_->cnn : nullptr; }
 
+void Recordset::AvisoDeFalla(std::function<bool(const ErrorAdo&)> aviso) { d_->aviso = std::move(aviso); }
+
 // ---------------------------------------------------------------- Field
 
 QVariant Field::Value() const {
     const Recordset::Datos& d = *rs_->d_;
-    d.exigeAbierto();
+    d.exigeLectura();
     if (d.modo != Recordset::Datos::Modo::Ninguno) return d.buffer[size_t(indice_)];
     if (d.bof() || d.eof()) sinRegistro();
     const std::vector<QVariant>& fila = d.filaActual();

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -212,6 +213,13 @@ public:
 
     const QString& Source() const;
     Connection* ActiveConnection() const;
+
+    // A query that fails while its rows are read after Open is never a
+    // shorter result: the failure is thrown, and again by every later read
+    // (count, move, field, hand-over) until Close. `aviso` (cleared by Open
+    // and Close) hears of it first; true runs the query again and the walk
+    // goes on with all its rows read.
+    void AvisoDeFalla(std::function<bool(const ErrorAdo&)> aviso);
 
 private:
     friend class Field;

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QStorageInfo>
 #include <cmath>
 #include <sqlite3.h>
 #include <utility>
@@ -355,6 +356,7 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
         throw;
     }
     nivel_ = 0;
+    flujoPosible_ = diarioDeEscritura(p.timeoutConexion);
     olvidaColumnas();
     QMutexLocker l(&candado());
     const QString carpeta = QFileInfo(archivo_).absolutePath();
@@ -372,6 +374,39 @@ void BackendSQLite::cierra() {
 }
 
 bool BackendSQLite::abierto() const { return db_ != nullptr; }
+
+namespace {
+// File systems of another machine, where SQLite's write-ahead log cannot be
+// shared between the programs that open the file.
+bool enRed(const QString& archivo) {
+    const QByteArray tipo = QStorageInfo(QFileInfo(archivo).absolutePath()).fileSystemType().toLower();
+    for (const char* red : {"nfs", "cifs", "smb", "9p", "afs", "ceph", "gluster", "lustre", "sshfs", "ncpfs", "davfs"})
+        if (tipo.contains(red)) return true;
+    return false;
+}
+} // namespace
+
+bool BackendSQLite::diarioDeEscritura(long espera) {
+    const auto modo = [this](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        QByteArray m;
+        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            m = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
+        sqlite3_finalize(st);
+        return m;
+    };
+    const bool red = enRed(archivo_);
+    QByteArray actual = modo("PRAGMA journal_mode");
+    const bool cambia = red ? actual == "wal" : actual != "wal";
+    if (cambia && sqlite3_db_readonly(db_, "main") != 1) {
+        // Changing it needs the file to itself: no wait for another
+        // program's reading; the next opening tries again.
+        sqlite3_busy_timeout(db_, 0);
+        actual = modo(red ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL");
+        sqlite3_busy_timeout(db_, int(std::max<long>(espera, 1) * 1000));
+    }
+    return actual == "wal" && !red;
+}
 
 int BackendSQLite::progreso(void* yo) {
     auto* b = static_cast<BackendSQLite*>(yo);
@@ -404,7 +439,7 @@ Resultado BackendSQLite::ejecuta(const QString& sql, long timeoutSegundos) {
 }
 
 Resultado BackendSQLite::ejecutaFlujo(const QString& sql, long timeoutSegundos) {
-    return ejecutaTexto(sql, timeoutSegundos, false, true);
+    return ejecutaTexto(sql, timeoutSegundos, false, flujoPosible_);
 }
 
 Resultado BackendSQLite::ejecutaLote(const QString& sql, long timeoutSegundos) {
@@ -933,6 +968,9 @@ void BackendSQLite::leeFilas(sqlite3_stmt* st, Resultado& r, std::vector<Lector>
     // prepared that SQLite prepares again after a schema change gives its
     // columns as they are now.
     int rc = sqlite3_step(st);
+    // A failing step fails before the columns are read: reading them
+    // clears the statement's message.
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) falla(interrumpido_ ? SQLITE_INTERRUPT : rc);
     std::vector<Lector> lectores;
     std::vector<size_t> deducir;
     const int preparaciones = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);

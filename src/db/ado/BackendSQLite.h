@@ -26,9 +26,18 @@
 // first; all are forgotten when this connection changes a table's
 // definition (the adaptation reads the columns' types).
 //
-// A query run through ejecutaFlujo whose columns all have a declared type
-// leaves its rows in the statement, read as the caller walks them
-// (Resultado::resto). Before anything that could change them runs on this
+// Readers never keep writers out: at open a writable database file on a
+// local file system is put in SQLite's write-ahead log (the file keeps it),
+// so a query being read holds no lock other connections and programs wait
+// for. On a network share the log cannot be shared between machines: there
+// the file goes back to the rollback journal (when no other connection has
+// it open). A file this connection cannot write keeps its journal.
+//
+// Under the write-ahead log, a query run through ejecutaFlujo whose columns
+// all have a declared type leaves its rows in the statement, read as the
+// caller walks them (Resultado::resto); under the rollback journal every
+// query reads its rows at once, so no reader holds the file past Open.
+// Before anything that could change them runs on this
 // connection (a statement that writes, the end of a transaction, a script,
 // closing) the rows still unread of every such query are read in full, so
 // the caller gets the rows the query had when it ran.
@@ -199,12 +208,17 @@ private:
     ErrorBackend error(int rc, const QString& mensaje = {}) const;
     void fijaEspera(long timeout);
     static int progreso(void* yo);
+    // Puts the file in the write-ahead log where it can be (see above);
+    // true when it is in it. `espera`: the connection's wait for locks.
+    bool diarioDeEscritura(long espera);
 
     bool creaArchivo_;
     sqlite3* db_ = nullptr;
     QString archivo_;
     int nivel_ = 0;
     bool interrumpido_ = false;
+    // Queries may leave their rows in the statement (the write-ahead log).
+    bool flujoPosible_ = false;
     std::optional<std::chrono::steady_clock::time_point> limite_;
     long esperaActual_ = -1;
     adapta::ColumnasTexto columnasTexto_;
