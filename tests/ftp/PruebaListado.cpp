@@ -159,6 +159,53 @@ TEST(LineasListado, MLSDYLISTDeUnix) {
     }
 }
 
+// DOS-style LIST lines ("<DIR>": a folder), and MLSD lines without facts,
+// which are no entries.
+TEST(LineasListado, DOSYMLSDSinHechos) {
+    struct Caso {
+        const char* linea;
+        bool vale;
+        const char* nombre;
+        qint64 tamanio;
+        bool carpeta;
+        QDateTime utc;
+    };
+    const Caso casos[] = {
+        {"12-15-25  03:01PM                  100 factura 1.pdf\r\n", true, "factura 1.pdf", 100, false,
+         QDateTime(QDate(2025, 12, 15), QTime(15, 1), QTimeZone::utc())},
+        {"01-02-2024  12:05AM       <DIR>          Carpeta Uno", true, "Carpeta Uno", 0, true,
+         QDateTime(QDate(2024, 1, 2), QTime(0, 5), QTimeZone::utc())},
+        {"07-04-99  12:30PM 5000000000 viejo.zip", true, "viejo.zip", 5000000000LL, false,
+         QDateTime(QDate(1999, 7, 4), QTime(12, 30), QTimeZone::utc())},
+        {"12-15-25  13:01PM  100 hora.txt", false, "", 0, false, {}},
+        {"13-15-25  03:01PM  100 mes.txt", false, "", 0, false, {}},
+        {"12-15-25  03:01PM  <DIR>  ..", false, "", 0, false, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.linea);
+        const auto e = LeeLineaDOS(c.linea);
+        ASSERT_EQ(e.has_value(), c.vale);
+        if (!c.vale) continue;
+        EXPECT_EQ(e->nombre, QString::fromUtf8(c.nombre));
+        EXPECT_EQ(e->tamanio, c.tamanio);
+        EXPECT_EQ((e->atributos & AtributoFTP::Carpeta) != 0, c.carpeta);
+        EXPECT_EQ(e->escritura.toUTC(), c.utc);
+    }
+    const QDateTime ahora(QDate(2026, 12, 14), QTime(10, 0), QTimeZone::utc());
+    EXPECT_EQ(LeeListado("12-15-25  03:01PM  100 a.pdf\r\n12-16-25  04:00AM  <DIR>  sub\r\n", false, ahora).size(), 2u);
+
+    for (const char* linea : {"226 fin.txt", "x fin.txt", "; fin.txt", "=1 fin.txt"}) {
+        SCOPED_TRACE(linea);
+        EXPECT_FALSE(LeeLineaMLSD(linea).has_value());
+    }
+    int ilegibles = -1;
+    const auto entradas =
+        LeeListado("226 fin.txt\r\ntype=file;size=5;modify=20260101000000; bueno.txt\r\n", true, ahora, &ilegibles);
+    ASSERT_EQ(entradas.size(), 1u);
+    EXPECT_EQ(entradas[0].nombre, QStringLiteral("bueno.txt"));
+    EXPECT_EQ(ilegibles, 1);
+}
+
 // Names that hold a line end or a NUL name nothing the server can be asked
 // for; "." and ".." are the folder itself and its parent, whatever type a
 // server gives them. Neither is an entry, nor is what a line end inside a
