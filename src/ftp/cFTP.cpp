@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <curl/curl.h>
@@ -105,12 +106,11 @@ struct Respuestas {
         return {};
     }
     int ultimoCodigo() const { return finales.isEmpty() ? 0 : finales.last().left(3).toInt(); }
-    // Whether the server said it does not know a command it was sent.
-    bool desconoceComando() const {
-        for (const QByteArray& r : finales)
-            if (r.startsWith("500") || r.startsWith("502") || r.startsWith("504")) return true;
-        return false;
+    static bool desconoce(const QByteArray& r) {
+        return r.startsWith("500") || r.startsWith("502") || r.startsWith("504");
     }
+    // Whether the server said it does not know a command it was sent.
+    bool desconoceComando() const { return std::any_of(finales.begin(), finales.end(), desconoce); }
     // Whether the server took a transfer command (a 1xx reply came).
     bool abrioTransferencia() const {
         for (const QByteArray& r : finales)
@@ -885,10 +885,13 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
         return false;
     }
     if (d->tipo == TipoImagen) {
-        // A server without SIZE: what the transfer itself counted, which
-        // the server confirmed.
+        // A server without SIZE (it says so to the SIZE after the
+        // transfer): what the transfer itself counted, which the server
+        // confirmed.
         const std::optional<qint64> informado = d->tamanioInformado();
-        qint64 remoto = informado ? *informado : d->respuestas.desconoceComando() ? tamanio : tamanioRemoto(destino);
+        qint64 remoto = tamanio;
+        if (informado) remoto = *informado;
+        else if (!Respuestas::desconoce(d->respuestas.ultima())) remoto = tamanioRemoto(destino);
         if (remoto == SinTamanio) remoto = tamanio;
         if (remoto != tamanio) {
             d->detalle[0] = 0;
