@@ -32,6 +32,16 @@ protected:
     }
     // Runs `accion` once the event loop turns `ms` after now.
     static void Luego(int ms, const std::function<void()>& accion) { QTimer::singleShot(ms, accion); }
+    // An upload job of `archivo` (a file of the local folder, or the list
+    // file) to the server, logging in with `clave`.
+    void SubeConElComando(const QString& archivo, const QString& clave, bool& resultado, int& fallidos) {
+        EjecutaComandoFTP(QStringLiteral("DOWNLOAD=NO;ARCHIVO=%1;SERVER=127.0.0.1;USUARIO=%2;PASSWORD=%3;"
+                                         "PUERTO=%4;DIRDESTINO=%5;")
+                              .arg(archivo, ServidorFTP::usuario, clave)
+                              .arg(servidor->puerto)
+                              .arg(local.path()),
+                          resultado, &fallidos);
+    }
 
     EntornoPrueba entorno;
 };
@@ -187,12 +197,7 @@ TEST_F(EsperaFTP, AnularEnLaNotificacionTerminaElComando) {
     });
     bool resultado = false;
     int fallidos = -1;
-    EjecutaComandoFTP(QStringLiteral("DOWNLOAD=NO;ARCHIVO=ComandosI.txt;SERVER=127.0.0.1;USUARIO=%1;PASSWORD=%2;"
-                                     "PUERTO=%3;DIRDESTINO=%4;")
-                          .arg(ServidorFTP::usuario, clave)
-                          .arg(servidor->puerto)
-                          .arg(local.path()),
-                      resultado, &fallidos);
+    SubeConElComando(QStringLiteral("ComandosI.txt"), clave, resultado, fallidos);
     EstableceObservadorAvisosFTP({});
     EXPECT_EQ(infos, QStringList{QStringLiteral("Subiendo mudo.txt")});
     EXPECT_TRUE(resultado);
@@ -264,12 +269,7 @@ TEST_F(EsperaFTP, QuitSinRespuestaNoDetieneNada) {
     bool resultado = false;
     int fallidos = -1;
     reloj.restart();
-    EjecutaComandoFTP(QStringLiteral("DOWNLOAD=NO;ARCHIVO=a.txt;SERVER=127.0.0.1;USUARIO=%1;PASSWORD=%2;"
-                                     "PUERTO=%3;DIRDESTINO=%4;")
-                          .arg(ServidorFTP::usuario, clave)
-                          .arg(servidor->puerto)
-                          .arg(local.path()),
-                      resultado, &fallidos);
+    SubeConElComando(QStringLiteral("a.txt"), clave, resultado, fallidos);
     EXPECT_LT(reloj.elapsed(), 5000);
     EXPECT_EQ(fallidos, 0);
     EXPECT_EQ(LeeArchivo(servidor->ruta("a.txt")), "uno");
