@@ -55,8 +55,9 @@ public:
     const cDirList& Directory() const;
     QString GetLastErrorMessage() const;
 
-    // Drops the connection; during an operation, stops it first (the
-    // operation fails with "operación anulada por el operador").
+    // Drops the connection at once (QUIT is sent, its reply not awaited);
+    // during an operation, stops it first (the operation fails with
+    // "operación anulada por el operador").
     void CloseConnection();
     // Stops the operation in progress, if any, within 50 ms: it fails with
     // "operación anulada por el operador" and the connection is dropped.
