@@ -14,10 +14,10 @@
 //                      and checking it, as the runner does: the floor of
 //                      the target (runner <= 2x)
 //   libcurl+SIZE+ren   the same under a temporary name, renamed once
-//                      checked, as the runner does so that a failed upload
-//                      leaves nothing under the file's name; shown for
-//                      information: the files the operator waits for are
-//                      the same without it, so its cost is the runner's
+//                      checked, as the runner does when it replaces a file
+//                      already there (these files are new: the runner asks
+//                      whether each is there and stores it under its
+//                      name); shown for information
 //   cFTP               the FTP class alone (connection, folder, uploads),
 //                      no window
 //   runner             EjecutaComandoFTP, notification window included
@@ -317,7 +317,7 @@ int main(int argc, char** argv) {
     };
     std::printf("\nA dónde va el CPU del runner (medianas; la ventana, de 3 corridas aparte que la miden):\n");
     parte("conexión, login y carpeta remota (cFTP)", conexionMs);
-    parte("subidas por cFTP (nombre temporal, SIZE, renombre, barra)", claseMs - conexionMs);
+    parte("subidas por cFTP (SIZE previo, subida, SIZE, barra)", claseMs - conexionMs);
     parte("ventana de notificación (disposición, pintado, movimientos)", ventanaMs);
     parte("resto (runner, bucle de eventos)", runnerMs - claseMs - ventanaMs);
     std::printf("  cFTP sobre libcurl+SIZE+renombre: %+.0f us/archivo\n",

@@ -251,6 +251,8 @@ private:
 
     void bajaTodos() {
         ftp_.GetDirectoryListing(QStringLiteral("*.*"));
+        // A listing that failed is no empty folder: the job says so.
+        if (ftp_.ListadoFallido()) ++fallidos_;
         sigue(false);
         const std::vector<cDirItem> entradas(ftp_.Directory().begin(), ftp_.Directory().end());
         for (const cDirItem& entrada : entradas) {

@@ -17,11 +17,14 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <curl/curl.h>
 #include <functional>
 #include <optional>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +34,19 @@ constexpr int IntervaloCedeMs = 50;
 // A listing longer than this is refused: a server that never ends one
 // must not take the memory with it.
 constexpr qsizetype TopeListado = 16 * 1024 * 1024;
+
+// What is left to do after the operator's stop (removing what an upload
+// left, looking whether a rename was done) ends within this many seconds.
+constexpr long LimiteTrasAnularS = 5;
+
+// A temporary name, like every file name, fits in this many bytes.
+constexpr qsizetype TopeNombre = 255;
+
+// GetFTPFileSize's sizes; and, inside the class, a server that does not
+// know SIZE.
+constexpr qint64 NoExiste = -1;
+constexpr qint64 FallaTamanio = -2;
+constexpr qint64 SinTamanio = -3;
 
 constexpr long TipoAscii = 1;
 constexpr long TipoImagen = 2;
@@ -90,6 +106,17 @@ struct Respuestas {
         return {};
     }
     int ultimoCodigo() const { return finales.isEmpty() ? 0 : finales.last().left(3).toInt(); }
+    static bool desconoce(const QByteArray& r) {
+        return r.startsWith("500") || r.startsWith("502") || r.startsWith("504");
+    }
+    // Whether the server said it does not know a command it was sent.
+    bool desconoceComando() const { return std::any_of(finales.begin(), finales.end(), desconoce); }
+    // Whether the server took a transfer command (a 1xx reply came).
+    bool abrioTransferencia() const {
+        for (const QByteArray& r : finales)
+            if (r.startsWith('1')) return true;
+        return false;
+    }
 };
 
 size_t recibeRespuesta(char* datos, size_t tam, size_t n, void* usuario) {
@@ -237,6 +264,11 @@ struct cFTP::Datos {
     long espera = 60;
     Respuestas respuestas;
     char detalle[CURL_ERROR_SIZE] = {};
+    // The control connection's socket while libcurl keeps it open.
+    curl_socket_t control = CURL_SOCKET_BAD;
+    bool listadoFallido = false;
+    // The operations end within LimiteTrasAnularS seconds.
+    bool breve = false;
 
     QString absoluta(const QString& nombre) const {
         if (nombre.startsWith(QLatin1Char('/'))) return nombre;
@@ -275,6 +307,15 @@ struct cFTP::Datos {
             curl_easy_setopt(easy, CURLOPT_PASSWORD, clave.constData());
         }
         curl_easy_setopt(easy, CURLOPT_FTPPORT, pasivoVigente ? nullptr : "-");
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, alCerrarSocket);
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+        if (breve) curl_easy_setopt(easy, CURLOPT_TIMEOUT, LimiteTrasAnularS);
+    }
+
+    static int alCerrarSocket(void* datos, curl_socket_t s) {
+        auto* d = static_cast<Datos*>(datos);
+        if (s == d->control) d->control = CURL_SOCKET_BAD;
+        return ::close(s);
     }
 
     // The size in the last SIZE reply of the operation ("213 <bytes>").
@@ -320,9 +361,13 @@ struct cFTP::Datos {
             if (curl_multi_poll(multi, nullptr, 0, IntervaloCedeMs, nullptr) != CURLM_OK) break;
         }
         alCeder_ = {};
+        // The control connection, when libcurl keeps it: closing sends
+        // QUIT on it without waiting.
+        curl_socket_t s = CURL_SOCKET_BAD;
+        control = curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &s) == CURLE_OK ? s : CURL_SOCKET_BAD;
         if (anulada) {
             curl_multi_remove_handle(multi, easy);
-            cierra();
+            suelta();
             return CURLE_ABORTED_BY_CALLBACK;
         }
         CURLcode resultado = quieto_ ? CURLE_OPERATION_TIMEDOUT : CURLE_FAILED_INIT;
@@ -391,10 +436,23 @@ struct cFTP::Datos {
         Datos& d_;
     };
 
-    // Drops the connection (libcurl says QUIT when it can).
-    void cierra() {
+    // Drops the connection at once: QUIT goes without waiting for its
+    // reply (a server that never answers must not hold the windows), and
+    // libcurl's own QUIT then finds the socket shut. The login stays for a
+    // new connection.
+    void suelta(bool otra = true) {
+        if (control != CURL_SOCKET_BAD) {
+            ::send(control, "QUIT\r\n", 6, MSG_NOSIGNAL);
+            ::shutdown(control, SHUT_RDWR);
+        }
         curl_multi_cleanup(multi);
-        multi = curl_multi_init();
+        control = CURL_SOCKET_BAD;
+        multi = otra ? curl_multi_init() : nullptr;
+    }
+
+    // Drops the connection and forgets it.
+    void cierra() {
+        suelta();
         hayConexion = false;
         carpeta.clear();
         usuario.clear();
@@ -411,7 +469,7 @@ cFTP::cFTP(QObject* parent) : QObject(parent), d(std::make_unique<Datos>()) {
 }
 
 cFTP::~cFTP() {
-    if (d->multi) curl_multi_cleanup(d->multi);
+    if (d->multi) d->suelta(false);
     if (d->easy) curl_easy_cleanup(d->easy);
     d->clave.fill(0);
 }
@@ -419,6 +477,8 @@ cFTP::~cFTP() {
 const cDirList& cFTP::Directory() const { return d->directorio; }
 
 QString cFTP::GetLastErrorMessage() const { return d->error; }
+
+bool cFTP::ListadoFallido() const { return d->listadoFallido; }
 
 void cFTP::rechazado(const QByteArray& respuesta) {
     d->error = QString::fromUtf8(respuesta);
@@ -637,7 +697,10 @@ qint64 cFTP::GetFTPFileSize(const QString& sFile) {
     const QString etiqueta = QStringLiteral("FtpFindFirstFile");
     if (ocupado(etiqueta) || !nombresValidos(etiqueta, {sFile}) || !conectado(etiqueta)) return -2;
     Datos::Ocupado guardia(*d);
-    return tamanioRemoto(sFile);
+    const qint64 n = tamanioRemoto(sFile);
+    if (n != SinTamanio) return n;
+    SetLastErrorMessage(CURLE_FTP_COULDNT_RETR_FILE, etiqueta, QStringLiteral("el servidor no informa el tamaño"));
+    return FallaTamanio;
 }
 
 qint64 cFTP::tamanioRemoto(const QString& sFile) {
@@ -647,24 +710,24 @@ qint64 cFTP::tamanioRemoto(const QString& sFile) {
     // server answers (some refuse SIZE in ASCII type).
     curl_easy_setopt(d->easy, CURLOPT_TRANSFERTEXT, 0L);
     const CURLcode r = d->ejecuta();
-    if (r == CURLE_REMOTE_FILE_NOT_FOUND) return -1;
+    if (r == CURLE_REMOTE_FILE_NOT_FOUND) return NoExiste;
     if (r != CURLE_OK) {
         SetLastErrorMessage(r, QStringLiteral("FtpFindFirstFile"));
-        return -2;
+        return FallaTamanio;
     }
     curl_off_t tam = -1;
     curl_easy_getinfo(d->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &tam);
-    if (tam < 0) {
-        SetLastErrorMessage(CURLE_FTP_COULDNT_RETR_FILE, QStringLiteral("FtpFindFirstFile"),
-                            QStringLiteral("el servidor no informa el tamaño"));
-        return -2;
-    }
-    return tam;
+    if (tam >= 0) return tam;
+    if (d->respuestas.desconoceComando()) return SinTamanio;
+    SetLastErrorMessage(CURLE_FTP_COULDNT_RETR_FILE, QStringLiteral("FtpFindFirstFile"),
+                        QStringLiteral("el servidor no informa el tamaño"));
+    return FallaTamanio;
 }
 
 const cDirList* cFTP::GetDirectoryListing(const QString& sFilter) {
     const QString etiqueta = QStringLiteral("FtpFindFirstFile");
     d->directorio.Clear();
+    d->listadoFallido = true;
     if (ocupado(etiqueta) || !nombresValidos(etiqueta, {sFilter}) || !conectado(etiqueta)) return nullptr;
     Datos::Ocupado guardia(*d);
     Listado listado;
@@ -694,11 +757,46 @@ const cDirList* cFTP::GetDirectoryListing(const QString& sFilter) {
         SetLastErrorMessage(r, etiqueta);
         return nullptr;
     }
-    for (const EntradaListado& e : LeeListado(listado.datos, mlsd, QDateTime::currentDateTimeUtc())) {
+    int ilegibles = 0;
+    const std::vector<EntradaListado> entradas =
+        LeeListado(listado.datos, mlsd, QDateTime::currentDateTimeUtc(), &ilegibles);
+    // Lines that say nothing the client can read are no empty folder.
+    if (entradas.empty() && ilegibles > 0) {
+        d->detalle[0] = 0;
+        SetLastErrorMessage(CURLE_WEIRD_SERVER_REPLY, etiqueta,
+                            QStringLiteral("no se pudo leer el listado de la carpeta (%1 líneas en un formato desconocido)")
+                                .arg(ilegibles));
+        return nullptr;
+    }
+    d->listadoFallido = false;
+    for (const EntradaListado& e : entradas) {
         if (!coincideFiltro(e.nombre, sFilter)) continue;
         d->directorio.Add(e.atributos, e.creacion, e.ultimoAcceso, e.escritura, e.tamanio, e.nombre);
     }
     return d->directorio.Count() > 0 ? &d->directorio : nullptr;
+}
+
+namespace {
+// A hidden name beside `final`, unlike any other upload's, within the
+// length a file name may have (a long name gives up its end for it).
+QString nombreTemporal(const QString& final) {
+    const qsizetype barra = final.lastIndexOf(QLatin1Char('/'));
+    QString nombre = final.mid(barra + 1);
+    const QString cola = QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate(), 16) +
+                         QStringLiteral(".subiendo");
+    while (!nombre.isEmpty() && 1 + nombre.toUtf8().size() + cola.toUtf8().size() > TopeNombre)
+        nombre.chop(nombre.size() > 1 && nombre.back().isLowSurrogate() ? 2 : 1);
+    return final.left(barra + 1) + QLatin1Char('.') + nombre + cola;
+}
+}  // namespace
+
+void cFTP::aunqueAnulada(const std::function<void()>& paso) {
+    const bool anulada = d->anulada;
+    d->anulada = false;
+    d->breve = anulada;
+    paso();
+    d->breve = false;
+    d->anulada = d->anulada || anulada;
 }
 
 bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
@@ -719,19 +817,20 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     const qint64 tamanio = local.size();
     if (informa) PonProgreso(barraInforme(), 0, tamanio);
 
-    // The bytes go to a temporary name in the same folder (hidden, and
-    // unlike any other upload's); the file takes its name once complete.
+    // A new file goes straight under its name (servers that take files
+    // but allow no rename or delete receive it so). A file already there
+    // (or one the server cannot tell) is replaced through a temporary
+    // name, renamed once complete: the old one stays as it was until then,
+    // and stays if the server will not rename.
     const QString final = d->absoluta(sRemote);
-    const qsizetype barra = final.lastIndexOf(QLatin1Char('/'));
-    const QString temporal = final.left(barra + 1) + QLatin1Char('.') + final.mid(barra + 1) + QLatin1Char('.') +
-                             QString::number(QRandomGenerator::global()->generate(), 16) +
-                             QStringLiteral(".subiendo");
-    // After a failure: what reached the temporary name goes (the error
-    // text stays the failure's).
-    const auto borraTemporal = [&] { comandos(etiquetaEnvio, {"DELE " + temporal.toUtf8()}, false); };
+    const qint64 previo = tamanioRemoto(final);
+    if (previo == FallaTamanio) return false;
+    const bool reemplaza = previo != NoExiste;
+    if (previo >= 0 && !renombrable(final, etiquetaEnvio)) return false;
+    const QString destino = reemplaza ? nombreTemporal(final) : final;
 
     Lectura lectura{&local};
-    d->prepara(d->urlArchivo(temporal));
+    d->prepara(d->urlArchivo(destino));
     curl_easy_setopt(d->easy, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(d->easy, CURLOPT_READFUNCTION, leeLocal);
     curl_easy_setopt(d->easy, CURLOPT_READDATA, &lectura);
@@ -739,10 +838,10 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     curl_easy_setopt(d->easy, CURLOPT_TRANSFERTEXT, d->tipo == TipoAscii ? 1L : 0L);
     // In image type the size the server kept is asked on the same request,
     // right after the transfer ("*": a server without SIZE does not fail
-    // the upload; its size is then asked apart).
+    // the upload).
     ListaCurl tras;
     if (d->tipo == TipoImagen) {
-        tras.agrega("*SIZE " + temporal.toUtf8());
+        tras.agrega("*SIZE " + destino.toUtf8());
         curl_easy_setopt(d->easy, CURLOPT_POSTQUOTE, tras.lista);
     }
     const auto alCeder = [&] {
@@ -756,39 +855,53 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
         QCoreApplication::processEvents();
     };
     const CURLcode r = informa ? d->ejecuta(alCeder) : d->ejecuta();
+    const bool abierto = d->respuestas.abrioTransferencia();
+    // After a failure: what the upload left goes (the temporary name is
+    // always its own; the file's name only when it was new and the server
+    // took the transfer), also after the operator's stop, on a new
+    // connection. The error text stays the failure's.
+    const auto borraLoSubido = [&] {
+        if (!reemplaza && !abierto) return;
+        const QString error = d->error;
+        aunqueAnulada([&] { comandos(etiquetaEnvio, {"DELE " + destino.toUtf8()}, false); });
+        d->error = error;
+    };
     if (lectura.fallo) {
         d->detalle[0] = 0;
         SetLastErrorMessage(CURLE_READ_ERROR, etiquetaLocal, sLocal + QStringLiteral(": ") + local.errorString());
-        borraTemporal();
+        borraLoSubido();
         return false;
     }
     if (r != CURLE_OK) {
         SetLastErrorMessage(r, etiquetaEnvio);
-        borraTemporal();
+        borraLoSubido();
         return false;
     }
     if (lectura.leidos != tamanio) {
         d->detalle[0] = 0;
         SetLastErrorMessage(CURLE_PARTIAL_FILE, etiquetaCorta,
                             QStringLiteral("se enviaron %1 de %2 bytes").arg(lectura.leidos).arg(tamanio));
-        borraTemporal();
+        borraLoSubido();
         return false;
     }
     if (d->tipo == TipoImagen) {
+        // A server without SIZE (it says so to the SIZE after the
+        // transfer): what the transfer itself counted, which the server
+        // confirmed.
         const std::optional<qint64> informado = d->tamanioInformado();
-        const qint64 remoto = informado ? *informado : tamanioRemoto(temporal);
+        qint64 remoto = tamanio;
+        if (informado) remoto = *informado;
+        else if (!Respuestas::desconoce(d->respuestas.ultima())) remoto = tamanioRemoto(destino);
+        if (remoto == SinTamanio) remoto = tamanio;
         if (remoto != tamanio) {
             d->detalle[0] = 0;
             SetLastErrorMessage(CURLE_PARTIAL_FILE, etiquetaCorta,
                                 QStringLiteral("el servidor guardó %1 de %2 bytes").arg(qMax<qint64>(remoto, 0)).arg(tamanio));
-            borraTemporal();
+            borraLoSubido();
             return false;
         }
     }
-    if (!ponEnSuLugar(temporal, final, etiquetaEnvio)) {
-        borraTemporal();
-        return false;
-    }
+    if (reemplaza && !ponEnSuLugar(destino, final, etiquetaEnvio, tamanio)) return false;
     if (informa) {
         PonProgreso(barraInforme(), tamanio, tamanio);
         emit FileTransferProgress(tamanio, tamanio);
@@ -796,16 +909,36 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     return true;
 }
 
-// The complete upload takes the remote name. A server that will not rename
-// onto an existing file, once it accepted the file to rename (350), gets
-// the old one deleted first.
-bool cFTP::ponEnSuLugar(const QString& temporal, const QString& final, const QString& etiqueta) {
-    const QByteArray rnfr = "RNFR " + temporal.toUtf8();
-    const QByteArray rnto = "RNTO " + final.toUtf8();
-    if (comandos(etiqueta, {rnfr, rnto})) return true;
-    bool aceptado = false;
-    for (const QByteArray& r : d->respuestas.finales) aceptado = aceptado || r.startsWith("350");
-    return aceptado && comandos(etiqueta, {"DELE " + final.toUtf8()}) && comandos(etiqueta, {rnfr, rnto});
+// Whether the server lets the file be renamed, asked before anything is
+// sent (an account that may store but not rename would keep the temporary
+// name it cannot remove). The NOOP ends the rename RNFR opens.
+bool cFTP::renombrable(const QString& final, const QString& etiqueta) {
+    comandos(etiqueta, {"RNFR " + final.toUtf8(), "NOOP"}, false);
+    const QList<QByteArray>& f = d->respuestas.finales;
+    if (f.size() >= 2 && f[f.size() - 2].startsWith("350")) return true;
+    if (f.size() >= 2 && f[f.size() - 2].left(3).toInt() >= 400) rechazado(f[f.size() - 2]);
+    else SetLastErrorMessage(CURLE_QUOTE_ERROR, etiqueta, QStringLiteral("el servidor no respondió a RNFR"));
+    return false;
+}
+
+// The complete upload takes the file's name; nothing is ever deleted under
+// it. A refused rename leaves the old file as it was (the temporary goes).
+// When the reply never came, the server is asked: the temporary name gone
+// and the file's name holding the upload's size is a rename done.
+bool cFTP::ponEnSuLugar(const QString& temporal, const QString& final, const QString& etiqueta, qint64 tamanio) {
+    if (comandos(etiqueta, {"RNFR " + temporal.toUtf8(), "RNTO " + final.toUtf8()})) return true;
+    const QString error = d->error;
+    const bool rechazo = d->respuestas.ultimoCodigo() >= 400;
+    bool hecho = false;
+    aunqueAnulada([&] {
+        const qint64 quedo = rechazo ? 0 : tamanioRemoto(temporal);
+        // The temporary name is the upload's own: removing it is always
+        // safe (a server without SIZE cannot tell whether it is there).
+        if (quedo >= 0 || quedo == SinTamanio) comandos(etiqueta, {"DELE " + temporal.toUtf8()}, false);
+        else if (quedo == NoExiste) hecho = tamanioRemoto(final) == tamanio;
+    });
+    if (!hecho) d->error = error;
+    return hecho;
 }
 
 bool cFTP::bajar(const QString& sLocal, const QString& sRemote, bool informa) {
@@ -815,9 +948,12 @@ bool cFTP::bajar(const QString& sLocal, const QString& sRemote, bool informa) {
     if (ocupado(etiquetaLocal) || !nombresValidos(etiquetaLocal, {sRemote}) || !conectado(etiquetaLocal)) return false;
     Datos::Ocupado guardia(*d);
 
+    // A server without SIZE: the transfer goes by what libcurl learns
+    // from the server, or by the server's end of it.
     const qint64 tamanio = tamanioRemoto(sRemote);
-    if (tamanio < 0) return false;
-    if (informa) PonProgreso(barraInforme(), 0, tamanio);
+    if (tamanio == NoExiste || tamanio == FallaTamanio) return false;
+    const bool conocido = tamanio >= 0;
+    if (informa) PonProgreso(barraInforme(), 0, qMax<qint64>(tamanio, 0));
 
     // Written beside the target and put in its place only when complete.
     QSaveFile destino(sLocal);
@@ -832,7 +968,7 @@ bool cFTP::bajar(const QString& sLocal, const QString& sRemote, bool informa) {
     curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, &escritura);
     curl_easy_setopt(d->easy, CURLOPT_TRANSFERTEXT, d->tipo == TipoAscii ? 1L : 0L);
     const auto alCeder = [&] {
-        if (escritura.escritos < tamanio) {
+        if (conocido && escritura.escritos < tamanio) {
             PonProgreso(barraInforme(), escritura.escritos, tamanio);
             emit FileTransferProgress(escritura.escritos, tamanio);
         }
@@ -850,7 +986,7 @@ bool cFTP::bajar(const QString& sLocal, const QString& sRemote, bool informa) {
         SetLastErrorMessage(r, etiquetaLectura);
         return false;
     }
-    if (d->tipo == TipoImagen && escritura.escritos != tamanio) {
+    if (d->tipo == TipoImagen && conocido && escritura.escritos != tamanio) {
         destino.cancelWriting();
         d->detalle[0] = 0;
         SetLastErrorMessage(CURLE_PARTIAL_FILE, etiquetaCorta,

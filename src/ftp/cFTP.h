@@ -19,9 +19,12 @@
 // - An operation during which no byte moves for TiempoEsperaFTP() seconds
 //   (waiting for a reply, for the data connection or for data) fails with
 //   a text that says so.
-// - Uploads go to a temporary name beside the remote file and are renamed
-//   to it only when complete: a failed upload leaves nothing under the
-//   remote name (and an existing file there as it was).
+// - Uploads: a new file goes straight under its name; a file already
+//   there is replaced through a temporary name beside it, renamed once
+//   complete. A failed upload leaves nothing of its own (after a stall or
+//   a stop, removed on a new connection), and an existing file as it was;
+//   nothing is ever deleted under the file's name unless the upload made
+//   it. A server without SIZE is checked by what the transfer counted.
 // - A listing over 16 MB fails; names holding CR, LF or NUL, and "." and
 //   "..", are no entries.
 // - Names, folders, user and password holding CR, LF or NUL are refused
@@ -36,6 +39,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class cFTP : public QObject {
@@ -51,8 +55,9 @@ public:
     const cDirList& Directory() const;
     QString GetLastErrorMessage() const;
 
-    // Drops the connection; during an operation, stops it first (the
-    // operation fails with "operación anulada por el operador").
+    // Drops the connection at once (QUIT is sent, its reply not awaited);
+    // during an operation, stops it first (the operation fails with
+    // "operación anulada por el operador").
     void CloseConnection();
     // Stops the operation in progress, if any, within 50 ms: it fails with
     // "operación anulada por el operador" and the connection is dropped.
@@ -88,7 +93,10 @@ public:
     // Lists the current folder, names matching sFilter ("*.*" or "*" for
     // all). nullptr when the folder is empty or on failure (a listing over
     // 16 MB is one); Directory() then reads as an empty list.
+    // A listing whose lines cannot be read fails too.
     const cDirList* GetDirectoryListing(const QString& sFilter);
+    // Whether the last GetDirectoryListing failed (an empty folder did not).
+    bool ListadoFallido() const;
     void SetTransferASCII();
     void SetTransferBinary();
     void SetModeActive();
@@ -113,7 +121,11 @@ private:
     bool comandos(const QString& etiqueta, const QList<QByteArray>& lista, bool informa = true);
     bool cambiaCarpeta(const QString& sDir);
     qint64 tamanioRemoto(const QString& sFile);
-    bool ponEnSuLugar(const QString& temporal, const QString& final, const QString& etiqueta);
+    // Runs `paso` even after the operator's stop (on a new connection,
+    // within a few seconds): what an upload left must not stay.
+    void aunqueAnulada(const std::function<void()>& paso);
+    bool renombrable(const QString& final, const QString& etiqueta);
+    bool ponEnSuLugar(const QString& temporal, const QString& final, const QString& etiqueta, qint64 tamanio);
     bool subir(const QString& sLocal, const QString& sRemote, bool informa);
     bool bajar(const QString& sLocal, const QString& sRemote, bool informa);
 };

@@ -43,8 +43,21 @@ bool formaDeLinea(const QByteArray& linea, bool mlsd) {
         const qsizetype blanco = linea.indexOf(' ');
         return blanco > 0 && linea.left(blanco).contains('=');
     }
-    static const QRegularExpression inicioLIST(QStringLiteral(R"(^(total\s|[-A-Za-z]{10}))"));
+    static const QRegularExpression inicioLIST(QStringLiteral(R"(^(total\s|[-A-Za-z]{10}|\d\d-\d\d-\d\d))"));
     return inicioLIST.match(QString::fromLatin1(linea.left(16))).hasMatch();
+}
+
+// Lines that read well and are no entry: the folder itself and its
+// parent, and the count of a Unix listing.
+bool lineaSinEntrada(const QByteArray& linea, bool mlsd) {
+    if (!mlsd) {
+        static const QRegularExpression propia(QStringLiteral(R"(^(total\s+\d+|.*\s\.\.?)$)"));
+        return propia.match(QString::fromUtf8(linea)).hasMatch();
+    }
+    const qsizetype blanco = linea.indexOf(' ');
+    const QByteArray hechos = linea.left(blanco).toLower();
+    const QByteArray nombre = blanco < 0 ? QByteArray() : linea.mid(blanco + 1);
+    return hechos.contains("type=cdir") || hechos.contains("type=pdir") || nombre == "." || nombre == "..";
 }
 
 }  // namespace
@@ -59,9 +72,11 @@ std::optional<EntradaListado> LeeLineaMLSD(const QByteArray& lineaCruda) {
     e.nombre = QString::fromUtf8(linea.mid(blanco + 1));
     QDateTime creacion;
     QByteArray tipo;
+    bool conHechos = false;
     for (const QByteArray& hecho : linea.left(blanco).split(';')) {
         const qsizetype igual = hecho.indexOf('=');
-        if (igual < 0) continue;
+        if (igual <= 0) continue;
+        conHechos = true;
         const QByteArray clave = hecho.left(igual).toLower();
         const QByteArray valor = hecho.mid(igual + 1);
         if (clave == "type") tipo = valor.toLower();
@@ -69,6 +84,8 @@ std::optional<EntradaListado> LeeLineaMLSD(const QByteArray& lineaCruda) {
         else if (clave == "modify") e.escritura = fechaMLSD(valor);
         else if (clave == "create") creacion = fechaMLSD(valor);
     }
+    // A line without facts ("226 fin.txt") is no entry.
+    if (!conHechos) return std::nullopt;
     if (tipo == "cdir" || tipo == "pdir" || e.nombre == QLatin1String(".") || e.nombre == QLatin1String(".."))
         return std::nullopt;
     if (tipo == "dir") {
@@ -128,7 +145,43 @@ std::optional<EntradaListado> LeeLineaLIST(const QByteArray& lineaCruda, const Q
     return e;
 }
 
-std::vector<EntradaListado> LeeListado(const QByteArray& datos, bool mlsd, const QDateTime& ahoraUTC) {
+std::optional<EntradaListado> LeeLineaDOS(const QByteArray& lineaCruda) {
+    static const QRegularExpression patron(QStringLiteral(
+        R"(^(\d{2})-(\d{2})-(\d{2}|\d{4})\s+(\d{1,2}):(\d{2})\s*([AaPp][Mm])?\s+(<DIR>|\d+)\s+(.*)$)"));
+    const std::optional<QByteArray> linea = lineaSinFin(lineaCruda);
+    if (!linea) return std::nullopt;
+    const QRegularExpressionMatch m = patron.match(QString::fromUtf8(*linea));
+    if (!m.hasMatch()) return std::nullopt;
+    int anio = m.captured(3).toInt();
+    // Two-digit years: 70 to 99 are the 1900s.
+    if (m.captured(3).size() == 2) anio += anio >= 70 ? 1900 : 2000;
+    int hora = m.captured(4).toInt();
+    const QString meridiano = m.captured(6).toUpper();
+    if (!meridiano.isEmpty()) {
+        if (hora < 1 || hora > 12) return std::nullopt;
+        hora = hora % 12 + (meridiano == QLatin1String("PM") ? 12 : 0);
+    }
+    const QDate fecha(anio, m.captured(1).toInt(), m.captured(2).toInt());
+    const QTime tiempo(hora, m.captured(5).toInt());
+    if (!fecha.isValid() || !tiempo.isValid()) return std::nullopt;
+    EntradaListado e;
+    e.nombre = m.captured(8);
+    if (e.nombre.isEmpty() || e.nombre == QLatin1String(".") || e.nombre == QLatin1String("..")) return std::nullopt;
+    e.escritura = FechaLocal(QDateTime(fecha, tiempo, QTimeZone::utc()));
+    e.creacion = e.escritura;
+    e.ultimoAcceso = e.escritura;
+    if (m.captured(7) == QLatin1String("<DIR>")) {
+        e.atributos = AtributoFTP::Carpeta;
+    } else {
+        e.atributos = AtributoFTP::Normal;
+        e.tamanio = m.captured(7).toLongLong();
+    }
+    return e;
+}
+
+std::vector<EntradaListado> LeeListado(const QByteArray& datos, bool mlsd, const QDateTime& ahoraUTC,
+                                       int* ilegibles) {
+    if (ilegibles) *ilegibles = 0;
     const QByteArray fin = datos.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
     std::vector<EntradaListado> entradas;
     bool anteriorEsEntrada = false;
@@ -138,7 +191,8 @@ std::vector<EntradaListado> LeeListado(const QByteArray& datos, bool mlsd, const
         const qsizetype siguiente = corte < 0 ? datos.size() : corte + fin.size();
         const QByteArray linea = datos.mid(inicio, siguiente - inicio);
         inicio = siguiente;
-        const std::optional<EntradaListado> e = mlsd ? LeeLineaMLSD(linea) : LeeLineaLIST(linea, ahoraUTC);
+        std::optional<EntradaListado> e = mlsd ? LeeLineaMLSD(linea) : LeeLineaLIST(linea, ahoraUTC);
+        if (!e && !mlsd) e = LeeLineaDOS(linea);
         if (e) {
             entradas.push_back(*e);
             anteriorEsEntrada = true;
@@ -146,6 +200,7 @@ std::vector<EntradaListado> LeeListado(const QByteArray& datos, bool mlsd, const
         }
         const std::optional<QByteArray> limpia = lineaSinFin(linea);
         if (anteriorEsEntrada && limpia && !formaDeLinea(*limpia, mlsd)) entradas.pop_back();
+        else if (ilegibles && limpia && !limpia->trimmed().isEmpty() && !lineaSinEntrada(*limpia, mlsd)) ++*ilegibles;
         anteriorEsEntrada = false;
     }
     return entradas;

@@ -30,12 +30,21 @@ std::optional<EntradaListado> LeeLineaMLSD(const QByteArray& linea);
 // read.
 std::optional<EntradaListado> LeeLineaLIST(const QByteArray& linea, const QDateTime& ahoraUTC);
 
-// The entries of a whole listing, in the server's order. Lines end in CR LF
+// One line of a DOS-style listing ("12-15-25  03:01PM   100 factura 1.pdf",
+// "<DIR>" for a folder); nullopt for "." and "..", names holding CR, LF or
+// NUL, and lines it cannot read.
+std::optional<EntradaListado> LeeLineaDOS(const QByteArray& linea);
+
+// The entries of a whole listing, in the server's order (LIST lines in
+// Unix or DOS style). Lines end in CR LF
 // (in LF alone when the listing holds no CR LF at all), so a CR or LF by
 // itself belongs to a name, and such a name is no entry. A line that cannot
 // be read right after an entry is the rest of that entry's name, cut by a
-// line end inside it: neither is an entry.
-std::vector<EntradaListado> LeeListado(const QByteArray& datos, bool mlsd, const QDateTime& ahoraUTC);
+// line end inside it: neither is an entry. `ilegibles`, when given, counts
+// the lines it could not read (blank lines, the folder's own entries and
+// "total" lines apart).
+std::vector<EntradaListado> LeeListado(const QByteArray& datos, bool mlsd, const QDateTime& ahoraUTC,
+                                       int* ilegibles = nullptr);
 
 // A server time (UTC) in local time.
 QDateTime FechaLocal(const QDateTime& utc);

@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <algorithm>
 
 namespace {
@@ -248,6 +249,32 @@ TEST_F(ComandoFTP, TodosSubeLaCarpetaLocalOBajaLaRemota) {
     EXPECT_FALSE(p & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
                       QFile::ExeOther));
     EXPECT_FALSE(QFileInfo(nueva).isHidden());
+}
+
+// A server that lists in DOS style: every file comes down, folders are
+// passed over. A listing the client cannot read is a failure of the job,
+// not an empty folder.
+TEST_F(ComandoFTP, ListadoDOSBajaTodoYElIlegibleSeCuenta) {
+    QTemporaryDir crudo;
+    const QString listado = crudo.filePath(QStringLiteral("listado"));
+    EscribeArchivo(listado, "12-15-25  03:01PM                 5000 factura 1.pdf\r\n"
+                            "12-15-25  03:02PM       <DIR>          carpeta\r\n"
+                            "01-02-26  11:59AM                    3 b.txt\r\n");
+    Arranca({QStringLiteral("--sin-mlsd"), QStringLiteral("--listado-crudo"), listado});
+    QDir().mkpath(servidor->ruta("carpeta"));
+    EscribeArchivo(servidor->ruta("factura 1.pdf"), BytesPrueba(5000, 4));
+    EscribeArchivo(servidor->ruta("b.txt"), "bbb");
+    EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=SI;ARCHIVO=TODOS;"))));
+    EXPECT_EQ(fallidos, 0);
+    EXPECT_EQ(LeeArchivo(destino + "factura 1.pdf"), BytesPrueba(5000, 4));
+    EXPECT_EQ(LeeArchivo(destino + "b.txt"), "bbb");
+    EXPECT_FALSE(QFileInfo::exists(destino + "carpeta"));
+
+    EscribeArchivo(listado, "Archivo: factura 1.pdf 5000 bytes\r\nArchivo: b.txt 3 bytes\r\n");
+    QFile::remove(destino + "b.txt");
+    Ejecuta(Comando(QStringLiteral("DOWNLOAD=SI;ARCHIVO=TODOS;")));
+    EXPECT_EQ(fallidos, 1);
+    EXPECT_FALSE(QFileInfo::exists(destino + "b.txt"));
 }
 
 TEST_F(ComandoFTP, ListaEnCualquierMayusculaConDownloadSiSube) {

@@ -12,6 +12,8 @@
 #include "ftp/frmMainFTP.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -30,6 +32,16 @@ protected:
     }
     // Runs `accion` once the event loop turns `ms` after now.
     static void Luego(int ms, const std::function<void()>& accion) { QTimer::singleShot(ms, accion); }
+    // An upload job of `archivo` (a file of the local folder, or the list
+    // file) to the server, logging in with `clave`.
+    void SubeConElComando(const QString& archivo, const QString& clave, bool& resultado, int& fallidos) {
+        EjecutaComandoFTP(QStringLiteral("DOWNLOAD=NO;ARCHIVO=%1;SERVER=127.0.0.1;USUARIO=%2;PASSWORD=%3;"
+                                         "PUERTO=%4;DIRDESTINO=%5;")
+                              .arg(archivo, ServidorFTP::usuario, clave)
+                              .arg(servidor->puerto)
+                              .arg(local.path()),
+                          resultado, &fallidos);
+    }
 
     EntornoPrueba entorno;
 };
@@ -185,12 +197,7 @@ TEST_F(EsperaFTP, AnularEnLaNotificacionTerminaElComando) {
     });
     bool resultado = false;
     int fallidos = -1;
-    EjecutaComandoFTP(QStringLiteral("DOWNLOAD=NO;ARCHIVO=ComandosI.txt;SERVER=127.0.0.1;USUARIO=%1;PASSWORD=%2;"
-                                     "PUERTO=%3;DIRDESTINO=%4;")
-                          .arg(ServidorFTP::usuario, clave)
-                          .arg(servidor->puerto)
-                          .arg(local.path()),
-                      resultado, &fallidos);
+    SubeConElComando(QStringLiteral("ComandosI.txt"), clave, resultado, fallidos);
     EstableceObservadorAvisosFTP({});
     EXPECT_EQ(infos, QStringList{QStringLiteral("Subiendo mudo.txt")});
     EXPECT_TRUE(resultado);
@@ -200,4 +207,73 @@ TEST_F(EsperaFTP, AnularEnLaNotificacionTerminaElComando) {
     EXPECT_FALSE(QFileInfo::exists(servidor->ruta("mudo.txt")));
     // The job ended as usual: the notification window is gone.
     EXPECT_FALSE(frmNotificacionRecepcioonCargada());
+}
+
+// A stop halfway through an upload removes what it left on the server, on
+// a new connection: a new file is gone, a replaced one is as it was.
+TEST_F(EsperaFTP, AnularUnaSubidaNoDejaNadaEnElServidor) {
+    Espera("120");
+    EscribeArchivo(enLocal("grande.bin"), BytesPrueba(3000000));
+    for (const bool habia : {false, true}) {
+        for (const bool cerrando : {false, true}) {
+            SCOPED_TRACE(testing::Message() << habia << cerrando);
+            Conecta({QStringLiteral("--limite"), QStringLiteral("300000")});
+            if (habia) EscribeArchivo(servidor->ruta("grande.bin"), "la version anterior");
+            Luego(500, [&] { cerrando ? ftp.CloseConnection() : ftp.AnulaOperacion(); });
+            EXPECT_FALSE(ftp.FTPUploadFile(enLocal("grande.bin"), QStringLiteral("grande.bin")));
+            EXPECT_TRUE(ftp.GetLastErrorMessage().contains(QStringLiteral("operación anulada por el operador")))
+                << ftp.GetLastErrorMessage().toStdString();
+            EXPECT_EQ(ftp.GetFTPDirectory(), QString());
+            const QStringList quedan = QDir(servidor->carpeta.path()).entryList(QDir::Files | QDir::Hidden);
+            EXPECT_EQ(quedan, habia ? QStringList{QStringLiteral("grande.bin")} : QStringList{}) << quedan.join(' ').toStdString();
+            if (habia) {
+                EXPECT_EQ(LeeArchivo(servidor->ruta("grande.bin")), "la version anterior");
+            }
+        }
+    }
+}
+
+// A server that never answers QUIT: closing, connecting again and the end
+// of a job take well under the wait limit, and the event loop keeps
+// turning meanwhile.
+TEST_F(EsperaFTP, QuitSinRespuestaNoDetieneNada) {
+    Espera("10");
+    const QString clave = QStringLiteral("clave de prueba");
+    servidor = std::make_unique<ServidorFTP>(
+        QStringList{QStringLiteral("--quit-mudo"), QStringLiteral("--clave"), clave});
+    ASSERT_TRUE(servidor->listo());
+    QElapsedTimer reloj, latidos;
+    qint64 mayorPausa = 0;
+    QTimer latido;
+    QObject::connect(&latido, &QTimer::timeout, [&] {
+        mayorPausa = qMax(mayorPausa, latidos.restart());
+    });
+    const auto conecta = [&](cFTP& f) {
+        return f.OpenConnection(QStringLiteral("127.0.0.1"), ServidorFTP::usuario, clave, servidor->puerto);
+    };
+    ASSERT_TRUE(conecta(ftp));
+    ASSERT_EQ(ftp.GetFTPFileSize(QStringLiteral("nada")), -1);
+    latidos.start();
+    latido.start(20);
+    reloj.start();
+    ASSERT_TRUE(conecta(ftp));  // drops the first connection
+    ftp.CloseConnection();
+    {
+        cFTP otro;
+        ASSERT_TRUE(conecta(otro));
+        EXPECT_EQ(otro.GetFTPFileSize(QStringLiteral("nada")), -1);
+    }
+    EXPECT_LT(reloj.elapsed(), 3000);
+
+    EscribeArchivo(enLocal("a.txt"), "uno");
+    bool resultado = false;
+    int fallidos = -1;
+    reloj.restart();
+    SubeConElComando(QStringLiteral("a.txt"), clave, resultado, fallidos);
+    EXPECT_LT(reloj.elapsed(), 5000);
+    EXPECT_EQ(fallidos, 0);
+    EXPECT_EQ(LeeArchivo(servidor->ruta("a.txt")), "uno");
+    QCoreApplication::processEvents();
+    latido.stop();
+    EXPECT_LT(mayorPausa, 1000);
 }

@@ -115,11 +115,14 @@ TEST(ListaDirectorio, BuscaPorNombreExactoPrimeroYPorPosicion) {
     EXPECT_EQ(l.Count(), 0);
 }
 
-TEST(LineasListado, MLSDYLISTDeUnix) {
+// Lines of each kind of listing: MLSD, Unix-style LIST, DOS-style LIST
+// ("<DIR>": a folder).
+TEST(LineasListado, MLSDYLISTDeUnixODOS) {
     const QDateTime ahora(QDate(2026, 12, 14), QTime(10, 0), QTimeZone::utc());
+    enum Formato { LIST, MLSD, DOS };
     struct Caso {
         const char* linea;
-        bool mlsd;
+        int formato;
         bool vale;
         const char* nombre;
         qint64 tamanio;
@@ -128,27 +131,38 @@ TEST(LineasListado, MLSDYLISTDeUnix) {
     };
     const QDateTime t1(QDate(2026, 12, 14), QTime(21, 14, 13), QTimeZone::utc());
     const Caso casos[] = {
-        {"modify=20261214211413;perm=radfwMT;size=5;type=file;unique=fe; a b.txt\r\n", true, true, "a b.txt", 5, false, t1},
-        {"type=dir;sizd=4096;modify=20261214211413; carpeta", true, true, "carpeta", 0, true, t1},
-        {"Type=File;Size=5000000000;Modify=20261214211413.123; grande", true, true, "grande", 5000000000LL, false, t1},
-        {"type=cdir;modify=20261214211413; .", true, false, "", 0, false, {}},
-        {"type=pdir;modify=20261214211413; ..", true, false, "", 0, false, {}},
-        {"sin-nombre", true, false, "", 0, false, {}},
-        {"-rw-r--r--   1 root     root      5000000000 Dec 14 21:14 a  b.txt", false, true, "a  b.txt", 5000000000LL,
+        {"modify=20261214211413;perm=radfwMT;size=5;type=file;unique=fe; a b.txt\r\n", MLSD, true, "a b.txt", 5, false, t1},
+        {"type=dir;sizd=4096;modify=20261214211413; carpeta", MLSD, true, "carpeta", 0, true, t1},
+        {"Type=File;Size=5000000000;Modify=20261214211413.123; grande", MLSD, true, "grande", 5000000000LL, false, t1},
+        {"type=cdir;modify=20261214211413; .", MLSD, false, "", 0, false, {}},
+        {"type=pdir;modify=20261214211413; ..", MLSD, false, "", 0, false, {}},
+        {"sin-nombre", MLSD, false, "", 0, false, {}},
+        {"-rw-r--r--   1 root     root      5000000000 Dec 14 21:14 a  b.txt", LIST, true, "a  b.txt", 5000000000LL,
          false, QDateTime(QDate(2026, 12, 14), QTime(21, 14), QTimeZone::utc())},
         // A time of day for a month ahead of today: last year.
-        {"-rw-r--r-- 1 u g 7 Dec 20 08:05 x", false, true, "x", 7, false,
+        {"-rw-r--r-- 1 u g 7 Dec 20 08:05 x", LIST, true, "x", 7, false,
          QDateTime(QDate(2025, 12, 20), QTime(8, 5), QTimeZone::utc())},
-        {"drwxr-xr-x   2 u g 4096 Mar  4  2024 sub", false, true, "sub", 0, true,
+        {"drwxr-xr-x   2 u g 4096 Mar  4  2024 sub", LIST, true, "sub", 0, true,
          QDateTime(QDate(2024, 3, 4), QTime(0, 0), QTimeZone::utc())},
-        {"lrwxrwxrwx 1 u 9 Jan 2 2020 enlace -> destino", false, true, "enlace", 9, false,
+        {"lrwxrwxrwx 1 u 9 Jan 2 2020 enlace -> destino", LIST, true, "enlace", 9, false,
          QDateTime(QDate(2020, 1, 2), QTime(0, 0), QTimeZone::utc())},
-        {"total 12", false, false, "", 0, false, {}},
-        {"drwxr-xr-x 2 u g 4096 Mar 4 2024 ..", false, false, "", 0, false, {}},
+        {"total 12", LIST, false, "", 0, false, {}},
+        {"drwxr-xr-x 2 u g 4096 Mar 4 2024 ..", LIST, false, "", 0, false, {}},
+        {"12-15-25  03:01PM                  100 factura 1.pdf\r\n", DOS, true, "factura 1.pdf", 100, false,
+         QDateTime(QDate(2025, 12, 15), QTime(15, 1), QTimeZone::utc())},
+        {"01-02-2024  12:05AM       <DIR>          Carpeta Uno", DOS, true, "Carpeta Uno", 0, true,
+         QDateTime(QDate(2024, 1, 2), QTime(0, 5), QTimeZone::utc())},
+        {"07-04-99  12:30PM 5000000000 viejo.zip", DOS, true, "viejo.zip", 5000000000LL, false,
+         QDateTime(QDate(1999, 7, 4), QTime(12, 30), QTimeZone::utc())},
+        {"12-15-25  13:01PM  100 hora.txt", DOS, false, "", 0, false, {}},
+        {"13-15-25  03:01PM  100 mes.txt", DOS, false, "", 0, false, {}},
+        {"12-15-25  03:01PM  <DIR>  ..", DOS, false, "", 0, false, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.linea);
-        const auto e = c.mlsd ? LeeLineaMLSD(c.linea) : LeeLineaLIST(c.linea, ahora);
+        const auto e = c.formato == MLSD  ? LeeLineaMLSD(c.linea)
+                       : c.formato == DOS ? LeeLineaDOS(c.linea)
+                                          : LeeLineaLIST(c.linea, ahora);
         ASSERT_EQ(e.has_value(), c.vale);
         if (!c.vale) continue;
         EXPECT_EQ(e->nombre, QString::fromUtf8(c.nombre));
@@ -157,6 +171,24 @@ TEST(LineasListado, MLSDYLISTDeUnix) {
         EXPECT_EQ(e->escritura.toUTC(), c.utc);
         EXPECT_EQ(e->escritura.timeSpec(), Qt::LocalTime);
     }
+}
+
+// MLSD lines without facts are no entries; a listing of DOS-style lines
+// gives its entries.
+TEST(LineasListado, MLSDSinHechosYListadoDOS) {
+    const QDateTime ahora(QDate(2026, 12, 14), QTime(10, 0), QTimeZone::utc());
+    EXPECT_EQ(LeeListado("12-15-25  03:01PM  100 a.pdf\r\n12-16-25  04:00AM  <DIR>  sub\r\n", false, ahora).size(), 2u);
+
+    for (const char* linea : {"226 fin.txt", "x fin.txt", "; fin.txt", "=1 fin.txt"}) {
+        SCOPED_TRACE(linea);
+        EXPECT_FALSE(LeeLineaMLSD(linea).has_value());
+    }
+    int ilegibles = -1;
+    const auto entradas =
+        LeeListado("226 fin.txt\r\ntype=file;size=5;modify=20260101000000; bueno.txt\r\n", true, ahora, &ilegibles);
+    ASSERT_EQ(entradas.size(), 1u);
+    EXPECT_EQ(entradas[0].nombre, QStringLiteral("bueno.txt"));
+    EXPECT_EQ(ilegibles, 1);
 }
 
 // Names that hold a line end or a NUL name nothing the server can be asked

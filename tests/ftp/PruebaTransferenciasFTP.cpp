@@ -213,13 +213,84 @@ TEST_F(ConexionPrueba, SubidaCortadaNoDejaNadaBajoElNombre) {
               (QStringList{QStringLiteral("cortada.bin"), QStringLiteral("entera.bin")}));
 }
 
-// A server that will not rename onto an existing file still gets the new
-// version in place of the old one.
-TEST_F(ConexionPrueba, SubidaReemplazaEnServidorQueNoRenombraEncima) {
-    Conecta({QStringLiteral("--rnto-sin-reemplazo")});
-    EscribeArchivo(servidor->ruta("r.txt"), "vieja");
-    EscribeArchivo(enLocal("r.txt"), "nueva version");
-    EXPECT_TRUE(ftp.FTPUploadFile(enLocal("r.txt"), QStringLiteral("r.txt"))) << ftp.GetLastErrorMessage().toStdString();
-    EXPECT_EQ(LeeArchivo(servidor->ruta("r.txt")), "nueva version");
-    EXPECT_EQ(QDir(servidor->carpeta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("r.txt")});
+namespace {
+QStringList EnElServidor(const ServidorFTP& s) {
+    QStringList l = QDir(s.carpeta.path()).entryList(QDir::Files | QDir::Hidden);
+    l.sort();
+    return l;
+}
+}  // namespace
+
+// Servers that will not rename (onto an existing file, or at all), and
+// accounts that may upload but neither rename nor delete: a new file goes
+// up complete under its name; replacing one fails with the server's reply
+// and the old file stays; nothing else is left.
+TEST_F(ConexionPrueba, SinRenombreLoNuevoSubeYLoViejoQuedaComoEstaba) {
+    const QStringList servidores[] = {
+        {QStringLiteral("--rnto-sin-reemplazo")},
+        {QStringLiteral("--rnto-rechazado")},
+        {QStringLiteral("--permisos"), QStringLiteral("elw")},
+        {QStringLiteral("--permisos"), QStringLiteral("elrw")},
+    };
+    for (const QStringList& opciones : servidores) {
+        SCOPED_TRACE(opciones.join(' ').toStdString());
+        Conecta(opciones);
+        EscribeArchivo(servidor->ruta("r.txt"), "vieja");
+        EscribeArchivo(enLocal("r.txt"), "nueva version");
+        EscribeArchivo(enLocal("n.bin"), BytesPrueba(70000));
+        EXPECT_TRUE(ftp.FTPUploadFile(enLocal("n.bin"), QStringLiteral("n.bin")))
+            << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(LeeArchivo(servidor->ruta("n.bin")), BytesPrueba(70000));
+        EXPECT_FALSE(ftp.FTPUploadFile(enLocal("r.txt"), QStringLiteral("r.txt")));
+        EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("55"))) << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(LeeArchivo(servidor->ruta("r.txt")), "vieja");
+        EXPECT_EQ(EnElServidor(*servidor), (QStringList{QStringLiteral("n.bin"), QStringLiteral("r.txt")}));
+    }
+}
+
+// The server renames and drops the connection before its reply: the
+// client looks (temporary name gone, the name holding the upload's size)
+// and reports the upload done; nothing is deleted.
+TEST_F(ConexionPrueba, RenombreHechoSinRespuestaSeReconoceYNoSeBorra) {
+    Conecta({QStringLiteral("--rnto-sin-respuesta")});
+    EscribeArchivo(servidor->ruta("r.bin"), "vieja");
+    EscribeArchivo(enLocal("r.bin"), BytesPrueba(50000));
+    EXPECT_TRUE(ftp.FTPUploadFile(enLocal("r.bin"), QStringLiteral("r.bin"))) << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(LeeArchivo(servidor->ruta("r.bin")), BytesPrueba(50000));
+    EXPECT_EQ(EnElServidor(*servidor), QStringList{QStringLiteral("r.bin")});
+}
+
+// A server without SIZE: uploads (new files and replacements) and
+// downloads byte for byte, checked by what the transfer counted.
+TEST_F(ConexionPrueba, ServidorSinSizeSubeYBajaIdentico) {
+    Conecta({QStringLiteral("--sin-size")});
+    for (const qint64 n : {qint64(0), qint64(1), qint64(255), qint64(300000)}) {
+        SCOPED_TRACE(n);
+        const QString nombre = QStringLiteral("s%1.bin").arg(n);
+        EscribeArchivo(enLocal(nombre), BytesPrueba(n, 3));
+        for (int vez = 0; vez < 2; ++vez) {  // new, then replacing it
+            EXPECT_TRUE(ftp.FTPUploadFile(enLocal(nombre), nombre)) << ftp.GetLastErrorMessage().toStdString();
+            EXPECT_EQ(LeeArchivo(servidor->ruta(nombre)), BytesPrueba(n, 3));
+        }
+        EXPECT_TRUE(ftp.FTPDownloadFile(enLocal("b"), nombre)) << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(LeeArchivo(enLocal("b")), BytesPrueba(n, 3));
+    }
+    EXPECT_EQ(EnElServidor(*servidor).size(), 4);
+}
+
+// Names up to the 255 bytes a file name may have go up, new or replacing
+// one: the temporary name stays within the limit.
+TEST_F(ConexionPrueba, NombresLargosSubenNuevosYReemplazando) {
+    Conecta();
+    const QString nombres[] = {QString(240, QLatin1Char('a')), QString(255, QLatin1Char('b')),
+                               QString(127, QChar(0xE9)) + QLatin1Char('x')};
+    for (const QString& nombre : nombres) {
+        SCOPED_TRACE(nombre.toUtf8().size());
+        EscribeArchivo(enLocal("largo"), "primera");
+        EXPECT_TRUE(ftp.FTPUploadFile(enLocal("largo"), nombre)) << ftp.GetLastErrorMessage().toStdString();
+        EscribeArchivo(enLocal("largo"), "segunda");
+        EXPECT_TRUE(ftp.FTPUploadFile(enLocal("largo"), nombre)) << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(LeeArchivo(servidor->ruta(nombre)), "segunda");
+    }
+    EXPECT_EQ(EnElServidor(*servidor).size(), 3);
 }

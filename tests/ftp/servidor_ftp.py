@@ -29,6 +29,14 @@ Options:
                        is refused with a 451 reply; later ones go through
 An upload "of NAME" is one whose file name holds NAME: the client may
 store under a temporary name made from it.
+  --rnto-rechazado     every RNTO is refused (553), as on servers that do
+                       not let files be renamed
+  --rnto-sin-respuesta RNTO renames the file and then drops the control
+                       connection without replying
+  --permisos PERMS     the user's rights (pyftpdlib letters; "elw": list
+                       and upload only, no rename, no delete)
+  --sin-size           the server does not know SIZE
+  --quit-mudo          QUIT is never answered (the connection stays open)
   --registro FILE      one line per control connection and per login
   --direccion ADDR     another loopback address to bind (127.0.0.2...)
   --puerto N           this port instead of one the system picks
@@ -150,6 +158,11 @@ def main():
     p.add_argument("--rnto-sin-reemplazo", action="store_true")
     p.add_argument("--limite", type=int, default=0)
     p.add_argument("--sin-mlsd", action="store_true")
+    p.add_argument("--rnto-rechazado", action="store_true")
+    p.add_argument("--rnto-sin-respuesta", action="store_true")
+    p.add_argument("--permisos", default="elradfmwMT")
+    p.add_argument("--sin-size", action="store_true")
+    p.add_argument("--quit-mudo", action="store_true")
     p.add_argument("--registro")
     p.add_argument("--rechazar-primera", action="append", default=[])
     # Another loopback address, or a given port (two servers on one port).
@@ -233,17 +246,31 @@ def main():
             return self.lista(path, False)
 
         def ftp_RNTO(self, path):
+            if a.rnto_rechazado:
+                self._rnfr = None
+                self.respond("553 No se permite renombrar.")
+                return
             if a.rnto_sin_reemplazo and os.path.exists(path):
                 self._rnfr = None
                 self.respond("550 El archivo ya existe.")
                 return
+            if a.rnto_sin_respuesta and self._rnfr:
+                origen, self._rnfr = self._rnfr, None
+                self.run_as_current_user(self.fs.rename, origen, path)
+                self.close()
+                return
             return super().ftp_RNTO(path)
 
-    if a.sin_mlsd:
-        Manejador.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items()
-                                if k not in ("MLSD", "MLST")}
+        def ftp_QUIT(self, line):
+            if a.quit_mudo:
+                return
+            return super().ftp_QUIT(line)
+
+    fuera = (("MLSD", "MLST") if a.sin_mlsd else ()) + (("SIZE",) if a.sin_size else ())
+    if fuera:
+        Manejador.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in fuera}
     autorizador = DummyAuthorizer()
-    autorizador.add_user(a.usuario, a.clave, a.carpeta, perm="elradfmwMT")
+    autorizador.add_user(a.usuario, a.clave, a.carpeta, perm=a.permisos)
     Manejador.authorizer = autorizador
     Manejador.banner = "Servidor de pruebas listo."
     # A wrong password is answered at once (the tests wait for it).
