@@ -6,6 +6,7 @@
 #include "reportes/VistaPrevia.h"
 #include "reportes/OrigenSqlitePrueba.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -64,6 +66,47 @@ TEST_F(PruebaVistaPrevia, PaginasYZoom) {
     for (int y = 0; y < hoja.height(); y += 2)
         for (int x = 0; x < hoja.width(); x += 2) oscuros += qGray(hoja.pixel(x, y)) < 128;
     EXPECT_GT(oscuros, 50);
+}
+
+// Right after it opens, the keyboard moves through the report: the page
+// view has the focus, Down scrolls the page and goes on to the next one at
+// its foot, Up goes back, Home and End reach the ends.
+TEST_F(PruebaVistaPrevia, TecladoDesdeQueSeAbre) {
+    VistaPrevia v(doc);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    auto* area = v.findChild<QScrollArea*>();
+    QScrollBar* vertical = area->verticalScrollBar();
+    ASSERT_EQ(v.focusWidget(), area);
+    ASSERT_GT(vertical->maximum(), 0);   // the page is taller than the window
+    const auto tecla = [&](Qt::Key k) { QTest::keyClick(v.focusWidget(), k); };
+
+    tecla(Qt::Key_Down);
+    EXPECT_GT(vertical->value(), 0);
+    EXPECT_EQ(v.paginaActual(), 0);
+    for (int i = 0; i < 1000 && v.paginaActual() == 0; ++i) tecla(Qt::Key_Down);
+    EXPECT_EQ(v.paginaActual(), 1);
+    EXPECT_EQ(vertical->value(), 0);
+    tecla(Qt::Key_Up);
+    EXPECT_EQ(v.paginaActual(), 0);
+    EXPECT_EQ(vertical->value(), vertical->maximum());
+
+    struct Paso {
+        Qt::Key tecla;
+        int pagina;
+    } pasos[] = {{Qt::Key_End, 1}, {Qt::Key_PageDown, 1}, {Qt::Key_Home, 0}, {Qt::Key_PageUp, 0},
+                 {Qt::Key_PageDown, 1}, {Qt::Key_PageUp, 0}};
+    for (const Paso& p : pasos) {
+        tecla(p.tecla);
+        EXPECT_EQ(v.paginaActual(), p.pagina) << p.tecla;
+        EXPECT_EQ(v.focusWidget(), area);
+    }
+    // Choosing a zoom gives the keyboard back to the page.
+    auto* zoomes = v.findChild<QComboBox*>();
+    zoomes->setFocus();
+    QTest::keyClick(zoomes, Qt::Key_Down);
+    EXPECT_EQ(v.focusWidget(), area);
+    EXPECT_EQ(v.textoPagina(), QStringLiteral("Página 1 de 2"));
 }
 
 TEST_F(PruebaVistaPrevia, GuardarComoPideElArchivoYAvisaLasFallas) {
