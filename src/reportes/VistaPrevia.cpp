@@ -304,6 +304,9 @@ void VistaPrevia::guardaComo() {
                << QStringLiteral("*.") + t.extensiones.join(QStringLiteral(";*."));
     pedido.filtro = filtro.join(u'|');
     pedido.guardar = true;
+    // The name may get its extension below: the question is asked here,
+    // once, on the name that is written.
+    pedido.preguntaReemplazo = false;
     pedido.carpetaInicial = carpetaInicialGuardado();
     int elegido = pedido.indiceFiltro;
     const auto archivo = dialogos().ElegirArchivo(pedido, &elegido);
@@ -320,6 +323,12 @@ void VistaPrevia::guardaComo() {
         tipo = &tipos[size_t(std::clamp(elegido, 1, int(tipos.size())) - 1)];
         ruta += u'.' + tipo->extensiones.front();
     }
+    if (QFileInfo::exists(ruta) &&
+        dialogos().MsgBox(QStringLiteral("El archivo ") + QDir::toNativeSeparators(ruta) +
+                              QStringLiteral(" ya existe.\n¿Desea reemplazarlo?"),
+                          Estilo::YesNo + Estilo::Exclamation + Estilo::DefaultButton2, pedido.titulo) !=
+            Respuesta::Yes)
+        return;
     try {
         if (reporte_ && tipo->tipo == TipoArchivo::Pdf) reporte_->escribe(*salidaPdf(ruta));
         else if (reporte_ && tipo->tipo == TipoArchivo::Html) reporte_->escribe(*salidaHtml(ruta));

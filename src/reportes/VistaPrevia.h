@@ -64,7 +64,9 @@ public:
     // when it names none of them, in the type chosen in the dialog, whose
     // extension is added. The dialog opens in the folder of the last report
     // saved (kept in the program's settings), else in the user's documents
-    // or home folder. Failures are shown to the operator.
+    // or home folder. A file already there is replaced only when the
+    // operator says so (asked once, on the name with its extension).
+    // Failures are shown to the operator.
     void guardaComo();
 
     // The "Imprimir..." button: prints every page on the printer the print
