@@ -17,6 +17,7 @@ PAQUETES=(
   python3-pyftpdlib
   qtkeychain-qt6-dev
   python3-aiosmtpd openssl
+  cups-client
 )
 
 # scripts/fuzz.sh also needs clang and its libFuzzer and sanitizer runtimes.

@@ -7,7 +7,8 @@
 #
 #   scripts/fuzz.sh [seconds per target, 600] [target ...]
 #
-# New inputs are at most $LARGO_MAXIMO bytes (8192); the larger seeds (deep
+# $TAREAS parallel compiler jobs (4 by default). New inputs are at most
+# $LARGO_MAXIMO bytes (8192); the larger seeds (deep
 # nesting) are still run whole.
 #
 # Prints the executions of each target; ends with an error when a target
@@ -32,7 +33,7 @@ if [ ! -f "$BUILD_FUZZ/build.ninja" ]; then
 fi
 BINARIOS=()
 for o in "${OBJETIVOS[@]}"; do BINARIOS+=("fuzz_$o"); done
-cmake --build "$BUILD_FUZZ" -j"${JOBS:-4}" --target "${BINARIOS[@]}" | grep -v '^\[' || true
+cmake --build "$BUILD_FUZZ" -j"${TAREAS:-4}" --target "${BINARIOS[@]}" | grep -v '^\[' || true
 test "${PIPESTATUS[0]}" -eq 0
 
 export QT_QPA_PLATFORM=offscreen

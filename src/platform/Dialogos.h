@@ -48,6 +48,9 @@ struct PedidoArchivo {
     bool opcion = false;     // the dialog's extra option (file must exist)
     QString carpetaInicial;
     bool guardar = false;    // a save dialog instead of an open dialog
+    // A save dialog asks before replacing a file; off when the caller asks
+    // itself (it completes the name after the dialog).
+    bool preguntaReemplazo = true;
 };
 
 class Dialogos {

@@ -90,7 +90,9 @@ std::optional<QString> DialogosQt::ElegirArchivo(const PedidoArchivo& pedido, in
     QString elegido = filtros.value(pedido.indiceFiltro - 1, filtros.front());
     QString archivo = pedido.guardar
         ? QFileDialog::getSaveFileName(QApplication::activeWindow(), pedido.titulo, pedido.carpetaInicial,
-                                       filtros.join(";;"), &elegido)
+                                       filtros.join(";;"), &elegido,
+                                       pedido.preguntaReemplazo ? QFileDialog::Options()
+                                                                : QFileDialog::DontConfirmOverwrite)
         : QFileDialog::getOpenFileName(QApplication::activeWindow(), pedido.titulo, pedido.carpetaInicial,
                                        filtros.join(";;"), &elegido);
     if (archivo.isEmpty()) return std::nullopt;

@@ -118,6 +118,8 @@ void VistaPrevia::construye() {
     auto boton = [&](const QString& texto, auto accion) {
         auto* b = new QPushButton(texto, this);
         b->setAutoDefault(false);
+        // A click leaves the keyboard on the page.
+        b->setFocusPolicy(Qt::TabFocus);
         connect(b, &QPushButton::clicked, this, accion);
         barra->addWidget(b);
         return b;
@@ -135,6 +137,7 @@ void VistaPrevia::construye() {
         const double z = zoomes_->itemData(i).toDouble();
         if (z > 0) estableceZoom(z);
         else ajustaAlAncho();
+        area_->setFocus();
     });
     barra->addWidget(zoomes_);
     barra->addStretch();
@@ -156,6 +159,11 @@ void VistaPrevia::construye() {
     area_->setWidget(hoja_);
     area_->setAlignment(Qt::AlignHCenter);
     area_->setBackgroundRole(QPalette::Dark);
+    // The page has the keyboard from the start: the arrows, PageUp and
+    // PageDown, Home and End move through the report.
+    area_->setFocusPolicy(Qt::StrongFocus);
+    area_->installEventFilter(this);
+    area_->setFocus();
 
     auto* capas = new QVBoxLayout(this);
     capas->addLayout(barra);
@@ -197,13 +205,56 @@ void VistaPrevia::actualiza() {
                                                                  : textoPagina());
 }
 
+bool VistaPrevia::teclaDeHoja(int tecla) {
+    QScrollBar* vertical = area_->verticalScrollBar();
+    QScrollBar* horizontal = area_->horizontalScrollBar();
+    // A page move shows the new page from its top, or from its bottom when
+    // going back with an arrow.
+    const auto aPagina = [&](int pagina, bool desdeAbajo) {
+        if (pagina < 0 || pagina >= cantidadPaginas() || pagina == pagina_) return;
+        muestraPagina(pagina);
+        vertical->setValue(desdeAbajo ? vertical->maximum() : vertical->minimum());
+    };
+    // An arrow scrolls the page; at its edge it goes on to the next or
+    // previous page.
+    const auto flecha = [&](QScrollBar* barra, bool adelante) {
+        if (adelante ? barra->value() < barra->maximum() : barra->value() > barra->minimum()) return false;
+        aPagina(pagina_ + (adelante ? 1 : -1), !adelante);
+        return true;
+    };
+    switch (tecla) {
+    case Qt::Key_PageDown: aPagina(pagina_ + 1, false); return true;
+    case Qt::Key_PageUp: aPagina(pagina_ - 1, false); return true;
+    case Qt::Key_Home: aPagina(0, false); return true;
+    case Qt::Key_End: aPagina(cantidadPaginas() - 1, false); return true;
+    case Qt::Key_Down: return flecha(vertical, true);
+    case Qt::Key_Up: return flecha(vertical, false);
+    case Qt::Key_Right: return flecha(horizontal, true);
+    case Qt::Key_Left: return flecha(horizontal, false);
+    default: return false;
+    }
+}
+
+bool VistaPrevia::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == area_ && evento->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (!(tecla->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && teclaDeHoja(tecla->key())) return true;
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
 void VistaPrevia::keyPressEvent(QKeyEvent* e) {
-    switch (e->key()) {
-    case Qt::Key_PageDown: muestraPagina(pagina_ + 1); return;
-    case Qt::Key_PageUp: muestraPagina(pagina_ - 1); return;
-    case Qt::Key_Home: if (e->modifiers() & Qt::ControlModifier) { muestraPagina(0); return; } break;
-    case Qt::Key_End: if (e->modifiers() & Qt::ControlModifier) { muestraPagina(cantidadPaginas() - 1); return; } break;
-    default: break;
+    // The page keys work wherever the focus is, but on the zoom list.
+    if (!(e->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
+        switch (e->key()) {
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            teclaDeHoja(e->key());
+            return;
+        default: break;
+        }
     }
     QDialog::keyPressEvent(e);
 }
@@ -253,6 +304,9 @@ void VistaPrevia::guardaComo() {
                << QStringLiteral("*.") + t.extensiones.join(QStringLiteral(";*."));
     pedido.filtro = filtro.join(u'|');
     pedido.guardar = true;
+    // The name may get its extension below: the question is asked here,
+    // once, on the name that is written.
+    pedido.preguntaReemplazo = false;
     pedido.carpetaInicial = carpetaInicialGuardado();
     int elegido = pedido.indiceFiltro;
     const auto archivo = dialogos().ElegirArchivo(pedido, &elegido);
@@ -269,6 +323,12 @@ void VistaPrevia::guardaComo() {
         tipo = &tipos[size_t(std::clamp(elegido, 1, int(tipos.size())) - 1)];
         ruta += u'.' + tipo->extensiones.front();
     }
+    if (QFileInfo::exists(ruta) &&
+        dialogos().MsgBox(QStringLiteral("El archivo ") + QDir::toNativeSeparators(ruta) +
+                              QStringLiteral(" ya existe.\n¿Desea reemplazarlo?"),
+                          Estilo::YesNo + Estilo::Exclamation + Estilo::DefaultButton2, pedido.titulo) !=
+            Respuesta::Yes)
+        return;
     try {
         if (reporte_ && tipo->tipo == TipoArchivo::Pdf) reporte_->escribe(*salidaPdf(ruta));
         else if (reporte_ && tipo->tipo == TipoArchivo::Html) reporte_->escribe(*salidaHtml(ruta));

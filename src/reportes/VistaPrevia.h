@@ -2,6 +2,11 @@
 // The report preview window: the pages of a rendered report, one at a
 // time, with page moves, zoom, print and save-as. Shown modal by the
 // engine (MotorReportes) for the preview destination.
+//
+// The page view has the keyboard when the window opens: Up and Down (Left
+// and Right) scroll the page and, at its edge, go on to the next or
+// previous page; PageDown and PageUp move a page, Home and End to the
+// first and last page.
 
 #include "reportes/Documento.h"
 
@@ -59,7 +64,9 @@ public:
     // when it names none of them, in the type chosen in the dialog, whose
     // extension is added. The dialog opens in the folder of the last report
     // saved (kept in the program's settings), else in the user's documents
-    // or home folder. Failures are shown to the operator.
+    // or home folder. A file already there is replaced only when the
+    // operator says so (asked once, on the name with its extension).
+    // Failures are shown to the operator.
     void guardaComo();
 
     // The "Imprimir..." button: prints every page on the printer the print
@@ -69,8 +76,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // A key of the page view: true when it moved through the report.
+    bool teclaDeHoja(int tecla);
     void actualiza();
 
     void construye();

@@ -12,6 +12,7 @@
 #include "session/CargaConfiguracion.h"
 #include "session/Configuracion.h"
 #include "session/ControlAcceso.h"
+#include "session/EsperaConexion.h"
 #include "session/Estadisticas.h"
 #include "session/Formatos.h"
 #include "session/Instalacion.h"
@@ -188,6 +189,9 @@ AperturaSesion::Pasos AperturaSesion::pasosDeConexion() {
         [this] {
             if (abiertaAntes) return true;
             const bool pideParametros = servidor.trimmed().isEmpty() || valores.Usuario.trimmed().isEmpty();
+            // A locked database file keeps the open waiting: the operator
+            // sees that it is connecting.
+            const EsperaConexion espera;
             base.OpenServerADODB(pideParametros, lCursor, ConnString, true, true);
             return true;
         },

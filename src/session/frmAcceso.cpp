@@ -22,6 +22,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,7 +109,7 @@ QString argumentoExec(const QString& ruta) {
 }
 
 // The window's controls: a bold, centred title; a box wide enough to show
-// its prompt whole; a button that is never the default one.
+// its prompt whole; a button that Enter presses while it has the focus.
 QLabel* etiquetaAcceso(QWidget* padre, int i, const QString& texto, QRect lugar, const QFont& negrita) {
     auto* l = new QLabel(texto, padre);
     l->setObjectName(QStringLiteral("Label1_%1").arg(i));
@@ -133,7 +134,7 @@ QPushButton* botonAcceso(QWidget* padre, const QString& nombre, const QString& t
                          QRect lugar) {
     auto* b = new QPushButton(texto, padre);
     b->setObjectName(nombre);
-    b->setAutoDefault(false);
+    b->setAutoDefault(true);
     if (negrita) b->setFont(*negrita);
     b->setMinimumWidth(lugar.width());
     return b;
@@ -260,6 +261,8 @@ void frmAcceso::creaListaYBotones(const QFont& negrita) {
                             twips(0, 2880, 1590, 375));
     bcCancelar = botonAcceso(this, QStringLiteral("bcCancelar"), QStringLiteral("Cancelar"), &negrita,
                              twips(1800, 2880, 1590, 372));
+    // Enter anywhere else accepts the dialog.
+    bcAceptar->setDefault(true);
     CmdRegistrar = botonAcceso(this, QStringLiteral("CmdRegistrar"), QStringLiteral("Registrar"), nullptr,
                                twips(3600, 2880, 1095, 255));
     CmdLineaComando = botonAcceso(this, QStringLiteral("CmdLineaComando"), QStringLiteral("Crear Acceso Directo"),
@@ -446,8 +449,10 @@ void frmAcceso::DatosBase(const QString& Nombre) {
 
 void frmAcceso::AsignarDatosBase() {
     EstadoAcceso& st = estadoAcceso();
+    // Nothing chosen: nothing to apply.
     const QListWidgetItem* elegido = lstBases->currentItem();
-    DatosBase(recorta(elegido ? elegido->text() : QString()));
+    if (!elegido) return;
+    DatosBase(recorta(elegido->text()));
     const qsizetype dosPuntos = st.ServidorEntrada.indexOf(u':');
     if (dosPuntos >= 0) {
         st.Puerto = st.ServidorEntrada.mid(dosPuntos + 1);
@@ -654,7 +659,18 @@ void frmAcceso::lstBases_DblClick() {
 }
 
 bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == lstBases && evento->type() == QEvent::KeyPress) AsignarDatosBase();
+    // A key that chooses an entry applies it; the keys that move the focus
+    // on or answer the dialog leave what was typed alone.
+    if (objeto == lstBases && evento->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(evento)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape: break;
+        default: AsignarDatosBase();
+        }
+    }
     return QDialog::eventFilter(objeto, evento);
 }
 

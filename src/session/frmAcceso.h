@@ -19,6 +19,10 @@
 // program folder). Applying a registered connection on "SQLITE" chooses
 // SQLite; one on another server leaves SQLite for "SQL Server".
 //
+// In the list, a key that chooses an entry (a move, a letter) applies it;
+// Tab, Enter and Esc do not. Enter accepts the dialog ("Aceptar" is the
+// default button) unless another button has the focus.
+//
 // Each box has a label (Alt and its underlined letter reach the box; the
 // label is the box's accessible name) and its prompt as a grey placeholder
 // that is never part of the box's text.
@@ -114,7 +118,8 @@ public:
     // Looks up the entry whose first field equals `Nombre` (both trimmed,
     // letter case counts) and keeps its server and database.
     void DatosBase(const QString& Nombre);
-    // Applies the selected entry to the fields.
+    // Applies the selected entry to the fields; nothing when none is
+    // selected.
     void AsignarDatosBase();
     // True when a connection with these values opens, tried on a connection
     // of its own (the session's is left as it is); never a message. The

@@ -6,13 +6,21 @@
 #include "reportes/VistaPrevia.h"
 #include "reportes/OrigenSqlitePrueba.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -64,6 +72,47 @@ TEST_F(PruebaVistaPrevia, PaginasYZoom) {
     for (int y = 0; y < hoja.height(); y += 2)
         for (int x = 0; x < hoja.width(); x += 2) oscuros += qGray(hoja.pixel(x, y)) < 128;
     EXPECT_GT(oscuros, 50);
+}
+
+// Right after it opens, the keyboard moves through the report: the page
+// view has the focus, Down scrolls the page and goes on to the next one at
+// its foot, Up goes back, Home and End reach the ends.
+TEST_F(PruebaVistaPrevia, TecladoDesdeQueSeAbre) {
+    VistaPrevia v(doc);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    auto* area = v.findChild<QScrollArea*>();
+    QScrollBar* vertical = area->verticalScrollBar();
+    ASSERT_EQ(v.focusWidget(), area);
+    ASSERT_GT(vertical->maximum(), 0);   // the page is taller than the window
+    const auto tecla = [&](Qt::Key k) { QTest::keyClick(v.focusWidget(), k); };
+
+    tecla(Qt::Key_Down);
+    EXPECT_GT(vertical->value(), 0);
+    EXPECT_EQ(v.paginaActual(), 0);
+    for (int i = 0; i < 1000 && v.paginaActual() == 0; ++i) tecla(Qt::Key_Down);
+    EXPECT_EQ(v.paginaActual(), 1);
+    EXPECT_EQ(vertical->value(), 0);
+    tecla(Qt::Key_Up);
+    EXPECT_EQ(v.paginaActual(), 0);
+    EXPECT_EQ(vertical->value(), vertical->maximum());
+
+    struct Paso {
+        Qt::Key tecla;
+        int pagina;
+    } pasos[] = {{Qt::Key_End, 1}, {Qt::Key_PageDown, 1}, {Qt::Key_Home, 0}, {Qt::Key_PageUp, 0},
+                 {Qt::Key_PageDown, 1}, {Qt::Key_PageUp, 0}};
+    for (const Paso& p : pasos) {
+        tecla(p.tecla);
+        EXPECT_EQ(v.paginaActual(), p.pagina) << p.tecla;
+        EXPECT_EQ(v.focusWidget(), area);
+    }
+    // Choosing a zoom gives the keyboard back to the page.
+    auto* zoomes = v.findChild<QComboBox*>();
+    zoomes->setFocus();
+    QTest::keyClick(zoomes, Qt::Key_Down);
+    EXPECT_EQ(v.focusWidget(), area);
+    EXPECT_EQ(v.textoPagina(), QStringLiteral("Página 1 de 2"));
 }
 
 TEST_F(PruebaVistaPrevia, GuardarComoPideElArchivoYAvisaLasFallas) {
@@ -119,6 +168,100 @@ TEST_F(PruebaVistaPrevia, GuardarComoEnElTipoElegido) {
     EXPECT_EQ(entorno.dialogos.pedidosArchivo[0].filtro,
               QStringLiteral("PDF|*.pdf|HTML|*.htm;*.html|RTF|*.rtf|Excel|*.xls|Reporte|*.rpt"));
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
+// A file already there is replaced only when the operator says so: asked
+// once, whether the name was typed with its extension or the dialog's type
+// added it; "No" leaves the old file as it was.
+TEST_F(PruebaVistaPrevia, GuardarComoPreguntaAntesDeReemplazar) {
+    const QString ruta = entorno.archivo(QStringLiteral("lista1.pdf"));
+    const QByteArray viejo = "contenido anterior\n";
+    struct Caso {
+        const char* escrito;
+        int respuesta;   // 0: a new file, no question
+        bool reemplazado;
+    } casos[] = {
+        {"lista1", Respuesta::No, false},
+        {"lista1.pdf", Respuesta::No, false},
+        {"lista1", Respuesta::Yes, true},
+        {"lista1.pdf", Respuesta::Yes, true},
+        {"nueva", 0, true},
+    };
+    VistaPrevia v(doc);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.escrito);
+        const QString escrita = entorno.archivo(QString::fromUtf8(c.escrito));
+        const QString destino = escrita.endsWith(QStringLiteral(".pdf")) ? escrita : escrita + QStringLiteral(".pdf");
+        if (c.respuesta) entorno.escribe(QStringLiteral("lista1.pdf"), viejo);
+        const int antes = entorno.dialogos.cantidadMensajes();
+        entorno.dialogos.archivos.push_back(escrita);
+        entorno.dialogos.filtrosElegidos.push_back(1);
+        if (c.respuesta) entorno.dialogos.respuestas.push_back(c.respuesta);
+        v.guardaComo();
+        ASSERT_EQ(entorno.dialogos.cantidadMensajes() - antes, c.respuesta ? 1 : 0);
+        EXPECT_FALSE(entorno.dialogos.pedidosArchivo.back().preguntaReemplazo);
+        if (c.respuesta) {
+            const auto& pregunta = *entorno.dialogos.ultimoMensaje();
+            EXPECT_TRUE(pregunta.texto.contains(QDir::toNativeSeparators(ruta))) << pregunta.texto.toStdString();
+            EXPECT_EQ(pregunta.estilo & 7, Estilo::YesNo);
+        }
+        QFile f(destino);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (c.reemplazado) EXPECT_TRUE(f.read(4) == "%PDF");
+        else EXPECT_EQ(f.readAll(), viejo);
+    }
+}
+
+// Through the program's own dialogs: the save dialog does not ask on its
+// own, so a name typed with or without its extension is asked about once.
+TEST_F(PruebaVistaPrevia, GuardarComoPreguntaUnaVezEnLasVentanas) {
+    estableceDialogos(nullptr);
+    struct Restaura {
+        EntornoPrueba& e;
+        ~Restaura() { estableceDialogos(&e.dialogos); }
+    } restaura{entorno};
+    const QByteArray viejo = "contenido anterior\n";
+    entorno.escribe(QStringLiteral("lista1.pdf"), viejo);
+    for (const char* escrito : {"lista1", "lista1.pdf"}) {
+        SCOPED_TRACE(escrito);
+        int preguntas = 0, dialogosArchivo = 0, intentos = 0, vueltas = 0;
+        QPointer<QFileDialog> visto;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            // Whatever is still open after a while is closed: no test blocks.
+            if (auto* abierto = qobject_cast<QDialog*>(modal); abierto && ++vueltas > 200) return abierto->reject();
+            if (auto* d = qobject_cast<QFileDialog*>(modal)) {
+                // The same dialog may still be reading its folder: typed
+                // again. Shown again after a question: left.
+                if (d != visto) ++dialogosArchivo, visto = d, intentos = 0;
+                if (dialogosArchivo > 1 || ++intentos > 50) return d->reject();
+                // Typed as the operator types it, ended with Enter (apart
+                // from this slot, which a question from the dialog would
+                // keep from running again).
+                QPointer<QLineEdit> nombre = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QTimer::singleShot(0, [nombre, escrito] {
+                    if (!nombre) return;
+                    nombre->setText(QString::fromUtf8(escrito));
+                    QTest::keyClick(nombre, Qt::Key_Return);
+                });
+            } else if (auto* m = qobject_cast<QMessageBox*>(modal)) {
+                ++preguntas;
+                for (QAbstractButton* b : m->buttons())
+                    if (b->text().remove(u'&') == QStringLiteral("No")) b->click();
+            }
+        });
+        QSettings().setValue(QStringLiteral("VistaPrevia/CarpetaGuardar"), entorno.carpeta());
+        vigia.start(20);
+        VistaPrevia v(doc);
+        v.guardaComo();
+        vigia.stop();
+        EXPECT_EQ(preguntas, 1);
+        EXPECT_EQ(dialogosArchivo, 1);
+        QFile f(entorno.archivo(QStringLiteral("lista1.pdf")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), viejo);
+    }
 }
 
 // The dialog opens in the user's documents folder (the home folder

@@ -192,6 +192,76 @@ TEST_F(Acceso, LosPromptsNoSonValores) {
     EXPECT_EQ(d.UserPassword, QString());
 }
 
+// By keyboard alone: Tab walks through the list of registered connections
+// without applying anything to what was typed, Enter accepts; only a key
+// that chooses an entry applies it.
+TEST_F(Acceso, TabYEnterGuardanLoEscrito) {
+    DialogoAccesoQt dialogo;
+    const auto tecla = [](frmAcceso& f, Qt::Key k) { QTest::keyClick(f.focusWidget(), k); };
+    struct Caso {
+        const char* nombre;
+        QString bases;
+        std::function<void(frmAcceso&)> teclas;
+        bool aceptado;
+        const char *usuario, *base, *servidor;
+    };
+    const Caso casos[] = {
+        {"nothing registered: three Tabs reach Aceptar, Enter accepts", {},
+         [&](frmAcceso& f) {
+             for (int i = 0; i < 3; ++i) tecla(f, Qt::Key_Tab);
+             EXPECT_EQ(f.focusWidget(), f.bcAceptar);
+             EXPECT_EQ(f.CboPlataformaDB->currentText(), QStringLiteral("SQLite"));
+             tecla(f, Qt::Key_Return);
+         },
+         true, "demo", "demo.db", "SQLITE"},
+        {"registered ones: Tab through the list and back, Enter in the list", kBases,
+         [&](frmAcceso& f) {
+             f.lstBases->setFocus();
+             tecla(f, Qt::Key_Tab);
+             EXPECT_EQ(f.focusWidget(), f.bcAceptar);
+             tecla(f, Qt::Key_Backtab);
+             EXPECT_EQ(f.focusWidget(), f.lstBases);
+             tecla(f, Qt::Key_Enter);
+         },
+         true, "demo", "demo.db", ""},
+        {"a move in the list applies the entry", kBases,
+         [&](frmAcceso& f) {
+             f.lstBases->setFocus();
+             tecla(f, Qt::Key_Down);
+             EXPECT_EQ(f.TxtDbName->text(), QStringLiteral("pruebas"));
+             tecla(f, Qt::Key_Return);
+         },
+         true, "", "pruebas", "SRV01"},
+        {"Enter on Cancelar cancels", {},
+         [&](frmAcceso& f) {
+             f.bcCancelar->setFocus();
+             tecla(f, Qt::Key_Return);
+         },
+         false, "", "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ReiniciaEstadoAcceso();
+        QFile::remove(entorno.archivo(QStringLiteral("BASES.TXT")));
+        if (!c.bases.isEmpty()) escribeBases(c.bases);
+        alMostrarse([&](frmAcceso& f) {
+            f.activateWindow();
+            f.TxtUserId->setFocus();
+            QTest::keyClicks(f.TxtUserId, QStringLiteral("demo"));
+            f.TxtDbName->setFocus();
+            f.TxtDbName->clear();
+            QTest::keyClicks(f.TxtDbName, QStringLiteral("demo.db"));
+            c.teclas(f);
+        });
+        DatosAcceso d;
+        EXPECT_EQ(dialogo.Muestra(d), c.aceptado);
+        if (!c.aceptado) continue;
+        EXPECT_EQ(d.UserId, QString::fromUtf8(c.usuario));
+        EXPECT_EQ(d.DbName, QString::fromUtf8(c.base));
+        EXPECT_EQ(d.Servidor, QString::fromUtf8(c.servidor));
+    }
+}
+
 TEST_F(Acceso, LoQueRecibeLaClaseDeBaseDeDatos) {
     DialogoAccesoQt dialogo;
     struct Caso {
