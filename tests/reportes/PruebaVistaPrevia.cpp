@@ -1,6 +1,7 @@
 // The preview window, driven without showing it modal.
 
 #include "common/Entorno.h"
+#include "platform/Ventanas.h"
 #include "reportes/MotorReportes.h"
 #include "reportes/Render.h"
 #include "reportes/VistaPrevia.h"
@@ -215,6 +216,8 @@ TEST_F(PruebaVistaPrevia, GuardarComoPreguntaAntesDeReemplazar) {
 // Through the program's own dialogs: the save dialog does not ask on its
 // own, so a name typed with or without its extension is asked about once.
 TEST_F(PruebaVistaPrevia, GuardarComoPreguntaUnaVezEnLasVentanas) {
+    // The real save dialog and question, as the program installs them.
+    instalaVentanasQt();
     estableceDialogos(nullptr);
     struct Restaura {
         EntornoPrueba& e;

@@ -44,7 +44,10 @@ TEST_F(EsperaConexionSesion, SeVeMientrasLaBaseEstaBloqueada) {
     std::thread otroPrograma([&] {
         sqlite3* db = nullptr;
         sqlite3_open(archivoBase.toUtf8().constData(), &db);
-        sqlite3_exec(db, "BEGIN EXCLUSIVE; CREATE TABLE t_bloqueo(x);", nullptr, nullptr, nullptr);
+        // In the write-ahead log a writer keeps no reader out: the other
+        // program holds a file of the rollback journal, as on a share.
+        sqlite3_exec(db, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE; CREATE TABLE t_bloqueo(x);", nullptr, nullptr,
+                     nullptr);
         bloqueada.set_value();
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         durante = vistaActual();
