@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -188,6 +189,68 @@ TEST_P(Guion, ComentarioAlFinalDeUnaSentenciaEnElLoteOracle) {
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_VEHICULOS WHERE codigo IN ('  60', '  61', '  62')")), 3);
     EXPECT_FALSE(gBaseDatos().gCnn().EnTransaccion());
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
+// A "--" comment before the WHERE, its line ended by a lone CR, by CR LF or
+// by LF: the statement touches only the rows its WHERE names, run as a
+// statement (twice by the same shape: the embedded backend runs the second
+// from the statement it kept prepared), in a guion, and read by a recordset.
+TEST_P(Guion, ComentarioAntesDelWhereEnCualquierFinDeLinea) {
+    enum class Por { Consulta, Guion, Recordset };
+    struct Paso {
+        Por por;
+        const char* sentencia;  // %1: the line break
+        const char* cuenta;     // counted after it
+        long esperadas;
+    };
+    // The changes to one row first, the deletions last: a lost WHERE shows
+    // in every step.
+    static const Paso pasos[] = {
+        {Por::Consulta, "UPDATE MA_VEHICULOS SET patente = 'ZZ1' -- solo uno%1WHERE codigo = '   3'",
+         "SELECT COUNT(*) FROM MA_VEHICULOS WHERE patente = 'ZZ1'", 1},
+        {Por::Guion, "UPDATE MA_VEHICULOS SET patente = 'ZZ2' -- solo uno%1WHERE codigo = '   4'",
+         "SELECT COUNT(*) FROM MA_VEHICULOS WHERE patente = 'ZZ2'", 1},
+        {Por::Recordset, "SELECT codigo FROM MA_VEHICULOS -- solo uno%1WHERE codigo = '   4'", nullptr, 1},
+        {Por::Consulta, "DELETE FROM MA_VEHICULOS -- solo uno%1WHERE codigo = '   1'",
+         "SELECT COUNT(*) FROM MA_VEHICULOS", 4},
+        {Por::Consulta, "DELETE FROM MA_VEHICULOS -- solo uno%1WHERE codigo = '   2'",
+         "SELECT COUNT(*) FROM MA_VEHICULOS", 3},
+        {Por::Guion, "DELETE FROM MA_VEHICULOS -- solo uno%1WHERE codigo = '   3'",
+         "SELECT COUNT(*) FROM MA_VEHICULOS", 2},
+    };
+    static const std::pair<const char*, const char*> saltos[] = {{"\r", "CR"}, {"\r\n", "CRLF"}, {"\n", "LF"}};
+    for (const auto& [salto, nombre] : saltos) {
+        // Each break on a database of its own, with all its rows.
+        archivo = creaBasePrueba(entorno, true, QStringLiteral("comentario_%1.db").arg(QLatin1String(nombre)));
+        DB_Dll& db = abreBaseVia(GetParam(), archivo, QStringLiteral("demo"), false);
+        ASSERT_TRUE(db.gOpenFlag);
+        for (const Paso& p : pasos) {
+            QString sql = QString::fromUtf8(p.sentencia).arg(QString::fromUtf8(salto));
+            SCOPED_TRACE(QString::fromUtf8(p.sentencia).arg(QStringLiteral("<%1>").arg(QLatin1String(nombre))).toStdString());
+            long filas = 0;
+            switch (p.por) {
+            case Por::Consulta:
+                db.EjecutaConsultaSQL(sql);
+                break;
+            case Por::Guion: {
+                const Salida s = corre({sql});
+                EXPECT_FALSE(s.fallo) << s.error.toStdString();
+                break;
+            }
+            case Por::Recordset: {
+                ado::Recordset rs;
+                db.AbrirRecordset(sql, rs);
+                ASSERT_EQ(rs.State(), ado::Estado::Open);
+                for (; !rs.EOF_(); rs.MoveNext()) ++filas;
+                db.CierraRecordset(rs);
+                break;
+            }
+            }
+            if (p.cuenta) filas = cuenta(QString::fromUtf8(p.cuenta));
+            EXPECT_EQ(filas, p.esperadas);
+        }
+        EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Vias, Guion, ::testing::Values(Via::Embebida, Via::ODBC),

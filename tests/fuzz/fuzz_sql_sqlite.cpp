@@ -1,6 +1,7 @@
 // SQL tokenizer and SQLite adapter: the tokens give back the text exactly;
 // adapting a statement never adds a statement separator, never leaves a
-// quoted text open that was closed, and refuses only by ErrorBackend.
+// quoted text open that was closed, ends every "--" comment where SQLite
+// ends it (at a line feed), and refuses only by ErrorBackend.
 #include "fuzz/Fuzz.h"
 #include "db/TokensSQL.h"
 #include "db/ado/AdaptaSQLite.h"
@@ -63,7 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
     } catch (const ado::ErrorBackend&) {
         return 0;
     }
-    const Resumen a = resume(tokens), b = resume(sql::tokeniza(salida));
+    const auto adaptados = sql::tokeniza(salida);
+    for (size_t i = 0; i + 1 < adaptados.size(); ++i)
+        if (sql::esComentarioDeLinea(adaptados[i])) EXIGE(adaptados[i + 1].texto.contains(u'\n'));
+    const Resumen a = resume(tokens), b = resume(adaptados);
     EXIGE(b.separadores <= a.separadores);
     if (!a.algoAbierto) EXIGE(!b.algoAbierto);
     return 0;

@@ -718,6 +718,17 @@ void exigeAnidamiento(const V& t) {
         }
     }
 }
+
+// SQLite runs a "--" comment on to the next line feed: where the one rule
+// ends it at a carriage return without one, a line feed follows the CR, or
+// SQLite would read the rest of the line as comment (a WHERE lost).
+void finDeComentarios(V& t) {
+    for (int i = 0; i + 1 < tam(t); ++i) {
+        if (!sql::esComentarioDeLinea(t[i])) continue;
+        QString& s = t[i + 1].texto;
+        if (!s.isEmpty() && sql::terminaComentario(s.front()) && !s.contains(u'\n')) s.insert(1, u'\n');
+    }
+}
 } // namespace
 
 QString adaptaSentencia(const QString& sqlTexto, const EsColumnaTexto& esColumnaTexto) {
@@ -739,6 +750,7 @@ QString adaptaSentencia(V t, const EsColumnaTexto& esColumnaTexto) {
                                         esPalabra(t[a], "WITH"));
         Concatenacion(t, esColumnaTexto, dml).rango(0, tam(t), false);
     }
+    finDeComentarios(t);
     return sql::une(t).trimmed();
 }
 

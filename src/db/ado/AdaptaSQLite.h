@@ -36,7 +36,9 @@
 //    those text functions gets "COLLATE SQLSERVER" after it (columns carry
 //    the collation in their declaration);
 //  - CREATE TABLE / ALTER TABLE ADD: text columns without a collation get
-//    "COLLATE SQLSERVER"; "DEFAULT (literal)" becomes "DEFAULT literal".
+//    "COLLATE SQLSERVER"; "DEFAULT (literal)" becomes "DEFAULT literal";
+//  - a "--" comment ended by a CR without an LF gets an LF after the CR
+//    (SQLite ends such a comment only at an LF).
 
 #include "db/TokensSQL.h"
 
