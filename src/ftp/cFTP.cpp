@@ -23,6 +23,7 @@
 #include <curl/curl.h>
 #include <functional>
 #include <optional>
+#include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,6 +31,13 @@ namespace {
 
 // Longest wait between two yields to the event loop during an operation.
 constexpr int IntervaloCedeMs = 50;
+
+// The wait before libcurl is called again when it is at a step it gives no
+// socket for: the data connection it opens after reading the reply to
+// EPSV/PASV in the same call is started only on its next call, and
+// nothing wakes the wait meanwhile (a wait of IntervaloCedeMs there cost
+// 50 ms to about one upload in ten).
+constexpr int EsperaSinSocketMs = 1;
 
 // A listing longer than this is refused: a server that never ends one
 // must not take the memory with it.
@@ -358,7 +366,9 @@ struct cFTP::Datos {
                 curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &subidos);
                 if (anulada || sinMovimiento(bajados + subidos)) break;
             }
-            if (curl_multi_poll(multi, nullptr, 0, IntervaloCedeMs, nullptr) != CURLM_OK) break;
+            if (curl_multi_poll(multi, nullptr, 0, sinSocket() ? EsperaSinSocketMs : IntervaloCedeMs, nullptr) !=
+                CURLM_OK)
+                break;
         }
         alCeder_ = {};
         // The control connection, when libcurl keeps it: closing sends
@@ -377,6 +387,16 @@ struct cFTP::Datos {
         curl_multi_remove_handle(multi, easy);
         if (quieto_) detalle[0] = 0;
         return resultado;
+    }
+
+    // Whether libcurl has no socket to wait on for the operation in hand.
+    bool sinSocket() {
+        fd_set lectura, escritura, excepcion;
+        FD_ZERO(&lectura);
+        FD_ZERO(&escritura);
+        FD_ZERO(&excepcion);
+        int mayor = -1;
+        return curl_multi_fdset(multi, &lectura, &escritura, &excepcion, &mayor) == CURLM_OK && mayor < 0;
     }
 
     std::function<void()> alCeder_;
