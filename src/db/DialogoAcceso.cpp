@@ -1,5 +1,7 @@
 #include "db/DialogoAcceso.h"
 
+#include <utility>
+
 namespace {
 // Until the connection window is installed: nothing to ask with, so the
 // dialog counts as cancelled.
@@ -12,4 +14,4 @@ DialogoAcceso* gDialogo = nullptr;
 } // namespace
 
 DialogoAcceso& dialogoAcceso() { return gDialogo ? *gDialogo : gNulo; }
-void estableceDialogoAcceso(DialogoAcceso* d) { gDialogo = d; }
+DialogoAcceso* estableceDialogoAcceso(DialogoAcceso* d) { return std::exchange(gDialogo, d); }

@@ -29,4 +29,4 @@ public:
 // The shared dialog (never null).
 DialogoAcceso& dialogoAcceso();
 // Installs another one (not owned); nullptr restores the default.
-void estableceDialogoAcceso(DialogoAcceso* d);
+DialogoAcceso* estableceDialogoAcceso(DialogoAcceso* d);

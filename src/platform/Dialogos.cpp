@@ -1,6 +1,7 @@
 #include "platform/Dialogos.h"
 
 #include <QtGlobal>
+#include <utility>
 
 namespace {
 
@@ -31,7 +32,7 @@ Dialogos& dialogos() {
     if (gDialogos) return *gDialogos;
     return gPorDefecto ? *gPorDefecto : gSinDialogos;
 }
-void estableceDialogos(Dialogos* d) { gDialogos = d; }
+Dialogos* estableceDialogos(Dialogos* d) { return std::exchange(gDialogos, d); }
 void estableceDialogosPorDefecto(Dialogos* d) { gPorDefecto = d; }
 
 std::vector<BotonCaja> botonesCaja(int estilo) {

@@ -93,7 +93,8 @@ int respuestaPorDefecto(int estilo);
 // box is ever answered in the operator's place.
 Dialogos& dialogos();
 // Installs another object (not owned); nullptr restores the default.
-void estableceDialogos(Dialogos* d);
+// Gives the one installed before (nullptr: none), to put back later.
+Dialogos* estableceDialogos(Dialogos* d);
 // The program's default (not owned): the Qt boxes, which instalaVentanasQt
 // (platform/Ventanas.h) installs; nullptr leaves none.
 void estableceDialogosPorDefecto(Dialogos* d);

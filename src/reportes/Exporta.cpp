@@ -1,5 +1,6 @@
 #include "platform/Error.h"
 #include "reportes/SalidaArchivo.h"
+#include "reportes/SalidaPaginas.h"
 #include "reportes/Salidas.h"
 
 namespace reportes {
@@ -14,6 +15,16 @@ void exporta(const DocumentoReporte& doc, int tipo, const QString& ruta) {
     default:
         throw ErrorSistema(NumeroError::ArgumentoInvalido,
                            QStringLiteral("Formato de archivo desconocido: %1").arg(tipo), detalle::kOrigenSalidas);
+    }
+}
+
+std::unique_ptr<SalidaPorPaginas> salidaArchivo(int tipo, const QString& ruta) {
+    switch (tipo) {
+    case TipoArchivo::Pdf: return salidaPdf(ruta);
+    case TipoArchivo::Html: return salidaHtml(ruta);
+    case TipoArchivo::Rtf: return salidaRtf(ruta);
+    case TipoArchivo::Xls: return salidaXls(ruta);
+    default: return nullptr;
     }
 }
 

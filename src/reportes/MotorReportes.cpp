@@ -208,12 +208,7 @@ void MotorReportes::ImprimeReporte(const QString& reporte, const QStringList& ca
             archivoCorreo = rutaPdfParaCorreo(doc);
             salida = salidaPdf(archivoCorreo);
         } else {
-            switch (*tipoArchivo_) {
-            case TipoArchivo::Pdf: salida = salidaPdf(archivo_); break;
-            case TipoArchivo::Html: salida = salidaHtml(archivo_); break;
-            case TipoArchivo::Rtf: salida = salidaRtf(archivo_); break;
-            default: salida = salidaXls(archivo_); break;
-            }
+            salida = salidaArchivo(*tipoArchivo_, archivo_);
         }
     };
     std::exception_ptr fallo;

@@ -30,6 +30,9 @@ std::unique_ptr<SalidaPorPaginas> salidaHtml(const QString& ruta);
 // program's temporary folder and write the file when the pages are done.
 std::unique_ptr<SalidaPorPaginas> salidaRtf(const QString& ruta);
 std::unique_ptr<SalidaPorPaginas> salidaXls(const QString& ruta);
+// The output of a file type taken a page at a time (PDF, HTML, RTF, XLS);
+// null for a type written only whole (the saved report).
+std::unique_ptr<SalidaPorPaginas> salidaArchivo(int tipo, const QString& ruta);
 // How many characters of its distinct texts an XLS output keeps in memory;
 // the rest wait in a scratch file. Tests lower it.
 size_t limiteTextosXlsEnMemoria();

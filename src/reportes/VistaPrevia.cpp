@@ -330,8 +330,8 @@ void VistaPrevia::guardaComo() {
             Respuesta::Yes)
         return;
     try {
-        if (reporte_ && tipo->tipo == TipoArchivo::Pdf) reporte_->escribe(*salidaPdf(ruta));
-        else if (reporte_ && tipo->tipo == TipoArchivo::Html) reporte_->escribe(*salidaHtml(ruta));
+        auto salida = reporte_ ? salidaArchivo(tipo->tipo, ruta) : nullptr;
+        if (salida) reporte_->escribe(*salida);
         else if (reporte_) exporta(reporte_->completo(), tipo->tipo, ruta);
         else if (tipo->tipo == TipoArchivo::Pdf) escribePdf(*doc_, ruta);
         else exporta(*doc_, tipo->tipo, ruta);

@@ -89,10 +89,10 @@ private:
 
 struct EsperaConexion::Estado {
     Estado(Dialogos& preguntas, DialogoAcceso& acceso)
-        : preguntasAntes(preguntas), accesoAntes(acceso), preguntasSinEspera(preguntas, aviso),
-          accesoSinEspera(acceso, aviso) {}
-    Dialogos& preguntasAntes;
-    DialogoAcceso& accesoAntes;
+        : preguntasSinEspera(preguntas, aviso), accesoSinEspera(acceso, aviso) {}
+    // What was installed before (nullptr: the defaults), put back at the end.
+    Dialogos* preguntasAntes = nullptr;
+    DialogoAcceso* accesoAntes = nullptr;
     QLabel aviso{QStringLiteral("Conectando con la base de datos...")};
     PreguntasSinEspera preguntasSinEspera;
     AccesoSinEspera accesoSinEspera;
@@ -107,16 +107,16 @@ EsperaConexion::EsperaConexion() {
     aviso.setFrameShape(QFrame::Box);
     aviso.setMargin(16);
     aviso.setAlignment(Qt::AlignCenter);
-    estableceDialogos(&e_->preguntasSinEspera);
-    estableceDialogoAcceso(&e_->accesoSinEspera);
+    e_->preguntasAntes = estableceDialogos(&e_->preguntasSinEspera);
+    e_->accesoAntes = estableceDialogoAcceso(&e_->accesoSinEspera);
     muestra(aviso);
 }
 
 EsperaConexion::~EsperaConexion() {
     if (!e_) return;
     oculta(e_->aviso);
-    estableceDialogos(&e_->preguntasAntes);
-    estableceDialogoAcceso(&e_->accesoAntes);
+    estableceDialogos(e_->preguntasAntes);
+    estableceDialogoAcceso(e_->accesoAntes);
 }
 
 QWidget* EsperaConexion::aviso() const { return e_ ? &e_->aviso : nullptr; }
