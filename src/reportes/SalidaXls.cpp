@@ -726,6 +726,13 @@ private:
         filas_->leeDesde(0);
         FilaGuardada fila;
         std::vector<Celda> celdas;
+        // A column's number format, found once: at its first number, so the
+        // formats keep the order in which the cells meet them.
+        std::vector<std::optional<quint16>> xfColumna(static_cast<size_t>(columnas));
+        const auto xfDe = [&](size_t j, const QString& codigo) {
+            if (!xfColumna[j]) xfColumna[j] = xfNumero(codigo);
+            return *xfColumna[j];
+        };
         for (qint64 i = 0; i < tomadas_; ++i) {
             leeFila(*filas_, fila, true);
             celdas.clear();
@@ -733,17 +740,18 @@ private:
                 const QString& t = fila.textos[j];
                 const auto& fmt = numerica[j];
                 const auto& tipada = tipadas[j];
-                if (tipada && !t.trimmed().isEmpty()) {
+                const bool enBlanco = (tipada || fmt) && t.trimmed().isEmpty();
+                if (tipada && !enBlanco) {
                     Celda c;
                     c.tipo = Celda::Tipo::Numero;
                     c.numero = tipada->fecha ? fila.valores[j] : fila.valores[j] / (tipada->porcentaje ? 100.0 : 1.0);
-                    c.xf = xfNumero(tipada->codigo);
+                    c.xf = xfDe(j, tipada->codigo);
                     celdas.push_back(c);
-                } else if (fmt && !t.trimmed().isEmpty()) {
+                } else if (fmt && !enBlanco) {
                     Celda c;
                     c.tipo = Celda::Tipo::Numero;
                     c.numero = leeNumero(t, decimal_, miles_)->valor;
-                    c.xf = xfNumero(codigoFormatoNumero(*fmt));
+                    c.xf = xfDe(j, codigoFormatoNumero(*fmt));
                     celdas.push_back(c);
                 } else {
                     celdas.push_back(texto(t, static_cast<int>(i), static_cast<int>(j)));
