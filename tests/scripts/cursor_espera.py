@@ -53,7 +53,7 @@ class XSetWindowAttributes(ctypes.Structure):
 def carga(nombre):
     ruta = ctypes.util.find_library(nombre)
     if not ruta:
-        print(f"SALTADA: falta la biblioteca lib{nombre} para leer el cursor de la pantalla")
+        print(f"SALTADA: falta la biblioteca lib{nombre} para leer el cursor de la pantalla (paquetes libx11-6 y libxfixes3)")
         sys.exit(77)
     return ctypes.CDLL(ruta)
 
