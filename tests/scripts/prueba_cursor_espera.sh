@@ -4,9 +4,9 @@
 # saying so, when Xvfb is not installed.
 #   prueba_cursor_espera.sh LX_TRANSP CREAR_BASE
 set -uo pipefail
-RAIZ="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 if ! command -v xvfb-run >/dev/null || ! command -v Xvfb >/dev/null; then
   echo "SALTADA: falta Xvfb (paquetes xvfb y xauth, que instala scripts/dependencias.sh)"
   exit 77
 fi
+RAIZ="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 exec xvfb-run -a -s "-screen 0 1024x768x24" /usr/bin/python3 "$RAIZ/tests/scripts/cursor_espera.py" "$1" "$2"
