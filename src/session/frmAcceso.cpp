@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
@@ -324,6 +325,7 @@ void frmAcceso::enlazaControles() {
         MensajeInicial(TxtDbName);
     });
     lstBases->installEventFilter(this);
+    lstBases->viewport()->installEventFilter(this);
 }
 
 void frmAcceso::Form_Load() {
@@ -670,6 +672,14 @@ bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento) {
         case Qt::Key_Escape: break;
         default: AsignarDatosBase();
         }
+    }
+    // A click applies the entry it lands on. On another entry the move
+    // applies it; on the entry already chosen nothing moves, so the click
+    // applies it here.
+    if (objeto == lstBases->viewport() && evento->type() == QEvent::MouseButtonPress) {
+        const auto* raton = static_cast<QMouseEvent*>(evento);
+        const QListWidgetItem* bajo = lstBases->itemAt(raton->position().toPoint());
+        if (raton->button() == Qt::LeftButton && bajo && bajo == lstBases->currentItem()) lstBases_Click();
     }
     return QDialog::eventFilter(objeto, evento);
 }

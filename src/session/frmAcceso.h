@@ -19,8 +19,9 @@
 // program folder). Applying a registered connection on "SQLITE" chooses
 // SQLite; one on another server leaves SQLite for "SQL Server".
 //
-// In the list, a key that chooses an entry (a move, a letter) applies it;
-// Tab, Enter and Esc do not. Enter accepts the dialog ("Aceptar" is the
+// In the list, a click applies the entry it lands on, also the one already
+// chosen; a key that chooses an entry (a move, a letter) applies it; Tab,
+// Enter and Esc do not. Enter accepts the dialog ("Aceptar" is the
 // default button) unless another button has the focus.
 //
 // Each box has a label (Alt and its underlined letter reach the box; the

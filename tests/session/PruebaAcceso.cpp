@@ -126,6 +126,28 @@ TEST_F(Acceso, DobleClicAplicaYAcepta) {
     EXPECT_EQ(d.UserId, QString());
 }
 
+// The dialog as the database class opens it with nothing to hand over:
+// the registered entry is highlighted and the boxes are empty. A single
+// click on that entry applies it, and Enter then accepts it.
+TEST_F(Acceso, ClicEnLaEntradaYaElegidaLaAplica) {
+    escribeBases(QStringLiteral("DEMO.DB / SQLITE,demo.db,demo.db,*64656D6F2E6462,SQLITE\r\n"));
+    DialogoAccesoQt dialogo;
+    alMostrarse([](frmAcceso& f) {
+        ASSERT_EQ(f.lstBases->currentRow(), 0);
+        EXPECT_EQ(f.TxtDbName->text(), QString());
+        const QRect lugar = f.lstBases->visualItemRect(f.lstBases->item(0));
+        QTest::mouseClick(f.lstBases->viewport(), Qt::LeftButton, {}, lugar.center());
+        EXPECT_EQ(f.TxtDbName->text(), QStringLiteral("demo.db"));
+        EXPECT_EQ(f.TxtServidor->text(), QStringLiteral("SQLITE"));
+        QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+    });
+    DatosAcceso d;
+    ASSERT_TRUE(dialogo.Muestra(d));
+    EXPECT_EQ(d.DbName, QStringLiteral("demo.db"));
+    EXPECT_EQ(d.Servidor, QStringLiteral("SQLITE"));
+    EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
+}
+
 TEST_F(Acceso, SinArchivoYPrompts) {
     frmAcceso f;
     EXPECT_EQ(f.lstBases->count(), 0);

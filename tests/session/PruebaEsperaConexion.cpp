@@ -2,14 +2,17 @@
 // database file keeps the open waiting, lifted for the operator's dialogs.
 #include "BaseSesion.h"
 
+#include "db/ado/BackendSQLite.h"
 #include "platform/Dialogos.h"
 #include "session/Sesion.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QLabel>
-#include <atomic>
+#include <QWindow>
+#include <functional>
 #include <future>
+#include <optional>
 #include <sqlite3.h>
 #include <thread>
 
@@ -22,45 +25,88 @@ struct Vista {
     QString texto;
 };
 
-// Read from the thread that holds the lock while the window thread is
-// blocked in the open, so nothing changes under the reading.
+// The wait's window, when it is up.
+QLabel* avisoVisible() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->objectName() == QLatin1String("EsperaConexion") && l->isVisible())
+            return l;
+    return nullptr;
+}
+
+// Read in the window thread.
 Vista vistaActual() {
     Vista v;
     const QCursor* c = QGuiApplication::overrideCursor();
     v.cursorEspera = c && c->shape() == Qt::WaitCursor;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* l = qobject_cast<QLabel*>(w); l && l->objectName() == QLatin1String("EsperaConexion") && l->isVisible()) {
-            v.aviso = true;
-            v.texto = l->text();
-        }
+    if (const QLabel* l = avisoVisible()) {
+        v.aviso = true;
+        v.texto = l->text();
+    }
     return v;
 }
 
-class EsperaConexionSesion : public BaseSesion {};
+// The embedded backend that, as the connection starts to open, runs
+// `alAbrir` in the window thread.
+class BackendQueMira : public ado::BackendSQLite {
+public:
+    explicit BackendQueMira(std::function<void(const ado::ParametrosConexion&)> alAbrir)
+        : alAbrir_(std::move(alAbrir)) {}
+    void abre(const ado::ParametrosConexion& p) override {
+        alAbrir_(p);
+        ado::BackendSQLite::abre(p);
+    }
+
+private:
+    std::function<void(const ado::ParametrosConexion&)> alAbrir_;
+};
+
+class EsperaConexionSesion : public BaseSesion {
+protected:
+    void TearDown() override {
+        ado::estableceFabricaBackend({});
+        BaseSesion::TearDown();
+    }
+};
 
 TEST_F(EsperaConexionSesion, SeVeMientrasLaBaseEstaBloqueada) {
-    std::promise<void> bloqueada;
-    Vista durante;
-    std::thread otroPrograma([&] {
+    // Another program holds the file until the window thread has seen the
+    // wait as the session's connection opens. In the write-ahead log a
+    // writer keeps no reader out: it holds a file of the rollback journal,
+    // as on a share.
+    std::promise<void> bloqueada, visto;
+    std::thread otroPrograma([&, vistoFuturo = visto.get_future()] {
         sqlite3* db = nullptr;
         sqlite3_open(archivoBase.toUtf8().constData(), &db);
-        // In the write-ahead log a writer keeps no reader out: the other
-        // program holds a file of the rollback journal, as on a share.
         sqlite3_exec(db, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE; CREATE TABLE t_bloqueo(x);", nullptr, nullptr,
                      nullptr);
         bloqueada.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        durante = vistaActual();
+        vistoFuturo.wait();
         sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     });
     bloqueada.get_future().wait();
-    AbreSesion(false, lineaDemo());
+
+    std::optional<Vista> durante;
+    bool avisoExpuesto = false;
+    ado::estableceFabricaBackend([&](const ado::ParametrosConexion&) -> std::unique_ptr<ado::Backend> {
+        return std::make_unique<BackendQueMira>([&](const ado::ParametrosConexion& p) {
+            if (durante || p.baseDatos != archivoBase) return;
+            // The wait's window reaches the screen before the open starts.
+            QLabel* aviso = avisoVisible();
+            avisoExpuesto = aviso && aviso->windowHandle() && aviso->windowHandle()->isExposed();
+            durante = vistaActual();
+            visto.set_value();
+        });
+    });
+    EXPECT_NO_THROW(AbreSesion(false, lineaDemo()));
+    if (!durante) visto.set_value();
     otroPrograma.join();
     EXPECT_TRUE(gBaseDatos().gOpenFlag);
-    EXPECT_TRUE(durante.cursorEspera);
-    EXPECT_TRUE(durante.aviso);
-    EXPECT_EQ(durante.texto, QStringLiteral("Conectando con la base de datos..."));
+    ASSERT_TRUE(durante.has_value());
+    EXPECT_TRUE(durante->cursorEspera);
+    EXPECT_TRUE(durante->aviso);
+    EXPECT_TRUE(avisoExpuesto);
+    EXPECT_EQ(durante->texto, QStringLiteral("Conectando con la base de datos..."));
     const Vista despues = vistaActual();
     EXPECT_FALSE(despues.aviso);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
