@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,42 @@ TEST(DiarioSQLite, ElRegistroSoloEnSistemasDeArchivosLocales) {
         << "file system " << tipo.constData();
 }
 
+// A writer leaves the log's files (the log emptied) only beside a file
+// others may read; the program's own 0600 files are left alone, as SQLite
+// leaves them.
+TEST(DiarioSQLite, ElEscritorDejaLosArchivosDelRegistroSoloSiOtrosPuedenLeer) {
+    EntornoPrueba entorno;
+    if (!sistemaDeArchivosLocal(tipoSistemaDeArchivos(entorno.carpeta())))
+        GTEST_SKIP() << "the test's folder keeps the rollback journal";
+    for (const int modo : {0600, 0640, 0644}) {
+        SCOPED_TRACE(modo);
+        const QString archivo = entorno.carpeta() + QStringLiteral("modo%1.db").arg(modo, 0, 8);
+        {
+            BackendSQLite crea(true);
+            ParametrosConexion p;
+            p.baseDatos = archivo;
+            crea.abre(p);
+            crea.ejecutaScript(QStringLiteral("CREATE TABLE T (x INTEGER)"));
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(archivo).constData(), mode_t(modo)), 0);
+        {
+            Connection cnn;
+            cnn.Open(cadenaSQLite(archivo));
+            cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (1)"));
+            EXPECT_TRUE(QFileInfo::exists(archivo + QStringLiteral("-wal")));
+        }
+        const bool quedan = modo != 0600;
+        EXPECT_EQ(QFileInfo::exists(archivo + QStringLiteral("-wal")), quedan);
+        EXPECT_EQ(QFileInfo::exists(archivo + QStringLiteral("-shm")), quedan);
+        if (quedan) {
+            EXPECT_EQ(QFileInfo(archivo + QStringLiteral("-wal")).size(), 0);
+        }
+        Connection otra;
+        otra.Open(cadenaSQLite(archivo));
+        EXPECT_EQ(valorDe(otra, QStringLiteral("SELECT count(*) FROM T")).toInt(), 1);
+    }
+}
+
 // Two users of one file in a folder both may write: the owner, who may
 // write the file (0644), and another who may only read it. Each runs the
 // program's connection (paso_sqlite) under its own user id.
@@ -95,7 +132,7 @@ protected:
 
     struct Salida {
         int codigo = -1;
-        QString texto;  // output, or the error's text
+        std::string texto;  // output, or the error's text
     };
 
     QProcess* inicia(uid_t uid, const char* paso) {
@@ -119,7 +156,7 @@ protected:
         Salida s;
         if (p->state() != QProcess::NotRunning) p->closeWriteChannel();
         if (p->waitForFinished(60000) && p->exitStatus() == QProcess::NormalExit) s.codigo = p->exitCode();
-        s.texto = QString::fromUtf8(s.codigo == 0 ? p->readAllStandardOutput() : p->readAllStandardError()).trimmed();
+        s.texto = (s.codigo == 0 ? p->readAllStandardOutput() : p->readAllStandardError()).trimmed().toStdString();
         delete p;
         return s;
     }
@@ -154,26 +191,25 @@ protected:
 // makes nothing.
 TEST_F(DosUsuarios, QuienSoloLeeNoDejaLaBaseDeSoloLecturaASuDueno) {
     Salida s = corre(kDueno, "escribe");
-    ASSERT_EQ(s.codigo, 0) << s.texto.toStdString();
+    ASSERT_EQ(s.codigo, 0) << s.texto;
     s = corre(kLector, "lee");
-    EXPECT_EQ(s.codigo, 0) << s.texto.toStdString();
-    EXPECT_EQ(s.texto, QStringLiteral("1"));
+    EXPECT_EQ(s.codigo, 0) << s.texto;
+    EXPECT_EQ(s.texto, "1");
     EXPECT_FALSE(delLector());
     s = corre(kDueno, "escribe");
-    EXPECT_EQ(s.codigo, 0) << s.texto.toStdString();
+    EXPECT_EQ(s.codigo, 0) << s.texto;
 
     // The log's files removed (another tool closed the file last, or it was
     // copied alone).
     borraDiario();
     s = corre(kLector, "lee");
     EXPECT_EQ(s.codigo, 1);
-    EXPECT_TRUE(s.texto.contains(QStringLiteral("faltan sus archivos compartida.db-wal y compartida.db-shm")))
-        << s.texto.toStdString();
+    EXPECT_NE(s.texto.find("faltan sus archivos compartida.db-wal y compartida.db-shm"), std::string::npos) << s.texto;
     EXPECT_FALSE(delLector());
     s = corre(kDueno, "escribe");
-    EXPECT_EQ(s.codigo, 0) << s.texto.toStdString();
+    EXPECT_EQ(s.codigo, 0) << s.texto;
     s = corre(kLector, "lee");
-    EXPECT_EQ(s.texto, QStringLiteral("3"));
+    EXPECT_EQ(s.texto, "3");
     EXPECT_FALSE(delLector());
 }
 
@@ -185,11 +221,11 @@ TEST_F(DosUsuarios, QuienSoloLeeNoDetieneLaEscrituraDelDueno) {
     ASSERT_TRUE(lector->waitForReadyRead(60000));
     EXPECT_EQ(lector->readLine().trimmed(), QByteArray("1"));
     const Salida s = corre(kDueno, "escribe");
-    EXPECT_EQ(s.codigo, 0) << s.texto.toStdString();
+    EXPECT_EQ(s.codigo, 0) << s.texto;
     lector->write("\n");
     const Salida l = termina(lector);
-    EXPECT_EQ(l.codigo, 0) << l.texto.toStdString();
-    EXPECT_EQ(l.texto, QStringLiteral("1"));
+    EXPECT_EQ(l.codigo, 0) << l.texto;
+    EXPECT_EQ(l.texto, "1");
     EXPECT_FALSE(delLector());
 }
 
@@ -200,13 +236,13 @@ TEST_F(DosUsuarios, ElDuenoQuitaLosArchivosVaciosQueOtroDejo) {
     ASSERT_EQ(corre(kDueno, "escribe").codigo, 0);
     borraDiario();
     Salida s = corre(kLector, "lee_directo");
-    ASSERT_EQ(s.codigo, 0) << s.texto.toStdString();
+    ASSERT_EQ(s.codigo, 0) << s.texto;
     ASSERT_TRUE(delLector());
     s = corre(kDueno, "escribe");
-    EXPECT_EQ(s.codigo, 0) << s.texto.toStdString();
+    EXPECT_EQ(s.codigo, 0) << s.texto;
     EXPECT_FALSE(delLector());
     s = corre(kLector, "lee");
-    EXPECT_EQ(s.texto, QStringLiteral("2"));
+    EXPECT_EQ(s.texto, "2");
 
     // While the other user's tool has the file open, nothing is removed.
     borraDiario();
@@ -215,7 +251,7 @@ TEST_F(DosUsuarios, ElDuenoQuitaLosArchivosVaciosQueOtroDejo) {
     const auto antes = archivos();
     s = corre(kDueno, "escribe");
     EXPECT_EQ(s.codigo, 1);
-    EXPECT_TRUE(s.texto.contains(QStringLiteral("lectura"))) << s.texto.toStdString();
+    EXPECT_NE(s.texto.find("lectura"), std::string::npos) << s.texto;
     EXPECT_EQ(archivos(), antes);
     otro->write("\n");
     EXPECT_EQ(termina(otro).codigo, 0);

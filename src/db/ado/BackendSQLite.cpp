@@ -446,12 +446,13 @@ void BackendSQLite::cierra() {
     // Queries still being read keep their rows: all read now.
     leeFlujos();
     olvidaGuardadas();
-    // A writer leaves the log's files (see abre): emptied, when this is the
-    // last connection to the file (its final checkpoint).
-    if (flujoPosible_ && sqlite3_db_readonly(db_, "main") == 0)
-        sqlite3_exec(db_, "PRAGMA journal_size_limit = 0", nullptr, nullptr, nullptr);
+    // A writer that keeps the log's files (diarioDeEscritura) leaves them
+    // emptied, when this is the last connection to the file (its final
+    // checkpoint).
+    if (conservaDiario_) sqlite3_exec(db_, "PRAGMA journal_size_limit = 0", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    conservaDiario_ = false;
     nivel_ = 0;
 }
 
@@ -504,10 +505,13 @@ bool BackendSQLite::diarioDeEscritura(long espera) {
         sqlite3_busy_timeout(db_, int(std::max<long>(espera, 1) * 1000));
     }
     if (actual != "wal" || red) return false;
-    // A writer leaves the log and its index beside the file when it closes
-    // (see the header), made by one who may write the file and with its
-    // permissions, for the users who can only read it.
-    if (sqlite3_db_readonly(db_, "main") == 0) {
+    // A writer of a file others may read leaves the log and its index
+    // beside it when it closes (see the header), made by one who may write
+    // the file and with its permissions, for the users who can only read it.
+    struct stat e {};
+    conservaDiario_ = sqlite3_db_readonly(db_, "main") == 0 &&
+                      ::stat(QFile::encodeName(archivo_).constData(), &e) == 0 && (e.st_mode & 044) != 0;
+    if (conservaDiario_) {
         int conserva = 1;
         sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &conserva);
     }

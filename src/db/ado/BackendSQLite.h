@@ -38,11 +38,12 @@
 // this connection makes no file beside it: it opens the log and its index
 // (the "-wal" and "-shm" files) only as a writer left them, read-only, so
 // that nothing of another user's stands between the file and those who may
-// write it. A connection that writes the file therefore leaves the two files
+// write it. A connection that writes a file others may read (its permissions
+// grant read to its group or to everyone) therefore leaves the two files
 // there when it closes (the log emptied); when they are missing a reader is
-// refused with a message saying so. A writer that finds the two files left
-// empty by another user, which it cannot write, removes them when no
-// connection has the file open.
+// refused with a message saying so. A writer that finds such files of another
+// user that it cannot write (the index, or a log with nothing in it)
+// removes them when no connection has the file open.
 //
 // Under the write-ahead log, a query run through ejecutaFlujo whose columns
 // all have a declared type leaves its rows in the statement, read as the
@@ -237,6 +238,8 @@ private:
     bool interrumpido_ = false;
     // Queries may leave their rows in the statement (the write-ahead log).
     bool flujoPosible_ = false;
+    // The log's files are left beside the file at close (see above).
+    bool conservaDiario_ = false;
     std::optional<std::chrono::steady_clock::time_point> limite_;
     long esperaActual_ = -1;
     adapta::ColumnasTexto columnasTexto_;
