@@ -12,11 +12,17 @@
 #include "platform/Sistema.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QStorageInfo>
+#include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <iterator>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace ado {
@@ -74,7 +80,8 @@ bool fijaCarpetaTemporalSQLite() {
 
 // The system's files under a thin layer that notes a failed write to one
 // of SQLite's temporary files, so that a full disk there is told apart
-// from a full disk under the database. Other files are the system's own.
+// from a full disk under the database, and that never makes the log of a
+// database this process cannot write. Other files are the system's own.
 namespace temporales {
 
 thread_local bool tFallaEscritura = false;
@@ -108,6 +115,10 @@ int sector(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
 int caracteristicas(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
 
 int abre(sqlite3_vfs*, const char* nombre, sqlite3_file* f, int banderas, int* salida) {
+    // The log of a connection that cannot write its database (opened with
+    // readonly_shm, see BackendSQLite::abre) is opened as it is, never made.
+    if ((banderas & SQLITE_OPEN_WAL) && nombre && sqlite3_uri_boolean(nombre, "readonly_shm", 0))
+        banderas = (banderas & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     constexpr int kTemporales = SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TRANSIENT_DB |
                                 SQLITE_OPEN_SUBJOURNAL;
     if (!(banderas & kTemporales)) return gReal->xOpen(gReal, nombre, f, banderas, salida);
@@ -264,6 +275,47 @@ void enlaza(sqlite3_stmt* st, int i, const QVariant& v) {
     }
 }
 
+// The "-wal" and "-shm" files another user left empty beside a file this
+// process may write (a connection that could only read it made them, and
+// they are that user's, not writable here): every write of the file fails
+// while they are there. They are removed when no connection has the file
+// open; a log that holds anything is never removed.
+void quitaRestosAjenos(const QString& archivo) {
+    const QByteArray base = QFile::encodeName(archivo);
+    const QByteArray wal = base + "-wal", shm = base + "-shm";
+    if (::access(base.constData(), W_OK) != 0) return;
+    const auto ajeno = [](const QByteArray& f) {
+        return ::access(f.constData(), F_OK) == 0 && ::access(f.constData(), W_OK) != 0;
+    };
+    const auto vacio = [](const QByteArray& f) {
+        struct stat e {};
+        return ::stat(f.constData(), &e) != 0 || e.st_size == 0;
+    };
+    const bool walAjeno = ajeno(wal), shmAjeno = ajeno(shm);
+    if ((!walAjeno && !shmAjeno) || (walAjeno && !vacio(wal))) return;
+    const int fd = ::open(base.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return;
+    // Every SQLite connection holds a read lock on the file's shared bytes
+    // while it reads it, and in the log as long as it has the file open; a
+    // write lock of this open file description (in conflict with this
+    // process's own locks too, and not released when SQLite closes another
+    // descriptor of the file) says none has, and keeps any from starting
+    // while the files go.
+    struct flock candado {};
+    candado.l_type = F_WRLCK;
+    candado.l_whence = SEEK_SET;
+    candado.l_start = 0x40000000;  // SQLite's pending, reserved and shared bytes
+    candado.l_len = 512;
+    if (::fcntl(fd, F_OFD_SETLK, &candado) == 0) {
+        if (!walAjeno || vacio(wal)) {
+            if (shmAjeno) ::unlink(shm.constData());
+            if (walAjeno) ::unlink(wal.constData());
+        }
+        candado.l_type = F_UNLCK;
+        ::fcntl(fd, F_OFD_SETLK, &candado);
+    }
+    ::close(fd);
+}
 } // namespace
 
 BackendSQLite::BackendSQLite(bool creaArchivo) : creaArchivo_(creaArchivo) {}
@@ -332,7 +384,19 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
     // One connection serves one thread: no locking on each call.
     const int banderas = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (creaArchivo_ ? SQLITE_OPEN_CREATE : 0);
     const QByteArray r = ruta.toUtf8();
+    if (QFileInfo(ruta).isFile()) quitaRestosAjenos(ruta);
     int rc = sqlite3_open_v2(r.constData(), &db_, banderas, temporales::nombre());
+    if (rc == SQLITE_OK && sqlite3_db_readonly(db_, "main") == 1) {
+        // This process cannot write the file: opened again so that SQLite
+        // makes neither the log nor its index beside it (readonly_shm; the
+        // log through the layer of temporales::abre). Nothing has been
+        // read yet, so nothing was made.
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        const QByteArray uri = "file:" + r.toPercentEncoding("/") + "?readonly_shm=1";
+        rc = sqlite3_open_v2(uri.constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                             temporales::nombre());
+    }
     try {
         if (rc != SQLITE_OK) falla(rc);
         sqlite3_extended_result_codes(db_, 1);
@@ -348,7 +412,21 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
         sqlite3_busy_timeout(db_, int(std::max<long>(p.timeoutConexion, 1) * 1000));
         if (!fijaCarpetaTemporalSQLite()) ejecutaSimple("PRAGMA temp_store = MEMORY;");
         // Reading the catalog tells a database from any other file.
-        ejecutaSimple("PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;");
+        try {
+            ejecutaSimple("PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;");
+        } catch (const ErrorBackend&) {
+            if (sqlite3_db_readonly(db_, "main") != 1 || (sqlite3_errcode(db_) & 0xff) != SQLITE_CANTOPEN ||
+                (QFileInfo::exists(ruta + QStringLiteral("-wal")) && QFileInfo::exists(ruta + QStringLiteral("-shm"))))
+                throw;
+            throw ErrorBackend({errorProveedor(
+                Err::FalloGeneral, Nativo::NoAbreBase, QStringLiteral("08001"),
+                QStringLiteral("La base de datos %1 usa el registro de escritura anticipada y faltan sus archivos "
+                               "%2 y %3. Este usuario no puede escribir la base y no los crea, para no dejarla de "
+                               "sólo lectura a quien sí puede: ábrala antes un usuario que pueda escribirla.")
+                    .arg(archivo_, QFileInfo(ruta).fileName() + QStringLiteral("-wal"),
+                         QFileInfo(ruta).fileName() + QStringLiteral("-shm")),
+                kOrigen)});
+        }
     } catch (...) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -368,23 +446,44 @@ void BackendSQLite::cierra() {
     // Queries still being read keep their rows: all read now.
     leeFlujos();
     olvidaGuardadas();
+    // A writer that keeps the log's files (diarioDeEscritura) leaves them
+    // emptied, when this is the last connection to the file (its final
+    // checkpoint).
+    if (conservaDiario_) sqlite3_exec(db_, "PRAGMA journal_size_limit = 0", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    conservaDiario_ = false;
     nivel_ = 0;
 }
 
 bool BackendSQLite::abierto() const { return db_ != nullptr; }
 
 namespace {
-// File systems of another machine, where SQLite's write-ahead log cannot be
-// shared between the programs that open the file.
-bool enRed(const QString& archivo) {
-    const QByteArray tipo = QStorageInfo(QFileInfo(archivo).absolutePath()).fileSystemType().toLower();
-    for (const char* red : {"nfs", "cifs", "smb", "9p", "afs", "ceph", "gluster", "lustre", "sshfs", "ncpfs", "davfs"})
-        if (tipo.contains(red)) return true;
-    return false;
-}
+// The file systems where SQLite's write-ahead log is safe, by the type
+// /proc/self/mountinfo gives them: kernel file systems of this machine's
+// own disks and memory, whose locks and shared memory every program here
+// sees alike. Anything else (NFS, SMB, FUSE mounts such as a desktop's
+// network shares, sshfs or virtiofs, 9p or drvfs as in WSL, a virtual
+// machine's shared folders such as vboxsf or vmhgfs, a type not known)
+// keeps the rollback journal.
+constexpr const char* kSistemasLocales[] = {
+    "ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "zfs", "bcachefs", "jfs", "reiserfs", "nilfs2",
+    "tmpfs", "ramfs",
+    "overlay",  // a container's root, over a disk of the machine
+    "vfat", "msdos", "exfat",
+};
+
 } // namespace
+
+bool sistemaDeArchivosLocal(const QByteArray& tipo) {
+    const QByteArray t = tipo.trimmed().toLower();
+    return std::any_of(std::begin(kSistemasLocales), std::end(kSistemasLocales),
+                       [&](const char* local) { return t == local; });
+}
+
+QByteArray tipoSistemaDeArchivos(const QString& ruta) {
+    return QStorageInfo(QFileInfo(ruta).absolutePath()).fileSystemType();
+}
 
 bool BackendSQLite::diarioDeEscritura(long espera) {
     const auto modo = [this](const char* sql) {
@@ -395,7 +494,7 @@ bool BackendSQLite::diarioDeEscritura(long espera) {
         sqlite3_finalize(st);
         return m;
     };
-    const bool red = enRed(archivo_);
+    const bool red = !sistemaDeArchivosLocal(tipoSistemaDeArchivos(archivo_));
     QByteArray actual = modo("PRAGMA journal_mode");
     const bool cambia = red ? actual == "wal" : actual != "wal";
     if (cambia && sqlite3_db_readonly(db_, "main") != 1) {
@@ -405,7 +504,18 @@ bool BackendSQLite::diarioDeEscritura(long espera) {
         actual = modo(red ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL");
         sqlite3_busy_timeout(db_, int(std::max<long>(espera, 1) * 1000));
     }
-    return actual == "wal" && !red;
+    if (actual != "wal" || red) return false;
+    // A writer of a file others may read leaves the log and its index
+    // beside it when it closes (see the header), made by one who may write
+    // the file and with its permissions, for the users who can only read it.
+    struct stat e {};
+    conservaDiario_ = sqlite3_db_readonly(db_, "main") == 0 &&
+                      ::stat(QFile::encodeName(archivo_).constData(), &e) == 0 && (e.st_mode & 044) != 0;
+    if (conservaDiario_) {
+        int conserva = 1;
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &conserva);
+    }
+    return true;
 }
 
 int BackendSQLite::progreso(void* yo) {

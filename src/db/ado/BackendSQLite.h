@@ -27,11 +27,23 @@
 // definition (the adaptation reads the columns' types).
 //
 // Readers never keep writers out: at open a writable database file on a
-// local file system is put in SQLite's write-ahead log (the file keeps it),
-// so a query being read holds no lock other connections and programs wait
-// for. On a network share the log cannot be shared between machines: there
-// the file goes back to the rollback journal (when no other connection has
-// it open). A file this connection cannot write keeps its journal.
+// file system known to be local (sistemaDeArchivosLocal) is put in SQLite's
+// write-ahead log (the file keeps it), so a query being read holds no lock
+// other connections and programs wait for. Anywhere else (network shares,
+// FUSE mounts, a virtual machine's shared folders, anything not named) the
+// log's shared memory is not safe: there the file goes back to the rollback
+// journal (when no other connection has it open).
+//
+// A file this connection cannot write keeps its journal, and in the log
+// this connection makes no file beside it: it opens the log and its index
+// (the "-wal" and "-shm" files) only as a writer left them, read-only, so
+// that nothing of another user's stands between the file and those who may
+// write it. A connection that writes a file others may read (its permissions
+// grant read to its group or to everyone) therefore leaves the two files
+// there when it closes (the log emptied); when they are missing a reader is
+// refused with a message saying so. A writer that finds such files of another
+// user that it cannot write (the index, or a log with nothing in it)
+// removes them when no connection has the file open.
 //
 // Under the write-ahead log, a query run through ejecutaFlujo whose columns
 // all have a declared type leaves its rows in the statement, read as the
@@ -67,6 +79,13 @@ namespace ado {
 class FlujoSQLite;
 // How a column's values are read (BackendSQLite.cpp).
 enum class LectorColumna : std::uint8_t;
+
+// Whether SQLite's write-ahead log is safe on a file system of the type
+// `tipo` (as /proc/self/mountinfo names it): true only for the local ones
+// listed in BackendSQLite.cpp; an empty or unknown type is not.
+bool sistemaDeArchivosLocal(const QByteArray& tipo);
+// The type of the file system that holds the file `ruta`.
+QByteArray tipoSistemaDeArchivos(const QString& ruta);
 
 class BackendSQLite : public Backend {
 public:
@@ -219,6 +238,8 @@ private:
     bool interrumpido_ = false;
     // Queries may leave their rows in the statement (the write-ahead log).
     bool flujoPosible_ = false;
+    // The log's files are left beside the file at close (see above).
+    bool conservaDiario_ = false;
     std::optional<std::chrono::steady_clock::time_point> limite_;
     long esperaActual_ = -1;
     adapta::ColumnasTexto columnasTexto_;
