@@ -14,6 +14,7 @@
 #include "reportes/SalidaPaginas.h"
 #include "reportes/Salidas.h"
 #include "reportes/OrigenSqlitePrueba.h"
+#include "reportes/SinRaiz.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -195,6 +196,54 @@ TEST_F(PruebaRtfXlsGrandes, SinCarpetaTemporalLosBorradoresQuedanEnMemoria) {
         imprime(tipo, ruta);
         EXPECT_EQ(huella(ruta), esperado) << "type " << tipo;
     }
+}
+
+// The program's temporary folder is there but this user may not write it
+// (its own folder made read-only; another user's is replaced by a fresh
+// one): the scratch stays in memory and the same files come out. With less
+// memory allowed than the scratch takes, the print stops naming the folder
+// and why no file could be made there.
+TEST_F(PruebaRtfXlsGrandes, ConLaCarpetaTemporalSinEscrituraLosBorradoresQuedanEnMemoria) {
+    if (!correSinRaiz()) return;
+    const QString base = entorno.archivo(QStringLiteral("tmp"));
+    const QString propia = base + QStringLiteral("/LX_TRANSP-") + QString::number(geteuid());
+    ASSERT_TRUE(QDir().mkpath(propia));
+    ASSERT_TRUE(QFile::setPermissions(propia, QFile::ReadOwner | QFile::ExeOwner));
+    entorno.ambiente.variables.insert(QStringLiteral("TEMP"), QStringLiteral("x"));
+    entorno.ambiente.variables.insert(QStringLiteral("TMP"), base);
+    ASSERT_EQ(Rutas::carpetaTemporalPrograma(), propia + u'/');
+    const Forma& f = kFormas[0];
+    prepara(f);
+    for (const auto& [tipo, esperado] : {std::pair{TipoArchivo::Rtf, f.rtf}, std::pair{TipoArchivo::Xls, f.xls}}) {
+        SCOPED_TRACE(tipo);
+        const QString ruta = entorno.archivo(QStringLiteral("salida.%1").arg(tipo));
+        try {
+            imprime(tipo, ruta);
+        } catch (const ErrorSistema& e) {
+            ADD_FAILURE() << e.Number << " " << e.Description.toStdString();
+        }
+        EXPECT_EQ(huella(ruta), esperado);
+    }
+    const qint64 limite = limiteBorradoresEnMemoria();
+    fijaLimiteBorradoresEnMemoria(64 * 1024);
+    for (int tipo : {TipoArchivo::Rtf, TipoArchivo::Xls}) {
+        SCOPED_TRACE(tipo);
+        try {
+            imprime(tipo, entorno.archivo(QStringLiteral("grande.%1").arg(tipo)));
+            ADD_FAILURE() << "no error";
+        } catch (const ErrorSistema& e) {
+            EXPECT_EQ(e.Number, NumeroErrorReporte::Salida);
+            EXPECT_EQ(e.Description,
+                      QStringLiteral("No se pudo crear el archivo temporal del reporte en la carpeta temporal %1 (su "
+                                     "usuario no puede escribir en ella) y el reporte no cabe en memoria; revise la "
+                                     "carpeta temporal (TMP).")
+                          .arg(propia));
+        }
+        EXPECT_FALSE(QFile::exists(entorno.archivo(QStringLiteral("grande.%1").arg(tipo))));
+    }
+    fijaLimiteBorradoresEnMemoria(limite);
+    EXPECT_TRUE(QDir(propia).isEmpty());
+    QFile::setPermissions(propia, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // When the scratch files cannot be written (here the process may write no
