@@ -178,6 +178,7 @@ public:
         bool cambia = false;
         for (int col : columnas_) {
             if (col < 0) continue;
+            if (size_t(col) < clases_.size() && clases_[size_t(col)] == ClaseColumna::Fechas) continue;   // final
             if (size_t(col) >= clases_.size()) {
                 clases_.resize(size_t(col) + 1, ClaseColumna::Otra);
                 conTextos_.resize(size_t(col) + 1, false);

@@ -183,7 +183,8 @@ TEST_F(PruebaRtfXlsGrandes, LosArchivosSonLosDeSiempreEnCadaForma) {
 }
 
 // With no temporary folder to be had (TMP names a file) the scratch files
-// stay in memory: the same files come out.
+// stay in memory: the same files come out; with less memory allowed than
+// they take, the print stops saying why.
 TEST_F(PruebaRtfXlsGrandes, SinCarpetaTemporalLosBorradoresQuedanEnMemoria) {
     entorno.escribe(QStringLiteral("archivo"), "x");
     entorno.ambiente.variables.insert(QStringLiteral("TEMP"), QStringLiteral("x"));
@@ -196,6 +197,20 @@ TEST_F(PruebaRtfXlsGrandes, SinCarpetaTemporalLosBorradoresQuedanEnMemoria) {
         imprime(tipo, ruta);
         EXPECT_EQ(huella(ruta), esperado) << "type " << tipo;
     }
+    const qint64 limite = limiteBorradoresEnMemoria();
+    fijaLimiteBorradoresEnMemoria(64 * 1024);
+    for (int tipo : {TipoArchivo::Rtf, TipoArchivo::Xls}) {
+        SCOPED_TRACE(tipo);
+        try {
+            imprime(tipo, entorno.archivo(QStringLiteral("grande.%1").arg(tipo)));
+            ADD_FAILURE() << "no error";
+        } catch (const ErrorSistema& e) {
+            EXPECT_EQ(e.Number, NumeroErrorReporte::Salida);
+            EXPECT_EQ(e.Description, QStringLiteral("No se puede crear la carpeta temporal privada del programa y el "
+                                                    "reporte no cabe en memoria; revise la carpeta temporal (TMP)."));
+        }
+    }
+    fijaLimiteBorradoresEnMemoria(limite);
 }
 
 // The program's temporary folder is there but this user may not write it
