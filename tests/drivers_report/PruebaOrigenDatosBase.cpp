@@ -423,12 +423,7 @@ TEST_F(OrigenDatos, SinCarpetaTemporalLaBaseOrdenaEnMemoria) {
 TEST_F(OrigenDatos, ConLaCarpetaTemporalSinEscrituraLaBaseOrdenaEnMemoria) {
     if (!correSinRaiz()) return;
     llenaGrande();
-    const QString base = entorno.archivo(QStringLiteral("tmp"));
-    const QString propia = base + QStringLiteral("/LX_TRANSP-") + QString::number(geteuid());
-    ASSERT_TRUE(QDir().mkpath(propia));
-    ASSERT_TRUE(QFile::setPermissions(propia, QFile::ReadOwner | QFile::ExeOwner));
-    entorno.ambiente.variables.insert(QStringLiteral("TEMP"), QStringLiteral("x"));
-    entorno.ambiente.variables.insert(QStringLiteral("TMP"), base);
+    const QString propia = carpetaTemporalSinEscritura(entorno);
     ASSERT_EQ(Rutas::carpetaTemporalPrograma(), propia + u'/');
     reiniciaBasesDatos();
     ASSERT_TRUE(abreBasePrincipal(entorno.archivo(QStringLiteral("demo.db"))).gOpenFlag);

@@ -154,6 +154,26 @@ protected:
         motor->ImprimeReporte(QStringLiteral("LX_PRUEBA"), {QString()}, QString::fromUtf8(seleccion), kConexion);
     }
 
+    // With less memory allowed for scratch than RTF and XLS take, each
+    // print stops with `mensaje` and writes no file.
+    void sinMemoriaSuficiente(const QString& mensaje) {
+        const qint64 limite = limiteBorradoresEnMemoria();
+        fijaLimiteBorradoresEnMemoria(64 * 1024);
+        for (int tipo : {TipoArchivo::Rtf, TipoArchivo::Xls}) {
+            SCOPED_TRACE(tipo);
+            const QString ruta = entorno.archivo(QStringLiteral("grande.%1").arg(tipo));
+            try {
+                imprime(tipo, ruta);
+                ADD_FAILURE() << "no error";
+            } catch (const ErrorSistema& e) {
+                EXPECT_EQ(e.Number, NumeroErrorReporte::Salida);
+                EXPECT_EQ(e.Description, mensaje);
+            }
+            EXPECT_FALSE(QFile::exists(ruta));
+        }
+        fijaLimiteBorradoresEnMemoria(limite);
+    }
+
     std::shared_ptr<OrigenSqlite> origen;
     std::unique_ptr<MotorReportes> motor;
 };
@@ -197,20 +217,8 @@ TEST_F(PruebaRtfXlsGrandes, SinCarpetaTemporalLosBorradoresQuedanEnMemoria) {
         imprime(tipo, ruta);
         EXPECT_EQ(huella(ruta), esperado) << "type " << tipo;
     }
-    const qint64 limite = limiteBorradoresEnMemoria();
-    fijaLimiteBorradoresEnMemoria(64 * 1024);
-    for (int tipo : {TipoArchivo::Rtf, TipoArchivo::Xls}) {
-        SCOPED_TRACE(tipo);
-        try {
-            imprime(tipo, entorno.archivo(QStringLiteral("grande.%1").arg(tipo)));
-            ADD_FAILURE() << "no error";
-        } catch (const ErrorSistema& e) {
-            EXPECT_EQ(e.Number, NumeroErrorReporte::Salida);
-            EXPECT_EQ(e.Description, QStringLiteral("No se puede crear la carpeta temporal privada del programa y el "
-                                                    "reporte no cabe en memoria; revise la carpeta temporal (TMP)."));
-        }
-    }
-    fijaLimiteBorradoresEnMemoria(limite);
+    sinMemoriaSuficiente(QStringLiteral("No se puede crear la carpeta temporal privada del programa y el reporte no "
+                                        "cabe en memoria; revise la carpeta temporal (TMP)."));
 }
 
 // The program's temporary folder is there but this user may not write it
@@ -220,12 +228,7 @@ TEST_F(PruebaRtfXlsGrandes, SinCarpetaTemporalLosBorradoresQuedanEnMemoria) {
 // and why no file could be made there.
 TEST_F(PruebaRtfXlsGrandes, ConLaCarpetaTemporalSinEscrituraLosBorradoresQuedanEnMemoria) {
     if (!correSinRaiz()) return;
-    const QString base = entorno.archivo(QStringLiteral("tmp"));
-    const QString propia = base + QStringLiteral("/LX_TRANSP-") + QString::number(geteuid());
-    ASSERT_TRUE(QDir().mkpath(propia));
-    ASSERT_TRUE(QFile::setPermissions(propia, QFile::ReadOwner | QFile::ExeOwner));
-    entorno.ambiente.variables.insert(QStringLiteral("TEMP"), QStringLiteral("x"));
-    entorno.ambiente.variables.insert(QStringLiteral("TMP"), base);
+    const QString propia = carpetaTemporalSinEscritura(entorno);
     ASSERT_EQ(Rutas::carpetaTemporalPrograma(), propia + u'/');
     const Forma& f = kFormas[0];
     prepara(f);
@@ -239,24 +242,10 @@ TEST_F(PruebaRtfXlsGrandes, ConLaCarpetaTemporalSinEscrituraLosBorradoresQuedanE
         }
         EXPECT_EQ(huella(ruta), esperado);
     }
-    const qint64 limite = limiteBorradoresEnMemoria();
-    fijaLimiteBorradoresEnMemoria(64 * 1024);
-    for (int tipo : {TipoArchivo::Rtf, TipoArchivo::Xls}) {
-        SCOPED_TRACE(tipo);
-        try {
-            imprime(tipo, entorno.archivo(QStringLiteral("grande.%1").arg(tipo)));
-            ADD_FAILURE() << "no error";
-        } catch (const ErrorSistema& e) {
-            EXPECT_EQ(e.Number, NumeroErrorReporte::Salida);
-            EXPECT_EQ(e.Description,
-                      QStringLiteral("No se pudo crear el archivo temporal del reporte en la carpeta temporal %1 (su "
-                                     "usuario no puede escribir en ella) y el reporte no cabe en memoria; revise la "
-                                     "carpeta temporal (TMP).")
-                          .arg(propia));
-        }
-        EXPECT_FALSE(QFile::exists(entorno.archivo(QStringLiteral("grande.%1").arg(tipo))));
-    }
-    fijaLimiteBorradoresEnMemoria(limite);
+    sinMemoriaSuficiente(QStringLiteral("No se pudo crear el archivo temporal del reporte en la carpeta temporal %1 (su "
+                                        "usuario no puede escribir en ella) y el reporte no cabe en memoria; revise la "
+                                        "carpeta temporal (TMP).")
+                             .arg(propia));
     EXPECT_TRUE(QDir(propia).isEmpty());
     QFile::setPermissions(propia, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -4,7 +4,11 @@
 // runs again in a child process of this test program as another user
 // (setpriv), and its result is this test's result.
 
+#include "common/Entorno.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -42,4 +46,16 @@ inline bool correSinRaiz() {
         << "as another user:\n"
         << salida.toStdString();
     return false;
+}
+
+// Makes the program's own temporary folder of `entorno` read-only to this
+// user (its folder in a base that TMP names) and returns it, without "/".
+inline QString carpetaTemporalSinEscritura(EntornoPrueba& entorno) {
+    const QString base = entorno.archivo(QStringLiteral("tmp"));
+    const QString propia = base + QStringLiteral("/LX_TRANSP-") + QString::number(geteuid());
+    EXPECT_TRUE(QDir().mkpath(propia));
+    EXPECT_TRUE(QFile::setPermissions(propia, QFile::ReadOwner | QFile::ExeOwner));
+    entorno.ambiente.variables.insert(QStringLiteral("TEMP"), QStringLiteral("x"));
+    entorno.ambiente.variables.insert(QStringLiteral("TMP"), base);
+    return propia;
 }
