@@ -15,8 +15,12 @@
 #include "session/frmAcceso.h"
 
 #include <QApplication>
+#include <csignal>
 
 int main(int argc, char* argv[]) {
+    // A file that may not grow (a file-size limit) fails its write, which
+    // the print or the database reports, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     memoria::ajustaAsignador();
     QApplication app(argc, argv);
     // The session reads the command line from here and then wipes the

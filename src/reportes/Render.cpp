@@ -281,10 +281,8 @@ private:
             if (k > 0) {
                 desde = grupos.size();
                 for (size_t g = 0; g < grupos.size(); ++g) {
-                    const QVariant& a = f.datos->valor(filas[k - 1], f.columnasGrupo[g]);
-                    const QVariant& b = f.datos->valor(fila, f.columnasGrupo[g]);
-                    const bool iguales = (a.isNull() && b.isNull()) || comparaValores(a, b).value_or(1) == 0;
-                    if (!iguales) {
+                    // Equal as the rows were sorted, so one group value is one run of rows.
+                    if (f.datos->comparaEnOrden(filas[k - 1], fila, f.columnasGrupo[g]) != 0) {
                         desde = g;
                         break;
                     }

@@ -1,5 +1,6 @@
 #include "reportes/RenderDatos.h"
 
+#include "platform/Fechas.h"
 #include "reportes/MotorErrores.h"
 
 #include <QSet>
@@ -25,9 +26,13 @@ QString entreCorchetes(const QString& nombre) {
 // One order over every kind a column can hold, as a typed column sorts:
 // Null first, then numbers by value, dates by time, texts as the
 // selection compares them (comparaTextos), binary values by their bytes,
-// and last any other value by its text. Two values of different kinds
-// sort by kind alone, so the order is total whatever a column mixes (a
-// date column holding texts that are no dates, numbers among texts).
+// and last any other value by its text. A text is read as the selection
+// reads it beside a date or a number (comparaValores): in a column holding
+// dates a text that reads as a date (fechas::leeFecha: ISO or the regional
+// day/month/year) is that date, in a column holding numbers a text that
+// reads as a number (leeNumeroTexto) is that number. Two values of
+// different kinds sort by kind alone, so the order is total whatever a
+// column mixes (a text that is no date, in a date column, after every date).
 struct ClaveOrden {
     enum Tipo : char { Nulo, Numero, Fecha, Texto, Binario, Otro };
     union {
@@ -39,9 +44,9 @@ struct ClaveOrden {
     bool enLugar = false;   // Texto or Binario read in place; else by value
 
     ClaveOrden() : numero(0) {}
-    // `valor` makes the value of a date.
+    // `valor` makes the value of a date; `clase`: what the column holds.
     template <typename Valor>
-    static ClaveOrden de(const datos::Filas::Celda& c, Valor valor) {
+    static ClaveOrden de(const datos::Filas::Celda& c, Valor valor, ClaseColumna clase) {
         ClaveOrden k;
         switch (c.tipo) {
         case datos::Filas::Tipo::Nulo: break;
@@ -54,8 +59,10 @@ struct ClaveOrden {
             k.tipo = Numero;
             k.numero = c.real;
             break;
-        case datos::Filas::Tipo::Fecha: return deValor(valor());
+        case datos::Filas::Tipo::Fecha: return deValor(valor(), clase);
         case datos::Filas::Tipo::Texto:
+            if (clase != ClaseColumna::Otra && deTexto(QString::fromUtf8(c.bytes, c.largo), clase, k)) break;
+            [[fallthrough]];
         case datos::Filas::Tipo::Binario:
             k.tipo = c.tipo == datos::Filas::Tipo::Texto ? Texto : Binario;
             if (c.largo <= qsizetype(UINT32_MAX)) {
@@ -64,13 +71,13 @@ struct ClaveOrden {
                 k.largo = std::uint32_t(c.largo);
             }
             break;
-        default: return deValor(valor());   // kept apart: its kind is its value's
+        default: return deValor(valor(), clase);   // kept apart: its kind is its value's
         }
         return k;
     }
 
 private:
-    static ClaveOrden deValor(const QVariant& v) {
+    static ClaveOrden deValor(const QVariant& v, ClaseColumna clase) {
         ClaveOrden k;
         if (v.isNull()) return k;
         if (esFecha(v)) {
@@ -81,9 +88,26 @@ private:
             k.numero = v.toDouble();
         } else {
             const int id = v.metaType().id();
+            if (id == QMetaType::QString && clase != ClaseColumna::Otra && deTexto(v.toString(), clase, k)) return k;
             k.tipo = id == QMetaType::QString ? Texto : id == QMetaType::QByteArray ? Binario : Otro;
         }
         return k;
+    }
+
+    // A text of a column of dates or numbers read as one; false when it is none.
+    static bool deTexto(const QString& t, ClaseColumna clase, ClaveOrden& k) {
+        if (clase == ClaseColumna::Fechas) {
+            const auto f = fechas::leeFecha(t);
+            if (!f) return false;
+            k.tipo = Fecha;
+            k.numero = double(f->toMSecsSinceEpoch());
+            return true;
+        }
+        const auto n = leeNumeroTexto(t);
+        if (!n) return false;
+        k.tipo = Numero;
+        k.numero = *n;
+        return true;
     }
 };
 static_assert(sizeof(ClaveOrden) <= 16);
@@ -113,20 +137,83 @@ int comparaClaves(const ClaveOrden& a, const ClaveOrden& b, Va va, Vb vb) {
     return 0;
 }
 
+ClaseColumna claseDe(const std::vector<ClaseColumna>& clases, int col) {
+    return col >= 0 && size_t(col) < clases.size() ? clases[size_t(col)] : ClaseColumna::Otra;
+}
+
+// Row `a` of `fa` against row `b` of `fb` in column `col` (of class `clase`), as the sort compares them.
+int comparaCeldas(const datos::Filas& fa, size_t a, const datos::Filas& fb, size_t b, int col, ClaseColumna clase) {
+    auto va = [&] { return fa.valor(a, col); };
+    auto vb = [&] { return fb.valor(b, col); };
+    return comparaClaves(ClaveOrden::de(fa.celda(a, col), va, clase), ClaveOrden::de(fb.celda(b, col), vb, clase), va,
+                         vb);
+}
+
 // Whether row `a` of `fa` goes after row `b` of `fb` by `criterios`
 // (`columnas`: their columns; < 0 for a field the report did not read).
-bool vaDespues(const std::vector<CampoOrden>& criterios, const std::vector<int>& columnas, const datos::Filas& fa,
-               size_t a, const datos::Filas& fb, size_t b) {
+bool vaDespues(const std::vector<CampoOrden>& criterios, const std::vector<int>& columnas,
+               const std::vector<ClaseColumna>& clases, const datos::Filas& fa, size_t a, const datos::Filas& fb,
+               size_t b) {
     for (size_t k = 0; k < criterios.size(); ++k) {
         const int col = columnas[k];
         if (col < 0) continue;
-        auto va = [&] { return fa.valor(a, col); };
-        auto vb = [&] { return fb.valor(b, col); };
-        const int c = comparaClaves(ClaveOrden::de(fa.celda(a, col), va), ClaveOrden::de(fb.celda(b, col), vb), va, vb);
+        const int c = comparaCeldas(fa, a, fb, b, col, claseDe(clases, col));
         if (c != 0) return criterios[k].descendente ? c < 0 : c > 0;
     }
     return false;
 }
+
+// What the sort columns hold, learnt from the rows taken one by one: a
+// column holding a date is one of dates, else one holding a number is one
+// of numbers.
+class ClasesColumnas {
+public:
+    ClasesColumnas(std::vector<ClaseColumna>& clases, const std::vector<int>& columnas)
+        : clases_(clases), columnas_(columnas) {}
+
+    // Takes in row `i` of `filas`. True when a column whose texts were
+    // compared as texts so far changes class: those texts may read now as
+    // dates or numbers, so the rows taken need sorting again.
+    bool toma(const datos::Filas& filas, size_t i) {
+        bool cambia = false;
+        for (int col : columnas_) {
+            if (col < 0) continue;
+            if (size_t(col) < clases_.size() && clases_[size_t(col)] == ClaseColumna::Fechas) continue;   // final
+            if (size_t(col) >= clases_.size()) {
+                clases_.resize(size_t(col) + 1, ClaseColumna::Otra);
+                conTextos_.resize(size_t(col) + 1, false);
+            }
+            ClaseColumna nueva = ClaseColumna::Otra;
+            const datos::Filas::Celda c = filas.celda(i, col);
+            switch (c.tipo) {
+            case datos::Filas::Tipo::Fecha: nueva = ClaseColumna::Fechas; break;
+            case datos::Filas::Tipo::Entero:
+            case datos::Filas::Tipo::Real:
+            case datos::Filas::Tipo::Logico: nueva = ClaseColumna::Numeros; break;
+            case datos::Filas::Tipo::Texto: conTextos_[size_t(col)] = true; break;
+            case datos::Filas::Tipo::Otro: {
+                const QVariant v = filas.valor(i, col);
+                if (esFecha(v)) nueva = ClaseColumna::Fechas;
+                else if (esNumero(v)) nueva = ClaseColumna::Numeros;
+                else if (v.typeId() == QMetaType::QString) conTextos_[size_t(col)] = true;
+                break;
+            }
+            default: break;
+            }
+            ClaseColumna& clase = clases_[size_t(col)];
+            if (nueva > clase) {
+                cambia = cambia || conTextos_[size_t(col)];
+                clase = nueva;
+            }
+        }
+        return cambia;
+    }
+
+private:
+    std::vector<ClaseColumna>& clases_;
+    const std::vector<int>& columnas_;
+    std::vector<bool> conTextos_;
+};
 
 size_t gLimiteEnMemoria = size_t(8) << 20;
 
@@ -152,6 +239,17 @@ datos::Filas::Celda DatosReporte::celda(int fila, int col) const {
     return tabla.filas.celda(size_t(fila), col);
 }
 
+int DatosReporte::comparaEnOrden(int a, int b, int col) const {
+    if (a < 0 || b < 0 || col < 0) return 0;
+    const ClaseColumna clase = claseDe(clases, col);
+    if (!archivo) return comparaCeldas(tabla.filas, size_t(a), tabla.filas, size_t(b), col, clase);
+    auto va = [&] { return valor(a, col); };
+    auto vb = [&] { return valor(b, col); };
+    // The file keeps the last two blocks read: the two rows' values stay.
+    const ClaveOrden ka = ClaveOrden::de(celda(a, col), va, clase);
+    return comparaClaves(ka, ClaveOrden::de(celda(b, col), vb, clase), va, vb);
+}
+
 namespace {
 
 // Reads the rows of one query as they come, keeping those the selection
@@ -165,7 +263,7 @@ public:
                  const std::vector<int>& columnasSeleccion, const std::vector<CampoOrden>& criterios,
                  const std::vector<int>& columnasOrden, size_t limite)
         : d_(d), def_(def), seleccion_(seleccion), columnasSeleccion_(columnasSeleccion), criterios_(criterios),
-          columnasOrden_(columnasOrden), limite_(limite) {}
+          columnasOrden_(columnasOrden), limite_(limite), clases_(d.clases, columnasOrden) {}
 
     // Reads every row; true when the rows kept are in the report's order.
     bool lee(LectorFilas& lector) {
@@ -202,16 +300,22 @@ private:
                               QStringLiteral("Reporte %1: la fila %2 de la consulta tiene %3 valores y se esperaban %4.")
                                   .arg(def_.nombre).arg(leidas_).arg(celdas).arg(d_.tabla.columnas.size()));
         if (!seleccion_.selecciona(filas, i, columnasSeleccion_)) return true;
+        // A column that turns out to hold dates or numbers after texts
+        // were compared as texts: the rows taken are sorted again.
+        if (clases_.toma(filas, i)) enOrden_ = false;
+        const std::vector<ClaseColumna>& clases = d_.clases;
         if (!archivo_) {
             if (enOrden_ && !d_.filas.empty() && !criterios_.empty())
-                enOrden_ = !vaDespues(criterios_, columnasOrden_, filas, size_t(d_.filas.back()), filas, i);
+                enOrden_ = !vaDespues(criterios_, columnasOrden_, clases, filas, size_t(d_.filas.back()), filas, i);
             d_.filas.push_back(int(i));
             return true;
         }
         const bool fueraDeOrden =
-            !criterios_.empty() &&
-            (bloque_.empty() ? !anterior_.empty() && vaDespues(criterios_, columnasOrden_, anterior_, 0, filas, i)
-                             : vaDespues(criterios_, columnasOrden_, bloque_, bloque_.size() - 1, filas, i));
+            !enOrden_ ||
+            (!criterios_.empty() &&
+             (bloque_.empty()
+                  ? !anterior_.empty() && vaDespues(criterios_, columnasOrden_, clases, anterior_, 0, filas, i)
+                  : vaDespues(criterios_, columnasOrden_, clases, bloque_, bloque_.size() - 1, filas, i)));
         if (fueraDeOrden) {
             --leidas_;   // looked at again in memory
             vuelveAMemoria(i);
@@ -281,6 +385,7 @@ private:
     size_t leidas_ = 0;
     bool enOrden_ = true;
     bool sinArchivo_ = false;   // the rows are no longer to go to a file
+    ClasesColumnas clases_;
     std::unique_ptr<FilasEnArchivo> archivo_;
     datos::Filas bloque_;     // rows taken, not yet written to the file
     datos::Filas anterior_;   // the last row written to the file
@@ -391,7 +496,8 @@ DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
         for (int f : d.filas.lista())
             if (cols[k] >= 0)
                 claves[k][size_t(f)] = ClaveOrden::de(d.tabla.filas.celda(size_t(f), cols[k]),
-                                                      [&] { return d.tabla.filas.valor(size_t(f), cols[k]); });
+                                                      [&] { return d.tabla.filas.valor(size_t(f), cols[k]); },
+                                                      claseDe(d.clases, cols[k]));
     }
     std::vector<int>& lista = d.filas.lista();
     std::stable_sort(lista.begin(), lista.end(), [&](int a, int b) {

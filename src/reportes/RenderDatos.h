@@ -61,6 +61,11 @@ private:
     bool enLista_ = false;
 };
 
+// What a sort column holds, as learnt from its values: a column holding a
+// date is one of dates, else one holding a number one of numbers. Its
+// texts sort as the dates or numbers they read as (see leeDatos).
+enum class ClaseColumna : std::uint8_t { Otra, Numeros, Fechas };
+
 struct DatosReporte {
     TablaDatos tabla;
     QHash<QString, int> indice;   // "table.column" in lower case -> column of `tabla`
@@ -68,6 +73,8 @@ struct DatosReporte {
     // The selected rows in print order, when they were kept in a file:
     // then `tabla` holds no rows and `filas` are the file's rows.
     std::shared_ptr<const FilasEnArchivo> archivo;
+    // By column of `tabla`: what each sort column holds (Otra for the rest).
+    std::vector<ClaseColumna> clases;
 
     // Column of a field; -1 when the report did not read it.
     int columna(const RefCampo& c) const;
@@ -75,6 +82,11 @@ struct DatosReporte {
     // The value as stored (see datos::Filas::celda; from a file, valid
     // until two other blocks of rows have been read).
     datos::Filas::Celda celda(int fila, int columna) const;
+    // The values of a column in two rows compared as the sort compares
+    // them: 0 when they are the same value for it, so that the rows of one
+    // group value are always next to each other (a group break is where
+    // this is not 0). Rows or column < 0 compare equal.
+    int comparaEnOrden(int filaA, int filaB, int columna) const;
 };
 
 // The bytes of rows a report keeps in memory: past them, rows that come in
@@ -94,7 +106,12 @@ QString textoConsulta(const Definicion& def, const std::vector<RefCampo>& campos
 
 // Reads the rows of a definition, keeps those the selection takes and
 // sorts them: group fields first (ascending), then `orden` (or the
-// definition's default sort when `orden` is empty). A source that orders
+// definition's default sort when `orden` is empty). Null first, numbers by
+// value, dates by time, texts by comparaTextos, binary values by their
+// bytes; in a column holding dates a text that reads as a date
+// (fechas::leeFecha) sorts as that date, in one holding numbers a text that
+// reads as a number (leeNumeroTexto) as that number, as the selection
+// compares them; any other text after every date or number. A source that orders
 // as the engine does (ordenaComoMotor) is asked for that order; rows that
 // come in it are not sorted again. The fields of the
 // selection and of `orden` must be of the report's tables and exist in the

@@ -4,6 +4,7 @@
 #include "platform/MensajesFallas.h"
 #include "platform/Rutas.h"
 #include "reportes/MotorErrores.h"
+#include "reportes/SalidaPaginas.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <atomic>
+#include <unistd.h>
 
 namespace reportes::detalle {
 
@@ -49,28 +52,55 @@ namespace {
 
 constexpr qsizetype kBloqueBorrador = 1 << 20;
 
+// Bytes of scratch kept in memory by every output of the process.
+std::atomic<qint64> gBorradoresEnMemoria{0};
+std::atomic<qint64> gLimiteBorradores{0};   // 0: a quarter of the machine's memory
+
+qint64 cuartoDeLaMemoria() {
+    const long paginas = ::sysconf(_SC_PHYS_PAGES), tamano = ::sysconf(_SC_PAGESIZE);
+    if (paginas <= 0 || tamano <= 0) return qint64(1) << 30;
+    return qint64(paginas) * tamano / 4;
+}
+
 } // namespace
 
-Borrador::Borrador(const QString& nombre) {
-    const QString carpeta = Rutas::carpetaTemporalPrograma();
-    if (!carpeta.isEmpty()) {
-        archivo_.setFileTemplate(carpeta + QLatin1Char('/') + nombre + QStringLiteral("_XXXXXX"));
+Borrador::Borrador(const QString& nombre) : carpeta_(Rutas::carpetaTemporalPrograma()) {
+    if (!carpeta_.isEmpty()) {
+        archivo_.setFileTemplate(carpeta_ + QLatin1Char('/') + nombre + QStringLiteral("_XXXXXX"));
         errno = 0;
-        if (!archivo_.open()) falla(QStringLiteral("crear"));
-        dispositivo_ = &archivo_;
-    } else {
+        if (archivo_.open()) {
+            dispositivo_ = &archivo_;
+        } else {
+            // A folder this user cannot write (read-only, another's): the
+            // scratch stays in memory, as the report's rows do.
+            causa_ = errno;
+            motivo_ = archivo_.errorString();
+        }
+    }
+    if (!dispositivo_) {
         memoria_.open(QIODevice::ReadWrite);
         dispositivo_ = &memoria_;
     }
     pendiente_.reserve(kBloqueBorrador);
 }
 
+Borrador::~Borrador() { gBorradoresEnMemoria -= enMemoria_; }
+
+bool Borrador::escribeEnDispositivo(const char* datos, qint64 largo) {
+    if (dispositivo_ == &memoria_) {
+        if (gBorradoresEnMemoria + largo > limiteBorradoresEnMemoria()) faltaMemoria();
+        gBorradoresEnMemoria += largo;
+        enMemoria_ += largo;
+    }
+    errno = 0;
+    return dispositivo_->write(datos, largo) == largo;
+}
+
 void Borrador::escribe(const char* datos, qint64 largo) {
     if (largo <= 0) return;
     if (pendiente_.size() + largo > kBloqueBorrador) vacia();
     if (largo >= kBloqueBorrador) {
-        errno = 0;
-        if (dispositivo_->write(datos, largo) != largo) falla(QStringLiteral("escribir"));
+        if (!escribeEnDispositivo(datos, largo)) falla(QStringLiteral("escribir"));
     } else {
         pendiente_.append(datos, qsizetype(largo));
     }
@@ -79,8 +109,7 @@ void Borrador::escribe(const char* datos, qint64 largo) {
 
 void Borrador::vacia() {
     if (pendiente_.isEmpty()) return;
-    errno = 0;
-    if (dispositivo_->write(pendiente_) != pendiente_.size()) falla(QStringLiteral("escribir"));
+    if (!escribeEnDispositivo(pendiente_.constData(), pendiente_.size())) falla(QStringLiteral("escribir"));
     pendiente_.clear();
 }
 
@@ -135,6 +164,27 @@ void Borrador::leeEn(qint64 posicion, char* destino, qint64 largo) {
     errno = 0;
     if (!dispositivo_->seek(posicion) || dispositivo_->read(destino, largo) != largo || !dispositivo_->seek(escritos_))
         falla(QStringLiteral("leer"));
+}
+
+void Borrador::faltaMemoria() const {
+    if (carpeta_.isEmpty())
+        lanzaErrorReporte(NumeroErrorReporte::Salida,
+                          QStringLiteral("No se puede crear la carpeta temporal privada del programa y el reporte no "
+                                         "cabe en memoria; revise la carpeta temporal (TMP)."));
+    const QString carpeta = QDir(carpeta_).absolutePath();
+    QString motivo;
+    switch (causa_) {
+    case EACCES:
+    case EPERM: motivo = QStringLiteral("su usuario no puede escribir en ella"); break;
+    case EROFS: motivo = QStringLiteral("es de sólo lectura"); break;
+    case ENOSPC:
+    case EDQUOT: motivo = QStringLiteral("no hay espacio en el disco"); break;
+    default: motivo = causa_ ? qt_error_string(causa_) : motivo_;
+    }
+    lanzaErrorReporte(NumeroErrorReporte::Salida,
+                      QStringLiteral("No se pudo crear el archivo temporal del reporte en la carpeta temporal %1 (%2) "
+                                     "y el reporte no cabe en memoria; revise la carpeta temporal (TMP).")
+                          .arg(carpeta, motivo));
 }
 
 void Borrador::falla(const QString& accion) const {
@@ -262,3 +312,16 @@ void agregaF64(QByteArray& b, double v) {
 }
 
 } // namespace reportes::detalle
+
+namespace reportes {
+
+qint64 limiteBorradoresEnMemoria() {
+    const qint64 fijado = detalle::gLimiteBorradores;
+    if (fijado > 0) return fijado;
+    static const qint64 cuarto = detalle::cuartoDeLaMemoria();
+    return cuarto;
+}
+
+void fijaLimiteBorradoresEnMemoria(qint64 bytes) { detalle::gLimiteBorradores = std::max<qint64>(bytes, 0); }
+
+} // namespace reportes

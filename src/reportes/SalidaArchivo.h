@@ -39,13 +39,17 @@ private:
 };
 
 // A scratch file where an output keeps what it cannot write to its target
-// yet: in the program's temporary folder (in memory when there is none),
-// removed when destroyed. Written in order, then read back. Every failure
-// throws the engine's output error naming the file.
+// yet: in the program's temporary folder, removed when destroyed; in
+// memory when no file can be made there (no folder, or one that cannot be
+// written), up to limiteBorradoresEnMemoria() for all of them together.
+// Written in order, then read back. Every failure throws the engine's
+// output error naming the file, or the folder and why no file could be
+// made there when the memory is not enough.
 class Borrador {
 public:
     // `nombre`: the start of the file's name ("reporte_rtf").
     explicit Borrador(const QString& nombre);
+    ~Borrador();
     Borrador(const Borrador&) = delete;
     Borrador& operator=(const Borrador&) = delete;
 
@@ -64,8 +68,15 @@ public:
 
 private:
     void vacia();
+    // Writes to the device, counting the bytes kept in memory.
+    bool escribeEnDispositivo(const char* datos, qint64 largo);
     [[noreturn]] void falla(const QString& accion) const;
+    [[noreturn]] void faltaMemoria() const;
     QTemporaryFile archivo_;
+    QString carpeta_;      // the temporary folder, when there is one
+    int causa_ = 0;        // why no file could be made there (errno)
+    QString motivo_;       // the same as the file's text, when errno tells nothing
+    qint64 enMemoria_ = 0;
     QBuffer memoria_;
     QIODevice* dispositivo_ = nullptr;
     QByteArray pendiente_;   // written, not yet passed to the file

@@ -28,6 +28,10 @@ std::unique_ptr<SalidaPorPaginas> salidaPdf(const QString& ruta);
 std::unique_ptr<SalidaPorPaginas> salidaHtml(const QString& ruta);
 // RTF and XLS hold what the file's start depends on in scratch files of the
 // program's temporary folder and write the file when the pages are done.
+// When no file can be made there (no folder, or one that cannot be
+// written), the scratch stays in memory up to limiteBorradoresEnMemoria()
+// bytes for all of them together; past it the print stops with error 20506
+// naming the folder and why it could not be used.
 std::unique_ptr<SalidaPorPaginas> salidaRtf(const QString& ruta);
 std::unique_ptr<SalidaPorPaginas> salidaXls(const QString& ruta);
 // The output of a file type taken a page at a time (PDF, HTML, RTF, XLS);
@@ -37,6 +41,11 @@ std::unique_ptr<SalidaPorPaginas> salidaArchivo(int tipo, const QString& ruta);
 // the rest wait in a scratch file. Tests lower it.
 size_t limiteTextosXlsEnMemoria();
 void fijaLimiteTextosXlsEnMemoria(size_t caracteres);
+// Bytes of scratch the outputs may keep in memory when the temporary folder
+// takes no file: a quarter of the machine's memory. Tests lower it; 0
+// restores the default.
+qint64 limiteBorradoresEnMemoria();
+void fijaLimiteBorradoresEnMemoria(qint64 bytes);
 // Prints on a printer already set up (name, copies); it must outlive the output.
 std::unique_ptr<SalidaPorPaginas> salidaImpresora(QPrinter& impresora);
 

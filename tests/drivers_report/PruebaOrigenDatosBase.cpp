@@ -10,6 +10,7 @@
 #include "reportes/Render.h"
 #include "reportes/RenderDatos.h"
 #include "reportes/SalidaPaginas.h"
+#include "reportes/SinRaiz.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -242,9 +243,11 @@ TEST_F(OrigenDatos, CienMilChoferesSalenIgualOrdenadosPorLaBase) {
 }
 
 // A column mixing kinds sorts by one order, as a typed column does: Null,
-// numbers by value, dates by time, then texts (a date column holding texts
-// that are no dates; a numeric column holding texts). The engine's sort
-// and the database's order checked by the engine print the same rows.
+// numbers by value, dates by time, then texts. In a date column a text
+// that reads as a date ("31/12/1999 23:59", "05/01/2024") is that date and
+// only texts that are no dates go after every date; in a numeric column a
+// text that reads as a number is that number. The engine's sort and the
+// database's order checked by the engine print the same rows.
 TEST_F(OrigenDatos, UnaColumnaDeVariosTiposTieneUnSoloOrden) {
     gBaseDatos().gCnn().Execute(QStringLiteral("CREATE TABLE orden_mixto (id INTEGER, fecha DATETIME, importe NUMERIC(12,2))"));
     gBaseDatos().gCnn().Execute(QStringLiteral(
@@ -256,8 +259,8 @@ TEST_F(OrigenDatos, UnaColumnaDeVariosTiposTieneUnSoloOrden) {
         const char* ids;
     };
     const Caso casos[] = {
-        {"+{orden_mixto.fecha} +{orden_mixto.id}", "5 3 7 1 9 4 8 2 6"},
-        {"-{orden_mixto.fecha} +{orden_mixto.id}", "6 2 8 4 1 9 7 3 5"},
+        {"+{orden_mixto.fecha} +{orden_mixto.id}", "5 2 3 7 8 1 4 9 6"},
+        {"-{orden_mixto.fecha} +{orden_mixto.id}", "6 1 4 9 8 7 2 3 5"},
         {"+{orden_mixto.importe} +{orden_mixto.id}", "5 6 3 1 9 8 4 2 7"},
         {"-{orden_mixto.importe} +{orden_mixto.id}", "7 2 4 8 1 9 3 6 5"},
     };
@@ -276,6 +279,58 @@ TEST_F(OrigenDatos, UnaColumnaDeVariosTiposTieneUnSoloOrden) {
         OrigenAnotado ordena(true), sinOrden(false);
         EXPECT_EQ(ids(sinOrden, c.orden), c.ids);
         EXPECT_EQ(ids(ordena, c.orden), c.ids);
+        EXPECT_TRUE(ordena.consultas.back().contains(QLatin1String(" ORDER BY ")));
+    }
+}
+
+// Dates written as text in a date column sort and group as the dates they
+// read as, ascending and descending, whether the database or the engine
+// sorts (the database orders them as texts: the engine sees it and sorts);
+// so does a number written as text in a numeric column. Rows the group
+// break takes for one value are one group. "|" marks a group's start.
+TEST_F(OrigenDatos, FechasEscritasComoTextoOrdenanYAgrupanComoFechas) {
+    gBaseDatos().gCnn().Execute(QStringLiteral("CREATE TABLE fechas_texto (id INTEGER, f DATETIME, importe NUMERIC(12,2))"));
+    gBaseDatos().gCnn().Execute(QStringLiteral(
+        "INSERT INTO fechas_texto VALUES (1, '2029-09-07 21:40:00', 1000.5), (2, '01/09/2019', '1,000.50'),"
+        " (3, 'sin fecha', 3), (4, '31/01/2020', 'x'), (5, '30/12/2025', 2), (6, '2024-01-05 00:00:00', 1000.5),"
+        " (7, '05/01/2024', 'Cien'), (8, '2024-03-01 00:00:00', NULL)"));
+    struct Caso {
+        const char* orden;
+        const char* grupo;       // the column of the group, if any
+        const char* seleccion;
+        const char* impreso;
+    };
+    const Caso casos[] = {
+        {"+{fechas_texto.f} +{fechas_texto.id}", nullptr, "", "2 4 6 7 8 5 1 3"},
+        {"-{fechas_texto.f} +{fechas_texto.id}", nullptr, "", "3 1 5 8 6 7 4 2"},
+        // Texts taken as texts until the first date comes: sorted again.
+        {"-{fechas_texto.f} +{fechas_texto.id}", nullptr, "{fechas_texto.id} <> 1", "3 5 8 6 7 4 2"},
+        {"+{fechas_texto.id}", "f", "{fechas_texto.id} >= 6", "| 6 7 | 8"},
+        {"+{fechas_texto.id}", "f", "", "| 2 | 4 | 6 7 | 8 | 5 | 1 | 3"},
+        {"+{fechas_texto.id}", "importe", "", "| 8 | 5 | 3 | 1 2 6 | 7 | 4"},
+        {"-{fechas_texto.importe} +{fechas_texto.id}", nullptr, "", "4 7 1 2 6 3 5 8"},
+    };
+    auto imprime = [&](reportes::OrigenDatosReporte& o, const Caso& c) {
+        QByteArray def = QByteArray("TABLA fechas_texto\nORDEN ") + c.orden + '\n';
+        if (c.grupo)
+            def += QByteArray("BANDA EncabezadoGrupo {fechas_texto.") + c.grupo + "} alto=12\n  TEXTO 0 0 20 12 \"|\"\n" +
+                   "BANDA PieGrupo {fechas_texto." + c.grupo + "} alto=1\n";
+        def += "BANDA Detalle alto=12\n  CAMPO 0 0 40 12 {fechas_texto.id}\n";
+        entorno.escribe(QStringLiteral("fechas.rpt"), def);
+        reportes::PedidoReporte pedido;
+        pedido.reporte = QStringLiteral("fechas");
+        pedido.seleccion = QString::fromUtf8(c.seleccion);
+        QStringList r;
+        for (const reportes::Pagina& p : reportes::generaReporte(pedido, o).paginas)
+            for (const reportes::ElementoPagina& e : p.elementos)
+                if (e.banda == u"EncabezadoGrupo" || e.banda == u"Detalle") r << e.texto;
+        return r.join(u' ').toStdString();
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.orden) + " " + (c.grupo ? c.grupo : "") + " " + c.seleccion);
+        OrigenAnotado ordena(true), sinOrden(false);
+        EXPECT_EQ(imprime(sinOrden, c), c.impreso);
+        EXPECT_EQ(imprime(ordena, c), c.impreso);
         EXPECT_TRUE(ordena.consultas.back().contains(QLatin1String(" ORDER BY ")));
     }
 }
@@ -360,4 +415,20 @@ TEST_F(OrigenDatos, SinCarpetaTemporalLaBaseOrdenaEnMemoria) {
     QStringList archivos;
     EXPECT_EQ(leeGrandeOrdenado(origen, archivos), 60000u);
     EXPECT_TRUE(archivos.isEmpty()) << archivos.join(u' ').toStdString();
+}
+
+// The program's temporary folder is there but this user may not write it:
+// the database sorts in memory and writes no file in the system's shared
+// temporary folder either.
+TEST_F(OrigenDatos, ConLaCarpetaTemporalSinEscrituraLaBaseOrdenaEnMemoria) {
+    if (!correSinRaiz()) return;
+    llenaGrande();
+    const QString propia = carpetaTemporalSinEscritura(entorno);
+    ASSERT_EQ(Rutas::carpetaTemporalPrograma(), propia + u'/');
+    reiniciaBasesDatos();
+    ASSERT_TRUE(abreBasePrincipal(entorno.archivo(QStringLiteral("demo.db"))).gOpenFlag);
+    QStringList archivos;
+    EXPECT_EQ(leeGrandeOrdenado(origen, archivos), 60000u);
+    EXPECT_TRUE(archivos.isEmpty()) << archivos.join(u' ').toStdString();
+    QFile::setPermissions(propia, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

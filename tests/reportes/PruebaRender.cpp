@@ -3,6 +3,7 @@
 
 #include "common/Entorno.h"
 #include "common/LimiteArchivos.h"
+#include "platform/Fechas.h"
 #include "platform/Rutas.h"
 #include "reportes/MotorErrores.h"
 #include "reportes/Render.h"
@@ -367,4 +368,71 @@ TEST(FilasEnArchivoTemporal, UnValorQueElArchivoNoGuardaDejaLasFilasEnMemoria) {
         EXPECT_EQ(doc.filas.back().value(0), QStringLiteral("3000"));
     }
     reportes::fijaLimiteFilasEnMemoria(limite);
+}
+
+namespace {
+
+// A SQLite source whose column "f" is a date column: its ISO texts come as
+// dates, any other text as it is (as the database backend reads a date
+// column); rows handed over one at a time.
+class OrigenFechasComoTexto : public OrigenSqlite {
+public:
+    reportes::ConsultaAbierta abreConsulta(const QString& sql) override {
+        struct UnaAUna : reportes::LectorFilas {
+            datos::Filas filas;
+            size_t siguiente = 0;
+            bool lee(datos::Filas& destino) override {
+                if (siguiente >= filas.size()) return false;
+                std::vector<QVariant> fila = filas.fila(siguiente++);
+                for (QVariant& v : fila)
+                    if (v.typeId() == QMetaType::QString)
+                        if (const auto f = fechas::leeISO(v.toString()); f && v.toString().size() > 10) v = *f;
+                destino.push_back(fila);
+                return true;
+            }
+        };
+        reportes::TablaDatos t = consulta(sql);
+        auto lector = std::make_unique<UnaAUna>();
+        lector->filas = std::move(t.filas);
+        return {t.columnas, std::move(lector)};
+    }
+};
+
+} // namespace
+
+// Rows gone to the temporary file in the order they came: texts of a date
+// column taken as texts until its first date comes are sorted again as
+// dates; and rows read back from the file break groups as they sorted, a
+// date and the same date written as text being one group.
+TEST(FilasEnArchivoTemporal, FechasEscritasComoTextoOrdenanYAgrupanDesdeElArchivo) {
+    EntornoPrueba entorno;
+    OrigenFechasComoTexto origen;
+    origen.ejecuta(QStringLiteral(
+        "CREATE TABLE t (id INTEGER, f DATETIME);"
+        "INSERT INTO t VALUES (1, 'sin fecha'), (2, '31/01/2020'), (3, '30/12/2025'), (4, '2024-03-01 00:00:00'),"
+        " (5, '2024-01-05 00:00:00'), (6, '05/01/2024'), (7, '01/09/2019');"
+        "CREATE TABLE g (id INTEGER, f DATETIME);"
+        "INSERT INTO g VALUES (1, '2024-01-05 00:00:00'), (2, '05/01/2024'), (3, '2024-03-01 00:00:00');"));
+    auto imprime = [&](const QByteArray& definicion) {
+        entorno.escribe(QStringLiteral("prueba.rpt"), definicion);
+        PedidoReporte p;
+        p.reporte = QStringLiteral("prueba");
+        QStringList r;
+        for (const Pagina& pagina : generaReporte(p, origen).paginas)
+            for (const ElementoPagina& e : pagina.elementos)
+                if (e.banda == u"EncabezadoGrupo" || e.banda == u"Detalle") r << e.texto;
+        return r.join(u' ').toStdString();
+    };
+    const size_t limite = limiteFilasEnMemoria();
+    fijaLimiteFilasEnMemoria(1);
+    // The source orders them as texts (descending: "sin fecha", "31/01/2020", "30/12/2025", then the ISO dates).
+    origen.ordena = true;
+    EXPECT_EQ(imprime("TABLA t\nORDEN -{t.f}\nBANDA Detalle alto=12\n  CAMPO 0 0 40 12 {t.id}\n"), "1 3 4 5 6 2 7");
+    origen.ordena = false;
+    EXPECT_EQ(imprime("TABLA g\nORDEN +{g.id}\n"
+                      "BANDA EncabezadoGrupo {g.f} alto=12\n  TEXTO 0 0 20 12 \"|\"\n"
+                      "BANDA PieGrupo {g.f} alto=1\n"
+                      "BANDA Detalle alto=12\n  CAMPO 0 0 40 12 {g.id}\n"),
+              "| 1 2 | 3");
+    fijaLimiteFilasEnMemoria(limite);
 }

@@ -14,6 +14,7 @@
 #include "reportes/SalidaPaginas.h"
 #include "reportes/Salidas.h"
 #include "reportes/OrigenSqlitePrueba.h"
+#include "reportes/SinRaiz.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -153,6 +154,26 @@ protected:
         motor->ImprimeReporte(QStringLiteral("LX_PRUEBA"), {QString()}, QString::fromUtf8(seleccion), kConexion);
     }
 
+    // With less memory allowed for scratch than RTF and XLS take, each
+    // print stops with `mensaje` and writes no file.
+    void sinMemoriaSuficiente(const QString& mensaje) {
+        const qint64 limite = limiteBorradoresEnMemoria();
+        fijaLimiteBorradoresEnMemoria(64 * 1024);
+        for (int tipo : {TipoArchivo::Rtf, TipoArchivo::Xls}) {
+            SCOPED_TRACE(tipo);
+            const QString ruta = entorno.archivo(QStringLiteral("grande.%1").arg(tipo));
+            try {
+                imprime(tipo, ruta);
+                ADD_FAILURE() << "no error";
+            } catch (const ErrorSistema& e) {
+                EXPECT_EQ(e.Number, NumeroErrorReporte::Salida);
+                EXPECT_EQ(e.Description, mensaje);
+            }
+            EXPECT_FALSE(QFile::exists(ruta));
+        }
+        fijaLimiteBorradoresEnMemoria(limite);
+    }
+
     std::shared_ptr<OrigenSqlite> origen;
     std::unique_ptr<MotorReportes> motor;
 };
@@ -182,7 +203,8 @@ TEST_F(PruebaRtfXlsGrandes, LosArchivosSonLosDeSiempreEnCadaForma) {
 }
 
 // With no temporary folder to be had (TMP names a file) the scratch files
-// stay in memory: the same files come out.
+// stay in memory: the same files come out; with less memory allowed than
+// they take, the print stops saying why.
 TEST_F(PruebaRtfXlsGrandes, SinCarpetaTemporalLosBorradoresQuedanEnMemoria) {
     entorno.escribe(QStringLiteral("archivo"), "x");
     entorno.ambiente.variables.insert(QStringLiteral("TEMP"), QStringLiteral("x"));
@@ -195,6 +217,37 @@ TEST_F(PruebaRtfXlsGrandes, SinCarpetaTemporalLosBorradoresQuedanEnMemoria) {
         imprime(tipo, ruta);
         EXPECT_EQ(huella(ruta), esperado) << "type " << tipo;
     }
+    sinMemoriaSuficiente(QStringLiteral("No se puede crear la carpeta temporal privada del programa y el reporte no "
+                                        "cabe en memoria; revise la carpeta temporal (TMP)."));
+}
+
+// The program's temporary folder is there but this user may not write it
+// (its own folder made read-only; another user's is replaced by a fresh
+// one): the scratch stays in memory and the same files come out. With less
+// memory allowed than the scratch takes, the print stops naming the folder
+// and why no file could be made there.
+TEST_F(PruebaRtfXlsGrandes, ConLaCarpetaTemporalSinEscrituraLosBorradoresQuedanEnMemoria) {
+    if (!correSinRaiz()) return;
+    const QString propia = carpetaTemporalSinEscritura(entorno);
+    ASSERT_EQ(Rutas::carpetaTemporalPrograma(), propia + u'/');
+    const Forma& f = kFormas[0];
+    prepara(f);
+    for (const auto& [tipo, esperado] : {std::pair{TipoArchivo::Rtf, f.rtf}, std::pair{TipoArchivo::Xls, f.xls}}) {
+        SCOPED_TRACE(tipo);
+        const QString ruta = entorno.archivo(QStringLiteral("salida.%1").arg(tipo));
+        try {
+            imprime(tipo, ruta);
+        } catch (const ErrorSistema& e) {
+            ADD_FAILURE() << e.Number << " " << e.Description.toStdString();
+        }
+        EXPECT_EQ(huella(ruta), esperado);
+    }
+    sinMemoriaSuficiente(QStringLiteral("No se pudo crear el archivo temporal del reporte en la carpeta temporal %1 (su "
+                                        "usuario no puede escribir en ella) y el reporte no cabe en memoria; revise la "
+                                        "carpeta temporal (TMP).")
+                             .arg(propia));
+    EXPECT_TRUE(QDir(propia).isEmpty());
+    QFile::setPermissions(propia, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // When the scratch files cannot be written (here the process may write no

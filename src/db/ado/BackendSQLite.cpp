@@ -62,12 +62,16 @@ QString carpetaTemporalSQLite() {
 }
 
 // Points SQLite's temporary files at the program's temporary folder; false
-// when there is none to be had (the connection then keeps them in memory
-// instead of writing them anywhere else).
+// when there is none to be had or this user cannot write it (the
+// connection then keeps them in memory instead of writing them anywhere
+// else: SQLite would pass over a folder it cannot write to the system's
+// shared one).
 bool fijaCarpetaTemporalSQLite() {
     QString carpeta = Rutas::carpetaTemporalPrograma();
     if (carpeta.isEmpty()) return false;
     if (carpeta.endsWith(u'/')) carpeta.chop(1);
+    // The test SQLite itself makes of the folder (access for writing and search).
+    if (const QFileInfo i(carpeta); !i.isWritable() || !i.isExecutable()) return false;
     QMutexLocker l(&candado());
     if (carpeta != carpetaTemporalSQLiteFijada()) {
         char* anterior = sqlite3_temp_directory;
