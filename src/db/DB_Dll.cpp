@@ -1221,6 +1221,17 @@ int DB_Dll::TratamientoErrores(const ErrorSistema& CodErr, int Botones, const QS
     return respuesta;
 }
 
+bool FallaYaAvisada(std::exception_ptr e) {
+    if (!e) return false;
+    try {
+        std::rethrow_exception(e);
+    } catch (const ado::ErrorAdo& x) {
+        return x.Avisado;
+    } catch (...) {
+        return false;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Instances
 

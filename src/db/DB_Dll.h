@@ -215,7 +215,9 @@ public:
     const ErrorSistema* FalloUltimaSentencia() const;
     // Opens `Lrcs` on a SELECT text (on `Conexionactiva`, or on gCnn when
     // none is given); re-establishes a lost connection, asking the operator
-    // whether to keep trying or to end the program.
+    // whether to keep trying or to end the program. A failure of the query
+    // met later, while its rows are read, is shown here too (Retry runs it
+    // again) and then thrown marked as shown (FallaYaAvisada).
     void AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva = nullptr,
                         long CursorType = 0, long LockType = 1, long Options = -1, bool ConvOracle = true);
 
@@ -336,6 +338,12 @@ DB_Dll& gBaseConsultas();
 DB_Dll& gBaseAuxiliar();
 // Discards the four objects (tests start each case with fresh ones).
 void reiniciaBasesDatos();
+
+// Whether the failure `e` (the one being handled, by default) was already
+// shown to the operator by AbrirRecordset: one failure, one box, so the
+// procedure that meets it again leaves the failing work without a box of
+// its own.
+bool FallaYaAvisada(std::exception_ptr e = std::current_exception());
 
 // Session values the synonym rewriting reads. Start-up points them at the
 // session (the flag of the setting "SS_CONFIDENCIALIDAD" and the exemption

@@ -372,6 +372,9 @@ void Lib_FrmCons3::Leer(ado::Recordset& rs) {
             throw;
         } catch (...) {
             delete fila;
+            // A failure of the query the database class already showed (with
+            // its Retry) ends the reading without a second box.
+            if (FallaYaAvisada()) break;
             const TrasError t = trasRespuesta(ProcesaError(errorCapturado(), BotonesError, QStringLiteral("FORM_LOAD")));
             if (t == TrasError::Reintentar) continue;
             if (t == TrasError::Salir) break;

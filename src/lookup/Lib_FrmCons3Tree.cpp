@@ -175,11 +175,17 @@ bool Lib_FrmCons3Tree::iniciaArbol(const QString& rutina, std::vector<Fila>& fil
         },
         [&] {
             const int n = rs.FieldCount();
-            for (; !rs.EOF_(); rs.MoveNext()) {
-                Fila f;
-                f.campos.reserve(n);
-                for (int i = 0; i < n; ++i) f.campos << rs.Fields(i).Value();
-                filas.push_back(std::move(f));
+            try {
+                for (; !rs.EOF_(); rs.MoveNext()) {
+                    Fila f;
+                    f.campos.reserve(n);
+                    for (int i = 0; i < n; ++i) f.campos << rs.Fields(i).Value();
+                    filas.push_back(std::move(f));
+                }
+            } catch (...) {
+                // Already shown by the database class: no second box, no tree.
+                if (FallaYaAvisada()) return false;
+                throw;
             }
             return true;
         },

@@ -7,11 +7,14 @@
 #include "db/ado/Esquema.h"
 
 #include <QFile>
+#include <QStringList>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 using namespace ado;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -67,8 +70,10 @@ long recorre(Recordset& rs) {
     return n;
 }
 
-// Every read of `rs` fails with the conversion error, also in the list.
-void fallaCadaLectura(Recordset& rs, Connection& cnn) {
+// Every read of `rs` fails with the error kept (by default the conversion
+// error), also in the list of the connection when there is one.
+void fallaCadaLectura(Recordset& rs, Connection* cnn, long numero = Err::ErrorProveedor,
+                      const QString& texto = kConversion) {
     const std::vector<std::pair<const char*, std::function<void()>>> lecturas = {
         {"RecordCount", [&] { rs.RecordCount(); }}, {"MoveFirst", [&] { rs.MoveFirst(); }},
         {"MoveNext", [&] { rs.MoveNext(); }},       {"MoveLast", [&] { rs.MoveLast(); }},
@@ -78,15 +83,20 @@ void fallaCadaLectura(Recordset& rs, Connection& cnn) {
     for (int vuelta = 0; vuelta < 2; ++vuelta)
         for (const auto& [nombre, lee] : lecturas) {
             SCOPED_TRACE(nombre);
-            cnn.errors().Clear();
+            if (cnn) cnn->errors().Clear();
             try {
                 lee();
                 ADD_FAILURE() << "read without the error";
             } catch (const ErrorAdo& e) {
-                EXPECT_EQ(e.Description.toStdString(), kConversion.toStdString());
+                EXPECT_EQ(e.Number, numero);
+                EXPECT_EQ(e.Description.toStdString(), texto.toStdString());
             }
-            ASSERT_GE(cnn.errors().Count(), 1);
-            EXPECT_EQ(cnn.errors().Item(0).NativeError, Nativo::ConversionEntero);
+            if (!cnn) continue;
+            ASSERT_GE(cnn->errors().Count(), 1);
+            EXPECT_EQ(cnn->errors().Item(0).Number, numero);
+            if (numero == Err::ErrorProveedor) {
+                EXPECT_EQ(cnn->errors().Item(0).NativeError, Nativo::ConversionEntero);
+            }
         }
     EXPECT_EQ(rs.State(), Estado::Open);
     rs.Close();
@@ -149,7 +159,7 @@ TEST_F(FilasConError, UnaFallaEnLaFilaNNuncaEsUnResultadoMasCorto) {
         SCOPED_TRACE(nombre);
         Recordset rs;
         lee(rs);
-        fallaCadaLectura(rs, cnn);
+        fallaCadaLectura(rs, &cnn);
     }
     // Read in full at Open: the failure comes there.
     Recordset estatico;
@@ -182,7 +192,7 @@ TEST_F(FilasConError, LaFallaAlRecorrerLlegaAlDialogoDeLaClase) {
               ("Ha ocurrido el Siguiente Error (-2147217900) " + kConversion).toStdString());
     EXPECT_TRUE(entorno.dialogos.ultimoMensaje()->titulo.endsWith(
         QStringLiteral(" - AbrirRecordset Aviso al operador!!! - 5 ")));
-    fallaCadaLectura(rs, db.gCnn());
+    fallaCadaLectura(rs, &db.gCnn());
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 2);   // told once
     QFile log(entorno.archivo(QStringLiteral("KVERR.LOG")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -253,6 +263,121 @@ TEST_F(FilasConError, UnRecordsetSobreviveASuConexion) {
         EXPECT_THROW(falla.RecordCount(), ErrorAdo);
         falla.Close();
         muchas.Close();
+    }
+}
+
+const QString kFilasCambiadas = QStringLiteral(
+    "Las filas de la consulta cambiaron mientras se leían: al ejecutarla de nuevo no vinieron las mismas filas "
+    "en el mismo orden. Vuelva a abrir la consulta.");
+
+// Retry runs the query again, and the walk goes on from the row that
+// failed only when the rows already read come back the same and in the
+// same order; otherwise it ends with an error that says so, never with
+// rows of two runs one after the other. Also past the rows a long walk
+// lets go.
+TEST_F(FilasConError, ReintentarSigueSoloSobreLasMismasFilas) {
+    struct Caso {
+        const char* nombre;
+        const char* cambio;   // %1 the table, %2 the row that fails
+        bool cambiaron;
+        bool sinLaQueFalla = false;   // the failing row is no longer there
+        long otra = 0;                // this far past the failing row, a row with 99
+    };
+    const Caso casos[] = {
+        {"only the failing row mended", "UPDATE %1 SET v = '%2' WHERE id = %2", false},
+        {"a row not read yet changed", "UPDATE %1 SET v = '%2' WHERE id = %2; UPDATE %1 SET v = '99' WHERE id = %2 + 2",
+         false, false, 2},
+        {"the failing row deleted", "DELETE FROM %1 WHERE id = %2", false, true},
+        {"row mended and row 1 deleted", "UPDATE %1 SET v = '%2' WHERE id = %2; DELETE FROM %1 WHERE id = 1", true},
+        {"rows 1 and the failing one deleted", "DELETE FROM %1 WHERE id IN (1, %2)", true},
+        {"a row inserted before", "UPDATE %1 SET v = '%2' WHERE id = %2; INSERT INTO %1 VALUES (0, '5')", true},
+        {"a row already read changed", "UPDATE %1 SET v = '%2' WHERE id = %2; UPDATE %1 SET v = '33' WHERE id = 3",
+         true},
+    };
+    struct Tabla {
+        QString nombre;
+        long filas, falla;
+    };
+    for (const Tabla& t : {Tabla{QStringLiteral("FE"), 10, 7}, Tabla{QStringLiteral("MUCHAS"), 3000, 2500}})
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(t.nombre.toStdString() + ": " + c.nombre);
+            cnn.ExecuteLote(QStringLiteral("DELETE FROM %1; WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                           "FROM k WHERE i < %2) INSERT INTO %1 SELECT i, CAST(i AS TEXT) FROM k; "
+                                           "UPDATE %1 SET v = 'x%3' WHERE id = %3")
+                                .arg(t.nombre)
+                                .arg(t.filas)
+                                .arg(t.falla));
+            Recordset rs;
+            rs.Open(QStringLiteral("SELECT id, v FROM %1 WHERE CONVERT(INT, v) > 0 ORDER BY id").arg(t.nombre), cnn);
+            int avisos = 0;
+            rs.AvisoDeFalla([&](const ErrorAdo& e) {
+                EXPECT_EQ(e.Description.toStdString(), kConversion.toStdString());
+                if (++avisos > 1) return false;
+                Connection otra;
+                otra.Open(cadenaSQLite(archivo));
+                otra.ExecuteLote(QString::fromUtf8(c.cambio).arg(t.nombre).arg(t.falla));
+                return true;
+            });
+            // Every row handed, as "id v".
+            QStringList filas;
+            std::optional<ErrorAdo> fin;
+            try {
+                for (; !rs.EOF_(); rs.MoveNext())
+                    filas << rs.Fields(0).Value().toString() + u' ' + rs.Fields(1).Value().toString();
+            } catch (const ErrorAdo& e) {
+                fin = e;
+            }
+            EXPECT_EQ(avisos, 1);
+            QStringList esperadas;
+            for (long i = 1; i <= (c.cambiaron ? t.falla - 1 : t.filas); ++i) {
+                if (c.sinLaQueFalla && i == t.falla) continue;
+                esperadas << QString::number(i) + u' ' + (c.otra && i == t.falla + c.otra ? u"99"_s : QString::number(i));
+            }
+            EXPECT_EQ(filas.join(u',').toStdString(), esperadas.join(u',').toStdString());
+            if (!c.cambiaron) {
+                EXPECT_FALSE(fin) << fin->Description.toStdString();
+                rs.Close();
+                continue;
+            }
+            if (!fin) {
+                ADD_FAILURE() << "walked to the end";
+                continue;
+            }
+            EXPECT_EQ(fin->Number, Err::FilasCambiadas);
+            EXPECT_FALSE(fin->Avisado);   // not shown yet: whoever meets it shows it
+            fallaCadaLectura(rs, &cnn, Err::FilasCambiadas, kFilasCambiadas);
+            EXPECT_EQ(avisos, 1);
+        }
+}
+
+// Retry when the connection of the recordset was closed or is gone: the
+// query cannot run again, and that failure stays with the recordset until
+// Close, never a shorter result that reads as complete.
+TEST_F(FilasConError, ReintentarSinConexionNoDaUnResultadoCorto) {
+    const QString sinConexion = QStringLiteral("La conexión del recordset está cerrada o ya no existe.");
+    for (const bool destruida : {false, true}) {
+        SCOPED_TRACE(destruida ? "connection destroyed" : "connection closed");
+        auto otra = std::make_unique<Connection>();
+        otra->Open(cadenaSQLite(archivo));
+        Recordset rs;
+        rs.Open(kFallaEnLaSeptima, *otra);
+        int avisos = 0;
+        rs.AvisoDeFalla([&](const ErrorAdo&) { return ++avisos == 1; });
+        rs.MoveNext();
+        if (destruida) otra.reset();
+        else otra->Close();
+        long n = 1;
+        try {
+            for (; !rs.EOF_(); rs.MoveNext()) ++n;
+            ADD_FAILURE() << "walked to the end";
+        } catch (const ErrorAdo& e) {
+            EXPECT_EQ(e.Number, Err::ConexionCerrada);
+            EXPECT_EQ(e.Description, sinConexion);
+        }
+        EXPECT_EQ(n, 6);   // rows 1 to 6, then the failure
+        EXPECT_EQ(avisos, 1);
+        fallaCadaLectura(rs, destruida ? nullptr : otra.get(), Err::ConexionCerrada, sinConexion);
+        EXPECT_EQ(avisos, 1);
     }
 }
 

@@ -166,6 +166,20 @@ TEST_F(Arbol, FilasQueNoSePuedenAgregarPasanPorElDialogoDeError) {
     EXPECT_EQ(padres(*Ventana(repetida).v).value("0101"), QStringLiteral("01"));
 }
 
+// A tree query failing while its rows are read: the operator sees it once,
+// in the database class's box, and no tree is built from part of the rows.
+TEST_F(Arbol, UnaFallaAlLeerLasFilasEsUnaSolaCaja) {
+    cuentas({"01", "02", "03", "04", "0X", "05"});
+    for (const int respuesta : {Respuesta::Abort, Respuesta::Ignore}) {
+        entorno.dialogos.mostrados.clear();
+        entorno.dialogos.respuestas.assign(3, respuesta);
+        Ventana v(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE CONVERT(INT, CODIGO) >= 0"));
+        EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 1) << respuesta;
+        EXPECT_EQ(errores(" - AbrirRecordset "), 1) << respuesta;
+        EXPECT_EQ(v->Nodos().size(), 1u) << respuesta;
+    }
+}
+
 TEST_F(Arbol, ElArbolDeFamiliasTomaElPadreDelServidor) {
     Ventana v(QStringLiteral("select IdFamilia, Descripcion from V_TA_Familias where IdFamilia like '0%'"));
     EXPECT_EQ(v->SQL, Lib_FrmCons3Tree::SentenciaFamilias());

@@ -3,12 +3,16 @@
 // stock colours of article rows, and the window's widths.
 #include "lookup/apoyo/BaseConsultas.h"
 
+#include "common/DialogosGuion.h"
+#include "db/ado/Ado.h"
+
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
 #include <QTreeWidget>
+#include <deque>
 #include <gtest/gtest.h>
 
 namespace {
@@ -177,6 +181,72 @@ TEST_F(ListaCarga, BotonesConNuevaBusquedaOculta) {
     v->resize(600, v->height());   // they fit again: cancel takes the hidden button's place
     EXPECT_EQ(v->CmdCancelar->x(), v->CmdNueva->x());
     EXPECT_EQ(v->CmdNueva->x(), v->Frame1->width() - v->CmdCancelar->width() - 10);
+}
+
+} // namespace
+
+namespace {
+
+// The scripted dialogs, with a change to the database made by someone
+// else while the first box is open.
+class CambioAlAvisar : public DialogosGuion {
+public:
+    CambioAlAvisar(QString base, QString cambio) : base_(std::move(base)), cambio_(std::move(cambio)) {}
+    int MsgBox(const QString& texto, int estilo, const QString& titulo) override {
+        if (!cambio_.isEmpty() && cantidadMensajes() == 0) {
+            ado::Connection otra;
+            otra.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =%1;UId=demo;Pwd=;").arg(base_));
+            otra.ExecuteLote(cambio_);
+        }
+        return DialogosGuion::MsgBox(texto, estilo, titulo);
+    }
+
+private:
+    QString base_, cambio_;
+};
+
+// A query of the list failing at its seventh row: one box for each failure,
+// from whichever path meets it first (the database class, which offers
+// Retry), and the rows read before it stay in the list. A Retry that finds
+// the rows changed is another failure, with its own single box.
+TEST_F(ListaCarga, UnaCajaPorCadaFallaAlLeerLasFilas) {
+    struct Caso {
+        const char* nombre;
+        std::deque<int> respuestas;
+        QString cambio;
+        int filas;
+        QStringList rutinas;   // of the boxes shown, in order
+    };
+    const QString abrir = QStringLiteral("AbrirRecordset"), carga = QStringLiteral("FORM_LOAD");
+    const Caso casos[] = {
+        {"abort", {Respuesta::Abort}, {}, 6, {abrir}},
+        {"ignore", {Respuesta::Ignore}, {}, 6, {abrir}},
+        {"retry failing again, then abort", {Respuesta::Retry, Respuesta::Abort}, {}, 6, {abrir, abrir}},
+        {"retry once the row is mended", {Respuesta::Retry}, QStringLiteral("UPDATE T_FALLA SET v = '7' WHERE id = 7"),
+         10, {abrir}},
+        {"retry with a row already read deleted", {Respuesta::Retry, Respuesta::Abort},
+         QStringLiteral("UPDATE T_FALLA SET v = '7' WHERE id = 7; DELETE FROM T_FALLA WHERE id = 1"), 6, {abrir, carga}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ejecuta(QStringLiteral("DROP TABLE IF EXISTS T_FALLA; CREATE TABLE T_FALLA (id INTEGER PRIMARY KEY, v VARCHAR(10)); "
+                               "INSERT INTO T_FALLA VALUES (1,'1'),(2,'2'),(3,'3'),(4,'4'),(5,'5'),(6,'6'),"
+                               "(7,'x7'),(8,'8'),(9,'9'),(10,'10')"));
+        CambioAlAvisar dialogos(base, c.cambio);
+        dialogos.respuestas = c.respuestas;
+        estableceDialogos(&dialogos);
+        VentanaPrueba v(QStringLiteral("SELECT id, v FROM T_FALLA WHERE CONVERT(INT, v) > 0 ORDER BY id"));
+        estableceDialogos(&entorno.dialogos);
+        QStringList rutinas;
+        for (const auto& m : dialogos.mostrados)
+            rutinas << (m.titulo.contains(QStringLiteral(" - AbrirRecordset ")) ? abrir
+                        : m.titulo.contains(QStringLiteral(" - FORM_LOAD "))    ? carga
+                                                                                : m.titulo);
+        EXPECT_EQ(rutinas.join(u',').toStdString(), c.rutinas.join(u',').toStdString());
+        QStringList ids;
+        for (int i = 1; i <= c.filas; ++i) ids << QString::number(i);
+        EXPECT_EQ(v.columna(1).join(u',').toStdString(), ids.join(u',').toStdString());
+    }
 }
 
 } // namespace

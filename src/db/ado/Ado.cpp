@@ -6,6 +6,8 @@
 #include "platform/Sistema.h"
 
 #include <QHash>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -89,6 +91,62 @@ QString tablaDeSelect(const QString& sql) {
     if (tabla.startsWith(u'[') || tabla.startsWith(u'"')) tabla = tabla.mid(1, tabla.size() - 2);
     return tabla;
 }
+
+// A running fingerprint of the rows a query gave, in their order, so that
+// the same query run again can be checked against rows already let go.
+class Huella {
+public:
+    void agrega(const datos::Filas& filas, size_t f) {
+        const int n = filas.celdas(f);
+        mezcla(n);
+        for (int c = 0; c < n; ++c) {
+            const datos::Filas::Celda v = filas.celda(f, c);
+            mezcla(int(v.tipo));
+            switch (v.tipo) {
+            case datos::Filas::Tipo::Nulo: break;
+            case datos::Filas::Tipo::Entero:
+            case datos::Filas::Tipo::Logico: mezcla(v.entero); break;
+            case datos::Filas::Tipo::Real: mezcla(v.real); break;
+            case datos::Filas::Tipo::Texto:
+            case datos::Filas::Tipo::Binario:
+                mezcla(v.largo);
+                h_ = qHashBits(v.bytes, size_t(v.largo), size_t(h_));
+                break;
+            case datos::Filas::Tipo::Fecha: {
+                const QDateTime d = filas.valor(f, c).toDateTime();
+                mezcla(d.toMSecsSinceEpoch());
+                mezcla(d.offsetFromUtc());
+                break;
+            }
+            case datos::Filas::Tipo::Otro: {
+                const QVariant x = filas.valor(f, c);
+                mezcla(x.typeId());
+                const QString t = x.toString();
+                h_ = qHashBits(t.constData(), size_t(t.size()) * sizeof(QChar), size_t(h_));
+                break;
+            }
+            }
+        }
+        ++filas_;
+    }
+    long filas() const { return filas_; }
+    bool operator==(const Huella&) const = default;
+
+private:
+    // Each value stirred in whole (the finaliser of splitmix64).
+    template <typename T>
+    void mezcla(T v) {
+        std::uint64_t x = 0;
+        static_assert(sizeof v <= sizeof x);
+        std::memcpy(&x, &v, sizeof v);
+        x = (h_ ^ x) + 0x9e3779b97f4a7c15ULL;
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+        h_ = x ^ (x >> 31);
+    }
+    std::uint64_t h_ = 0;
+    long filas_ = 0;
+};
 
 } // namespace
 
@@ -344,6 +402,9 @@ struct Recordset::Datos {
     std::vector<ErrorProveedor> registrosFallo;
     // Told of that failure before it is thrown; true runs the query again.
     std::function<bool(const ErrorAdo&)> aviso;
+    // The rows read from the statement so far, for a run again to go on
+    // only from the same rows.
+    Huella huella;
 
     ~Datos() { desvincula(); }
     void vincula(Connection& c) {
@@ -372,11 +433,25 @@ struct Recordset::Datos {
     // A failure of the query while reading its rows: after the notice
     // (which may run it again) it stays with the recordset and is thrown.
     void fallaLectura(const ErrorBackend& e) {
-        const ErrorAdo error = registra(e);
-        if (aviso && aviso(error)) return;
+        ErrorAdo error = registra(e);
+        if (aviso) {
+            if (aviso(error)) return;
+            error.Avisado = true;
+        }
         fallo = error;
         registrosFallo = e.errores;
         throw error;
+    }
+    // A failure of the recordset's own that ends the reading for good.
+    [[noreturn]] void quedaFallo(long numero, const QString& texto) {
+        ErrorProveedor registro;
+        registro.Number = numero;
+        registro.Description = texto;
+        registro.Source = kOrigenAdo;
+        registrosFallo = {registro};
+        fallo = ErrorAdo(numero, texto, kOrigenAdo);
+        exigeSinFallo();
+        throw *fallo;
     }
 
     // Rows read so far (every row once the statement has none left).
@@ -414,16 +489,63 @@ struct Recordset::Datos {
 
     // One more row from the statement; false when none is left.
     bool leeUna() {
-        if (!quedan()) return false;
-        try {
-            return flujo->siguiente();
-        } catch (const ErrorBackend& e) {
-            fallaLectura(e);
+        for (;;) {
+            if (!quedan()) return false;
+            try {
+                if (!flujo->siguiente()) return false;
+                huella.agrega(filas, filas.size() - 1);
+                return true;
+            } catch (const ErrorBackend& e) {
+                fallaLectura(e);
+            }
+            const long antes = leidas();
+            retoma();
+            if (leidas() > antes) return true;
         }
-        // Run again: every row is read now.
-        const long antes = leidas();
-        releeTodo();
-        return leidas() > antes;
+    }
+    // The query run again after a failure goes on from the row that failed,
+    // only when its first rows are the ones already read, in the same order:
+    // never rows of two runs one after the other. Read as it is walked, so
+    // that a long walk keeps no more rows than before.
+    void retoma() {
+        if (!cnn || !cnn->d_->abierta)
+            quedaFallo(Err::ConexionCerrada,
+                       QStringLiteral("La conexión del recordset está cerrada o ya no existe."));
+        Connection::Datos& c = *cnn->d_;
+        for (;;) {
+            Resultado r;
+            datos::Filas nuevas;
+            Huella otra;
+            size_t i = 0;
+            try {
+                r = c.backend->ejecutaFlujo(fuente, cnn->CommandTimeout);
+                nuevas = std::move(r.filas);
+                if (r.resto) r.resto->destino(&nuevas);
+                while (r.columnas.size() == campos.size() && otra.filas() < huella.filas()) {
+                    if (i == nuevas.size()) {
+                        nuevas.vacia();
+                        i = 0;
+                        if (!r.resto || !r.resto->siguiente()) break;
+                    }
+                    otra.agrega(nuevas, i++);
+                }
+            } catch (const ErrorBackend& e) {
+                fallaLectura(e);
+                continue;
+            }
+            if (r.columnas.size() != campos.size() || !(otra == huella))
+                quedaFallo(Err::FilasCambiadas,
+                           QStringLiteral("Las filas de la consulta cambiaron mientras se leían: al ejecutarla "
+                                          "de nuevo no vinieron las mismas filas en el mismo orden. Vuelva a "
+                                          "abrir la consulta."));
+            for (; i < nuevas.size(); ++i) {
+                filas.copiaFila(nuevas, i);
+                huella.agrega(filas, filas.size() - 1);
+            }
+            flujo = std::move(r.resto);
+            if (flujo) flujo->destino(&filas);
+            return;
+        }
     }
     void leeResto() {
         while (leeUna()) {}
@@ -527,7 +649,11 @@ void Recordset::Open(const QString& sql, Connection& cnn, int cursorType, int lo
     d.filas = std::move(r.filas);
     d.base = 0;
     d.flujo = std::move(r.resto);
-    if (d.flujo) d.flujo->destino(&d.filas);
+    d.huella = {};
+    if (d.flujo) {
+        d.flujo->destino(&d.filas);
+        for (size_t i = 0; i < d.filas.size(); ++i) d.huella.agrega(d.filas, i);
+    }
     d.olvidaActual();
     d.pos = d.filas.empty() ? -1 : 0;
     d.abierto = true;

@@ -78,6 +78,9 @@ constexpr long NoActualizable = 3251;         // the recordset does not allow ch
 constexpr long FilaNoEncontrada = -2147217864; // the row to update is no longer there
 constexpr long ValorNoValido = -2147217887;   // a value that the column cannot take
 constexpr long SinTransaccion = -2147168242;  // commit/rollback without a transaction
+// A query run again after a failure gave other rows than the ones already
+// read (the provider's number for rows changed since they were read).
+constexpr long FilasCambiadas = -2147217864;
 }
 
 // One record of the connection's error list.
@@ -111,6 +114,9 @@ public:
     long Number;
     QString Description;
     QString Source;
+    // The operator was already shown this failure (the recordset's notice,
+    // see Recordset::AvisoDeFalla): whoever meets it again shows no box.
+    bool Avisado = false;
 private:
     std::string texto_;
 };
@@ -217,8 +223,12 @@ public:
     // A query that fails while its rows are read after Open is never a
     // shorter result: the failure is thrown, and again by every later read
     // (count, move, field, hand-over) until Close. `aviso` (cleared by Open
-    // and Close) hears of it first; true runs the query again and the walk
-    // goes on with all its rows read.
+    // and Close) hears of it first; true runs the query again, and the walk
+    // goes on from the row that failed only when the rows already read come
+    // back the same and in the same order. Otherwise (FilasCambiadas), or
+    // when the connection is closed or gone (ConexionCerrada), that is the
+    // failure kept. A failure the notice heard and let through is thrown
+    // marked Avisado.
     void AvisoDeFalla(std::function<bool(const ErrorAdo&)> aviso);
 
 private:
