@@ -414,6 +414,19 @@ QVariant Filas::valor(size_t f, int columna) const {
     return pos == kNinguna ? QVariant() : variante(pos);
 }
 
+std::string_view Filas::bytesFila(size_t f, bool* conApartes) const {
+    if (conApartes) *conApartes = false;
+    if (f >= size()) return {};
+    const size_t desde = inicio(f);
+    size_t pos = desde;
+    const std::uint64_t n = leeLargo(pos);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        if (conApartes && Tipo(bytes_[pos]) == Tipo::Otro) *conApartes = true;
+        pos = saltaCelda(pos);
+    }
+    return {bytes_.data() + desde, pos - desde};
+}
+
 Filas::Celda Filas::celda(size_t f, int columna) const {
     const size_t pos = buscaCelda(f, columna);
     return pos == kNinguna ? Celda() : leeCelda(pos);

@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 namespace datos {
@@ -87,6 +88,11 @@ public:
     int celdas(size_t fila) const;                 // values in the row
     QVariant valor(size_t fila, int columna) const;  // Null beyond the row's end
     Celda celda(size_t fila, int columna) const;
+    // The bytes row `f` is stored as (its count of values, then the values),
+    // for comparing whole rows without reading each value; empty beyond the
+    // rows. `conApartes` tells whether a value of the row is kept apart
+    // (kind Otro), of which the bytes hold only where it is kept.
+    std::string_view bytesFila(size_t f, bool* conApartes = nullptr) const;
     std::vector<QVariant> fila(size_t f) const;
     // The row's values into `destino` (resized to the row), reusing its storage.
     void leeFila(size_t f, std::vector<QVariant>& destino) const;

@@ -97,6 +97,16 @@ QString tablaDeSelect(const QString& sql) {
 class Huella {
 public:
     void agrega(const datos::Filas& filas, size_t f) {
+        ++filas_;
+        // A row whose values are all stored in place is taken whole, as its
+        // bytes; one with a value kept apart, value by value.
+        bool conApartes = false;
+        const std::string_view b = filas.bytesFila(f, &conApartes);
+        if (!conApartes) {
+            h_ = qHashBits(b.data(), b.size(), size_t(h_));
+            mezcla(b.size());
+            return;
+        }
         const int n = filas.celdas(f);
         mezcla(n);
         for (int c = 0; c < n; ++c) {
@@ -127,7 +137,6 @@ public:
             }
             }
         }
-        ++filas_;
     }
     long filas() const { return filas_; }
     bool operator==(const Huella&) const = default;
