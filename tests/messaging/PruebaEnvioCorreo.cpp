@@ -764,7 +764,7 @@ TEST_F(EnvioCorreo, FaltanDatosNombraLosAjustes) {
         ASSERT_EQ(entorno.dialogos.mostrados.size(), 1u) << c.nombre << " " << todoLoMostrado().toStdString();
         EXPECT_EQ(entorno.dialogos.mostrados[0].texto,
                   QStringLiteral("Faltan Datos. Verifique su Configuracion\r\nAjustes sin valor: ") + c.faltan)
-            << c.nombre;
+            << c.nombre << "\n" << entorno.dialogos.mostrados[0].texto.toStdString();
         EXPECT_EQ(entorno.dialogos.mostrados[0].titulo, QStringLiteral("Error al enviar correo"));
         EXPECT_TRUE(registro().empty()) << c.nombre;
         EXPECT_TRUE(v.isVisible() && v.cmdSend->isEnabled()) << c.nombre;
