@@ -622,7 +622,10 @@ TEST_F(EnvioCorreo, EsperaDelFinDelCorreo) {
             continue;
         }
         EXPECT_FALSE(v.seEnvio) << c.nombre;
-        ASSERT_FALSE(entorno.dialogos.mostrados.empty()) << c.nombre;
+        if (entorno.dialogos.mostrados.empty()) {
+            ADD_FAILURE() << c.nombre << ": nothing was shown";
+            continue;
+        }
         const auto& aviso = entorno.dialogos.mostrados[0];
         EXPECT_EQ(aviso.titulo, QStringLiteral(" Envío sin confirmar ")) << c.nombre;
         EXPECT_TRUE(aviso.texto.contains(QString::fromUtf8(c.causa)) &&
