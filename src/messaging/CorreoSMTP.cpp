@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QUuid>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <curl/curl.h>
 #include <functional>
@@ -259,16 +260,14 @@ struct Transferencia {
     enum class Corte { Ninguno, SinProgreso, Cancelado } corte = Corte::Ninguno;
     // The whole message went to libcurl: the end of the data follows, and
     // from then on only the server's reply tells whether it took the mail.
-    std::atomic<bool> finDeDatos{false};
-    std::atomic<bool>* avisaFinDeDatos = nullptr;  // the caller's
+    bool finDeDatos = false;
+    const std::function<void()>* alSalir = nullptr;  // the caller's, told of finDeDatos
+    bool hablo = false;                // the server has replied at least once
+    long errnoSistema = 0;             // the system's error of a failed connection
     QByteArray respuestaFinal;         // the server's reply to the end of the data
     bool ofreceStartTLS = false;       // the server's EHLO reply offered STARTTLS
     QByteArray metodosAuth;            // the login methods it offered
 };
-
-// The mail standard gives the server up to ten minutes to answer the end
-// of the data.
-constexpr auto kEsperaRespuestaFinal = std::chrono::minutes(10);
 
 size_t leeDatos(char* destino, size_t tam, size_t n, void* usuario) {
     auto* t = static_cast<Transferencia*>(usuario);
@@ -279,9 +278,9 @@ size_t leeDatos(char* destino, size_t tam, size_t n, void* usuario) {
     t->ultimoAvance = Reloj::now();
     // libcurl asks for no more than the size it was given: the last bytes
     // handed over are the end.
-    if (t->posicion >= t->datos->size()) {
+    if (t->posicion >= t->datos->size() && !t->finDeDatos) {
         t->finDeDatos = true;
-        if (t->avisaFinDeDatos) *t->avisaFinDeDatos = true;
+        if (t->alSalir && *t->alSalir) (*t->alSalir)();
     }
     return k;
 }
@@ -292,6 +291,7 @@ size_t leeDatos(char* destino, size_t tam, size_t n, void* usuario) {
 size_t recibeRespuesta(char* datos, size_t tam, size_t n, void* usuario) {
     auto* t = static_cast<Transferencia*>(usuario);
     t->ultimoAvance = Reloj::now();
+    t->hablo = true;
     const QByteArray linea = QByteArray(datos, qsizetype(tam * n)).trimmed();
     const bool codigo = linea.size() >= 3 && isdigit(uchar(linea[0])) && isdigit(uchar(linea[1])) &&
                         isdigit(uchar(linea[2]));
@@ -321,15 +321,14 @@ int avance(void* usuario, curl_off_t, curl_off_t bajado, curl_off_t, curl_off_t 
         t->ultimoAvance = ahora;
     }
     if (t->corte == Transferencia::Corte::Ninguno) {
-        // Once the end of the data is out, neither a cancel nor the stall
-        // limit ends the wait for its reply: cutting it would leave a mail
-        // the server may have taken reported as unsent.
-        const bool esperaFinal = t->finDeDatos && t->respuestaFinal.isEmpty();
-        const bool cancela = t->abandonar.load() || (!esperaFinal && t->cancelar && t->cancelar->load());
-        const Reloj::duration limite = esperaFinal ? std::max(t->limite, Reloj::duration(kEsperaRespuestaFinal))
-                                                   : t->limite;
+        // A cancel and the stall limit end the send at any moment, the wait
+        // for the reply to the end of the data included (the failure then
+        // says the server may have the mail). Until the server's first
+        // reply the connection's own limit runs instead, so that a server
+        // that never speaks is told as one that did not answer in time.
+        const bool cancela = t->abandonar.load() || (t->cancelar && t->cancelar->load());
         if (cancela) t->corte = Transferencia::Corte::Cancelado;
-        else if (ahora - t->ultimoAvance >= limite) t->corte = Transferencia::Corte::SinProgreso;
+        else if (t->hablo && ahora - t->ultimoAvance >= t->limite) t->corte = Transferencia::Corte::SinProgreso;
     }
     return t->corte == Transferencia::Corte::Ninguno ? 0 : 1;
 }
@@ -384,7 +383,9 @@ Falla urlDelServidor(const Servidor& servidor, int puerto, QByteArray& url) {
     char* textoUrl = nullptr;
     if (ru == CURLUE_OK) ru = curl_url_get(u, CURLUPART_URL, &textoUrl, 0);
     curl_url_cleanup(u);
-    if (ru != CURLUE_OK) return {ErrorConexion, QString::fromUtf8(curl_url_strerror(ru))};
+    if (ru != CURLUE_OK)
+        return {ErrorConexion, mensajes::Texto(mensajes::Falla::ServidorNoEncontrado, servidor.host),
+                mensajes::Falla::ServidorNoEncontrado};
     url = QByteArray(textoUrl);
     curl_free(textoUrl);
     return {};
@@ -404,11 +405,11 @@ void preparaTransferencia(CURL* easy, const Conexion& c, const Sobre& sobre, Tra
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, recibeRespuesta);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, descarta);
+    // libcurl counts the greeting, EHLO, STARTTLS and the login as the
+    // connection: this limit ends a server that never speaks.
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, std::min(c.esperaConexion, limite));
-    // The stall check below ends a silent server first; this is only a
-    // backstop, past the longest wait (the one for the end of the data).
-    const long esperaFinal = long(std::chrono::seconds(kEsperaRespuestaFinal).count());
-    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(limite, esperaFinal) + 10);
+    // The stall check ends a silent server first; this is only a backstop.
+    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, limite + 10);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, avance);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
@@ -442,22 +443,29 @@ Falla fallaDelEnvio(CURLcode rc, const Transferencia& t, const Conexion& c, int 
     const QString donde = mensajes::ServidorPuerto(c.servidor.host, puerto);
     // A mail the server accepted stays sent, whatever happened at QUIT.
     if (t.respuestaFinal.startsWith('2')) return {};
-    // The end of the data went out and no reply came: the server may hold
-    // the mail, so it is never called unsent.
+    // The whole mail went out and no reply to its end came (whoever ended
+    // the wait): the server may hold the mail, so it is never called unsent.
     if (rc != CURLE_OK && t.finDeDatos && t.respuestaFinal.isEmpty()) {
-        Falla f{ErrorSMTPOtro,
-                QStringLiteral("El servidor de correo %1 no respondió al fin del correo: el servidor pudo haberlo "
-                               "recibido. Verifique con el destinatario antes de enviarlo de nuevo.")
-                    .arg(donde)};
+        const QString sinConfirmar = QStringLiteral(": el servidor pudo haberlo recibido. Verifique con el "
+                                                    "destinatario antes de enviarlo de nuevo.");
+        QString causa = QStringLiteral("El servidor de correo %1 no respondió al fin del correo").arg(donde);
+        if (t.corte == Transferencia::Corte::Cancelado)
+            causa = QStringLiteral("El operador dejó de esperar la respuesta del servidor de correo %1 al fin del "
+                                   "correo")
+                        .arg(donde);
+        else if (t.corte == Transferencia::Corte::SinProgreso)
+            causa += QStringLiteral(" en %1 segundos").arg(limite);
+        Falla f{ErrorSMTPOtro, causa + sinConfirmar};
         f.incierto = true;
         return f;
     }
     if (rc != CURLE_OK && t.corte == Transferencia::Corte::Cancelado)
         return {ErrorSMTPOtro, QStringLiteral("Envío cancelado por el operador.")};
     if (rc != CURLE_OK && t.corte == Transferencia::Corte::SinProgreso)
-        return {ErrorSMTPOtro, QStringLiteral("El envío no avanzó durante %1 segundos: el servidor de correo no "
+        return {ErrorSMTPOtro, QStringLiteral("El envío no avanzó durante %1 segundos: el servidor de correo %2 no "
                                               "responde. Se canceló el envío.")
-                                   .arg(limite)};
+                                   .arg(limite)
+                                   .arg(donde)};
     // The operator reads what failed and where, in the table's words; a
     // refusal of the server is its own reply.
     const mensajes::Falla tipo = mensajes::DesdeCurl(rc);
@@ -482,8 +490,13 @@ Falla fallaDelEnvio(CURLcode rc, const Transferencia& t, const Conexion& c, int 
                                        .arg(donde, cuando)};
         }
         break;
-    case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
+        // No route to any network: the one case of no connection at all.
+        if (t.errnoSistema == ENETUNREACH || t.errnoSistema == ENETDOWN)
+            return {ErrorConexion,
+                    QStringLiteral("No hay conexión a la red: no se pudo llegar al servidor de correo %1.").arg(donde)};
+        [[fallthrough]];
+    case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_OPERATION_TIMEDOUT:
         return {ErrorConexion, mensajes::Texto(tipo, donde), tipo};
     case CURLE_USE_SSL_FAILED:
@@ -526,7 +539,7 @@ Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, c
     t.datos = &datos;
     t.limite = std::chrono::seconds(limite);
     t.cancelar = c.cancelar;
-    t.avisaFinDeDatos = c.datosEnviados;
+    t.alSalir = &c.alSalirElCorreo;
     sobre.desde = '<' + de.trimmed().toUtf8() + '>';
     for (const QString& p : para)
         sobre.destinos = curl_slist_append(sobre.destinos, ('<' + p.toUtf8() + '>').constData());
@@ -543,6 +556,7 @@ Falla EnviaSMTP(const Conexion& c, const QString& de, const QStringList& para, c
     enOtroHilo(
         [&] {
             rc = curl_easy_perform(easy);
+            curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &t.errnoSistema);
             curl_easy_cleanup(easy);
         },
         t.abandonar);

@@ -7,7 +7,8 @@
 // EnviaSMTP hands it to the server. Failures come back as the sending
 // window's failure numbers:
 //   0x80040211  the server refused the login
-//   0x80040213  host not found, no connection, time-out
+//   0x80040213  host not found, no connection, time-out (the kind in
+//               Falla::tipo; Otra only when the network itself is down)
 //   0x8004020D  no host, no user or no sender
 //   3749        the port is not a whole number from 1 to 65535
 //   anything else: the server's reply, else the operator's text of a
@@ -20,13 +21,17 @@
 // TLS (STARTTLS or implicit) unless plain authentication is allowed for the
 // account's own server (Conexion::claveSinTLS).
 //
-// A send that moves no byte for Conexion::esperaSinProgreso seconds (a
-// server that stops reading the data, or never answers a command) fails
-// with a message, and so does a send cancelled through Conexion::cancelar.
-// Once the end of the data is sent the outcome is the server's reply to
-// it: neither limit nor cancel cuts that wait (up to ten minutes, the mail
-// standard's), and when the reply never comes the failure says the server
-// may have taken the mail (Falla::incierto).
+// Until the server's first reply the connection's own limit runs
+// (Conexion::esperaConexion, never past the no-progress limit): a server
+// that takes the connection and never speaks is told as a server that did
+// not answer in time, naming it. From then on a send that moves no byte for
+// Conexion::esperaSinProgreso seconds (a server that stops reading the
+// data, or never answers a command) fails with a message, and so does a
+// send cancelled through Conexion::cancelar. Once the whole mail has been
+// handed to the connection the server may take it, whether or not it has
+// read it yet: a cancel or the limit then still ends the wait for its
+// reply, but the failure says the server may have taken the mail
+// (Falla::incierto), never that it was not sent.
 
 #include "platform/MensajesFallas.h"
 
@@ -35,6 +40,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 namespace correo {
@@ -88,8 +94,9 @@ struct Falla {
     long numero = 0;
     QString texto;
     mensajes::Falla tipo = mensajes::Falla::Otra;   // what failed, when the library said
-    // The whole mail went out and the server's reply to its end never came:
-    // the server may have taken it.
+    // The whole mail went out and the server's reply to its end never came
+    // (it did not answer, the connection dropped, or the operator or the
+    // no-progress limit ended the wait): the server may have taken it.
     bool incierto = false;
 };
 
@@ -120,9 +127,9 @@ struct Conexion {
     long esperaSinProgreso = EsperaSinProgreso;   // seconds without a byte moving
     // Set (from any thread) to cancel the send in progress.
     const std::atomic<bool>* cancelar = nullptr;
-    // Set by the transfer once the whole mail went out (the wait for the
-    // server's reply to its end is not cancelled).
-    std::atomic<bool>* datosEnviados = nullptr;
+    // Called on the transfer's thread once the whole mail has been handed
+    // to the connection (from then on the outcome may be unconfirmed).
+    std::function<void()> alSalirElCorreo;
 };
 
 // Sends the built message from `de` to every address of `para`. Returns an

@@ -328,20 +328,22 @@ private:
     // leaving; the other controls wait, disabled.
     bool enviando_ = false;
     std::atomic<bool> cancelaEnvio_{false};
-    // Set by the transfer once the whole mail went out: then only the
-    // server's reply ends the send, and a cancel is told so.
-    std::atomic<bool> correoSalio_{false};
     void pideCancelar();
     // The last send ended without the server's reply to the mail's end.
     bool envioIncierto_ = false;
     // The account in use is the system's own (no user name was found).
     bool cuentaAutomatica_ = false;
+    // The type and server the user's own account had before the system's
+    // took its place (to name what each way lacks).
+    QString tipoPropio_;
+    correo::Servidor servidorPropio_;
     // Host, port and protection of the loaded account.
     correo::Servidor servidorCuenta() const;
     // The sender address of the mail: the account's, else the "De" box.
     QString direccionRemitente();
-    // The settings whose blank values leave the mail without a user, a
-    // server or a sender, by their keys (empty when none is missing).
+    // The settings whose blank values leave the mail without a user or a
+    // server, by their keys (empty when none is missing); without a user,
+    // those of the user's own account and those of the system's.
     QStringList ajustesFaltantes();
     void marcaEnvio(bool enCurso);
     // Sends the boxes to the address in "Para"; false when the operator

@@ -116,8 +116,10 @@ QString preparaPagina(const QString& ruta, std::vector<correo::ParteRelacionada>
     return salida + html.mid(desde);
 }
 
-// The failure's message box, by its number. A server that does not answer
-// at all is named, with what to check: the network itself is up.
+// The failure's message box, by its number. A connection failure with a
+// known cause (a server that refuses, never answers or is not found) has no
+// box of its own: the error dialog that follows names the server and the
+// cause, once. "No hay conexión" is said only when there is no network.
 void avisaFalla(const ErrorSistema& e, mensajes::Falla tipo, bool incierto) {
     QString texto = e.Description;
     QString titulo = incierto ? QStringLiteral(" Envío sin confirmar ") : QStringLiteral(" No se envió el correo. ");
@@ -127,8 +129,8 @@ void avisaFalla(const ErrorSistema& e, mensajes::Falla tipo, bool incierto) {
         titulo = QStringLiteral("Aviso al Operador");
         break;
     case correo::ErrorConexion:
-        texto = tipo == mensajes::Falla::ServidorNoResponde ? e.Description + QStringLiteral(" Proceso cancelado.")
-                                                             : QStringLiteral(" No hay conexión a internet. Proceso cancelado.");
+        if (tipo != mensajes::Falla::Otra) return;
+        texto = QStringLiteral(" No hay conexión a internet. Proceso cancelado.");
         titulo = QStringLiteral("Error al enviar correo");
         break;
     case correo::ErrorFaltanDatos:
@@ -224,6 +226,8 @@ void FrmEnviar::CargaCuenta() {
 
     // No user name anywhere: the system's own account, kept in the settings.
     cuentaAutomatica_ = UsuarioCuenta.trimmed().isEmpty();
+    servidorPropio_ = servidorCuenta();
+    tipoPropio_ = TipoCuenta;
     if (cuentaAutomatica_) {
         UsuarioCuenta = ajuste(QStringLiteral("EMAIL_AUTOMATICO_DIRECCION"));
         TipoCuenta = QStringLiteral("Otro");
@@ -336,34 +340,42 @@ QString FrmEnviar::direccionRemitente() {
     return DireccionDe.isEmpty() ? UsuarioCuenta : DireccionDe;
 }
 
-QStringList FrmEnviar::ajustesFaltantes() {
-    QStringList r;
-    if (UsuarioCuenta.trimmed().isEmpty()) r << QStringLiteral("email_usuario (o EMAIL_AUTOMATICO_DIRECCION)");
-    if (servidorCuenta().host.trimmed().isEmpty()) {
-        const auto es = [this](const char* t) {
-            return TipoCuenta.trimmed().compare(QLatin1String(t), Qt::CaseInsensitive) == 0;
-        };
-        if (cuentaAutomatica_) r << QStringLiteral("EMAIL_AUTOMATICO_SERVIDOR");
-        else if (es("Otro")) r << QStringLiteral("eMail_OtroServer");
-        else if (es("Hotmail")) r << QStringLiteral("EMAIL_HOST_HOTMAIL");
-        else if (es("Gmail")) r << QStringLiteral("EMAIL_HOST_GMAIL");
-        else r << QStringLiteral("email_server (Otro, Gmail o Hotmail)");
-    }
-    if (direccionRemitente().trimmed().isEmpty()) r << QStringLiteral("eMail_De");
-    return r;
+namespace {
+
+// The settings a user's account of type `tipo` lacks for its server.
+QStringList faltaServidorPropio(const QString& tipo) {
+    const auto es = [&tipo](const char* t) { return tipo.trimmed().compare(QLatin1String(t), Qt::CaseInsensitive) == 0; };
+    if (es("Otro")) return {QStringLiteral("eMail_OtroServer")};
+    if (es("Hotmail")) return {QStringLiteral("EMAIL_HOST_HOTMAIL")};
+    if (es("Gmail")) return {QStringLiteral("EMAIL_HOST_GMAIL")};
+    return {QStringLiteral("email_server (Otro, Gmail o Hotmail)"), QStringLiteral("eMail_OtroServer (con Otro)")};
 }
 
-void FrmEnviar::pideCancelar() {
-    cancelaEnvio_ = true;
-    if (correoSalio_ && lstStatus->count() < 2)
-        lstStatus->addItem(QStringLiteral("El correo ya salió: se espera la respuesta del servidor, que dice si lo "
-                                          "recibió (hasta 10 minutos)."));
+} // namespace
+
+QStringList FrmEnviar::ajustesFaltantes() {
+    // The sender never lacks once there is a user: it is the account's
+    // address, else its user name ("De" serves only an account without
+    // one, which cannot send), so it is not asked for.
+    if (UsuarioCuenta.trimmed().isEmpty()) {
+        // Neither account has a user: both ways, each with what it lacks.
+        QStringList propia{QStringLiteral("email_usuario")};
+        if (servidorPropio_.host.trimmed().isEmpty()) propia += faltaServidorPropio(tipoPropio_);
+        QStringList automatica{QStringLiteral("EMAIL_AUTOMATICO_DIRECCION")};
+        if (ServidorOtro.trimmed().isEmpty()) automatica << QStringLiteral("EMAIL_AUTOMATICO_SERVIDOR");
+        return {QStringLiteral("para la cuenta del usuario ") + propia.join(QStringLiteral(", ")) +
+                QStringLiteral("; o, para la cuenta automática, ") + automatica.join(QStringLiteral(", "))};
+    }
+    if (!servidorCuenta().host.trimmed().isEmpty()) return {};
+    if (cuentaAutomatica_) return {QStringLiteral("EMAIL_AUTOMATICO_SERVIDOR")};
+    return faltaServidorPropio(TipoCuenta);
 }
+
+void FrmEnviar::pideCancelar() { cancelaEnvio_ = true; }
 
 void FrmEnviar::marcaEnvio(bool enCurso) {
     enviando_ = enCurso;
     cancelaEnvio_ = false;
-    correoSalio_ = false;
     for (QWidget* w : std::initializer_list<QWidget*>{Frame1, Frame3, frameWhatsapp, txtfields_[0], txtfields_[1],
                                                       CmdConsultar})
         w->setEnabled(!enCurso);
@@ -433,7 +445,14 @@ bool FrmEnviar::EnviaUnaDireccion() {
             // Nothing goes out unless the whole message was built.
             if (!armado) return true;
             correo::Conexion c = conexionCuenta(servidor, UsuarioCuenta, PasswordCuenta, &cancelaEnvio_);
-            c.datosEnviados = &correoSalio_;
+            // Told from the transfer's thread; the status list is written on this one.
+            c.alSalirElCorreo = [this] {
+                QMetaObject::invokeMethod(this, [this] {
+                    if (enviando_)
+                        lstStatus->addItem(QStringLiteral("El correo salió: se espera la confirmación del servidor. "
+                                                          "[ESC] deja de esperar (el envío queda sin confirmar)."));
+                }, Qt::QueuedConnection);
+            };
             marcaEnvio(true);
             const correo::Falla f = correo::EnviaSMTP(c, m.direccionDe, m.para, datos);
             marcaEnvio(false);

@@ -22,29 +22,33 @@
 
 // Runs `accion` on a window as soon as `ventana` gives one that is visible,
 // while the object lives; a window the action leaves open is closed a few
-// seconds later (through `cierra`), so that no test ever hangs.
+// seconds after the action returns (through `cierra`), so that no test ever
+// hangs. The closing belongs to this object: it never reaches a later
+// showing of the same window (a shared window shown again by the next case).
 class AlMostrar {
 public:
     AlMostrar(std::function<QWidget*()> ventana, std::function<void()> accion, std::function<void()> cierra)
         : ventana_(std::move(ventana)), accion_(std::move(accion)), cierra_(std::move(cierra)) {
+        cierre_.setSingleShot(true);
+        cierre_.setInterval(5000);
+        QObject::connect(&cierre_, &QTimer::timeout, [this] {
+            if (QWidget* v = ventana_(); v && v->isVisible()) cierra_();
+        });
         espera_.setInterval(5);
         QObject::connect(&espera_, &QTimer::timeout, [this] {
             QWidget* v = ventana_();
             if (!v || !v->isVisible()) return;
             espera_.stop();
             mostrada_ = true;
-            QPointer<QWidget> p(v);
-            QTimer::singleShot(5000, v, [p, cierra = cierra_] {
-                if (p && p->isVisible()) cierra();
-            });
             accion_();
+            cierre_.start();
         });
         espera_.start();
     }
     bool mostrada() const { return mostrada_; }
 
 private:
-    QTimer espera_;
+    QTimer espera_, cierre_;
     std::function<QWidget*()> ventana_;
     std::function<void()> accion_, cierra_;
     bool mostrada_ = false;

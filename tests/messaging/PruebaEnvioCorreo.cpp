@@ -224,11 +224,6 @@ TEST_F(EnvioCorreo, SeleccionMultipleTresCorreos) {
 TEST_F(EnvioCorreo, FallasYRespuestas) {
     ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--rechazar"), QStringLiteral("nadie@x.com")});
     ASSERT_TRUE(s.listo()) << s.error.toStdString();
-    QTcpServer libre;
-    ASSERT_TRUE(libre.listen(QHostAddress::LocalHost));
-    const int cerrado = libre.serverPort();
-    libre.close();
-
     struct Caso {
         const char* nombre;
         QString clave, para, puerto;
@@ -238,13 +233,9 @@ TEST_F(EnvioCorreo, FallasYRespuestas) {
         bool enviado;
     };
     const QString mala = QStringLiteral("clave;Equivocada");
-    // A closed port: the server that does not answer is named, in Spanish.
-    const QString noResponde = QStringLiteral("No responde el servidor 127.0.0.1:%1: verifique el nombre del "
-                                              "servidor, el puerto y que el servicio esté en marcha.").arg(cerrado);
     const std::vector<Caso> casos = {
         {"contraseña errónea, Ignorar", mala, "a@x.com", {}, {1, 5, 1}, "La dirección de correo y/o la contraseña\r\nno son correctas.", " No se envió el correo ", 1, false},
         {"destinatario rechazado, Ignorar", ServidorSMTP::clave, "nadie@x.com", {}, {1, 5, 1}, "550", " No se envió el correo. ", 1, false},
-        {"puerto cerrado, Ignorar", ServidorSMTP::clave, "a@x.com", QString::number(cerrado), {1, 5, 1}, noResponde + " Proceso cancelado.", "Error al enviar correo", 1, false},
         {"puerto inválido, Ignorar", ServidorSMTP::clave, "a@x.com", "70000", {1, 5, 1}, "Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta", "Aviso al Operador", 1, false},
         {"rechazado, Abortar", ServidorSMTP::clave, "nadie@x.com", {}, {1, 3}, "550", " No se envió el correo. ", 0, false},
         {"rechazado, Reintentar e Ignorar", ServidorSMTP::clave, "nadie@x.com", {}, {1, 4, 1, 5, 1}, "550", " No se envió el correo. ", 1, false},
@@ -264,10 +255,6 @@ TEST_F(EnvioCorreo, FallasYRespuestas) {
         EXPECT_EQ(aviso.titulo, c.titulo) << c.nombre;
         EXPECT_EQ(aviso.estilo & 0xF0, Estilo::Critical) << c.nombre;
         EXPECT_TRUE(entorno.dialogos.mostrados[1].texto.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error ("))) << c.nombre;
-        if (c.puerto == QString::number(cerrado)) {
-            EXPECT_EQ(entorno.dialogos.mostrados[1].texto,
-                      QStringLiteral("Ha ocurrido el Siguiente Error (-2147220973) ") + noResponde);
-        }
         const auto r = registro();
         ASSERT_EQ(int(r.size()), c.filas) << c.nombre;
         if (c.filas) {
@@ -282,6 +269,60 @@ TEST_F(EnvioCorreo, FallasYRespuestas) {
         EXPECT_TRUE(entorno.dialogos.respuestas.empty()) << c.nombre;
     }
     EXPECT_EQ(s.cantidad(), 0);
+}
+
+// A server that cannot be reached is told once, in the error dialog that
+// offers the choice, naming the server, its port and the cause: a server
+// that takes the connection and never speaks did not answer in time, a
+// closed port does not answer; neither is "no connection". Ignore then
+// gives the not-sent outcome and the log row.
+TEST_F(EnvioCorreo, FallaDeConexionUnSoloAviso) {
+    ServidorSMTP mudo(QStringLiteral("plano"), {QStringLiteral("--mudo")});
+    ASSERT_TRUE(mudo.listo()) << mudo.error.toStdString();
+    QTcpServer libre;
+    ASSERT_TRUE(libre.listen(QHostAddress::LocalHost));
+    const int cerrado = libre.serverPort();
+    libre.close();
+    const QString tarde = QStringLiteral("El servidor 127.0.0.1:%1 no respondió a tiempo: verifique la conexión a "
+                                         "la red y vuelva a intentarlo.").arg(mudo.puerto);
+    const QString noResponde = QStringLiteral("No responde el servidor 127.0.0.1:%1: verifique el nombre del "
+                                              "servidor, el puerto y que el servicio esté en marcha.").arg(cerrado);
+    struct Caso {
+        const char* nombre;
+        int puerto;
+        std::deque<int> respuestas;   // the error dialog[, the not-sent box]
+        QString causa;
+    };
+    const std::vector<Caso> casos = {
+        {"servidor mudo, Abortar", mudo.puerto, {3}, tarde},
+        {"servidor mudo, Ignorar", mudo.puerto, {5, 1}, tarde},
+        {"puerto cerrado, Abortar", cerrado, {3}, noResponde},
+        {"puerto cerrado, Ignorar", cerrado, {5, 1}, noResponde},
+    };
+    for (const Caso& c : casos) {
+        nuevoCaso(mudo);
+        ajustes[QStringLiteral("EMAIL_PUERTO")] = QString::number(c.puerto);
+        // The connection's limit follows the no-progress one (30 s at most).
+        ajustes[QStringLiteral("EMAIL_ESPERA_SIN_PROGRESO")] = QStringLiteral("2");
+        FrmEnviar& v = ventana(QStringLiteral("a@x.com"));
+        entorno.dialogos.respuestas = c.respuestas;
+        f2(v);
+        const auto& mostrados = entorno.dialogos.mostrados;
+        ASSERT_EQ(mostrados.size(), c.respuestas.size()) << c.nombre << "\n" << todoLoMostrado().toStdString();
+        EXPECT_EQ(mostrados[0].texto, QStringLiteral("Ha ocurrido el Siguiente Error (-2147220973) ") + c.causa)
+            << c.nombre;
+        if (mostrados.size() > 1) {
+            EXPECT_EQ(mostrados[1].texto, c.causa) << c.nombre;
+            EXPECT_EQ(mostrados[1].titulo, QStringLiteral(" Error al enviar el amil ")) << c.nombre;
+        }
+        EXPECT_FALSE(todoLoMostrado().contains(QStringLiteral("No hay conexión"))) << c.nombre;
+        const auto r = registro();
+        ASSERT_EQ(r.size(), mostrados.size() - 1) << c.nombre;
+        if (!r.empty()) {
+            EXPECT_EQ(r[0][1], c.causa) << c.nombre;
+        }
+        EXPECT_TRUE(v.isVisible() && v.cmdSend->isEnabled()) << c.nombre;
+    }
 }
 
 // Header fields with a line break or NUL and a missing attachment are
@@ -420,8 +461,9 @@ TEST_F(EnvioCorreo, ClaveSoloBajoTLS) {
 
 // A server that stops reading after DATA's 354, or never answers the end of
 // the data, does not hold the send: with no progress for the time of the
-// setting it fails, is told and logged. A mail the server took stays sent
-// when only QUIT goes unanswered.
+// setting it fails, is told and logged (after the end of the data, as a
+// mail the server may have). A mail the server took stays sent when only
+// QUIT goes unanswered.
 TEST_F(EnvioCorreo, ServidorDetenidoCortaElEnvio) {
     // More than the sockets hold, so that the send itself stalls.
     escribe(QStringLiteral("grande.bin"), QByteArray(12 * 1024 * 1024, 'x'));
@@ -431,10 +473,9 @@ TEST_F(EnvioCorreo, ServidorDetenidoCortaElEnvio) {
         bool enviado;
         const char* texto;   // of the failure
     };
-    // Once the end of the data is out the send waits for its reply, past
-    // the limit: the server's own refusal is what the operator reads.
     for (const Caso& c : {Caso{"datos", true, false, "no avanzó durante 2 segundos"},
-                          Caso{"punto", false, false, "451 4.3.0 Demasiado tarde"},
+                          Caso{"punto", false, false, "no respondió al fin del correo en 2 segundos: el servidor pudo "
+                                                      "haberlo recibido"},
                           Caso{"quit", false, true, ""}}) {
         // The server waits 8 seconds before giving up: well past the 2 of the limit.
         ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--colgar"), QLatin1String(c.modo),
@@ -445,9 +486,8 @@ TEST_F(EnvioCorreo, ServidorDetenidoCortaElEnvio) {
         FrmEnviar& v = ventana(QStringLiteral("a@x.com"), c.grande ? entorno.archivo(QStringLiteral("grande.bin")) : QString());
         entorno.dialogos.respuestas = {1, 5, 1};
         f2(v);
-        // The send ended on its own limit, not because the server gave up,
-        // unless it was waiting for the reply to the end of the data.
-        EXPECT_EQ(s.seRindio(), QLatin1String(c.modo) == QLatin1String("punto")) << c.modo;
+        // The send ended on its own limit, not because the server gave up.
+        EXPECT_FALSE(s.seRindio()) << c.modo;
         const auto r = registro();
         ASSERT_EQ(r.size(), 1u) << c.modo;
         EXPECT_TRUE(v.isVisible()) << c.modo;
@@ -470,8 +510,6 @@ TEST_F(EnvioCorreo, ServidorDetenidoCortaElEnvio) {
 // window stays; the server is still waiting), and F2 meanwhile starts no
 // second send.
 TEST_F(EnvioCorreo, CancelarMientrasSeEnvia) {
-    ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--colgar"), QStringLiteral("datos")});
-    ASSERT_TRUE(s.listo()) << s.error.toStdString();
     // More than the sockets hold, so that the data is still going out.
     escribe(QStringLiteral("grande.bin"), QByteArray(12 * 1024 * 1024, 'x'));
     const std::vector<std::pair<const char*, std::function<void(FrmEnviar&)>>> formas = {
@@ -479,8 +517,12 @@ TEST_F(EnvioCorreo, CancelarMientrasSeEnvia) {
         {"botón Salir", [](FrmEnviar& v) { QTest::mouseClick(v.cmdExit, Qt::LeftButton); }},
         {"cerrar la ventana", [](FrmEnviar& v) { v.close(); }},
     };
-    int correos = 0;
     for (const auto& [nombre, cancela] : formas) {
+        // A server of its own for each form, which gives up on the stalled
+        // data only long after any cancel: what ends the send is the cancel.
+        ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--colgar"), QStringLiteral("datos"),
+                                                 QStringLiteral("--colgar-segundos"), QStringLiteral("300")});
+        ASSERT_TRUE(s.listo()) << s.error.toStdString();
         nuevoCaso(s);
         FrmEnviar& v = ventana(QStringLiteral("a@x.com"), entorno.archivo(QStringLiteral("grande.bin")));
         entorno.dialogos.respuestas = {1, 5, 1};
@@ -489,7 +531,7 @@ TEST_F(EnvioCorreo, CancelarMientrasSeEnvia) {
         // server has stopped reading.
         QTimer mira;
         QObject::connect(&mira, &QTimer::timeout, &v, [&, cancela = cancela] {
-            if (s.recibido().count("DATA\r\n") <= correos) return;
+            if (!s.recibido().contains("DATA\r\n")) return;
             mira.stop();
             QTimer::singleShot(500, &v, [&, cancela] {
                 enCurso = !v.cmdSend->isEnabled();
@@ -499,7 +541,6 @@ TEST_F(EnvioCorreo, CancelarMientrasSeEnvia) {
         });
         mira.start(50);
         f2(v);
-        ++correos;
         EXPECT_TRUE(enCurso) << nombre;
         ASSERT_FALSE(entorno.dialogos.mostrados.empty()) << nombre;
         const QString aviso = entorno.dialogos.mostrados[0].texto;
@@ -509,52 +550,98 @@ TEST_F(EnvioCorreo, CancelarMientrasSeEnvia) {
         EXPECT_EQ(r[0][1], aviso) << nombre;
         EXPECT_TRUE(v.isVisible()) << nombre;
         EXPECT_TRUE(v.cmdSend->isEnabled()) << nombre;
-        EXPECT_EQ(s.recibido().count("MAIL FROM"), correos) << nombre;
+        EXPECT_EQ(s.recibido().count("MAIL FROM"), 1) << nombre;
         EXPECT_FALSE(s.seRindio()) << nombre;
     }
 }
 
-// A server that answers the end of the data late: neither a cancel after
-// the data went out nor the no-progress limit cuts the wait, so the mail
-// is logged as sent, once, and the operator is told why the cancel waits.
-TEST_F(EnvioCorreo, RespuestaFinalTardia) {
+// Once the whole mail is handed to the connection the server may take it,
+// whether it has read it or not: Escape, the close box and the no-progress
+// limit still end the wait for its reply, and the outcome says the server
+// may have it (never that it was cancelled or not sent); Retry asks first.
+// Two peers: one that answers DATA and then reads nothing (the mail, about
+// 100 KB, fits in the sockets), and one that answers the end 6 s late.
+TEST_F(EnvioCorreo, EsperaDelFinDelCorreo) {
+    escribe(QStringLiteral("cien.bin"), QByteArray(75 * 1024, 'x'));   // 100 KB in base64
+    // Gives up 20 s after its 354: a send still waiting then was not ended by the operator or the limit.
+    const QStringList callado = {QStringLiteral("--colgar"), QStringLiteral("datos"), QStringLiteral("--colgar-segundos"),
+                                 QStringLiteral("20")};
+    const QStringList tardio = {QStringLiteral("--demora-punto"), QStringLiteral("6")};
+    const std::function<void(FrmEnviar&)> escape = [](FrmEnviar& v) { QTest::keyClick(&v, Qt::Key_Escape); };
+    const std::function<void(FrmEnviar&)> cierra = [](FrmEnviar& v) { v.close(); };
     struct Caso {
         const char* nombre;
-        bool cancela;
-        QString limite;   // EMAIL_ESPERA_SIN_PROGRESO
+        QStringList servidor;
+        QString limite;                          // EMAIL_ESPERA_SIN_PROGRESO
+        std::function<void(FrmEnviar&)> corta;   // once the status says the mail went out
+        std::deque<int> respuestas;              // failure box, error dialog[, question], outcome box
+        const char* causa;                       // of the unconfirmed outcome ("" when sent)
+        int copias;                              // on the server in the end
     };
-    for (const Caso& c : {Caso{"Escape tras el fin de los datos", true, " "},
-                          Caso{"límite sin avance más corto que la respuesta", false, "2"}}) {
-        ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--demora-punto"), QStringLiteral("6")});
+    const std::vector<Caso> casos = {
+        {"lee nada, Escape", callado, " ", escape, {1, 5, 1}, "dejó de esperar", 0},
+        {"lee nada, cerrar la ventana", callado, " ", cierra, {1, 5, 1}, "dejó de esperar", 0},
+        {"lee nada, límite sin avance", callado, "2", {}, {1, 5, 1}, "no respondió al fin del correo en 2 segundos", 0},
+        {"lee nada, Escape y Reintentar: No", callado, " ", escape, {1, 4, 7, 1}, "dejó de esperar", 0},
+        {"respuesta tardía", tardio, " ", {}, {}, "", 1},
+        {"respuesta tardía, Escape", tardio, " ", escape, {1, 5, 1}, "dejó de esperar", 1},
+        {"respuesta tardía, límite sin avance", tardio, "2", {}, {1, 5, 1}, "en 2 segundos", 1},
+    };
+    for (const Caso& c : casos) {
+        ServidorSMTP s(QStringLiteral("plano"), c.servidor);
         ASSERT_TRUE(s.listo()) << s.error.toStdString();
         nuevoCaso(s);
         ajustes[QStringLiteral("EMAIL_ESPERA_SIN_PROGRESO")] = c.limite;
-        FrmEnviar& v = ventana(QStringLiteral("a@x.com"));
-        entorno.dialogos.respuestas = {1, 5, 1};
-        QStringList estado;
-        // Escape a second after the server has read the end of the data.
+        FrmEnviar& v = ventana(QStringLiteral("a@x.com"), entorno.archivo(QStringLiteral("cien.bin")));
+        entorno.dialogos.respuestas = c.respuestas;
         QTimer mira;
         QObject::connect(&mira, &QTimer::timeout, &v, [&] {
-            if (!s.recibido().contains("\r\n.\r\n")) return;
+            if (v.lstStatus->findItems(QStringLiteral("El correo salió"), Qt::MatchStartsWith).isEmpty()) return;
             mira.stop();
-            QTimer::singleShot(1000, &v, [&] {
-                QTest::keyClick(&v, Qt::Key_Escape);
-                for (int i = 0; i < v.lstStatus->count(); ++i) estado << v.lstStatus->item(i)->text();
-            });
+            c.corta(v);
         });
-        if (c.cancela) mira.start(50);
+        if (c.corta) mira.start(20);
         f2(v);
-        EXPECT_EQ(s.cantidad(), 1) << c.nombre;
-        EXPECT_TRUE(entorno.dialogos.mostrados.empty()) << c.nombre << " " << todoLoMostrado().toStdString();
+        EXPECT_FALSE(mira.isActive()) << c.nombre << ": the status never said the mail went out";
+        // Ended by the operator or the limit, not because the server gave up.
+        EXPECT_FALSE(s.seRindio()) << c.nombre;
+        EXPECT_TRUE(entorno.dialogos.respuestas.empty()) << c.nombre << " " << todoLoMostrado().toStdString();
+        EXPECT_EQ(s.recibido().count("MAIL FROM"), 1) << c.nombre;
+        // The late server takes the mail it read, once.
+        if (c.copias) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return s.cantidad() >= c.copias; }, 20000)) << c.nombre;
+        }
+        EXPECT_EQ(s.cantidad(), c.copias) << c.nombre;
         const auto r = registro();
         ASSERT_EQ(r.size(), 1u) << c.nombre;
-        EXPECT_EQ(r[0][1], QStringLiteral("OK")) << c.nombre;
-        EXPECT_TRUE(v.seEnvio) << c.nombre;
-        EXPECT_EQ(avisos.size(), 1u) << c.nombre;
-        if (c.cancela) {
-            EXPECT_TRUE(estado.join(QLatin1Char('\n')).contains(QStringLiteral("se espera la respuesta del servidor")))
-                << estado.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(v.isVisible() && v.cmdSend->isEnabled()) << c.nombre;
+        if (!*c.causa) {
+            EXPECT_EQ(r[0][1], QStringLiteral("OK")) << c.nombre;
+            EXPECT_TRUE(v.seEnvio) << c.nombre;
+            EXPECT_TRUE(entorno.dialogos.mostrados.empty()) << c.nombre;
+            continue;
         }
+        EXPECT_FALSE(v.seEnvio) << c.nombre;
+        if (entorno.dialogos.mostrados.empty()) {
+            ADD_FAILURE() << c.nombre << ": nothing was shown";
+            continue;
+        }
+        const auto& aviso = entorno.dialogos.mostrados[0];
+        EXPECT_EQ(aviso.titulo, QStringLiteral(" Envío sin confirmar ")) << c.nombre;
+        EXPECT_TRUE(aviso.texto.contains(QString::fromUtf8(c.causa)) &&
+                    aviso.texto.contains(QStringLiteral("el servidor pudo haberlo recibido")) &&
+                    aviso.texto.contains(QStringLiteral("127.0.0.1:%1").arg(s.puerto)))
+            << c.nombre << " " << aviso.texto.toStdString();
+        EXPECT_EQ(r[0][1], aviso.texto) << c.nombre;
+        bool pregunto = false;
+        for (const auto& m : entorno.dialogos.mostrados) {
+            for (const QString& t : {m.titulo, m.texto})
+                EXPECT_FALSE(t.contains(QStringLiteral("cancelado"), Qt::CaseInsensitive) ||
+                             t.contains(QStringLiteral("No se envió")) || t.contains(QStringLiteral("falló")))
+                    << c.nombre << " " << t.toStdString();
+            pregunto = pregunto || m.texto.contains(QStringLiteral("¿Enviarlo de nuevo?"));
+        }
+        EXPECT_EQ(pregunto, c.respuestas.size() > 1 && c.respuestas[1] == 4) << c.nombre;
     }
 }
 
@@ -632,39 +719,60 @@ TEST_F(EnvioCorreo, MensajesDeServidoresRaros) {
     }
 }
 
-// A send without a user, a server or a sender shows one box: the fixed
-// text and the keys of the settings to fill; no error dialog, no log row.
-// The account is read at each send: settings filled while the window is
-// open are used at once.
+// A send without a user or a server shows one box: the fixed text and the
+// keys of the settings to fill. Without a user it names both ways, each
+// with what it lacks: the user's own account (the README's set-up) or the
+// system's automatic one. The sender is never asked for: an account with a
+// user always has one, and a "De" typed in the window stands. No error
+// dialog, no log row. The account is read at each send: the README's
+// minimal set-up filled while the window is open is used at once.
 TEST_F(EnvioCorreo, FaltanDatosNombraLosAjustes) {
-    ServidorSMTP s;
+    ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--sin-login")});
     ASSERT_TRUE(s.listo()) << s.error.toStdString();
+    const QMap<QString, QString> readme = {{"EMAIL_SERVER", "Otro"},
+                                           {"EMAIL_USUARIO", "demo@localhost"},
+                                           {"EMAIL_OTROSERVER", "127.0.0.1"},
+                                           {"EMAIL_PUERTO", QString::number(s.puerto)},
+                                           {"EMAIL_DE", "demo@localhost"}};
+    QMap<QString, QString> readmeSinUsuario = readme;
+    readmeSinUsuario.remove(QStringLiteral("EMAIL_USUARIO"));
+    const QString ambas = QStringLiteral("para la cuenta del usuario email_usuario, email_server (Otro, Gmail o Hotmail), "
+                                         "eMail_OtroServer (con Otro); o, para la cuenta automática, "
+                                         "EMAIL_AUTOMATICO_DIRECCION, EMAIL_AUTOMATICO_SERVIDOR");
     struct Caso {
         const char* nombre;
         QMap<QString, QString> ajustes;
+        QString de;   // typed in the window
         QString faltan;
     };
     const std::vector<Caso> casos = {
-        {"nada configurado", {}, "email_usuario (o EMAIL_AUTOMATICO_DIRECCION), EMAIL_AUTOMATICO_SERVIDOR, eMail_De"},
-        {"tipo Otro sin servidor", {{"EMAIL_SERVER", "Otro"}, {"EMAIL_USUARIO", "u@x.com"}}, "eMail_OtroServer"},
-        {"Hotmail sin su host", {{"EMAIL_SERVER", "Hotmail"}, {"EMAIL_USUARIO", "u@x.com"}}, "EMAIL_HOST_HOTMAIL"},
-        {"sin tipo", {{"EMAIL_USUARIO", "u@x.com"}}, "email_server (Otro, Gmail o Hotmail)"},
+        {"nada configurado", {}, {}, ambas},
+        {"nada configurado, De escrito", {}, "yo@x.com", ambas},
+        {"el README sin usuario", readmeSinUsuario, {},
+         "para la cuenta del usuario email_usuario; o, para la cuenta automática, EMAIL_AUTOMATICO_DIRECCION, "
+         "EMAIL_AUTOMATICO_SERVIDOR"},
+        {"tipo Otro sin servidor", {{"EMAIL_SERVER", "Otro"}, {"EMAIL_USUARIO", "u@x.com"}}, {}, "eMail_OtroServer"},
+        {"Hotmail sin su host", {{"EMAIL_SERVER", "Hotmail"}, {"EMAIL_USUARIO", "u@x.com"}}, {}, "EMAIL_HOST_HOTMAIL"},
+        {"sin tipo", {{"EMAIL_USUARIO", "u@x.com"}}, {}, "email_server (Otro, Gmail o Hotmail), eMail_OtroServer (con Otro)"},
+        {"cuenta automática sin servidor", {{"EMAIL_AUTOMATICO_DIRECCION", "auto@x.com"}}, {}, "EMAIL_AUTOMATICO_SERVIDOR"},
     };
     reiniciaFrmEnviar();
     FrmEnviar& v = ventana(QStringLiteral("a@x.com"));
     for (const Caso& c : casos) {
         ajustes = c.ajustes;
         entorno.dialogos.mostrados.clear();
+        v.PonTexto(QStringLiteral("De"), QString());
+        QTest::keyClicks(v.txtfields()[0], c.de);
         f2(v);
         ASSERT_EQ(entorno.dialogos.mostrados.size(), 1u) << c.nombre << " " << todoLoMostrado().toStdString();
         EXPECT_EQ(entorno.dialogos.mostrados[0].texto,
                   QStringLiteral("Faltan Datos. Verifique su Configuracion\r\nAjustes sin valor: ") + c.faltan)
-            << c.nombre;
+            << c.nombre << "\n" << entorno.dialogos.mostrados[0].texto.toStdString();
         EXPECT_EQ(entorno.dialogos.mostrados[0].titulo, QStringLiteral("Error al enviar correo"));
         EXPECT_TRUE(registro().empty()) << c.nombre;
         EXPECT_TRUE(v.isVisible() && v.cmdSend->isEnabled()) << c.nombre;
     }
-    cuentaOtro(s);
+    ajustes = readme;
     f2(v);
     EXPECT_EQ(s.cantidad(), 1) << todoLoMostrado().toStdString();
     ASSERT_EQ(registro().size(), 1u);

@@ -30,13 +30,15 @@ Options:
                          up it appends a line to --carpeta/rendido.
                          "cortar" saves the message and closes the
                          connection without answering the end of the data.
-  --demora-punto S       answers the end of the data (and saves the
-                         message) S seconds late
+  --demora-punto S       saves the message and answers the end of the data
+                         S seconds late (also when the client leaves first)
   --solo-xoauth2         offers XOAUTH2 as its only login method
   --sin-login            offers no login at all (as aiosmtpd's own command
                          line server does)
   --starttls-roto        offers STARTTLS and answers it with a second reply
                          glued to the first (never TLS)
+  --mudo                 takes connections and never says a word (no
+                         greeting); what clients send is still recorded
 """
 import argparse
 import asyncio
@@ -93,8 +95,6 @@ class Guardar:
             await asyncio.sleep(self.segundos)
             rendido(self.carpeta)
             return "451 4.3.0 Demasiado tarde"
-        if self.demora:
-            await asyncio.sleep(self.demora)
         self.cuenta += 1
         base = os.path.join(self.carpeta, "%04d" % self.cuenta)
         with open(base + ".eml", "wb") as f:
@@ -107,12 +107,27 @@ class Guardar:
         if self.cortar:
             server.transport.abort()
             await asyncio.sleep(3600)
+        if self.demora:
+            await asyncio.sleep(self.demora)
         return "250 Message accepted for delivery"
 
 
 def rendido(carpeta):
     with open(os.path.join(carpeta, "rendido"), "a") as f:
         f.write("rendido\n")
+
+
+class Mudo(asyncio.Protocol):
+    """Takes the connection and never answers."""
+
+    registro = None
+
+    def connection_made(self, transport):
+        self.transport = transport
+
+    def data_received(self, data):
+        with open(self.registro, "ab") as f:
+            f.write(data)
 
 
 class SMTPXOAuth2(SMTP):
@@ -170,7 +185,9 @@ def main():
     p.add_argument("--solo-xoauth2", action="store_true")
     p.add_argument("--sin-login", action="store_true")
     p.add_argument("--starttls-roto", action="store_true")
+    p.add_argument("--mudo", action="store_true")
     a = p.parse_args()
+    Mudo.registro = os.path.join(a.carpeta, "recibido.bin")
     SMTPPrueba.registro = os.path.join(a.carpeta, "recibido.bin")
     SMTPPrueba.colgar = a.colgar
     SMTPPrueba.segundos = a.colgar_segundos
@@ -193,6 +210,8 @@ def main():
     asyncio.set_event_loop(loop)
 
     def fabrica():
+        if a.mudo:
+            return Mudo()
         return clase(manejador, hostname="127.0.0.1", authenticator=None if a.sin_login else autentica,
                      auth_require_tls=(a.modo == "starttls" or a.sin_login),
                      tls_context=contexto if a.modo == "starttls" else None,
