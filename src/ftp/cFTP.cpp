@@ -770,10 +770,17 @@ qint64 cFTP::GetFTPFileSize(const QString& sFile) {
     return FallaTamanio;
 }
 
-cFTP::Tamanio cFTP::tamanioRemoto(const QString& sFile) {
+cFTP::Tamanio cFTP::tamanioRemoto(const QString& sFile, const QString& carpetaVista) {
     using Caso = Tamanio::Caso;
     d->prepara(d->urlArchivo(sFile));
     curl_easy_setopt(d->easy, CURLOPT_NOBODY, 1L);
+    // The folder's list on the control connection, in the same request,
+    // before SIZE ("*": a server that refuses it does not fail the size).
+    ListaCurl antes;
+    if (!carpetaVista.isEmpty()) {
+        antes.agrega("*STAT " + carpetaVista.toUtf8());
+        curl_easy_setopt(d->easy, CURLOPT_QUOTE, antes.lista);
+    }
     // Sizes are the bytes of the file: asked in image type, which every
     // server answers (some refuse SIZE in ASCII type).
     curl_easy_setopt(d->easy, CURLOPT_TRANSFERTEXT, 0L);
@@ -797,9 +804,57 @@ cFTP::Tamanio cFTP::tamanioRemoto(const QString& sFile) {
 }
 
 cFTP::Tamanio cFTP::presencia(const QString& sFile) {
-    const Tamanio t = tamanioRemoto(sFile);
+    const QString ruta = d->absoluta(sFile);
+    const qsizetype barra = ruta.lastIndexOf(QLatin1Char('/'));
+    const QString nombre = ruta.mid(barra + 1);
+    const QString carpeta = barra <= 0 ? QStringLiteral("/") : ruta.left(barra);
+    // The folder's list comes with the SIZE (no data connection): a list
+    // of a folder that holds wildcards may be of other names, and hidden
+    // names may be left out of it.
+    static const QRegularExpression comodines(QStringLiteral("[*?\\[\\]{}~]"));
+    const bool vista = !nombre.startsWith(QLatin1Char('.')) && !carpeta.contains(comodines);
+    const Tamanio t = tamanioRemoto(sFile, vista ? carpeta : QString());
     if (!t.es(Tamanio::Caso::Rechazado) && !t.es(Tamanio::Caso::Ilegible)) return t;
-    return segunListado(sFile, t);
+    // A whole list (a reply of several lines) without the name, whatever
+    // its format: the name is free. The name anywhere in it, in any letter
+    // case, settles nothing.
+    for (const QByteArray& r : d->respuestas.finales) {
+        if (!vista || !r.startsWith("21") || !r.contains('\n') || r.left(3).toInt() > 213) continue;
+        if (QString::fromUtf8(r).contains(nombre, Qt::CaseInsensitive)) return t;
+        return {Tamanio::Caso::Ausente};
+    }
+    return segunNombres(sFile, t);
+}
+
+cFTP::Tamanio cFTP::segunNombres(const QString& sFile, const Tamanio& segunSize) {
+    const QString ruta = d->absoluta(sFile);
+    const qsizetype barra = ruta.lastIndexOf(QLatin1Char('/'));
+    const QString nombre = ruta.mid(barra + 1);
+    // Servers may leave hidden names out of a plain list of names.
+    if (nombre.startsWith(QLatin1Char('.'))) return segunSize;
+    Listado listado;
+    d->prepara(d->urlCarpeta(barra <= 0 ? QStringLiteral("/") : ruta.left(barra)));
+    curl_easy_setopt(d->easy, CURLOPT_CUSTOMREQUEST, "NLST");
+    curl_easy_setopt(d->easy, CURLOPT_WRITEFUNCTION, acumula);
+    curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, &listado);
+    const CURLcode r = d->ejecuta();
+    if (d->anulada || (r != CURLE_OK && !listado.excedido && !rechazoDelServidor(r))) {
+        SetLastErrorMessage(r, QStringLiteral("FtpFindFirstFile"));
+        return {};
+    }
+    // A list refused or over the limit settles nothing.
+    if (r != CURLE_OK) return segunSize;
+    // One name a line (some servers give the folder in front of it). A
+    // server that does not tell letter case apart keeps the file under the
+    // other case: that settles nothing either.
+    const QByteArray buscado = nombre.toUtf8();
+    for (QByteArray linea : listado.datos.split('\n')) {
+        while (linea.endsWith('\r')) linea.chop(1);
+        linea = linea.mid(linea.lastIndexOf('/') + 1);
+        if (linea == buscado || QString::fromUtf8(linea).compare(nombre, Qt::CaseInsensitive) == 0)
+            return segunSize;
+    }
+    return {Tamanio::Caso::Ausente};
 }
 
 cFTP::Tamanio cFTP::segunListado(const QString& sFile, const Tamanio& segunSize) {

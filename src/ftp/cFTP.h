@@ -131,11 +131,15 @@ private:
     bool cambiaCarpeta(const QString& sDir);
     // What SIZE tells of a name (one command).
     struct Tamanio;
-    Tamanio tamanioRemoto(const QString& sFile);
-    // SIZE, and when it was refused or unreadable, the listing of the
-    // name's folder: the name is absent only when that listing, read
-    // whole, lacks it.
+    Tamanio tamanioRemoto(const QString& sFile, const QString& carpetaVista = {});
+    // SIZE, and when it was refused or unreadable, the list of the name's
+    // folder (STAT of the folder, sent with the SIZE; NLST when the server
+    // gives none): the name is absent only when that list, whole, lacks
+    // it.
     Tamanio presencia(const QString& sFile);
+    Tamanio segunNombres(const QString& sFile, const Tamanio& segunSize);
+    // The same by the folder's full listing, which gives the size of a
+    // file it holds.
     Tamanio segunListado(const QString& sFile, const Tamanio& segunSize);
     // The lines of a folder's listing (MLSD, or LIST on servers without
     // it); `mlsd` tells which one answered.

@@ -230,6 +230,7 @@ TEST_F(ConexionPrueba, SinRenombreLoNuevoSubeYLoViejoQuedaComoEstaba) {
         {QStringLiteral("--rnto-sin-reemplazo")},
         {QStringLiteral("--rnto-rechazado")},
         {QStringLiteral("--permisos"), QStringLiteral("elw")},
+        {QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--sin-stat")},
         {QStringLiteral("--permisos"), QStringLiteral("elrw")},
     };
     for (const QStringList& opciones : servidores) {

@@ -36,6 +36,7 @@ store under a temporary name made from it.
   --permisos PERMS     the user's rights (pyftpdlib letters; "elw": list
                        and upload only, no rename, no delete)
   --sin-size           the server does not know SIZE
+  --sin-stat           the server does not know STAT
   --quit-mudo          QUIT is never answered (the connection stays open)
   --registro FILE      one line per control connection and per login
   --direccion ADDR     another loopback address to bind (127.0.0.2...)
@@ -162,6 +163,7 @@ def main():
     p.add_argument("--rnto-sin-respuesta", action="store_true")
     p.add_argument("--permisos", default="elradfmwMT")
     p.add_argument("--sin-size", action="store_true")
+    p.add_argument("--sin-stat", action="store_true")
     p.add_argument("--quit-mudo", action="store_true")
     p.add_argument("--registro")
     p.add_argument("--rechazar-primera", action="append", default=[])
@@ -260,6 +262,12 @@ def main():
                 self.close()
                 return
             return super().ftp_RNTO(path)
+
+        def ftp_STAT(self, path):
+            if a.sin_stat:
+                self.respond("502 STAT no implementado.")
+                return
+            return super().ftp_STAT(path)
 
         def ftp_QUIT(self, line):
             if a.quit_mudo:
