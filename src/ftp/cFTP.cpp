@@ -255,6 +255,21 @@ QProgressBar* barraInforme() { return gModoNotificacion ? frmNotificacionRecepci
 
 }  // namespace
 
+namespace {
+// Whether a line is one of a Unix-style or DOS-style folder listing.
+bool lineaDeListado(const QByteArray& cruda) {
+    const QByteArray l = cruda.trimmed();
+    const auto cifra = [&](qsizetype i) { return std::isdigit(static_cast<unsigned char>(l[i])) != 0; };
+    if (l.startsWith("total ")) return true;
+    if (l.size() > 10 && QByteArrayView("-dlbcps").contains(l[0])) {
+        for (qsizetype i = 1; i < 10; ++i)
+            if (!QByteArrayView("rwxsStTl-").contains(l[i])) return false;
+        return true;
+    }
+    return l.size() > 8 && cifra(0) && cifra(1) && l[2] == '-' && cifra(3) && cifra(4) && l[5] == '-';
+}
+}  // namespace
+
 // What the server tells of a name's size. A 550 to SIZE is "no such file"
 // on some servers and "no right to ask" on others: only a listing of the
 // folder that lacks the name makes it absent.
@@ -815,11 +830,14 @@ cFTP::Tamanio cFTP::presencia(const QString& sFile) {
     const bool vista = !nombre.startsWith(QLatin1Char('.')) && !carpeta.contains(comodines);
     const Tamanio t = tamanioRemoto(sFile, vista ? carpeta : QString());
     if (!t.es(Tamanio::Caso::Rechazado) && !t.es(Tamanio::Caso::Ilegible)) return t;
-    // A whole list (a reply of several lines) without the name, whatever
-    // its format: the name is free. The name anywhere in it, in any letter
-    // case, settles nothing.
+    // A whole list (a reply of several lines, each one a listing's) without
+    // the name: the name is free. The name anywhere in it, in any letter
+    // case, settles nothing; and so does a reply with other lines (a
+    // server that tells its own status instead).
     for (const QByteArray& r : d->respuestas.finales) {
         if (!vista || !r.startsWith("21") || !r.contains('\n') || r.left(3).toInt() > 213) continue;
+        const QList<QByteArray> lineas = r.split('\n');
+        if (!std::all_of(lineas.begin() + 1, lineas.end() - 1, lineaDeListado)) break;
         if (QString::fromUtf8(r).contains(nombre, Qt::CaseInsensitive)) return t;
         return {Tamanio::Caso::Ausente};
     }

@@ -324,6 +324,9 @@ TEST_F(ConexionPrueba, SizeRechazadoNoEsNombreLibre) {
         {{QStringLiteral("--permisos"), sinL}, false, true, Nueva, false},
         {{QStringLiteral("--permisos"), sinL, QStringLiteral("--soltar"), soltar}, true, false, Vieja, false},
         {{QStringLiteral("--permisos"), sinL, QStringLiteral("--soltar"), soltar}, false, false, NoHay, false},
+        // STAT of the folder answered with the server's status: no list.
+        {{QStringLiteral("--permisos"), sinL, QStringLiteral("--stat-estado"), QStringLiteral("--soltar"), soltar},
+         true, false, Vieja, false},
         {{QStringLiteral("--permisos"), QStringLiteral("ew")}, true, false, Vieja, true},
         {{QStringLiteral("--permisos"), QStringLiteral("ew")}, false, false, NoHay, true},
     };
