@@ -26,6 +26,7 @@
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -256,6 +257,12 @@ QProgressBar* barraInforme() { return gModoNotificacion ? frmNotificacionRecepci
 }  // namespace
 
 namespace {
+// The folder and the name of a full path.
+std::pair<QString, QString> carpetaYNombre(const QString& ruta) {
+    const qsizetype barra = ruta.lastIndexOf(QLatin1Char('/'));
+    return {barra <= 0 ? QStringLiteral("/") : ruta.left(barra), ruta.mid(barra + 1)};
+}
+
 // Whether a line is one of a Unix-style or DOS-style folder listing.
 bool lineaDeListado(const QByteArray& cruda) {
     const QByteArray l = cruda.trimmed();
@@ -819,10 +826,7 @@ cFTP::Tamanio cFTP::tamanioRemoto(const QString& sFile, const QString& carpetaVi
 }
 
 cFTP::Tamanio cFTP::presencia(const QString& sFile) {
-    const QString ruta = d->absoluta(sFile);
-    const qsizetype barra = ruta.lastIndexOf(QLatin1Char('/'));
-    const QString nombre = ruta.mid(barra + 1);
-    const QString carpeta = barra <= 0 ? QStringLiteral("/") : ruta.left(barra);
+    const auto [carpeta, nombre] = carpetaYNombre(d->absoluta(sFile));
     // The folder's list comes with the SIZE (no data connection): a list
     // of a folder that holds wildcards may be of other names, and hidden
     // names may be left out of it.
@@ -845,13 +849,11 @@ cFTP::Tamanio cFTP::presencia(const QString& sFile) {
 }
 
 cFTP::Tamanio cFTP::segunNombres(const QString& sFile, const Tamanio& segunSize) {
-    const QString ruta = d->absoluta(sFile);
-    const qsizetype barra = ruta.lastIndexOf(QLatin1Char('/'));
-    const QString nombre = ruta.mid(barra + 1);
+    const auto [carpeta, nombre] = carpetaYNombre(d->absoluta(sFile));
     // Servers may leave hidden names out of a plain list of names.
     if (nombre.startsWith(QLatin1Char('.'))) return segunSize;
     Listado listado;
-    d->prepara(d->urlCarpeta(barra <= 0 ? QStringLiteral("/") : ruta.left(barra)));
+    d->prepara(d->urlCarpeta(carpeta));
     curl_easy_setopt(d->easy, CURLOPT_CUSTOMREQUEST, "NLST");
     curl_easy_setopt(d->easy, CURLOPT_WRITEFUNCTION, acumula);
     curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, &listado);
@@ -876,10 +878,8 @@ cFTP::Tamanio cFTP::segunNombres(const QString& sFile, const Tamanio& segunSize)
 }
 
 cFTP::Tamanio cFTP::segunListado(const QString& sFile, const Tamanio& segunSize) {
-    const QString ruta = d->absoluta(sFile);
-    const qsizetype barra = ruta.lastIndexOf(QLatin1Char('/'));
-    const QString nombre = ruta.mid(barra + 1);
-    const Carpeta c = leeCarpeta(barra <= 0 ? QStringLiteral("/") : ruta.left(barra));
+    const auto [carpeta, nombre] = carpetaYNombre(d->absoluta(sFile));
+    const Carpeta c = leeCarpeta(carpeta);
     if (d->anulada || (c.resultado != CURLE_OK && !c.excedido && !rechazoDelServidor(c.resultado))) {
         SetLastErrorMessage(c.resultado, QStringLiteral("FtpFindFirstFile"));
         return {};
