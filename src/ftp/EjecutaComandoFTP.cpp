@@ -184,8 +184,10 @@ public:
     }
 
 private:
-    // After an operation: a job the operator stopped goes no further (the
-    // file in hand, when there is one, counts as failed).
+    // A job the operator stopped goes no further; `fallaElArchivo`: the
+    // file in hand counts as failed. A stop is always counted: at a file
+    // announced and not yet sent, or one whose transfer it ended, that file
+    // fails; one that lands after a file went up is met at the next file.
     void sigue(bool fallaElArchivo) {
         if (!detenido_) return;
         if (fallaElArchivo) ++fallidos_;
@@ -237,7 +239,7 @@ private:
             aviso(QStringLiteral("||FTP Subiendo||"), QStringLiteral("Subiendo Información"),
                   QStringLiteral("Subiendo ") + a);
         muestraAviso();
-        sigue(false);
+        sigue(true);
         if (!(baja ? ftp_.FTPDownloadFile(local(a), a) : ftp_.FTPUploadFile(local(a), a))) ++fallidos_;
         sigue(false);
     }
@@ -259,7 +261,9 @@ private:
             if (entrada.Directory) continue;
             const QString nombre = entrada.Filename.trimmed();
             e_.archivo = nombre;
-            if (!NombreArchivoFTPValido(nombre) || !ftp_.FTPDownloadFile(local(nombre), nombre)) ++fallidos_;
+            sigue(true);
+            if (NombreArchivoFTPValido(nombre) && ftp_.FTPDownloadFile(local(nombre), nombre)) continue;
+            ++fallidos_;
             sigue(false);
         }
     }
@@ -278,13 +282,13 @@ private:
             aviso(caption, QStringLiteral("Subiendo Información"), QStringLiteral("Subiendo ") + nombre);
             muestraAviso();
             cede();
-            sigue(false);
+            sigue(true);
             bool ok = ftp_.FTPUploadFile(local(nombre), nombre);
-            sigue(!ok);
+            if (!ok) sigue(true);
             if (!ok) {
                 aviso(caption, QStringLiteral("Subiendo "), QStringLiteral("** FALLO  ") + nombre);
                 if (conecta(true)) ok = ftp_.FTPUploadFile(local(nombre), nombre);
-                sigue(!ok);
+                if (!ok) sigue(true);
                 muestraAviso();
             }
             if (!ok) ++fallidos_;
@@ -313,7 +317,7 @@ private:
             aviso(caption, titulo, QStringLiteral("Subiendo ") + linea);
             muestraAviso();
             cede();
-            sigue(false);
+            sigue(true);
             if (!NombreArchivoFTPValido(linea)) {
                 aviso(caption, titulo, QStringLiteral("** FALLO  ") + linea);
                 ++fallidos_;
@@ -321,7 +325,7 @@ private:
                 continue;
             }
             const bool subido = ftp_.FTPUploadFile(local(linea), linea);
-            sigue(!subido);
+            if (!subido) sigue(true);
             if (subido) {
                 resultado_ = false;
             } else {
@@ -330,7 +334,7 @@ private:
                 if (conecta(true)) {
                     aviso(caption, titulo, QStringLiteral("** REINTENTANDO  ") + linea);
                     ok = ftp_.FTPUploadFile(local(linea), linea);
-                    sigue(!ok);
+                    if (!ok) sigue(true);
                     if (ok) {
                         resultado_ = false;
                         aviso(caption, titulo, QStringLiteral("** OK  ") + linea);

@@ -36,7 +36,9 @@
 // A failed upload is retried once after connecting again.
 // The notification window's "Anular" (DetieneComandoFTP) stops the job: the
 // transfer in hand fails at once, nothing more is tried, and the job ends
-// as usual (notification window closed).
+// as usual (notification window closed). A stop is always counted in
+// Fallidos: the file in hand (announced, or being sent) fails; a stop that
+// comes after a file went up fails the next one.
 //
 // File names (ARCHIVO, list lines, names in a server listing) holding "/"
 // or "\", or that are "." or "..", are refused and counted as failed:

@@ -26,6 +26,7 @@
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -50,11 +51,9 @@ constexpr long LimiteTrasAnularS = 5;
 // A temporary name, like every file name, fits in this many bytes.
 constexpr qsizetype TopeNombre = 255;
 
-// GetFTPFileSize's sizes; and, inside the class, a server that does not
-// know SIZE.
+// GetFTPFileSize's sizes when there is none.
 constexpr qint64 NoExiste = -1;
 constexpr qint64 FallaTamanio = -2;
-constexpr qint64 SinTamanio = -3;
 
 constexpr long TipoAscii = 1;
 constexpr long TipoImagen = 2;
@@ -119,6 +118,11 @@ struct Respuestas {
     }
     // Whether the server said it does not know a command it was sent.
     bool desconoceComando() const { return std::any_of(finales.begin(), finales.end(), desconoce); }
+    // Whether a reply with this code came (the commands of one request
+    // that can give it are told apart by the caller).
+    bool tiene(const char* codigo) const {
+        return std::any_of(finales.begin(), finales.end(), [&](const QByteArray& r) { return r.startsWith(codigo); });
+    }
     // Whether the server took a transfer command (a 1xx reply came).
     bool abrioTransferencia() const {
         for (const QByteArray& r : finales)
@@ -251,6 +255,57 @@ bool coincideFiltro(const QString& nombre, const QString& filtro) {
 QProgressBar* barraInforme() { return gModoNotificacion ? frmNotificacionRecepcioon().pb : frmMsg().pb; }
 
 }  // namespace
+
+namespace {
+// The folder and the name of a full path.
+std::pair<QString, QString> carpetaYNombre(const QString& ruta) {
+    const qsizetype barra = ruta.lastIndexOf(QLatin1Char('/'));
+    return {barra <= 0 ? QStringLiteral("/") : ruta.left(barra), ruta.mid(barra + 1)};
+}
+
+// Whether a line is one of a Unix-style or DOS-style folder listing.
+bool lineaDeListado(const QByteArray& cruda) {
+    const QByteArray l = cruda.trimmed();
+    const auto cifra = [&](qsizetype i) { return std::isdigit(static_cast<unsigned char>(l[i])) != 0; };
+    if (l.startsWith("total ")) return true;
+    if (l.size() > 10 && QByteArrayView("-dlbcps").contains(l[0])) {
+        for (qsizetype i = 1; i < 10; ++i)
+            if (!QByteArrayView("rwxsStTl-").contains(l[i])) return false;
+        return true;
+    }
+    return l.size() > 8 && cifra(0) && cifra(1) && l[2] == '-' && cifra(3) && cifra(4) && l[5] == '-';
+}
+}  // namespace
+
+// What the server tells of a name's size. A 550 to SIZE is "no such file"
+// on some servers and "no right to ask" on others: only a listing of the
+// folder that lacks the name makes it absent.
+struct cFTP::Tamanio {
+    enum class Caso {
+        Conocido,    // the bytes, from SIZE or from the folder's listing
+        Ausente,     // the folder's listing, read whole, lacks the name
+        Rechazado,   // SIZE refused (respuesta) and nothing settled it
+        Ilegible,    // a reply to SIZE without a size the client reads
+        SinComando,  // the server does not know SIZE
+        Falla,       // no reply (the connection failed, or a stop): the error text says so
+    };
+    Tamanio() = default;
+    Tamanio(Caso c, qint64 b = 0, const QByteArray& r = {}) : caso(c), bytes(b), respuesta(r) {}
+
+    Caso caso = Caso::Falla;
+    qint64 bytes = 0;
+    QByteArray respuesta;
+
+    bool es(Caso c) const { return caso == c; }
+};
+
+struct cFTP::Carpeta {
+    CURLcode resultado = CURLE_OK;
+    bool excedido = false;  // over TopeListado
+    bool mlsd = true;
+    std::vector<EntradaListado> entradas;
+    int ilegibles = 0;
+};
 
 struct cFTP::Datos {
     CURL* easy = nullptr;
@@ -715,33 +770,158 @@ void cFTP::FtpCreaArbolDirectorios(const QVariant& sDir) {
 
 qint64 cFTP::GetFTPFileSize(const QString& sFile) {
     const QString etiqueta = QStringLiteral("FtpFindFirstFile");
-    if (ocupado(etiqueta) || !nombresValidos(etiqueta, {sFile}) || !conectado(etiqueta)) return -2;
+    if (ocupado(etiqueta) || !nombresValidos(etiqueta, {sFile}) || !conectado(etiqueta)) return FallaTamanio;
     Datos::Ocupado guardia(*d);
-    const qint64 n = tamanioRemoto(sFile);
-    if (n != SinTamanio) return n;
+    const Tamanio t = presencia(sFile);
+    switch (t.caso) {
+    case Tamanio::Caso::Conocido:
+        return t.bytes;
+    case Tamanio::Caso::Ausente:
+        return NoExiste;
+    case Tamanio::Caso::Falla:
+        return FallaTamanio;
+    case Tamanio::Caso::Rechazado:
+        rechazado(t.respuesta);
+        return FallaTamanio;
+    case Tamanio::Caso::Ilegible:
+    case Tamanio::Caso::SinComando:
+        break;
+    }
+    d->detalle[0] = 0;
     SetLastErrorMessage(CURLE_FTP_COULDNT_RETR_FILE, etiqueta, QStringLiteral("el servidor no informa el tamaño"));
     return FallaTamanio;
 }
 
-qint64 cFTP::tamanioRemoto(const QString& sFile) {
+cFTP::Tamanio cFTP::tamanioRemoto(const QString& sFile, const QString& carpetaVista) {
+    using Caso = Tamanio::Caso;
     d->prepara(d->urlArchivo(sFile));
     curl_easy_setopt(d->easy, CURLOPT_NOBODY, 1L);
+    // The folder's list on the control connection, in the same request,
+    // before SIZE ("*": a server that refuses it does not fail the size).
+    ListaCurl antes;
+    if (!carpetaVista.isEmpty()) {
+        antes.agrega("*STAT " + carpetaVista.toUtf8());
+        curl_easy_setopt(d->easy, CURLOPT_QUOTE, antes.lista);
+    }
     // Sizes are the bytes of the file: asked in image type, which every
     // server answers (some refuse SIZE in ASCII type).
     curl_easy_setopt(d->easy, CURLOPT_TRANSFERTEXT, 0L);
     const CURLcode r = d->ejecuta();
-    if (r == CURLE_REMOTE_FILE_NOT_FOUND) return NoExiste;
+    const QList<QByteArray>& f = d->respuestas.finales;
+    // libcurl stops at any 550 to SIZE (the last reply), whatever it meant.
+    if (r == CURLE_REMOTE_FILE_NOT_FOUND && !f.isEmpty()) return {Caso::Rechazado, 0, f.last()};
     if (r != CURLE_OK) {
         SetLastErrorMessage(r, QStringLiteral("FtpFindFirstFile"));
-        return FallaTamanio;
+        return {};
     }
     curl_off_t tam = -1;
     curl_easy_getinfo(d->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &tam);
-    if (tam >= 0) return tam;
-    if (d->respuestas.desconoceComando()) return SinTamanio;
-    SetLastErrorMessage(CURLE_FTP_COULDNT_RETR_FILE, QStringLiteral("FtpFindFirstFile"),
-                        QStringLiteral("el servidor no informa el tamaño"));
-    return FallaTamanio;
+    if (tam >= 0) return {Caso::Conocido, tam};
+    // Otherwise libcurl went on to a REST: the reply to SIZE is the one
+    // before the last.
+    const QByteArray respuesta = f.size() >= 2 ? f[f.size() - 2] : QByteArray();
+    if (Respuestas::desconoce(respuesta)) return {Caso::SinComando};
+    if (respuesta.left(3).toInt() >= 400) return {Caso::Rechazado, 0, respuesta};
+    return {Caso::Ilegible};
+}
+
+cFTP::Tamanio cFTP::presencia(const QString& sFile) {
+    const auto [carpeta, nombre] = carpetaYNombre(d->absoluta(sFile));
+    // The folder's list comes with the SIZE (no data connection): a list
+    // of a folder that holds wildcards may be of other names, and hidden
+    // names may be left out of it.
+    static const QRegularExpression comodines(QStringLiteral("[*?\\[\\]{}~]"));
+    const bool vista = !nombre.startsWith(QLatin1Char('.')) && !carpeta.contains(comodines);
+    const Tamanio t = tamanioRemoto(sFile, vista ? carpeta : QString());
+    if (!t.es(Tamanio::Caso::Rechazado) && !t.es(Tamanio::Caso::Ilegible)) return t;
+    // A whole list (a reply of several lines, each one a listing's) without
+    // the name: the name is free. The name anywhere in it, in any letter
+    // case, settles nothing; and so does a reply with other lines (a
+    // server that tells its own status instead).
+    for (const QByteArray& r : d->respuestas.finales) {
+        if (!vista || !r.startsWith("21") || !r.contains('\n') || r.left(3).toInt() > 213) continue;
+        const QList<QByteArray> lineas = r.split('\n');
+        if (!std::all_of(lineas.begin() + 1, lineas.end() - 1, lineaDeListado)) break;
+        if (QString::fromUtf8(r).contains(nombre, Qt::CaseInsensitive)) return t;
+        return {Tamanio::Caso::Ausente};
+    }
+    return segunNombres(sFile, t);
+}
+
+cFTP::Tamanio cFTP::segunNombres(const QString& sFile, const Tamanio& segunSize) {
+    const auto [carpeta, nombre] = carpetaYNombre(d->absoluta(sFile));
+    // Servers may leave hidden names out of a plain list of names.
+    if (nombre.startsWith(QLatin1Char('.'))) return segunSize;
+    Listado listado;
+    d->prepara(d->urlCarpeta(carpeta));
+    curl_easy_setopt(d->easy, CURLOPT_CUSTOMREQUEST, "NLST");
+    curl_easy_setopt(d->easy, CURLOPT_WRITEFUNCTION, acumula);
+    curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, &listado);
+    const CURLcode r = d->ejecuta();
+    if (d->anulada || (r != CURLE_OK && !listado.excedido && !rechazoDelServidor(r))) {
+        SetLastErrorMessage(r, QStringLiteral("FtpFindFirstFile"));
+        return {};
+    }
+    // A list refused or over the limit settles nothing.
+    if (r != CURLE_OK) return segunSize;
+    // One name a line (some servers give the folder in front of it). A
+    // server that does not tell letter case apart keeps the file under the
+    // other case: that settles nothing either.
+    const QByteArray buscado = nombre.toUtf8();
+    for (QByteArray linea : listado.datos.split('\n')) {
+        while (linea.endsWith('\r')) linea.chop(1);
+        linea = linea.mid(linea.lastIndexOf('/') + 1);
+        if (linea == buscado || QString::fromUtf8(linea).compare(nombre, Qt::CaseInsensitive) == 0)
+            return segunSize;
+    }
+    return {Tamanio::Caso::Ausente};
+}
+
+cFTP::Tamanio cFTP::segunListado(const QString& sFile, const Tamanio& segunSize) {
+    const auto [carpeta, nombre] = carpetaYNombre(d->absoluta(sFile));
+    const Carpeta c = leeCarpeta(carpeta);
+    if (d->anulada || (c.resultado != CURLE_OK && !c.excedido && !rechazoDelServidor(c.resultado))) {
+        SetLastErrorMessage(c.resultado, QStringLiteral("FtpFindFirstFile"));
+        return {};
+    }
+    // A listing refused, over the limit or with lines the client cannot
+    // read settles nothing.
+    if (c.resultado != CURLE_OK || c.ilegibles > 0) return segunSize;
+    for (const EntradaListado& e : c.entradas) {
+        if (e.nombre != nombre) continue;
+        if (e.atributos & AtributoFTP::Carpeta) return segunSize;
+        return {Tamanio::Caso::Conocido, e.tamanio};
+    }
+    // A server that does not tell letter case apart keeps the file under
+    // the other case; Unix-style listings may leave out hidden names.
+    for (const EntradaListado& e : c.entradas)
+        if (e.nombre.compare(nombre, Qt::CaseInsensitive) == 0) return segunSize;
+    if (!c.mlsd && nombre.startsWith(QLatin1Char('.'))) return segunSize;
+    return {Tamanio::Caso::Ausente};
+}
+
+cFTP::Carpeta cFTP::leeCarpeta(const QString& carpeta) {
+    Carpeta c;
+    Listado listado;
+    const auto lista = [&](const char* comando) {
+        listado = Listado{};
+        d->prepara(d->urlCarpeta(carpeta));
+        curl_easy_setopt(d->easy, CURLOPT_CUSTOMREQUEST, comando);
+        curl_easy_setopt(d->easy, CURLOPT_WRITEFUNCTION, acumula);
+        curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, &listado);
+        return d->ejecuta();
+    };
+    c.resultado = lista("MLSD");
+    const int codigo = d->respuestas.ultimoCodigo();
+    if (c.resultado != CURLE_OK && !listado.excedido && (codigo == 500 || codigo == 502 || codigo == 504)) {
+        // The server does not know machine listings.
+        c.mlsd = false;
+        c.resultado = lista(nullptr);
+    }
+    c.excedido = listado.excedido;
+    if (c.resultado == CURLE_OK)
+        c.entradas = LeeListado(listado.datos, c.mlsd, QDateTime::currentDateTimeUtc(), &c.ilegibles);
+    return c;
 }
 
 const cDirList* cFTP::GetDirectoryListing(const QString& sFilter) {
@@ -750,50 +930,33 @@ const cDirList* cFTP::GetDirectoryListing(const QString& sFilter) {
     d->listadoFallido = true;
     if (ocupado(etiqueta) || !nombresValidos(etiqueta, {sFilter}) || !conectado(etiqueta)) return nullptr;
     Datos::Ocupado guardia(*d);
-    Listado listado;
-    const auto lista = [&](const char* comando) {
-        listado = Listado{};
-        d->prepara(d->urlCarpeta(d->carpeta));
-        curl_easy_setopt(d->easy, CURLOPT_CUSTOMREQUEST, comando);
-        curl_easy_setopt(d->easy, CURLOPT_WRITEFUNCTION, acumula);
-        curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, &listado);
-        return d->ejecuta();
-    };
-    bool mlsd = true;
-    CURLcode r = lista("MLSD");
-    const int codigo = d->respuestas.ultimoCodigo();
-    if (r != CURLE_OK && !listado.excedido && (codigo == 500 || codigo == 502 || codigo == 504)) {
-        // The server does not know machine listings.
-        mlsd = false;
-        r = lista(nullptr);
-    }
-    if (listado.excedido) {
+    const Carpeta c = leeCarpeta(d->carpeta);
+    if (c.excedido) {
         d->detalle[0] = 0;
         SetLastErrorMessage(CURLE_FILESIZE_EXCEEDED, etiqueta,
                             QStringLiteral("el listado de la carpeta supera los %1 MB").arg(TopeListado >> 20));
         return nullptr;
     }
-    if (r != CURLE_OK) {
-        SetLastErrorMessage(r, etiqueta);
+    if (c.resultado != CURLE_OK) {
+        SetLastErrorMessage(c.resultado, etiqueta);
         return nullptr;
     }
-    int ilegibles = 0;
-    const std::vector<EntradaListado> entradas =
-        LeeListado(listado.datos, mlsd, QDateTime::currentDateTimeUtc(), &ilegibles);
-    // Lines that say nothing the client can read are no empty folder.
-    if (entradas.empty() && ilegibles > 0) {
-        d->detalle[0] = 0;
-        SetLastErrorMessage(CURLE_WEIRD_SERVER_REPLY, etiqueta,
-                            QStringLiteral("no se pudo leer el listado de la carpeta (%1 líneas en un formato desconocido)")
-                                .arg(ilegibles));
-        return nullptr;
-    }
-    d->listadoFallido = false;
-    for (const EntradaListado& e : entradas) {
+    for (const EntradaListado& e : c.entradas) {
         if (!coincideFiltro(e.nombre, sFilter)) continue;
         d->directorio.Add(e.atributos, e.creacion, e.ultimoAcceso, e.escritura, e.tamanio, e.nombre);
     }
-    return d->directorio.Count() > 0 ? &d->directorio : nullptr;
+    const cDirList* lista = d->directorio.Count() > 0 ? &d->directorio : nullptr;
+    // Lines that say nothing the client can read: the listing failed (it
+    // may miss entries), and what it could read is kept.
+    if (c.ilegibles > 0) {
+        d->detalle[0] = 0;
+        SetLastErrorMessage(CURLE_WEIRD_SERVER_REPLY, etiqueta,
+                            QStringLiteral("no se pudo leer el listado de la carpeta (%1 líneas en un formato desconocido)")
+                                .arg(c.ilegibles));
+        return lista;
+    }
+    d->listadoFallido = false;
+    return lista;
 }
 
 namespace {
@@ -807,6 +970,15 @@ QString nombreTemporal(const QString& final) {
     while (!nombre.isEmpty() && 1 + nombre.toUtf8().size() + cola.toUtf8().size() > TopeNombre)
         nombre.chop(nombre.size() > 1 && nombre.back().isLowSurrogate() ? 2 : 1);
     return final.left(barra + 1) + QLatin1Char('.') + nombre + cola;
+}
+
+// What a failed upload left on the server and could not remove, for the
+// end of the error text.
+QString quedoTemporal(const QString& temporal) {
+    return QStringLiteral("; quedó en el servidor el archivo temporal \"%1\", que no se pudo borrar").arg(temporal);
+}
+QString quedoIncompleto(const QString& final) {
+    return QStringLiteral("; quedó en el servidor el archivo incompleto \"%1\", que no se pudo borrar").arg(final);
 }
 }  // namespace
 
@@ -837,17 +1009,17 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     const qint64 tamanio = local.size();
     if (informa) PonProgreso(barraInforme(), 0, tamanio);
 
-    // A new file goes straight under its name (servers that take files
-    // but allow no rename or delete receive it so). A file already there
-    // (or one the server cannot tell) is replaced through a temporary
-    // name, renamed once complete: the old one stays as it was until then,
-    // and stays if the server will not rename.
+    // A name known to be free takes the file straight (servers that take
+    // files but allow no rename or delete receive it so). A file already
+    // there, or a name the server will not tell about, gets it through a
+    // temporary name, renamed once complete: an old file stays as it was
+    // until then, and stays if the server will not rename.
     const QString final = d->absoluta(sRemote);
-    const qint64 previo = tamanioRemoto(final);
-    if (previo == FallaTamanio) return false;
-    const bool reemplaza = previo != NoExiste;
-    if (previo >= 0 && !renombrable(final, etiquetaEnvio)) return false;
-    const QString destino = reemplaza ? nombreTemporal(final) : final;
+    const Tamanio previo = presencia(final);
+    if (previo.es(Tamanio::Caso::Falla)) return false;
+    const bool nuevo = previo.es(Tamanio::Caso::Ausente);
+    if (previo.es(Tamanio::Caso::Conocido) && !renombrable(final, etiquetaEnvio)) return false;
+    const QString destino = nuevo ? final : nombreTemporal(final);
 
     Lectura lectura{&local};
     d->prepara(d->urlArchivo(destino));
@@ -876,14 +1048,22 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     };
     const CURLcode r = informa ? d->ejecuta(alCeder) : d->ejecuta();
     const bool abierto = d->respuestas.abrioTransferencia();
-    // After a failure: what the upload left goes (the temporary name is
-    // always its own; the file's name only when it was new and the server
-    // took the transfer), also after the operator's stop, on a new
-    // connection. The error text stays the failure's.
+    curl_off_t enviados = 0;
+    curl_easy_getinfo(d->easy, CURLINFO_SIZE_UPLOAD_T, &enviados);
+    // After a failure: what the upload left goes, also after the
+    // operator's stop, on a new connection: the temporary name (always its
+    // own), or the file's name when this upload made it there (the name
+    // was free and the server took the transfer). The error text stays the
+    // failure's, and names what was left and could not be removed.
     const auto borraLoSubido = [&] {
-        if (!reemplaza && !abierto) return;
-        const QString error = d->error;
-        aunqueAnulada([&] { comandos(etiquetaEnvio, {"DELE " + destino.toUtf8()}, false); });
+        if (nuevo && !abierto) return;
+        QString error = d->error;
+        bool queda = false;
+        aunqueAnulada([&] {
+            queda = !comandos(etiquetaEnvio, {"DELE " + destino.toUtf8()}, false) &&
+                    !presencia(destino).es(Tamanio::Caso::Ausente);
+        });
+        if (queda && abierto) error += nuevo ? quedoIncompleto(destino) : quedoTemporal(destino);
         d->error = error;
     };
     if (lectura.fallo) {
@@ -905,23 +1085,36 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
         return false;
     }
     if (d->tipo == TipoImagen) {
-        // A server without SIZE (it says so to the SIZE after the
-        // transfer): what the transfer itself counted, which the server
-        // confirmed.
-        const std::optional<qint64> informado = d->tamanioInformado();
-        qint64 remoto = tamanio;
-        if (informado) remoto = *informado;
-        else if (!Respuestas::desconoce(d->respuestas.ultima())) remoto = tamanioRemoto(destino);
-        if (remoto == SinTamanio) remoto = tamanio;
-        if (remoto != tamanio) {
+        // The reply to the SIZE sent after the transfer (asked again when
+        // none came). A server without SIZE, or one that refuses it or
+        // gives no size it can read: what the transfer itself counted,
+        // which the server confirmed, decides.
+        using Caso = Tamanio::Caso;
+        const QByteArray ultima = d->respuestas.ultima();
+        Tamanio guardado;
+        if (const std::optional<qint64> informado = d->tamanioInformado()) guardado = {Caso::Conocido, *informado};
+        else if (Respuestas::desconoce(ultima)) guardado = {Caso::SinComando};
+        else if (ultima.left(3).toInt() >= 400) guardado = {Caso::Rechazado, 0, ultima};
+        else guardado = tamanioRemoto(destino);
+        if (guardado.es(Caso::Falla)) {
+            borraLoSubido();
+            return false;
+        }
+        const qint64 cuenta = guardado.es(Caso::Conocido) ? guardado.bytes : static_cast<qint64>(enviados);
+        if (cuenta != tamanio) {
             d->detalle[0] = 0;
             SetLastErrorMessage(CURLE_PARTIAL_FILE, etiquetaCorta,
-                                QStringLiteral("el servidor guardó %1 de %2 bytes").arg(qMax<qint64>(remoto, 0)).arg(tamanio));
+                                guardado.es(Caso::Conocido) ? QStringLiteral("el servidor guardó %1 de %2 bytes").arg(cuenta).arg(tamanio)
+                                : guardado.es(Caso::SinComando)
+                                    ? QStringLiteral("se enviaron %1 de %2 bytes").arg(cuenta).arg(tamanio)
+                                    : QStringLiteral("el servidor no pudo confirmar el tamaño; se enviaron %1 de %2 bytes")
+                                          .arg(cuenta)
+                                          .arg(tamanio));
             borraLoSubido();
             return false;
         }
     }
-    if (reemplaza && !ponEnSuLugar(destino, final, etiquetaEnvio, tamanio)) return false;
+    if (!nuevo && !ponEnSuLugar(destino, final, etiquetaEnvio, tamanio)) return false;
     if (informa) {
         PonProgreso(barraInforme(), tamanio, tamanio);
         emit FileTransferProgress(tamanio, tamanio);
@@ -934,31 +1127,55 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
 // name it cannot remove). The NOOP ends the rename RNFR opens.
 bool cFTP::renombrable(const QString& final, const QString& etiqueta) {
     comandos(etiqueta, {"RNFR " + final.toUtf8(), "NOOP"}, false);
-    const QList<QByteArray>& f = d->respuestas.finales;
-    if (f.size() >= 2 && f[f.size() - 2].startsWith("350")) return true;
-    if (f.size() >= 2 && f[f.size() - 2].left(3).toInt() >= 400) rechazado(f[f.size() - 2]);
+    if (d->respuestas.tiene("350")) return true;
+    const QByteArray rechazo = d->respuestas.primerRechazo();
+    if (!rechazo.isEmpty()) rechazado(rechazo);
     else SetLastErrorMessage(CURLE_QUOTE_ERROR, etiqueta, QStringLiteral("el servidor no respondió a RNFR"));
     return false;
 }
 
 // The complete upload takes the file's name; nothing is ever deleted under
-// it. A refused rename leaves the old file as it was (the temporary goes).
-// When the reply never came, the server is asked: the temporary name gone
-// and the file's name holding the upload's size is a rename done.
+// it. A refused rename leaves the old file as it was (the temporary goes,
+// or is named when it cannot). When the reply never came, the server is
+// asked: the temporary name still there (its size, or a new RNFR taken) is
+// no rename; gone, with the file's name holding the upload's size (by SIZE
+// or by the folder's listing), is a rename done; anything else cannot be
+// told, and the error text says so.
 bool cFTP::ponEnSuLugar(const QString& temporal, const QString& final, const QString& etiqueta, qint64 tamanio) {
     if (comandos(etiqueta, {"RNFR " + temporal.toUtf8(), "RNTO " + final.toUtf8()})) return true;
-    const QString error = d->error;
-    const bool rechazo = d->respuestas.ultimoCodigo() >= 400;
-    bool hecho = false;
+    QString error = d->error;
+    const bool rnfrTomado = d->respuestas.tiene("350");
+    enum class Renombre { NoHecho, Hecho, Incierto };
+    const auto mira = [&] {
+        using Caso = Tamanio::Caso;
+        const Tamanio t = tamanioRemoto(temporal);
+        if (t.es(Caso::Conocido)) return Renombre::NoHecho;
+        // The account renamed this very name a moment ago: a refused RNFR
+        // now means it is gone.
+        if (t.es(Caso::Falla) || !rnfrTomado) return Renombre::Incierto;
+        comandos(etiqueta, {"RNFR " + temporal.toUtf8(), "NOOP"}, false);
+        if (d->respuestas.tiene("350")) return Renombre::NoHecho;
+        if (d->respuestas.primerRechazo().isEmpty()) return Renombre::Incierto;
+        Tamanio enSuLugar = tamanioRemoto(final);
+        if (!enSuLugar.es(Caso::Conocido) && !enSuLugar.es(Caso::Falla)) enSuLugar = segunListado(final, enSuLugar);
+        return enSuLugar.es(Caso::Conocido) && enSuLugar.bytes == tamanio ? Renombre::Hecho : Renombre::Incierto;
+    };
+    Renombre estado = d->respuestas.ultimoCodigo() >= 400 ? Renombre::NoHecho : Renombre::Incierto;
+    bool temporalBorrado = false;
     aunqueAnulada([&] {
-        const qint64 quedo = rechazo ? 0 : tamanioRemoto(temporal);
-        // The temporary name is the upload's own: removing it is always
-        // safe (a server without SIZE cannot tell whether it is there).
-        if (quedo >= 0 || quedo == SinTamanio) comandos(etiqueta, {"DELE " + temporal.toUtf8()}, false);
-        else if (quedo == NoExiste) hecho = tamanioRemoto(final) == tamanio;
+        if (estado == Renombre::Incierto) estado = mira();
+        // The temporary name is the upload's own: removing it is always safe.
+        if (estado != Renombre::Hecho) temporalBorrado = comandos(etiqueta, {"DELE " + temporal.toUtf8()}, false);
     });
-    if (!hecho) d->error = error;
-    return hecho;
+    if (estado == Renombre::Hecho) return true;
+    // A temporary name still there to remove: the rename was not done.
+    if (temporalBorrado) estado = Renombre::NoHecho;
+    if (estado == Renombre::NoHecho && !temporalBorrado) error += quedoTemporal(temporal);
+    if (estado == Renombre::Incierto)
+        error += QStringLiteral("; no se pudo comprobar si el archivo quedó en su lugar como \"%1\": revíselo en el servidor")
+                     .arg(final);
+    d->error = error;
+    return false;
 }
 
 bool cFTP::bajar(const QString& sLocal, const QString& sRemote, bool informa) {
@@ -970,9 +1187,16 @@ bool cFTP::bajar(const QString& sLocal, const QString& sRemote, bool informa) {
 
     // A server without SIZE: the transfer goes by what libcurl learns
     // from the server, or by the server's end of it.
-    const qint64 tamanio = tamanioRemoto(sRemote);
-    if (tamanio == NoExiste || tamanio == FallaTamanio) return false;
-    const bool conocido = tamanio >= 0;
+    const Tamanio t = tamanioRemoto(sRemote);
+    // A 550 (most often: no such file) keeps the error text as it was.
+    if (t.es(Tamanio::Caso::Ilegible) || (t.es(Tamanio::Caso::Rechazado) && !t.respuesta.startsWith("550"))) {
+        d->detalle[0] = 0;
+        SetLastErrorMessage(CURLE_FTP_COULDNT_RETR_FILE, QStringLiteral("FtpFindFirstFile"),
+                            QStringLiteral("el servidor no informa el tamaño"));
+    }
+    if (!t.es(Tamanio::Caso::Conocido) && !t.es(Tamanio::Caso::SinComando)) return false;
+    const bool conocido = t.es(Tamanio::Caso::Conocido);
+    const qint64 tamanio = t.bytes;
     if (informa) PonProgreso(barraInforme(), 0, qMax<qint64>(tamanio, 0));
 
     // Written beside the target and put in its place only when complete.

@@ -19,14 +19,20 @@
 // - An operation during which no byte moves for TiempoEsperaFTP() seconds
 //   (waiting for a reply, for the data connection or for data) fails with
 //   a text that says so.
-// - Uploads: a new file goes straight under its name; a file already
-//   there is replaced through a temporary name beside it, renamed once
-//   complete. A failed upload leaves nothing of its own (after a stall or
-//   a stop, removed on a new connection), and an existing file as it was;
-//   nothing is ever deleted under the file's name unless the upload made
-//   it. A server without SIZE is checked by what the transfer counted.
+// - Uploads: a file the client knows is not there (SIZE refused and the
+//   folder's listing without the name) goes straight under its name; a
+//   file already there, or one the server will not tell about (SIZE
+//   refused or unreadable and no listing to settle it, or no SIZE at all),
+//   is replaced through a temporary name beside it, renamed once complete.
+//   A failed upload leaves nothing of its own (after a stall or a stop,
+//   removed on a new connection), and an existing file as it was; nothing
+//   is ever deleted under the file's name unless this upload made it
+//   there; what cannot be removed is named in the error text. A server
+//   without SIZE, or one that refuses it after the transfer, is checked by
+//   what the transfer counted.
 // - A listing over 16 MB fails; names holding CR, LF or NUL, and "." and
-//   "..", are no entries.
+//   "..", are no entries. A listing with lines the client cannot read
+//   gives the entries it could read and counts as failed (ListadoFallido).
 // - Names, folders, user and password holding CR, LF or NUL are refused
 //   before anything is sent. The password goes to libcurl as a login
 //   option only: never into a URL, an error text or a log.
@@ -87,15 +93,18 @@ public:
     bool SetFTPDirectory(const QString& sDir);
     // Makes sDir (and every missing level of it) and enters it.
     void FtpCreaArbolDirectorios(const QVariant& sDir);
-    // Size in bytes; -1 when there is no such file (error text unchanged),
-    // -2 on any other failure.
+    // Size in bytes; -1 when there is no such file (error text unchanged):
+    // the server refused SIZE and the folder's listing lacks the name; -2
+    // on any other failure (a SIZE refused for want of a right included).
     qint64 GetFTPFileSize(const QString& sFile);
     // Lists the current folder, names matching sFilter ("*.*" or "*" for
-    // all). nullptr when the folder is empty or on failure (a listing over
-    // 16 MB is one); Directory() then reads as an empty list.
-    // A listing whose lines cannot be read fails too.
+    // all). nullptr when no entry matches or on failure (a listing over
+    // 16 MB is one); Directory() then reads as an empty list. A listing
+    // with lines that cannot be read fails too, but keeps (and gives) the
+    // entries it could read.
     const cDirList* GetDirectoryListing(const QString& sFilter);
-    // Whether the last GetDirectoryListing failed (an empty folder did not).
+    // Whether the last GetDirectoryListing failed (an empty folder did not;
+    // a listing with unreadable lines did).
     bool ListadoFallido() const;
     void SetTransferASCII();
     void SetTransferBinary();
@@ -120,7 +129,22 @@ private:
     // keeps the connection.
     bool comandos(const QString& etiqueta, const QList<QByteArray>& lista, bool informa = true);
     bool cambiaCarpeta(const QString& sDir);
-    qint64 tamanioRemoto(const QString& sFile);
+    // What SIZE tells of a name (one command).
+    struct Tamanio;
+    Tamanio tamanioRemoto(const QString& sFile, const QString& carpetaVista = {});
+    // SIZE, and when it was refused or unreadable, the list of the name's
+    // folder (STAT of the folder, sent with the SIZE; NLST when the server
+    // gives none): the name is absent only when that list, whole, lacks
+    // it.
+    Tamanio presencia(const QString& sFile);
+    Tamanio segunNombres(const QString& sFile, const Tamanio& segunSize);
+    // The same by the folder's full listing, which gives the size of a
+    // file it holds.
+    Tamanio segunListado(const QString& sFile, const Tamanio& segunSize);
+    // The lines of a folder's listing (MLSD, or LIST on servers without
+    // it); `mlsd` tells which one answered.
+    struct Carpeta;
+    Carpeta leeCarpeta(const QString& carpeta);
     // Runs `paso` even after the operator's stop (on a new connection,
     // within a few seconds): what an upload left must not stay.
     void aunqueAnulada(const std::function<void()>& paso);

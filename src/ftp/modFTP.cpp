@@ -36,17 +36,6 @@ std::optional<QByteArray> lineaSinFin(const QByteArray& cruda) {
     return linea;
 }
 
-// Whether an unreadable line still has the shape of a listing line (and so
-// is not the rest of a name cut by a line end).
-bool formaDeLinea(const QByteArray& linea, bool mlsd) {
-    if (mlsd) {
-        const qsizetype blanco = linea.indexOf(' ');
-        return blanco > 0 && linea.left(blanco).contains('=');
-    }
-    static const QRegularExpression inicioLIST(QStringLiteral(R"(^(total\s|[-A-Za-z]{10}|\d\d-\d\d-\d\d))"));
-    return inicioLIST.match(QString::fromLatin1(linea.left(16))).hasMatch();
-}
-
 // Lines that read well and are no entry: the folder itself and its
 // parent, and the count of a Unix listing.
 bool lineaSinEntrada(const QByteArray& linea, bool mlsd) {
@@ -184,7 +173,6 @@ std::vector<EntradaListado> LeeListado(const QByteArray& datos, bool mlsd, const
     if (ilegibles) *ilegibles = 0;
     const QByteArray fin = datos.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
     std::vector<EntradaListado> entradas;
-    bool anteriorEsEntrada = false;
     qsizetype inicio = 0;
     while (inicio < datos.size()) {
         const qsizetype corte = datos.indexOf(fin, inicio);
@@ -195,13 +183,10 @@ std::vector<EntradaListado> LeeListado(const QByteArray& datos, bool mlsd, const
         if (!e && !mlsd) e = LeeLineaDOS(linea);
         if (e) {
             entradas.push_back(*e);
-            anteriorEsEntrada = true;
             continue;
         }
         const std::optional<QByteArray> limpia = lineaSinFin(linea);
-        if (anteriorEsEntrada && limpia && !formaDeLinea(*limpia, mlsd)) entradas.pop_back();
-        else if (ilegibles && limpia && !limpia->trimmed().isEmpty() && !lineaSinEntrada(*limpia, mlsd)) ++*ilegibles;
-        anteriorEsEntrada = false;
+        if (ilegibles && limpia && !limpia->trimmed().isEmpty() && !lineaSinEntrada(*limpia, mlsd)) ++*ilegibles;
     }
     return entradas;
 }

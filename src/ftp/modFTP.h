@@ -39,9 +39,10 @@ std::optional<EntradaListado> LeeLineaDOS(const QByteArray& linea);
 // Unix or DOS style). Lines end in CR LF
 // (in LF alone when the listing holds no CR LF at all), so a CR or LF by
 // itself belongs to a name, and such a name is no entry. A line that cannot
-// be read right after an entry is the rest of that entry's name, cut by a
-// line end inside it: neither is an entry. `ilegibles`, when given, counts
-// the lines it could not read (blank lines, the folder's own entries and
+// be read never takes an entry away (whether it is a line of another
+// format or the rest of a name cut by a line end cannot be told): the
+// caller learns of it through `ilegibles`, when given, the count of the
+// lines it could not read (blank lines, the folder's own entries and
 // "total" lines apart).
 std::vector<EntradaListado> LeeListado(const QByteArray& datos, bool mlsd, const QDateTime& ahoraUTC,
                                        int* ilegibles = nullptr);

@@ -277,6 +277,34 @@ TEST_F(ComandoFTP, ListadoDOSBajaTodoYElIlegibleSeCuenta) {
     EXPECT_FALSE(QFileInfo::exists(destino + "b.txt"));
 }
 
+// A listing whose good entry is followed by a line the client cannot read:
+// the entry still comes down, and the job counts the listing as failed.
+TEST_F(ComandoFTP, ListadoConLineaIlegibleBajaLoLegibleYCuentaLaFalla) {
+    struct Caso {
+        const char* listado;
+        bool mlsd;
+    };
+    const Caso casos[] = {
+        {"type=file;size=2;modify=20260101000000; a.txt\r\n226 fin.txt\r\n", true},
+        {"-rw-r--r-- 1 u g 2 Jan  1  2026 a.txt\r\n+i8388621.48594,m825718503,r,s280,\tdjb.html\r\n", false},
+        {"-rw-r--r-- 1 u g 2 Jan  1  2026 a.txt\r\n- [R----F--] rhesus 214059 Oct 20 15:27 cx.exe\r\n", false},
+    };
+    QTemporaryDir crudo;
+    const QString listado = crudo.filePath(QStringLiteral("listado"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.listado);
+        EscribeArchivo(listado, c.listado);
+        QStringList opciones{QStringLiteral("--listado-crudo"), listado};
+        if (!c.mlsd) opciones << QStringLiteral("--sin-mlsd");
+        Arranca(opciones);
+        EscribeArchivo(servidor->ruta("a.txt"), "aa");
+        QFile::remove(destino + "a.txt");
+        EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=SI;ARCHIVO=TODOS;"))));
+        EXPECT_EQ(fallidos, 1);
+        EXPECT_EQ(LeeArchivo(destino + "a.txt"), "aa");
+    }
+}
+
 TEST_F(ComandoFTP, ListaEnCualquierMayusculaConDownloadSiSube) {
     Arranca();
     EscribeArchivo(destino + "f1.txt", "uno");

@@ -180,7 +180,9 @@ TEST_F(EsperaFTP, DesconectarOCerrarLaVentanaDetieneLaBajada) {
 }
 
 // A job of two files whose first upload never ends: "Anular" stops it
-// there (no retry, the second file is not tried) and the job ends as usual.
+// (no retry, the second file is not tried), the job ends as usual, and the
+// stop is counted wherever it lands: at the notice, before the transfer
+// starts, or while it waits on the server.
 TEST_F(EsperaFTP, AnularEnLaNotificacionTerminaElComando) {
     Espera("120");
     const QString clave = QStringLiteral("clave de prueba");
@@ -190,23 +192,27 @@ TEST_F(EsperaFTP, AnularEnLaNotificacionTerminaElComando) {
     EscribeArchivo(enLocal("mudo.txt"), "nunca llega");
     EscribeArchivo(enLocal("b.txt"), "segundo");
     entorno.escribe(QStringLiteral("ComandosI.txt"), "mudo.txt\r\nb.txt\r\n");
-    QStringList infos;
-    EstableceObservadorAvisosFTP([&](const QString&, const QString& info) {
-        if (infos.isEmpty()) Luego(300, [] { frmNotificacionRecepcioon().cmdAnular->click(); });
-        infos << info;
-    });
-    bool resultado = false;
-    int fallidos = -1;
-    SubeConElComando(QStringLiteral("ComandosI.txt"), clave, resultado, fallidos);
-    EstableceObservadorAvisosFTP({});
-    EXPECT_EQ(infos, QStringList{QStringLiteral("Subiendo mudo.txt")});
-    EXPECT_TRUE(resultado);
-    EXPECT_EQ(fallidos, 1);
-    EXPECT_TRUE(entorno.dialogos.mostrados.empty());
-    EXPECT_FALSE(QFileInfo::exists(servidor->ruta("b.txt")));
-    EXPECT_FALSE(QFileInfo::exists(servidor->ruta("mudo.txt")));
-    // The job ended as usual: the notification window is gone.
-    EXPECT_FALSE(frmNotificacionRecepcioonCargada());
+    const auto anula = [] { frmNotificacionRecepcioon().cmdAnular->click(); };
+    for (const int demora : {-1, 0, 300}) {  // -1: at once, inside the notice
+        SCOPED_TRACE(demora);
+        QStringList infos;
+        EstableceObservadorAvisosFTP([&](const QString&, const QString& info) {
+            if (infos.isEmpty()) demora < 0 ? anula() : Luego(demora, anula);
+            infos << info;
+        });
+        bool resultado = false;
+        int fallidos = -1;
+        SubeConElComando(QStringLiteral("ComandosI.txt"), clave, resultado, fallidos);
+        EstableceObservadorAvisosFTP({});
+        EXPECT_EQ(infos, QStringList{QStringLiteral("Subiendo mudo.txt")});
+        EXPECT_TRUE(resultado);
+        EXPECT_EQ(fallidos, 1);
+        EXPECT_TRUE(entorno.dialogos.mostrados.empty());
+        EXPECT_FALSE(QFileInfo::exists(servidor->ruta("b.txt")));
+        EXPECT_FALSE(QFileInfo::exists(servidor->ruta("mudo.txt")));
+        // The job ended as usual: the notification window is gone.
+        EXPECT_FALSE(frmNotificacionRecepcioonCargada());
+    }
 }
 
 // A stop halfway through an upload removes what it left on the server, on
@@ -248,7 +254,11 @@ TEST_F(EsperaFTP, QuitSinRespuestaNoDetieneNada) {
     QObject::connect(&latido, &QTimer::timeout, [&] {
         mayorPausa = qMax(mayorPausa, latidos.restart());
     });
+    // Passive, as the runner: the test server stops reading new control
+    // connections for a while after a client drops one (with QUIT
+    // unanswered) right after an active-mode listing.
     const auto conecta = [&](cFTP& f) {
+        f.SetModePassive();
         return f.OpenConnection(QStringLiteral("127.0.0.1"), ServidorFTP::usuario, clave, servidor->puerto);
     };
     ASSERT_TRUE(conecta(ftp));
@@ -256,7 +266,7 @@ TEST_F(EsperaFTP, QuitSinRespuestaNoDetieneNada) {
     latidos.start();
     latido.start(20);
     reloj.start();
-    ASSERT_TRUE(conecta(ftp));  // drops the first connection
+    ASSERT_TRUE(conecta(ftp)) << ftp.GetLastErrorMessage().toStdString();  // drops the first connection
     ftp.CloseConnection();
     {
         cFTP otro;

@@ -191,22 +191,61 @@ TEST(LineasListado, MLSDSinHechosYListadoDOS) {
     EXPECT_EQ(ilegibles, 1);
 }
 
+// A line the client cannot read after a readable entry (a line without
+// facts, an EPLF or NetWare-style line, the rest of a name cut by a line
+// end) takes no entry away, and is counted.
+TEST(LineasListado, LineaIlegibleTrasUnaEntradaNoLaQuita) {
+    const QDateTime ahora(QDate(2026, 12, 14), QTime(10, 0), QTimeZone::utc());
+    struct Caso {
+        const char* datos;
+        bool mlsd;
+    };
+    const Caso casos[] = {
+        {"type=file;size=2;modify=20260101000000; a.txt\r\n226 fin.txt\r\n", true},
+        {"type=file;size=2;modify=20260101000000; a.txt\r\nfin.txt\r\n", true},
+        {"-rw-r--r-- 1 u g 2 Jan  1  2026 a.txt\r\n+i8388621.48594,m825718503,r,s280,\tdjb.html\r\n", false},
+        {"-rw-r--r-- 1 u g 2 Jan  1  2026 a.txt\r\n- [R----F--] rhesus 214059 Oct 20 15:27 cx.exe\r\n", false},
+        {"12-15-25  03:01PM  2 a.txt\r\nd [R----F--] supervisor 512 Jan 16 18:53 login\r\n", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.datos);
+        int ilegibles = -1;
+        const auto entradas = LeeListado(c.datos, c.mlsd, ahora, &ilegibles);
+        ASSERT_EQ(entradas.size(), 1u);
+        EXPECT_EQ(entradas[0].nombre, QStringLiteral("a.txt"));
+        EXPECT_EQ(entradas[0].tamanio, 2);
+        EXPECT_EQ(ilegibles, 1);
+    }
+}
+
 // Names that hold a line end or a NUL name nothing the server can be asked
 // for; "." and ".." are the folder itself and its parent, whatever type a
-// server gives them. Neither is an entry, nor is what a line end inside a
-// name leaves on the next line.
+// server gives them. Neither is an entry. A line end inside a name cuts
+// its line in two (libcurl turns a listing's CR and CR LF into LF): the
+// piece after it cannot be read, so the listing fails, and keeps every
+// entry it read.
 TEST_F(ConexionPrueba, NombresConFinesDeLineaONulosNoSonEntradas) {
     const QStringList enDisco = {QStringLiteral("bien.txt"), QStringLiteral("mal\nx"), QStringLiteral("a\rb"),
                                  QStringLiteral("dos\r\nfin.txt"), QStringLiteral("cola\r"), QStringLiteral("ok.txt")};
     for (const bool conMlsd : {true, false}) {
         SCOPED_TRACE(conMlsd);
         Conecta(conMlsd ? QStringList{} : QStringList{QStringLiteral("--sin-mlsd")});
+        for (const QString& n : {QStringLiteral("bien.txt"), QStringLiteral("ok.txt")})
+            EscribeArchivo(servidor->ruta(n), "x");
+        ASSERT_NE(ftp.GetDirectoryListing(QStringLiteral("*.*")), nullptr) << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_FALSE(ftp.ListadoFallido());
         for (const QString& n : enDisco) EscribeArchivo(servidor->ruta(n), "x");
         ASSERT_NE(ftp.GetDirectoryListing(QStringLiteral("*.*")), nullptr) << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_TRUE(ftp.ListadoFallido());
+        EXPECT_TRUE(ftp.GetLastErrorMessage().contains(QStringLiteral("líneas en un formato desconocido")))
+            << ftp.GetLastErrorMessage().toStdString();
         QStringList nombres;
-        for (const cDirItem& it : ftp.Directory()) nombres << it.Filename;
-        nombres.sort();
-        EXPECT_EQ(nombres, (QStringList{QStringLiteral("bien.txt"), QStringLiteral("ok.txt")}));
+        for (const cDirItem& it : ftp.Directory()) {
+            nombres << it.Filename;
+            EXPECT_FALSE(it.Filename.contains(QLatin1Char('\r')) || it.Filename.contains(QLatin1Char('\n')));
+        }
+        EXPECT_TRUE(nombres.contains(QStringLiteral("bien.txt")) && nombres.contains(QStringLiteral("ok.txt")))
+            << nombres.join(' ').toStdString();
     }
 
     // What a server may send besides: a NUL inside a name, "." and ".."

@@ -230,6 +230,7 @@ TEST_F(ConexionPrueba, SinRenombreLoNuevoSubeYLoViejoQuedaComoEstaba) {
         {QStringLiteral("--rnto-sin-reemplazo")},
         {QStringLiteral("--rnto-rechazado")},
         {QStringLiteral("--permisos"), QStringLiteral("elw")},
+        {QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--sin-stat")},
         {QStringLiteral("--permisos"), QStringLiteral("elrw")},
     };
     for (const QStringList& opciones : servidores) {
@@ -249,15 +250,22 @@ TEST_F(ConexionPrueba, SinRenombreLoNuevoSubeYLoViejoQuedaComoEstaba) {
 }
 
 // The server renames and drops the connection before its reply: the
-// client looks (temporary name gone, the name holding the upload's size)
-// and reports the upload done; nothing is deleted.
+// client looks (temporary name gone, the name holding the upload's size,
+// by SIZE or, without it, by the folder's listing) and reports the upload
+// done; nothing is deleted.
 TEST_F(ConexionPrueba, RenombreHechoSinRespuestaSeReconoceYNoSeBorra) {
-    Conecta({QStringLiteral("--rnto-sin-respuesta")});
-    EscribeArchivo(servidor->ruta("r.bin"), "vieja");
-    EscribeArchivo(enLocal("r.bin"), BytesPrueba(50000));
-    EXPECT_TRUE(ftp.FTPUploadFile(enLocal("r.bin"), QStringLiteral("r.bin"))) << ftp.GetLastErrorMessage().toStdString();
-    EXPECT_EQ(LeeArchivo(servidor->ruta("r.bin")), BytesPrueba(50000));
-    EXPECT_EQ(EnElServidor(*servidor), QStringList{QStringLiteral("r.bin")});
+    for (const bool sinSize : {false, true}) {
+        SCOPED_TRACE(sinSize);
+        QStringList opciones{QStringLiteral("--rnto-sin-respuesta")};
+        if (sinSize) opciones << QStringLiteral("--sin-size");
+        Conecta(opciones);
+        EscribeArchivo(servidor->ruta("r.bin"), "vieja");
+        EscribeArchivo(enLocal("r.bin"), BytesPrueba(50000));
+        EXPECT_TRUE(ftp.FTPUploadFile(enLocal("r.bin"), QStringLiteral("r.bin")))
+            << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(LeeArchivo(servidor->ruta("r.bin")), BytesPrueba(50000));
+        EXPECT_EQ(EnElServidor(*servidor), QStringList{QStringLiteral("r.bin")});
+    }
 }
 
 // A server without SIZE: uploads (new files and replacements) and
@@ -293,4 +301,68 @@ TEST_F(ConexionPrueba, NombresLargosSubenNuevosYReemplazando) {
         EXPECT_EQ(LeeArchivo(servidor->ruta(nombre)), "segunda");
     }
     EXPECT_EQ(EnElServidor(*servidor).size(), 3);
+}
+
+// Accounts that may not ask SIZE (no "l": "550 Not enough privileges." for
+// a file that is there), nor list, nor rename or delete: a refused SIZE is
+// no free name. Either the new content arrives and nothing else stays, or
+// the upload fails with the old file as it was and the error text names
+// whatever it left and could not remove.
+TEST_F(ConexionPrueba, SizeRechazadoNoEsNombreLibre) {
+    enum Final { Nueva, Vieja, NoHay };
+    struct Caso {
+        QStringList opciones;
+        bool habia;     // a file already under the name
+        bool sube;      // the upload reports success
+        Final queda;    // what the name then holds
+        bool temporal;  // a temporary file stays (named in the error text)
+    };
+    const QString sinL = QStringLiteral("eradfmwMT");
+    const QString soltar = QStringLiteral("r.bin:65536");
+    const Caso casos[] = {
+        {{QStringLiteral("--permisos"), sinL}, true, true, Nueva, false},
+        {{QStringLiteral("--permisos"), sinL}, false, true, Nueva, false},
+        {{QStringLiteral("--permisos"), sinL, QStringLiteral("--soltar"), soltar}, true, false, Vieja, false},
+        {{QStringLiteral("--permisos"), sinL, QStringLiteral("--soltar"), soltar}, false, false, NoHay, false},
+        // STAT of the folder answered with the server's status: no list.
+        {{QStringLiteral("--permisos"), sinL, QStringLiteral("--stat-estado"), QStringLiteral("--soltar"), soltar},
+         true, false, Vieja, false},
+        {{QStringLiteral("--permisos"), QStringLiteral("ew")}, true, false, Vieja, true},
+        {{QStringLiteral("--permisos"), QStringLiteral("ew")}, false, false, NoHay, true},
+    };
+    EscribeArchivo(enLocal("r.bin"), BytesPrueba(300000));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.opciones.join(' ').toStdString() << " habia=" << c.habia);
+        Conecta(c.opciones);
+        if (c.habia) EscribeArchivo(servidor->ruta("r.bin"), "la version anterior");
+        EXPECT_EQ(ftp.FTPUploadFile(enLocal("r.bin"), QStringLiteral("r.bin")), c.sube)
+            << ftp.GetLastErrorMessage().toStdString();
+        const QString texto = ftp.GetLastErrorMessage();
+        const QByteArray esperado = c.queda == Nueva   ? BytesPrueba(300000)
+                                    : c.queda == Vieja ? QByteArray("la version anterior")
+                                                       : QByteArray("<no se pudo leer>");
+        EXPECT_EQ(LeeArchivo(servidor->ruta("r.bin")), esperado);
+        QStringList otros = EnElServidor(*servidor);
+        otros.removeAll(QStringLiteral("r.bin"));
+        ASSERT_EQ(otros.size(), c.temporal ? 1 : 0) << otros.join(' ').toStdString();
+        if (c.temporal) {
+            EXPECT_TRUE(texto.contains(QStringLiteral("quedó en el servidor el archivo temporal \"/%1\"").arg(otros[0])))
+                << texto.toStdString();
+            EXPECT_EQ(LeeArchivo(servidor->ruta(otros[0])), BytesPrueba(300000));
+        }
+    }
+}
+
+// An account that may upload and list but neither rename nor delete: a new
+// file cut in mid-transfer stays under its name, and the error text says
+// so.
+TEST_F(ConexionPrueba, SubidaCortadaSinBorrarNombraLoQueQueda) {
+    Conecta({QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--soltar"),
+             QStringLiteral("c.bin:65536")});
+    EscribeArchivo(enLocal("c.bin"), BytesPrueba(1000000));
+    EXPECT_FALSE(ftp.FTPUploadFile(enLocal("c.bin"), QStringLiteral("c.bin")));
+    EXPECT_TRUE(ftp.GetLastErrorMessage().contains(
+        QStringLiteral("quedó en el servidor el archivo incompleto \"/c.bin\", que no se pudo borrar")))
+        << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(EnElServidor(*servidor), QStringList{QStringLiteral("c.bin")});
 }

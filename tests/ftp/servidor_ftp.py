@@ -36,6 +36,9 @@ store under a temporary name made from it.
   --permisos PERMS     the user's rights (pyftpdlib letters; "elw": list
                        and upload only, no rename, no delete)
   --sin-size           the server does not know SIZE
+  --sin-stat           the server does not know STAT
+  --stat-estado        STAT of a folder tells the server's status instead,
+                       whatever the user's rights
   --quit-mudo          QUIT is never answered (the connection stays open)
   --registro FILE      one line per control connection and per login
   --direccion ADDR     another loopback address to bind (127.0.0.2...)
@@ -162,6 +165,8 @@ def main():
     p.add_argument("--rnto-sin-respuesta", action="store_true")
     p.add_argument("--permisos", default="elradfmwMT")
     p.add_argument("--sin-size", action="store_true")
+    p.add_argument("--sin-stat", action="store_true")
+    p.add_argument("--stat-estado", action="store_true")
     p.add_argument("--quit-mudo", action="store_true")
     p.add_argument("--registro")
     p.add_argument("--rechazar-primera", action="append", default=[])
@@ -261,6 +266,17 @@ def main():
                 return
             return super().ftp_RNTO(path)
 
+        def ftp_STAT(self, path):
+            if a.sin_stat:
+                self.respond("502 STAT no implementado.")
+                return
+            if a.stat_estado:
+                self.push("211-Estado del servidor de pruebas:\r\n")
+                self.push(" Conectado desde 127.0.0.1\r\n")
+                self.respond("211 Fin del estado.")
+                return
+            return super().ftp_STAT(path)
+
         def ftp_QUIT(self, line):
             if a.quit_mudo:
                 return
@@ -269,6 +285,10 @@ def main():
     fuera = (("MLSD", "MLST") if a.sin_mlsd else ()) + (("SIZE",) if a.sin_size else ())
     if fuera:
         Manejador.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in fuera}
+    if a.stat_estado:
+        # Answered whatever the rights: the status needs none.
+        Manejador.proto_cmds = dict(Manejador.proto_cmds)
+        Manejador.proto_cmds["STAT"] = dict(Manejador.proto_cmds["STAT"], perm=None)
     autorizador = DummyAuthorizer()
     autorizador.add_user(a.usuario, a.clave, a.carpeta, perm=a.permisos)
     Manejador.authorizer = autorizador
