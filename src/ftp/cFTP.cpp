@@ -81,25 +81,27 @@ struct Respuestas {
         codigoEnCurso.clear();
         bytes = 0;
     }
-    static bool esCodigo(const QByteArray& l) {
+    static bool esCodigo(QByteArrayView l) {
         return l.size() >= 3 && std::isdigit(static_cast<unsigned char>(l[0])) &&
                std::isdigit(static_cast<unsigned char>(l[1])) && std::isdigit(static_cast<unsigned char>(l[2]));
     }
-    void linea(QByteArray l) {
+    // One line as libcurl hands it (read in place: a folder's list on the
+    // control connection comes as hundreds of them).
+    void linea(QByteArrayView l) {
         bytes += l.size();
         while (l.endsWith('\n') || l.endsWith('\r')) l.chop(1);
         const bool ultimaLinea = esCodigo(l) && (l.size() == 3 || l[3] == ' ');
         if (enCurso.isEmpty()) {
             if (esCodigo(l) && l.size() > 3 && l[3] == '-') {
-                enCurso = l;
-                codigoEnCurso = l.left(3);
+                enCurso = l.toByteArray();
+                codigoEnCurso = l.first(3).toByteArray();
             } else if (ultimaLinea) {
-                finales.append(l);
+                finales.append(l.toByteArray());
             }
             // Anything else is a line libcurl makes up (sizes, dates).
             return;
         }
-        enCurso += '\n' + l;
+        enCurso.append('\n').append(l);
         if (ultimaLinea && l.startsWith(codigoEnCurso)) {
             finales.append(enCurso);
             enCurso.clear();
@@ -132,7 +134,7 @@ struct Respuestas {
 };
 
 size_t recibeRespuesta(char* datos, size_t tam, size_t n, void* usuario) {
-    static_cast<Respuestas*>(usuario)->linea(QByteArray(datos, static_cast<qsizetype>(tam * n)));
+    static_cast<Respuestas*>(usuario)->linea(QByteArrayView(datos, static_cast<qsizetype>(tam * n)));
     return tam * n;
 }
 
@@ -264,8 +266,8 @@ std::pair<QString, QString> carpetaYNombre(const QString& ruta) {
 }
 
 // Whether a line is one of a Unix-style or DOS-style folder listing.
-bool lineaDeListado(const QByteArray& cruda) {
-    const QByteArray l = cruda.trimmed();
+bool lineaDeListado(QByteArrayView cruda) {
+    const QByteArrayView l = cruda.trimmed();
     const auto cifra = [&](qsizetype i) { return std::isdigit(static_cast<unsigned char>(l[i])) != 0; };
     if (l.startsWith("total ")) return true;
     if (l.size() > 10 && QByteArrayView("-dlbcps").contains(l[0])) {
@@ -274,6 +276,30 @@ bool lineaDeListado(const QByteArray& cruda) {
         return true;
     }
     return l.size() > 8 && cifra(0) && cifra(1) && l[2] == '-' && cifra(3) && cifra(4) && l[5] == '-';
+}
+
+// Whether every line of a reply of several lines, but its first and its
+// last (the reply's own), is one of a folder listing.
+bool todasDeListado(const QByteArray& r) {
+    const qsizetype fin = r.lastIndexOf('\n');
+    for (qsizetype i = r.indexOf('\n') + 1; i > 0 && i <= fin;) {
+        const qsizetype j = r.indexOf('\n', i);
+        if (!lineaDeListado(QByteArrayView(r).sliced(i, j - i))) return false;
+        i = j + 1;
+        if (j == fin) break;
+    }
+    return true;
+}
+
+// Whether `nombre` stands anywhere in the reply `r`, in any letter case;
+// byte by byte when both are plain ASCII, the usual case.
+bool contieneEnCualquierCaso(const QByteArray& r, const QString& nombre) {
+    const QByteArray n = nombre.toUtf8();
+    const auto ascii = [](QByteArrayView v) {
+        return std::all_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    if (ascii(n) && ascii(r)) return r.toLower().contains(n.toLower());
+    return QString::fromUtf8(r).contains(nombre, Qt::CaseInsensitive);
 }
 }  // namespace
 
@@ -840,9 +866,8 @@ cFTP::Tamanio cFTP::presencia(const QString& sFile) {
     // server that tells its own status instead).
     for (const QByteArray& r : d->respuestas.finales) {
         if (!vista || !r.startsWith("21") || !r.contains('\n') || r.left(3).toInt() > 213) continue;
-        const QList<QByteArray> lineas = r.split('\n');
-        if (!std::all_of(lineas.begin() + 1, lineas.end() - 1, lineaDeListado)) break;
-        if (QString::fromUtf8(r).contains(nombre, Qt::CaseInsensitive)) return t;
+        if (!todasDeListado(r)) break;
+        if (contieneEnCualquierCaso(r, nombre)) return t;
         return {Tamanio::Caso::Ausente};
     }
     return segunNombres(sFile, t);
