@@ -79,7 +79,7 @@ auto Paso(F&& f) -> decltype(f()) {
 void abre(DB_Dll& base, QString sql, ado::Recordset& rs) {
     Paso([&] {
         base.AbrirRecordset(sql, rs, nullptr, ado::Cursor::ForwardOnly, ado::Bloqueo::ReadOnly, -1, true);
-        ConstruccionLineas::ExigeAbierta(rs);
+        ExigeConsultaAbierta(rs);
     });
 }
 

@@ -102,13 +102,6 @@ void ConstruccionLineas::Revierte() {
     }
 }
 
-void ConstruccionLineas::ExigeAbierta(const ado::Recordset& rs) {
-    if (rs.State() != ado::Estado::Closed) return;
-    ado::ErrorAdo avisada(ado::Err::ConexionCerrada, QStringLiteral("La consulta no se pudo abrir."));
-    avisada.Avisado = true;
-    throw avisada;
-}
-
 bool ConstruccionLineas::FallaQueQueda(const ErrorSistema& error) {
     return error.Number == ado::Err::FilasCambiadas || error.Number == ado::Err::ConexionCerrada;
 }

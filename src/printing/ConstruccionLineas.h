@@ -8,7 +8,8 @@
 //   the builder's name, whose answer 4 runs the step again, 5 goes on after
 //   it, and any other leaves the build (Abandono is thrown). A failed read
 //   is never a shorter list: a failure the database class already showed
-//   (FallaYaAvisada, or a query AbrirRecordset left closed: ExigeAbierta)
+//   (FallaYaAvisada, or a query AbrirRecordset left closed:
+//   ExigeConsultaAbierta)
 //   leaves the build without a second box, and one the recordset keeps
 //   until it is closed (FallaQueQueda) is shown once, OK only, and leaves
 //   it, since neither Retry nor Ignore could get past it.
@@ -23,7 +24,6 @@
 // Do not start a build inside another transaction of the main connection:
 // its rollback would undo that one too.
 
-#include "db/ado/Ado.h"
 #include "platform/Error.h"
 
 #include <QString>
@@ -66,10 +66,6 @@ public:
     // (not trimmed: " SI" is off).
     static bool Activado(const QString& clave);
 
-    // After DB_Dll::AbrirRecordset: a query it could not open (it showed the
-    // failure and left the recordset closed) is thrown as a failure already
-    // shown, never read as a query without rows.
-    static void ExigeAbierta(const ado::Recordset& rs);
     // A failure the recordset keeps until it is closed (its rows changed
     // under a Retry, or its connection is gone): running the step again
     // would meet it again.

@@ -5,7 +5,6 @@
 #include "db/ado/Ado.h"
 #include "platform/Salida.h"
 #include "platform/Utiles.h"
-#include "printing/ConstruccionLineas.h"
 #include "session/Configuracion.h"
 
 #include <exception>
@@ -47,7 +46,7 @@ QString cuentaRetencion(const QString& Codigo, const char* tipo) {
     QString sql = QStringLiteral("select * from ma_cuentas where codigo = ") + base.SQLValue(QVariant(Codigo)) +
                   QStringLiteral(" and MedioDePago = '") + QLatin1String(tipo) + QStringLiteral("'");
     base.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
-    ConstruccionLineas::ExigeAbierta(rs);
+    ExigeConsultaAbierta(rs);
     const bool hay = !rs.EOF_();
     base.CierraRecordset(rs);
     return hay ? Codigo : QString();
@@ -80,7 +79,7 @@ void ObtieneCuentasRetencion(QString& CuentaDescuento, bool EsCobranza) {
         lectura([&] {
             QString sql = QStringLiteral("SELECT * FROM TA_CUENTASIVA with(nolock)   ORDER BY ID");
             base.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
-            ConstruccionLineas::ExigeAbierta(rs);
+            ExigeConsultaAbierta(rs);
             return true;
         }),
         lectura([&] {

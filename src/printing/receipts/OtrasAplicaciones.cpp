@@ -57,7 +57,7 @@ void GeneradorAuxiliarRecibo::AgregaOtrasAplicaciones() {
 
     ado::Recordset rs;
     base.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
-    ConstruccionLineas::ExigeAbierta(rs);
+    ExigeConsultaAbierta(rs);
     try {
         for (; !rs.EOF_(); rs.MoveNext()) {
             const QString tipo = u.NoNulo(rs[QStringLiteral("TC")]);
@@ -82,7 +82,7 @@ void GeneradorAuxiliarRecibo::CompletaRenglones() {
     ado::Recordset rs;
     QString sql = QStringLiteral("SELECT COUNT(*) AS CANTIDAD FROM AUX_MV_CPTE WHERE ") + CondicionFilas();
     gBaseDatos().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
-    ConstruccionLineas::ExigeAbierta(rs);
+    ExigeConsultaAbierta(rs);
     const qint64 cantidad = rs.EOF_() ? 0 : rs[QStringLiteral("CANTIDAD")].toLongLong();
     gBaseDatos().CierraRecordset(rs);
     if (cantidad == 0 || cantidad >= itemsPorPagina) return;
