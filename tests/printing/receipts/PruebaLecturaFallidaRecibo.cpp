@@ -1,7 +1,8 @@
-// Receipt print lines when the entry lines cannot be read: the query does
-// not open, or fails on its second line (a view whose CONVERT fails on one
-// row). The database class's box is the only one, and the build writes
-// nothing and keeps the caller's formulas, whatever the answer there.
+// Receipt print lines when the entry lines cannot be read (the query does
+// not open, or fails on its second line: a view whose CONVERT fails on one
+// row), or the discount account's table cannot. The database class's box
+// is the only one, and the build writes nothing and keeps the caller's
+// formulas, whatever the answer there.
 
 #include "printing/receipts/BaseRecibos.h"
 #include "common/DialogosGuion.h"
@@ -42,8 +43,24 @@ TEST_F(LecturaFallidaRecibo, UnaCajaYNadaEscrito) {
             EXPECT_TRUE(mensajes().front().contains(QLatin1String(" - AbrirRecordset "))) << mensajes().front().toStdString();
         }
     }
+    // The discount account's table, read under its own error dialog: the
+    // database class's box is the only one there too, and no receipt is
+    // written with its discount line taken for a value.
+    ejecuta(vista + QStringLiteral("; UPDATE T_FALLA SET v = '0'; ALTER TABLE TA_CUENTASIVA RENAME TO TA_CUENTASIVA_X"));
+    for (const int respuesta : {Respuesta::Abort, Respuesta::Ignore}) {
+        SCOPED_TRACE(respuesta);
+        entorno.dialogos.mostrados.clear();
+        entorno.dialogos.respuestas = {respuesta, Respuesta::Ignore, Respuesta::Ignore};
+        Llamada l;
+        l.documento(QStringLiteral("CB"), QStringLiteral("000100000011X"));
+        EXPECT_FALSE(genera(l));
+        EXPECT_EQ(todo(), antes);
+        ASSERT_EQ(mensajes().size(), 1u);
+        EXPECT_TRUE(mensajes().front().contains(QLatin1String(" - AbrirRecordset "))) << mensajes().front().toStdString();
+    }
+    ejecuta(QStringLiteral("ALTER TABLE TA_CUENTASIVA_X RENAME TO TA_CUENTASIVA"));
+
     // Readable again, the receipt is written.
-    ejecuta(vista + QStringLiteral("; UPDATE T_FALLA SET v = '0'"));
     Llamada l;
     l.documento(QStringLiteral("CB"), QStringLiteral("000100000011X"));
     EXPECT_TRUE(genera(l));
