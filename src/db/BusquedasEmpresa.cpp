@@ -27,7 +27,10 @@ bool buscaCuenta(ado::Recordset& rs, bool porOpcional, const QString& codigo, bo
     QString sql = sentenciaCuenta(porOpcional, codigo);
     gBaseDatos().AbrirRecordset(sql, rs, nullptr, soloLectura ? ado::Cursor::ForwardOnly : ado::Cursor::Dynamic,
                                 soloLectura ? ado::Bloqueo::ReadOnly : ado::Bloqueo::Optimistic, -1, true);
-    return rs.State() != ado::Estado::Closed && !rs.EOF_();
+    // A search that could not be opened is no account missing: the failure
+    // reaches the caller.
+    ExigeConsultaAbierta(rs);
+    return !rs.EOF_();
 }
 
 } // namespace

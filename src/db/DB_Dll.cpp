@@ -1232,6 +1232,13 @@ bool FallaYaAvisada(std::exception_ptr e) {
     }
 }
 
+void ExigeConsultaAbierta(const ado::Recordset& rs) {
+    if (rs.State() != ado::Estado::Closed) return;
+    ado::ErrorAdo avisada(ado::Err::ConexionCerrada, QStringLiteral("La consulta no se pudo abrir."));
+    avisada.Avisado = true;
+    throw avisada;
+}
+
 // ---------------------------------------------------------------------------
 // Instances
 

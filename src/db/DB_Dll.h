@@ -344,6 +344,10 @@ void reiniciaBasesDatos();
 // procedure that meets it again leaves the failing work without a box of
 // its own.
 bool FallaYaAvisada(std::exception_ptr e = std::current_exception());
+// After AbrirRecordset: a query it could not open (it showed the failure
+// and left the recordset closed) is thrown as a failure already shown,
+// never read as a query without rows.
+void ExigeConsultaAbierta(const ado::Recordset& rs);
 
 // Session values the synonym rewriting reads. Start-up points them at the
 // session (the flag of the setting "SS_CONFIDENCIALIDAD" and the exemption

@@ -4,6 +4,7 @@
 #include "db/ProcesaError.h"
 #include "lookup/AnchosColumnas.h"
 #include "lookup/ControlesConsulta.h"
+#include "lookup/LecturaConsulta.h"
 #include "lookup/SentenciasConsulta.h"
 #include "platform/Colores.h"
 #include "platform/AyudaControles.h"
@@ -172,8 +173,7 @@ QComboBox* Lib_FrmCons3::creaCajaBusqueda(int indice) {
 void Lib_FrmCons3::Form_Load() {
     cargada_ = true;
     ado::Recordset rs;
-    const bool udbc = UsarUDBC;
-    DB_Dll& base = udbc ? gBaseConsultas() : gBaseDatos();
+    DB_Dll& base = baseConsulta();
     const bool habia = ListView1->updatesEnabled();
     ListView1->setUpdatesEnabled(false);
     const std::vector<std::function<bool()>> pasos = {
@@ -323,7 +323,27 @@ QVariant Lib_FrmCons3::colorFila(ado::Recordset&, ado::Field* puntoPedido, ado::
 }
 
 void Lib_FrmCons3::Leer(ado::Recordset& rs) {
-    if (rs.State() == ado::Estado::Closed || rs.BOF() || rs.EOF_()) return;
+    QList<QTreeWidgetItem*> filas;
+    try {
+        while (leeFilas(rs, filas)) {
+            // The query's rows listed afresh: the rows read so far give way
+            // only once it opens again (a failure there, already shown,
+            // leaves them as they are).
+            QString sql = sqlActual_;
+            baseConsulta().AbrirRecordset(sql, rs, nullptr, ado::Cursor::ForwardOnly, ado::Bloqueo::ReadOnly, -1, true);
+            if (rs.State() == ado::Estado::Closed) break;
+            qDeleteAll(filas);
+            filas.clear();
+        }
+    } catch (...) {
+        qDeleteAll(filas);
+        throw;
+    }
+    ListView1->addTopLevelItems(filas);
+}
+
+bool Lib_FrmCons3::leeFilas(ado::Recordset& rs, QList<QTreeWidgetItem*>& filas) {
+    if (rs.State() == ado::Estado::Closed) return false;
     const int campos = rs.FieldCount();
     ado::Field* puntoPedido = rs.BuscaCampo(QStringLiteral("PUNTOPEDIDO"));
     ado::Field* stock = rs.BuscaCampo(QStringLiteral("Stock"));
@@ -334,10 +354,10 @@ void Lib_FrmCons3::Leer(ado::Recordset& rs) {
     negrita.setBold(true);
     // Walked once, as the recordset reads its rows (asking for their count
     // would read and keep them all first).
-    QList<QTreeWidgetItem*> filas;
-    while (!rs.EOF_()) {
+    for (;;) {
         FilaLista* fila = nullptr;
         try {
+            if (rs.BOF() || rs.EOF_()) return false;
             QVariant color;
             if (esArticulos_) {
                 try {
@@ -368,25 +388,31 @@ void Lib_FrmCons3::Leer(ado::Recordset& rs) {
             rs.MoveNext();
         } catch (const FinPrograma&) {
             delete fila;
-            qDeleteAll(filas);
             throw;
         } catch (...) {
             delete fila;
             // A failure of the query the database class already showed (with
             // its Retry) ends the reading without a second box.
-            if (FallaYaAvisada()) break;
-            const TrasError t = trasRespuesta(ProcesaError(errorCapturado(), BotonesError, QStringLiteral("FORM_LOAD")));
+            if (FallaYaAvisada()) return false;
+            const ErrorSistema e = errorCapturado();
+            const bool retenida = FallaRetenida(rs);
+            const TrasError t = trasRespuesta(ProcesaError(e, BotonesError, QStringLiteral("FORM_LOAD")));
+            // A failure the query keeps (its rows changed under a Retry): no
+            // read gets past it, so Retry runs the query afresh and Abort or
+            // Ignore keep the rows read.
+            if (retenida) return t == TrasError::Reintentar;
             if (t == TrasError::Reintentar) continue;
-            if (t == TrasError::Salir) break;
+            if (t == TrasError::Salir) return false;
             try {
                 rs.MoveNext();
             } catch (...) {
-                break;
+                return false;
             }
         }
     }
-    ListView1->addTopLevelItems(filas);
 }
+
+DB_Dll& Lib_FrmCons3::baseConsulta() const { return UsarUDBC ? gBaseConsultas() : gBaseDatos(); }
 
 // ---------------------------------------------------------------------------
 // Widths and layout

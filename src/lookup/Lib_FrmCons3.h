@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+class DB_Dll;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -185,6 +186,11 @@ protected:
 private:
     void Encolumnar(ado::Recordset& rs);
     void Leer(ado::Recordset& rs);
+    // Reads the rows of `rs` into `filas` by the load's failure rules; true
+    // when the query is to be listed afresh (Retry on a failure it keeps).
+    bool leeFilas(ado::Recordset& rs, QList<QTreeWidgetItem*>& filas);
+    // The database object the rows are read through (UsarUDBC).
+    DB_Dll& baseConsulta() const;
     QVariant colorFila(ado::Recordset& rs, ado::Field* puntoPedido, ado::Field* stock) const;
     QComboBox* creaCajaBusqueda(int indice);
     void cajaCambiada(int b);

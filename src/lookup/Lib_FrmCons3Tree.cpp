@@ -5,6 +5,7 @@
 #include "db/DB_Dll.h"
 #include "db/ProcesaError.h"
 #include "lookup/ControlesConsulta.h"
+#include "lookup/LecturaConsulta.h"
 #include "lookup/SentenciasConsulta.h"
 #include "lookup/SinErrores.h"
 #include "platform/AyudaControles.h"
@@ -154,6 +155,13 @@ bool Lib_FrmCons3Tree::iniciaArbol(const QString& rutina, std::vector<Fila>& fil
     DB_Dll& base = gBaseDatos();
     ado::Recordset rs;
     bool completo = false;
+    // A statement that failed was reported by the database class; a
+    // statement without rows leaves the root alone.
+    const auto abre = [&] {
+        QString sql = SQL;
+        base.AbrirRecordset(sql, rs, &base.gCnn(), 0, 1, -1, true);
+        return rs.State() != ado::Estado::Closed && !(rs.BOF() && rs.EOF_());
+    };
     const std::vector<std::function<bool()>> pasos = {
         [&] {
             vaciaArbol();
@@ -166,28 +174,34 @@ bool Lib_FrmCons3Tree::iniciaArbol(const QString& rutina, std::vector<Fila>& fil
             raiz_->setExpanded(true);
             return true;
         },
-        [&] {
-            QString sql = SQL;
-            base.AbrirRecordset(sql, rs, &base.gCnn(), 0, 1, -1, true);
-            // A statement that failed was reported by the database class; a
-            // statement without rows leaves the root alone.
-            return rs.State() != ado::Estado::Closed && !(rs.BOF() && rs.EOF_());
-        },
+        abre,
         [&] {
             const int n = rs.FieldCount();
-            try {
-                for (; !rs.EOF_(); rs.MoveNext()) {
-                    Fila f;
-                    f.campos.reserve(n);
-                    for (int i = 0; i < n; ++i) f.campos << rs.Fields(i).Value();
-                    filas.push_back(std::move(f));
+            for (;;) {
+                ErrorSistema fallo(0, {});
+                try {
+                    for (; !rs.EOF_(); rs.MoveNext()) {
+                        Fila f;
+                        f.campos.reserve(n);
+                        for (int i = 0; i < n; ++i) f.campos << rs.Fields(i).Value();
+                        filas.push_back(std::move(f));
+                    }
+                    return true;
+                } catch (const FinPrograma&) {
+                    throw;
+                } catch (...) {
+                    // Already shown by the database class: no second box, no tree.
+                    if (FallaYaAvisada()) return false;
+                    if (!FallaRetenida(rs)) throw;
+                    fallo = errorCapturado();
                 }
-            } catch (...) {
-                // Already shown by the database class: no second box, no tree.
-                if (FallaYaAvisada()) return false;
-                throw;
+                // A failure the query keeps (its rows changed under a Retry):
+                // shown once; Retry reads the query's rows afresh, Abort and
+                // Ignore build no tree from part of them.
+                if (trasRespuesta(ProcesaError(fallo, BotonesError, rutina)) != TrasError::Reintentar) return false;
+                filas.clear();
+                if (!abre()) return false;
             }
-            return true;
         },
         [&] { completo = true; return true; },
     };

@@ -35,7 +35,10 @@ QString ObtieneMailsCuenta(const QString& TipoComprobante, const QString& Cuenta
                   QStringLiteral(" AND email <> ''");
     ado::Recordset rs;
     base.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
-    for (; rs.State() != 0 && !rs.EOF_(); rs.MoveNext())
+    // Contacts that cannot be read are no account without contacts: the
+    // failure reaches the caller instead of the fallback address.
+    ExigeConsultaAbierta(rs);
+    for (; !rs.EOF_(); rs.MoveNext())
         if (admitido(TipoComprobante, rs)) resultado += utiles().NoNulo(rs[QStringLiteral("eMail")]) + QLatin1Char(';');
     base.CierraRecordset(rs);
 

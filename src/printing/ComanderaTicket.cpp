@@ -9,6 +9,7 @@
 #include "platform/Utiles.h"
 #include "printing/Comandera.h"
 #include "printing/ComanderaPuerto.h"
+#include "printing/ConstruccionLineas.h"
 #include "session/Configuracion.h"
 #include "session/Formatos.h"
 
@@ -40,11 +41,16 @@ constexpr qint64 kEscala = 10000;      // currency amounts in ten-thousandths
 struct Abandono {};
 
 // Runs one step of the print under the error dialog: Retry runs it again,
-// Ignore gives an empty value, anything else abandons the print.
+// Ignore gives an empty value, anything else abandons the print. A failed
+// read of the document is never an empty one: a failure the database class
+// already showed (with its own Retry) abandons the print without a second
+// box, and one the recordset keeps until it is closed is shown once and
+// abandons it.
 template <class F>
 auto Paso(F&& f) -> decltype(f()) {
     using T = decltype(f());
     for (;;) {
+        ErrorSistema fallo(0, {});
         try {
             return f();
         } catch (const FinPrograma&) {
@@ -52,15 +58,29 @@ auto Paso(F&& f) -> decltype(f()) {
         } catch (const Abandono&) {
             throw;
         } catch (...) {
-            const int respuesta = ProcesaError(errorCapturado(), BotonesError, kRutina);
-            if (respuesta == 4) continue;
-            if (respuesta == 5) {
-                if constexpr (std::is_void_v<T>) return;
-                else return T{};
-            }
+            if (FallaYaAvisada()) throw Abandono{};
+            fallo = errorCapturado();
+        }
+        if (ConstruccionLineas::FallaQueQueda(fallo)) {
+            ProcesaError(fallo, Estilo::OKOnly + Estilo::Critical, kRutina);
             throw Abandono{};
         }
+        const int respuesta = ProcesaError(fallo, BotonesError, kRutina);
+        if (respuesta == 4) continue;
+        if (respuesta == 5) {
+            if constexpr (std::is_void_v<T>) return;
+            else return T{};
+        }
+        throw Abandono{};
     }
+}
+
+// Opens a query of the print on the reading `rs`.
+void abre(DB_Dll& base, QString sql, ado::Recordset& rs) {
+    Paso([&] {
+        base.AbrirRecordset(sql, rs, nullptr, ado::Cursor::ForwardOnly, ado::Bloqueo::ReadOnly, -1, true);
+        ExigeConsultaAbierta(rs);
+    });
 }
 
 // A recordset closed on every path.
@@ -124,7 +144,7 @@ Cabecera leeCabecera(DB_Dll& base, const QString& tc, const QString& id) {
     Lectura l(base);
     QString sql = QStringLiteral("SELECT * FROM V_MV_CPTE WITH(NOLOCK) WHERE TC = ") + base.SQLValue(tc) +
                   QStringLiteral(" AND IDCOMPROBANTE = ") + base.SQLValue(id);
-    Paso([&] { base.AbrirRecordset(sql, l.rs, nullptr, ado::Cursor::ForwardOnly, ado::Bloqueo::ReadOnly, -1, true); });
+    abre(base, sql, l.rs);
     Cabecera c;
     c.transporte = Paso([&] { return texto(l.rs, "transporte"); });
     c.idVendedor = Paso([&] { return texto(l.rs, "IdVendedor"); });
@@ -141,9 +161,9 @@ std::vector<Item> leeItems(DB_Dll& base, const QString& tc, const QString& id) {
                        "LEFT JOIN V_MA_ARTICULOS A WITH(NOLOCK) ON A.IDARTICULO = I.IDARTICULO WHERE I.TC = ") +
         base.SQLValue(tc) + QStringLiteral(" AND I.IDCOMPROBANTE = ") + base.SQLValue(id) +
         QStringLiteral(" ORDER BY I.ID");
-    Paso([&] { base.AbrirRecordset(sql, l.rs, nullptr, ado::Cursor::ForwardOnly, ado::Bloqueo::ReadOnly, -1, true); });
+    abre(base, sql, l.rs);
     std::vector<Item> items;
-    while (Paso([&] { return l.rs.State() != ado::Estado::Closed && !l.rs.EOF_(); })) {
+    while (Paso([&] { return !l.rs.EOF_(); })) {
         Item it;
         it.descripcion = Paso([&] { return texto(l.rs, "DESCRIPCION"); });
         it.precio = Paso([&] { return importe(l.rs, "IMPORTE"); });

@@ -31,9 +31,12 @@ void ConstruccionLineas::Paso(const std::function<void()>& paso) {
         } catch (const FinPrograma&) {
             throw;
         } catch (...) {
+            // Shown by the database class, whose Retry was the way on.
+            if (FallaYaAvisada()) throw Abandono{};
             fallo = errorCapturado();
         }
         if (std::find(silenciosos_.begin(), silenciosos_.end(), fallo.Number) != silenciosos_.end()) return;
+        if (FallaQueQueda(fallo)) Rechaza(fallo);
         const int respuesta = ProcesaError(fallo, BotonesError, rutina_);
         if (respuesta == Respuesta::Retry) continue;
         if (respuesta == Respuesta::Ignore) return;
@@ -97,6 +100,10 @@ void ConstruccionLineas::Revierte() {
         throw;
     } catch (...) {
     }
+}
+
+bool ConstruccionLineas::FallaQueQueda(const ErrorSistema& error) {
+    return error.Number == ado::Err::FilasCambiadas || error.Number == ado::Err::ConexionCerrada;
 }
 
 QString ConstruccionLineas::Texto(const QString& valor) { return texto_db::textoSQL(valor); }

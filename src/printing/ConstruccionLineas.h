@@ -6,7 +6,13 @@
 // - Paso runs one step: the error numbers the builder passes over go by
 //   without a message; any other error goes to the shared error dialog with
 //   the builder's name, whose answer 4 runs the step again, 5 goes on after
-//   it, and any other leaves the build (Abandono is thrown).
+//   it, and any other leaves the build (Abandono is thrown). A failed read
+//   is never a shorter list: a failure the database class already showed
+//   (FallaYaAvisada, or a query AbrirRecordset left closed:
+//   ExigeConsultaAbierta)
+//   leaves the build without a second box, and one the recordset keeps
+//   until it is closed (FallaQueQueda) is shown once, OK only, and leaves
+//   it, since neither Retry nor Ignore could get past it.
 // - Ejecuta runs a statement through the quiet EjecutaConsultaSQL and reads
 //   DB_Dll::UltimoRechazo(): a statement the database refused is shown once
 //   (the error dialog, OK only; or the database's description alone in a
@@ -59,6 +65,11 @@ public:
     // A settings flag: on when Cfg(clave) equals "SI" without regard to case
     // (not trimmed: " SI" is off).
     static bool Activado(const QString& clave);
+
+    // A failure the recordset keeps until it is closed (its rows changed
+    // under a Retry, or its connection is gone): running the step again
+    // would meet it again.
+    static bool FallaQueQueda(const ErrorSistema& error);
 
     const QString& Rutina() const { return rutina_; }
 

@@ -129,6 +129,26 @@ TEST_F(Empresa, CuentaActualizableParaElLlamador) {
               QStringLiteral("Combustibles y lubricantes"));
 }
 
+// A search that cannot be opened is no account missing: the failure, shown
+// once by the database class, reaches the caller marked as shown.
+TEST_F(Empresa, CuentaQueNoSePuedeLeer) {
+    ejecuta(QStringLiteral("ALTER TABLE MA_CUENTAS RENAME TO MA_CUENTAS_X; DROP VIEW SS_MA_CUENTAS"));
+    for (const bool porOpcional : {false, true}) {
+        entorno.dialogos.mostrados.clear();
+        entorno.dialogos.respuestas = {Respuesta::Abort};
+        QString codigo = QStringLiteral("513");
+        bool opcional = porOpcional;
+        bool avisada = false;
+        try {
+            ADD_FAILURE() << "found: " << BuscaCuenta(codigo, nullptr, true, opcional);
+        } catch (...) {
+            avisada = FallaYaAvisada();
+        }
+        EXPECT_TRUE(avisada) << porOpcional;
+        EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 1) << porOpcional;
+    }
+}
+
 TEST_F(Empresa, ArchivoLiteral) {
     entorno.escribe(QStringLiteral("a.txt"), "x");
     const QString ruta = entorno.archivo(QStringLiteral("a.txt"));

@@ -180,6 +180,35 @@ TEST_F(Arbol, UnaFallaAlLeerLasFilasEsUnaSolaCaja) {
     }
 }
 
+// Retry at that box finds the rows changed (a row already read deleted,
+// the failing one mended): that failure is shown once with the build's own
+// name; Retry builds the tree from the query's rows afresh, Abort and
+// Ignore build none from part of them, as at the first box.
+TEST_F(Arbol, LasFilasCambiadasAlReintentar) {
+    const QString sql = QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE CONVERT(INT, CODIGO) >= 0");
+    const QString cambio =
+        QStringLiteral("UPDATE MA_CUENTAS SET CODIGO = '06' WHERE CODIGO = '0X'; DELETE FROM MA_CUENTAS WHERE CODIGO = '01'");
+    struct Caso {
+        int respuesta;   // at the box of the changed rows
+        QStringList codigos;
+    };
+    for (const Caso& c : {Caso{Respuesta::Ignore, {}}, Caso{Respuesta::Abort, {}},
+                          Caso{Respuesta::Retry, {"02", "03", "04", "05", "06"}}}) {
+        SCOPED_TRACE(c.respuesta);
+        ejecuta(QStringLiteral("DELETE FROM MA_CUENTAS"));
+        cuentas({"01", "02", "03", "04", "0X", "05"});
+        CambioAlAvisar dialogos(base, cambio);
+        dialogos.respuestas = {Respuesta::Retry, c.respuesta, Respuesta::Abort};
+        estableceDialogos(&dialogos);
+        Ventana v(sql);
+        estableceDialogos(&entorno.dialogos);
+        ASSERT_EQ(dialogos.cantidadMensajes(), 2);
+        EXPECT_TRUE(dialogos.mostrados[0].titulo.contains(QLatin1String(" - AbrirRecordset ")));
+        EXPECT_TRUE(dialogos.mostrados[1].titulo.contains(QLatin1String(" - ArmarTreeVAutomatico ")));
+        EXPECT_EQ(padres(*v.v).keys(), c.codigos);
+    }
+}
+
 TEST_F(Arbol, ElArbolDeFamiliasTomaElPadreDelServidor) {
     Ventana v(QStringLiteral("select IdFamilia, Descripcion from V_TA_Familias where IdFamilia like '0%'"));
     EXPECT_EQ(v->SQL, Lib_FrmCons3Tree::SentenciaFamilias());

@@ -187,45 +187,36 @@ TEST_F(ListaCarga, BotonesConNuevaBusquedaOculta) {
 
 namespace {
 
-// The scripted dialogs, with a change to the database made by someone
-// else while the first box is open.
-class CambioAlAvisar : public DialogosGuion {
-public:
-    CambioAlAvisar(QString base, QString cambio) : base_(std::move(base)), cambio_(std::move(cambio)) {}
-    int MsgBox(const QString& texto, int estilo, const QString& titulo) override {
-        if (!cambio_.isEmpty() && cantidadMensajes() == 0) {
-            ado::Connection otra;
-            otra.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =%1;UId=demo;Pwd=;").arg(base_));
-            otra.ExecuteLote(cambio_);
-        }
-        return DialogosGuion::MsgBox(texto, estilo, titulo);
-    }
-
-private:
-    QString base_, cambio_;
-};
-
 // A query of the list failing at its seventh row: one box for each failure,
 // from whichever path meets it first (the database class, which offers
 // Retry), and the rows read before it stay in the list. A Retry that finds
-// the rows changed is another failure, with its own single box.
+// the rows changed is another failure, with its own single box: Retry there
+// lists the query's rows afresh, Abort and Ignore keep the rows read.
 TEST_F(ListaCarga, UnaCajaPorCadaFallaAlLeerLasFilas) {
     struct Caso {
         const char* nombre;
         std::deque<int> respuestas;
         QString cambio;
-        int filas;
+        const char* ids;       // of the rows listed; "id:v" where v is not the id
         QStringList rutinas;   // of the boxes shown, in order
     };
     const QString abrir = QStringLiteral("AbrirRecordset"), carga = QStringLiteral("FORM_LOAD");
+    const QString arregla = QStringLiteral("UPDATE T_FALLA SET v = '7' WHERE id = 7");
+    const QString borraLeida = QStringLiteral("; DELETE FROM T_FALLA WHERE id = 1");
     const Caso casos[] = {
-        {"abort", {Respuesta::Abort}, {}, 6, {abrir}},
-        {"ignore", {Respuesta::Ignore}, {}, 6, {abrir}},
-        {"retry failing again, then abort", {Respuesta::Retry, Respuesta::Abort}, {}, 6, {abrir, abrir}},
-        {"retry once the row is mended", {Respuesta::Retry}, QStringLiteral("UPDATE T_FALLA SET v = '7' WHERE id = 7"),
-         10, {abrir}},
-        {"retry with a row already read deleted", {Respuesta::Retry, Respuesta::Abort},
-         QStringLiteral("UPDATE T_FALLA SET v = '7' WHERE id = 7; DELETE FROM T_FALLA WHERE id = 1"), 6, {abrir, carga}},
+        {"abort", {Respuesta::Abort}, {}, "1,2,3,4,5,6", {abrir}},
+        {"ignore", {Respuesta::Ignore}, {}, "1,2,3,4,5,6", {abrir}},
+        {"retry failing again, then abort", {Respuesta::Retry, Respuesta::Abort}, {}, "1,2,3,4,5,6", {abrir, abrir}},
+        {"retry once the row is mended", {Respuesta::Retry}, arregla, "1,2,3,4,5,6,7,8,9,10", {abrir}},
+        {"retry with a row already read deleted", {Respuesta::Retry, Respuesta::Abort}, arregla + borraLeida,
+         "1,2,3,4,5,6", {abrir, carga}},
+        {"the rows changed, ignore", {Respuesta::Retry, Respuesta::Ignore}, arregla + borraLeida, "1,2,3,4,5,6",
+         {abrir, carga}},
+        {"the rows changed, retry lists them afresh",
+         {Respuesta::Retry, Respuesta::Retry, Respuesta::Retry, Respuesta::Abort}, arregla + borraLeida,
+         "2,3,4,5,6,7,8,9,10", {abrir, carga}},
+        {"the rows changed, retry afresh meets the unmended row", {Respuesta::Retry, Respuesta::Retry, Respuesta::Abort},
+         QStringLiteral("UPDATE T_FALLA SET v = '22' WHERE id = 2"), "1,2:22,3,4,5,6", {abrir, carga, abrir}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -243,9 +234,11 @@ TEST_F(ListaCarga, UnaCajaPorCadaFallaAlLeerLasFilas) {
                         : m.titulo.contains(QStringLiteral(" - FORM_LOAD "))    ? carga
                                                                                 : m.titulo);
         EXPECT_EQ(rutinas.join(u',').toStdString(), c.rutinas.join(u',').toStdString());
-        QStringList ids;
-        for (int i = 1; i <= c.filas; ++i) ids << QString::number(i);
-        EXPECT_EQ(v.columna(1).join(u',').toStdString(), ids.join(u',').toStdString());
+        QStringList listadas;
+        const QStringList ids = v.columna(1), valores = v.columna(2);
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            listadas << (valores.value(i) == ids[i] ? ids[i] : ids[i] + u':' + valores.value(i));
+        EXPECT_EQ(listadas.join(u',').toStdString(), c.ids);
     }
 }
 

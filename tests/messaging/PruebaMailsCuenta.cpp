@@ -58,4 +58,25 @@ TEST_F(MailsCuenta, PorTipoDeComprobante) {
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 0);
 }
 
+// Contacts that cannot be read are no account without contacts: the
+// failure, shown once by the database class, reaches the caller (marked as
+// shown) instead of the additional address.
+TEST_F(MailsCuenta, ContactosQueNoSePuedenLeer) {
+    ejecuta(QStringLiteral("ALTER TABLE MA_CONTACTOS RENAME TO MA_CONTACTOS_X"));
+    for (const int respuesta : {Respuesta::Abort, Respuesta::Ignore}) {
+        entorno.dialogos.mostrados.clear();
+        entorno.dialogos.respuestas = {respuesta};
+        bool avisada = false;
+        try {
+            const QString para = ObtieneMailsCuenta(QStringLiteral("OT"), QStringLiteral("   123"));
+            ADD_FAILURE() << "recipients of a failed read: " << para.toStdString();
+        } catch (...) {
+            avisada = FallaYaAvisada();
+        }
+        EXPECT_TRUE(avisada) << respuesta;
+        ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1) << respuesta;
+        EXPECT_TRUE(entorno.dialogos.ultimoMensaje()->titulo.contains(QLatin1String(" - AbrirRecordset "))) << respuesta;
+    }
+}
+
 } // namespace

@@ -331,6 +331,45 @@ TEST_F(Comanda, DocumentoSinCabecera) {
     EXPECT_EQ(entorno.dialogos.cantidadMensajes(), 7);
 }
 
+// The items cannot be read (their query names a missing object, or fails
+// converting its second item): nothing reaches the printer, not even a
+// ticket that looks whole without items, whatever the answer at the
+// database class's box, and no second box tells the same failure.
+TEST_F(Comanda, ItemsQueNoSePuedenLeer) {
+    comanderas({DatosComandera{}});
+    cabecera(QStringLiteral("3"), QStringLiteral("1"), {}, QStringLiteral("152.34"));
+    item(1, QStringLiteral("MILA"), QStringLiteral("Milanesa"), QStringLiteral("1"), QStringLiteral("150"));
+    item(2, QStringLiteral("AGUA"), QStringLiteral("Agua"), QStringLiteral("3"), QStringLiteral("0.78"));
+    ejecuta("ALTER TABLE MV_CPTEINSUMOS RENAME TO MV_CPTEINSUMOS_T; "
+            "CREATE TABLE T_FALLA (ID INTEGER PRIMARY KEY, v VARCHAR(10)); INSERT INTO T_FALLA VALUES (2, '0')");
+    const QString vista = QStringLiteral(
+        "DROP VIEW IF EXISTS V_MV_CPTEINSUMOS; CREATE VIEW V_MV_CPTEINSUMOS AS SELECT t.* FROM MV_CPTEINSUMOS_T t "
+        "LEFT JOIN T_FALLA f ON f.ID = t.ID WHERE CONVERT(INT, COALESCE(f.v, '0')) >= 0; UPDATE T_FALLA SET v = '0'");
+    const char* fallas[] = {"DROP VIEW V_MV_CPTEINSUMOS; CREATE VIEW V_MV_CPTEINSUMOS AS SELECT * FROM NO_EXISTE",
+                            "UPDATE T_FALLA SET v = 'x'"};
+    for (const char* falla : fallas) {
+        for (const int respuesta : {Respuesta::Abort, Respuesta::Ignore}) {
+            SCOPED_TRACE(falla);
+            SCOPED_TRACE(respuesta);
+            ejecuta(vista);
+            ejecuta(falla);
+            entorno.dialogos.mostrados.clear();
+            entorno.dialogos.respuestas = {respuesta, Respuesta::Ignore, Respuesta::Ignore};
+            terminal.escucha();
+            EXPECT_FALSE(ImprimeEnComandera(QStringLiteral("PE"), kId, QStringLiteral("Comandera"), false, false));
+            const QByteArray enviado = terminal.recibidoSinCorte();
+            EXPECT_TRUE(enviado.isEmpty()) << enviado.toStdString();
+            ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1);
+            EXPECT_TRUE(entorno.dialogos.ultimoMensaje()->titulo.contains(QLatin1String(" - AbrirRecordset ")));
+        }
+    }
+    // Readable again, the ticket is printed with its items.
+    ejecuta(vista);
+    EXPECT_EQ(imprime(QStringLiteral("Comandera"), false, false),
+              TITULO + R(" ") + comienzo("MESA:3  Mozo:Martín Aguirre") + R("[1,00 X $ 150,00] Milane$  150,00") +
+                  R("[3,00 X $ 0,78] Agua    $    2,34") + finalNormal("TOTAL $   152,34"));
+}
+
 TEST_F(Comanda, PuertoQueNoEsNumero) {
     DatosComandera d;
     d.puerto = QStringLiteral("COMX");

@@ -42,6 +42,7 @@ bool GeneradorAuxiliarComprobantes::leeObservacion(const QString& condicion, QSt
     DB_Dll& base = gBaseDatos();
     QString sql = QStringLiteral("SELECT * FROM V_MV_CPTE_Observ ") + filtro + condicion + QStringLiteral(" ORDER BY ID");
     base.AbrirRecordset(sql, rsObservaciones_, nullptr, 0, 1, -1, true);
+    ExigeConsultaAbierta(rsObservaciones_);
     const bool hay = !rsObservaciones_.EOF_();
     if (hay) observacion = utiles().NoNulo(rsObservaciones_[QStringLiteral("Observacion")]);
     base.CierraRecordset(rsObservaciones_);

@@ -70,6 +70,7 @@ void GeneradorAuxiliarComprobantes::recorreComprobantes(const QString& filtroSel
     Paso([&] {
         QString sql = QStringLiteral("SELECT * FROM V_MV_CPTE ") + filtroSeleccion + QStringLiteral(" ORDER BY ID");
         base.AbrirRecordset(sql, rsComprobantes, nullptr, 0, 1, -1, true);
+        ExigeConsultaAbierta(rsComprobantes);
     });
     if (!agregar_) BorraAuxiliar();
 

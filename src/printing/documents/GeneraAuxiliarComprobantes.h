@@ -19,8 +19,10 @@
 // A build is one transaction on the main connection: the clearing of the
 // workstation's rows and every row commit together, or nothing changes.
 // It is rolled back when the operator leaves the error dialog, when the
-// database refuses a statement (shown to the operator), and when the
-// selection is not valid (refused before anything is read or written).
+// database refuses a statement (shown to the operator), when a query
+// cannot be read to its end (shown once, by the database class or by the
+// builder: never a document with rows missing), and when the selection is
+// not valid (refused before anything is read or written).
 // Genera() / GeneraAuxiliarComprobantes() return true when the build ran
 // to its end and was committed.
 

@@ -101,6 +101,7 @@ bool GeneradorAuxiliarComprobantes::abreSeccion(QString sql) {
     bool hay = false;
     Paso([&] {
         base.AbrirRecordset(sql, rsSeccion_, nullptr, 0, 1, -1, true);
+        ExigeConsultaAbierta(rsSeccion_);
         hay = !rsSeccion_.EOF_();
     });
     if (!hay) base.CierraRecordset(rsSeccion_);

@@ -7,7 +7,9 @@
 //
 // All of them use the main database (gBaseDatos). Only
 // ObtieneCuentasRetencion traps its own errors (TratamientoErrores); the
-// others leave a failing look-up to their caller, the receipt builder.
+// others leave a failing look-up to their caller, the receipt builder. A
+// query the database class could not read (its box already shown) reaches
+// the builder from every one of them, marked as shown.
 
 #include <QString>
 

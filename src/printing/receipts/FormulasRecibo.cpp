@@ -16,6 +16,7 @@ void GeneradorAuxiliarRecibo::CompletaRetenciones() {
         QString sql = QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = ") + Texto(tcNormalizado) +
                       QStringLiteral(" AND IDCOMPROBANTE = ") + Texto(idComprobante);
         base.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+        ExigeConsultaAbierta(rs);
         return !rs.EOF_();
     };
     const auto importe = [&](const char* columna) { return u.ValorMoneda(u.NoNulo(rs[QLatin1String(columna)])); };

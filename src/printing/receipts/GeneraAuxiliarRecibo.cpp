@@ -66,6 +66,7 @@ void GeneradorAuxiliarRecibo::construye() {
     Paso([&] {
         QString sql = QStringLiteral("SELECT TOP 1 * FROM AUX_MV_CPTE ");
         base.AbrirRecordset(sql, rsAuxiliar, nullptr, ado::Cursor::Dynamic, ado::Bloqueo::Optimistic, -1, true);
+        ExigeConsultaAbierta(rsAuxiliar);
     });
     Paso([&] { AbreAplicaciones(); });
     Paso([&] { AbreAsientos(); });
@@ -159,6 +160,7 @@ void GeneradorAuxiliarRecibo::AbreAplicaciones() {
                                  "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN "
                                  "ORDER BY TCO_ORIGEN, IDCOMPROBANTE_ORIGEN");
     gBaseDatos().AbrirRecordset(sql, rsAplicaciones, nullptr, 0, 1, -1, true);
+    ExigeConsultaAbierta(rsAplicaciones);
     cantidadAplicaciones = rsAplicaciones.RecordCount();
 }
 
@@ -168,6 +170,7 @@ void GeneradorAuxiliarRecibo::AbreAsientos() {
                   QStringLiteral(" AND SUCURSAL = ") + Texto(sucursal) + QStringLiteral(" AND NUMERO = ") +
                   Texto(numero) + QStringLiteral(" AND LETRA = ") + Texto(letra) + QStringLiteral(" ORDER BY ID");
     gBaseDatos().AbrirRecordset(sql, rsAsientos, nullptr, 0, 1, -1, true);
+    ExigeConsultaAbierta(rsAsientos);
     cantidadAsientos = rsAsientos.RecordCount();
 }
 

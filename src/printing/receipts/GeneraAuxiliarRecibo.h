@@ -24,9 +24,11 @@
 // A build is one transaction on the main connection (ConstruccionLineas):
 // the clearing of the workstation's rows and every row commit together. It
 // is rolled back when the operator leaves the error dialog (the error 401
-// alone is passed over) and when the database refuses a row or a statement
-// (shown once); the workstation's earlier rows then stay as they were, the
-// caller's formulas too, and Genera() returns false.
+// alone is passed over), when the database refuses a row or a statement
+// (shown once), and when a query cannot be read to its end (shown once, by
+// the database class or by the builder); the workstation's earlier rows
+// then stay as they were, the caller's formulas too, and Genera() returns
+// false.
 
 #include "db/ado/Ado.h"
 #include "printing/ConstruccionLineas.h"

@@ -57,6 +57,7 @@ void GeneradorAuxiliarRecibo::AgregaOtrasAplicaciones() {
 
     ado::Recordset rs;
     base.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+    ExigeConsultaAbierta(rs);
     try {
         for (; !rs.EOF_(); rs.MoveNext()) {
             const QString tipo = u.NoNulo(rs[QStringLiteral("TC")]);
@@ -81,6 +82,7 @@ void GeneradorAuxiliarRecibo::CompletaRenglones() {
     ado::Recordset rs;
     QString sql = QStringLiteral("SELECT COUNT(*) AS CANTIDAD FROM AUX_MV_CPTE WHERE ") + CondicionFilas();
     gBaseDatos().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+    ExigeConsultaAbierta(rs);
     const qint64 cantidad = rs.EOF_() ? 0 : rs[QStringLiteral("CANTIDAD")].toLongLong();
     gBaseDatos().CierraRecordset(rs);
     if (cantidad == 0 || cantidad >= itemsPorPagina) return;

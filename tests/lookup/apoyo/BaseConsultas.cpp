@@ -135,3 +135,12 @@ AlMostrarLista::AlMostrarLista(std::function<void(Lib_FrmCons3&)> accion) : acci
     });
     espera_.start();
 }
+
+int CambioAlAvisar::MsgBox(const QString& texto, int estilo, const QString& titulo) {
+    if (!cambio_.isEmpty() && cantidadMensajes() == 0) {
+        ado::Connection otra;
+        otra.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=SQLITE;Database =%1;UId=demo;Pwd=;").arg(base_));
+        otra.ExecuteLote(cambio_);
+    }
+    return DialogosGuion::MsgBox(texto, estilo, titulo);
+}

@@ -4,6 +4,7 @@
 // the main database; the default query catalog in the program folder, and
 // a fresh lookup object for every test.
 
+#include "common/DialogosGuion.h"
 #include "common/Entorno.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/MascarasConsultas.h"
@@ -61,4 +62,15 @@ private:
     QTimer espera_;
     std::function<void(Lib_FrmCons3&)> accion_;
     bool mostrada_ = false;
+};
+
+// The scripted dialogs, with a change to the database made by someone else
+// (another connection) while the first box is open.
+class CambioAlAvisar : public DialogosGuion {
+public:
+    CambioAlAvisar(QString base, QString cambio) : base_(std::move(base)), cambio_(std::move(cambio)) {}
+    int MsgBox(const QString& texto, int estilo, const QString& titulo) override;
+
+private:
+    QString base_, cambio_;
 };

@@ -389,23 +389,35 @@ TEST_F(PruebaAuxiliarComprobantes, FilaRechazadaDejaLasFilasAnterioresComoEstaba
 TEST_F(PruebaAuxiliarComprobantes, AbandonarElDialogoDeErrorDeshaceLaGeneracion) {
     ejecuta(QStringLiteral("DROP VIEW V_MV_CPTE_Observ"));
     const QStringList antes = todo();
-    // The database class reports the failed query (Abort), then the builder's dialog: Abort.
-    entorno.dialogos.respuestas = {Respuesta::Abort, Respuesta::Abort};
-    Llamada l;
-    EXPECT_FALSE(genera(l));
-    EXPECT_EQ(todo(), antes);
-    ASSERT_EQ(mensajes().size(), 2u);
-    EXPECT_TRUE(mensajes().back().contains(QLatin1String("|Ha ocurrido el Siguiente Error"))) << mensajes().back().toStdString();
+    // The database class reports the query it cannot open, once: whatever
+    // the answer there (Retry aside), no document is written without its
+    // observations and the builder shows no second box.
+    for (const int respuesta : {Respuesta::Abort, Respuesta::Ignore}) {
+        SCOPED_TRACE(respuesta);
+        entorno.dialogos.mostrados.clear();
+        entorno.dialogos.respuestas = {respuesta, Respuesta::Ignore, Respuesta::Ignore, Respuesta::Ignore};
+        Llamada l;
+        EXPECT_FALSE(genera(l));
+        EXPECT_EQ(todo(), antes);
+        ASSERT_EQ(mensajes().size(), 1u);
+        EXPECT_TRUE(entorno.dialogos.mostrados.front().titulo.contains(QLatin1String(" - AbrirRecordset ")));
+    }
 
-    // Ignore goes on after the failing step: no observation is found (the
-    // header, the other concepts, the footer and the header update).
+    // The builder's own dialog: Abort leaves the build and undoes it.
+    ejecuta(QStringLiteral("CREATE VIEW V_MV_CPTE_Observ AS SELECT * FROM MV_CPTE_OBSERV"));
     entorno.dialogos.mostrados.clear();
-    entorno.dialogos.respuestas = {Respuesta::Abort, Respuesta::Ignore, Respuesta::Abort, Respuesta::Ignore,
-                                   Respuesta::Abort, Respuesta::Ignore, Respuesta::Abort, Respuesta::Ignore};
-    Llamada ignora;
-    EXPECT_TRUE(genera(ignora));
-    EXPECT_EQ(mensajes().size(), 8u);
-    EXPECT_EQ(delPuesto(), QStringList{"|NULL|.|NULL| un mil doscientos diez Pesos con 50/100"});
+    entorno.dialogos.respuestas = {Respuesta::Abort};
+    Llamada l;
+    l.documento(QStringLiteral("FC"), QStringLiteral("000100000124B"));
+    GeneradorPrueba g(l);
+    g.tareas = [](GeneradorPrueba& s) {
+        s.marca(QStringLiteral("T1"));
+        s.paso([] { throw ErrorSistema(NumeroError::TipoNoCoincide, QStringLiteral("No coinciden los tipos")); });
+    };
+    EXPECT_FALSE(g.Genera());
+    EXPECT_EQ(todo(), antes);
+    ASSERT_EQ(mensajes().size(), 1u);
+    EXPECT_TRUE(entorno.dialogos.mostrados.front().titulo.contains(QLatin1String(" - GeneraAuxiliarComprobantes ")));
 }
 
 TEST_F(PruebaAuxiliarComprobantes, ErroresDentroDeUnaSeccion) {
