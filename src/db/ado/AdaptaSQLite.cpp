@@ -215,7 +215,12 @@ bool unTop(V& t) {
         } else if (esSimbolo(t[k], '(')) {
             finTop = cierre(t, k);
             if (finTop >= tam(t)) continue;
-            n = une(t, k + 1, finTop).trimmed();
+            // A lone number, variable or name goes bare; anything else keeps
+            // its parentheses, so nothing inside them (a ";") ever leaves them.
+            const int unico = sig(t, k);
+            const bool solo = unico < finTop && sig(t, unico) == finTop &&
+                              (t[unico].tipo == T::Numero || t[unico].tipo == T::Variable || esNombre(t[unico]));
+            n = solo ? t[unico].texto : une(t, k, finTop + 1);
         } else {
             continue;
         }
