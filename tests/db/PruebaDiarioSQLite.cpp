@@ -446,6 +446,22 @@ TEST_F(Usuarios, UnaSegundaConexionNoSueltaLosCandadosDeLaPrimera) {
     EXPECT_EQ(lineas[1].toStdString(), "1,2,3,4");
 }
 
+// Where the kernel keeps the owner from removing another user's files (a
+// folder with the sticky bit, as /tmp), the refused write says so and
+// whose they are.
+TEST_F(Usuarios, LoQueImpideEscribirSeNombra) {
+    comparte(01777, 0, kDueno.uid, kDueno.gid, 0644, true);
+    ASSERT_EQ(corre(kLector, "lee_directo").codigo, 0);
+    ASSERT_TRUE(de(kLector));
+    const Salida s = corre(kDueno, "escribe");
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_NE(s.texto.find("quedan sus archivos compartida.db-wal y compartida.db-shm, del usuario nobody, que este "
+                           "usuario no puede escribir, y su carpeta solo deja quitar a cada usuario sus propios "
+                           "archivos (bit sticky)"),
+              std::string::npos)
+        << s.texto;
+}
+
 // Two users of one group write a file the group may write (0664), in turn
 // and while the other reads, in a folder of the group with the setgid bit,
 // one without it, and one with the sticky bit as /tmp. Each has its own
@@ -498,25 +514,6 @@ TEST_P(DosEscritores, ElQueMuereEnMedioDeUnaTransaccionNoDejaAfueraAlOtro) {
     s = corre(kUno, "escribe");
     EXPECT_EQ(s.codigo, 0) << s.texto;
     EXPECT_EQ(corre(kUno, "lee").texto, "3");
-}
-
-// Where the kernel keeps a writer from removing another user's files (the
-// sticky bit), the refused write says so and whose they are.
-TEST_P(DosEscritores, LoQueImpideEscribirSeNombra) {
-    if (!(GetParam() & S_ISVTX)) GTEST_SKIP() << "only the sticky folder keeps them";
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-    ASSERT_EQ(corre(kLector, "lee_directo").codigo, 0);
-    ASSERT_TRUE(de(kLector));
-    const Salida s = corre(kUno, "escribe");
-    EXPECT_EQ(s.codigo, 1);
-    EXPECT_NE(s.texto.find("quedan sus archivos compartida.db-wal y compartida.db-shm, del usuario nobody, que este "
-                           "usuario no puede escribir, y su carpeta solo deja quitar a cada usuario sus propios "
-                           "archivos (bit sticky)"),
-              std::string::npos)
-        << s.texto;
 }
 
 INSTANTIATE_TEST_SUITE_P(Carpetas, DosEscritores, ::testing::Values(mode_t(02775), mode_t(0775), mode_t(01777)),
