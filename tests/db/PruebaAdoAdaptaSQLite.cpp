@@ -225,6 +225,13 @@ TEST(AdaptacionHostil, UnSeparadorDentroDeTopNoEjecutaOtraSentencia) {
     EXPECT_EQ(b.ejecuta(QStringLiteral("SELECT count(*) FROM t"), 0).filas[0][0].toInt(), 2);
 }
 
+// A "--" comment that a lone CR ends inside TOP's parentheses moves with
+// them and still ends where it ended: SQLite reads what followed it.
+TEST(AdaptacionHostil, ElComentarioQueSeMueveConTopTerminaDondeTerminaba) {
+    const QString salida = ado::adapta::adaptaSentencia(QStringLiteral("SELECT TOP(H--\rR) a FROM T"));
+    EXPECT_EQ(salida.toStdString(), "SELECT  a FROM T LIMIT (H--\r\nR)");
+}
+
 // Nesting deeper than any real statement is refused at once (the stack and
 // the time stay small); 200 levels are still adapted.
 TEST(AdaptacionHostil, ElAnidamientoProfundoSeRechaza) {
