@@ -19,6 +19,7 @@ PAQUETES=(
   qtkeychain-qt6-dev
   python3-aiosmtpd openssl
   cups-client
+  bindfs
 )
 
 # scripts/fuzz.sh also needs clang and its libFuzzer and sanitizer runtimes.

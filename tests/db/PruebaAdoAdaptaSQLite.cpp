@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using ado::adapta::Pieza;
@@ -62,6 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         // TOP.
         Caso{"SELECT TOP 1  * FROM T  WHERE a = 1 ORDER BY b", "SELECT * FROM T WHERE a = 1 ORDER BY b LIMIT 1"},
         Caso{"SELECT DISTINCT TOP (5) a FROM T", "SELECT DISTINCT a FROM T LIMIT 5"},
+        Caso{"SELECT TOP (@n) a FROM T", "SELECT a FROM T LIMIT @n"},
+        Caso{"SELECT TOP (2 * 3) a FROM T ORDER BY a", "SELECT a FROM T ORDER BY a LIMIT (2 * 3)"},
+        // Nothing leaves TOP's parentheses: a ";" in them stays in them.
+        Caso{"SELECT TOP(;)", "SELECT LIMIT (;)"},
+        Caso{"SELECT TOP(1;DELETE FROM t) codigo FROM t", "SELECT codigo FROM t LIMIT (1;DELETE FROM t)"},
         Caso{"SELECT     TOP 100 PERCENT IdFamilia, Descripcion, (SELECT     TOP 1 idfamilia FROM v_ta_familias a  "
              " Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < Len(LTrim(RTrim(b.IdFamilia)))) "
              " ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY IdFamilia",
@@ -203,6 +209,27 @@ TEST(LikeSQLite, PatronYValorSePleganIgualPorPuntoDeCodigo) {
     };
     for (const auto& c : casos)
         EXPECT_EQ(ado::coincideLike(c.valor, c.patron), c.coincide) << c.valor.toStdString() << " / " << c.patron.toStdString();
+}
+
+// The batch runner runs the adaptation of each piece whole: a ";" that
+// TOP's parentheses held never becomes a second statement there either.
+TEST(AdaptacionHostil, UnSeparadorDentroDeTopNoEjecutaOtraSentencia) {
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    ado::BackendSQLite b(true);
+    ado::ParametrosConexion p;
+    p.baseDatos = carpeta.filePath(QStringLiteral("top.db"));
+    b.abre(p);
+    b.ejecutaScript(QStringLiteral("CREATE TABLE t (codigo TEXT); INSERT INTO t VALUES ('a'), ('b');"));
+    EXPECT_THROW(b.ejecutaLote(QStringLiteral("SELECT TOP(1;DELETE FROM t) codigo FROM t"), 0), ado::ErrorBackend);
+    EXPECT_EQ(b.ejecuta(QStringLiteral("SELECT count(*) FROM t"), 0).filas[0][0].toInt(), 2);
+}
+
+// A "--" comment that a lone CR ends inside TOP's parentheses moves with
+// them and still ends where it ended: SQLite reads what followed it.
+TEST(AdaptacionHostil, ElComentarioQueSeMueveConTopTerminaDondeTerminaba) {
+    const QString salida = ado::adapta::adaptaSentencia(QStringLiteral("SELECT TOP(H--\rR) a FROM T"));
+    EXPECT_EQ(salida.toStdString(), "SELECT  a FROM T LIMIT (H--\r\nR)");
 }
 
 // Nesting deeper than any real statement is refused at once (the stack and

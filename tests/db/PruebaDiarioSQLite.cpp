@@ -1,19 +1,21 @@
 // Where the SQLite backend puts a file in the write-ahead log, and what the
-// log's files beside it are left as when users with other rights share it.
+// files beside it are left as when users with other rights share it.
 
 #include "common/Entorno.h"
 #include "db/BaseAdo.h"
 #include "db/ado/BackendSQLite.h"
+#include "db/ado/Esquema.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
@@ -23,6 +25,31 @@
 using namespace ado;
 
 namespace {
+
+// A database file with the table T (x INTEGER) made by SQLite alone, as
+// another tool would; in the log when `registro`.
+void creaArchivo(const QString& archivo, bool registro = false) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, registro ? "CREATE TABLE T (x INTEGER); PRAGMA journal_mode = WAL;"
+                                        : "CREATE TABLE T (x INTEGER);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// The journal the file keeps, from its header (its read and write format
+// versions are 2 in the log, 1 in the rollback journal): reading it so
+// makes nothing beside the file.
+std::string modoDiario(const QString& archivo) {
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray cabecera = f.read(20);
+    if (cabecera.size() < 20) return {};
+    return cabecera[18] == 2 ? "wal" : cabecera[18] == 1 ? "delete" : "?";
+}
+
+bool junto(const QString& archivo, const char* sufijo) { return QFileInfo::exists(archivo + QLatin1String(sufijo)); }
 
 // The log only on file systems known to be local; every share, FUSE mount,
 // virtual machine's folder or unknown type keeps the rollback journal.
@@ -35,7 +62,7 @@ TEST(DiarioSQLite, ElRegistroSoloEnSistemasDeArchivosLocales) {
         {"ext4", true},        {"ext3", true},        {"ext2", true},
         {"xfs", true},         {"btrfs", true},       {"f2fs", true},
         {"zfs", true},         {"tmpfs", true},       {"overlay", true},
-        {"EXT4", true},
+        {"EXT4", true},        {"msdos", true},
         {"nfs", false},        {"nfs4", false},       {"cifs", false},
         {"smb3", false},       {"fuse", false},       {"fuse.sshfs", false},
         {"fuse.gvfsd-fuse", false},                   {"fuseblk", false},
@@ -48,15 +75,11 @@ TEST(DiarioSQLite, ElRegistroSoloEnSistemasDeArchivosLocales) {
     for (const Caso& c : casos)
         EXPECT_EQ(sistemaDeArchivosLocal(QByteArray(c.tipo)), c.local) << "file system \"" << c.tipo << '"';
 
-    // The choice made on the test's own folder, whatever it is.
+    // The choice made for the program's own file on the test's folder,
+    // whatever that is.
     EntornoPrueba entorno;
     const QString archivo = entorno.carpeta() + QStringLiteral("diario.db");
-    {
-        BackendSQLite crea(true);
-        ParametrosConexion p;
-        p.baseDatos = archivo;
-        crea.abre(p);
-    }
+    creaBaseDatos(archivo, false);
     const QByteArray tipo = tipoSistemaDeArchivos(archivo);
     EXPECT_FALSE(tipo.isEmpty());
     Connection cnn;
@@ -66,68 +89,156 @@ TEST(DiarioSQLite, ElRegistroSoloEnSistemasDeArchivosLocales) {
         << "file system " << tipo.constData();
 }
 
-// A writer leaves the log's files (the log emptied) only beside a file
-// others may read; the program's own 0600 files are left alone, as SQLite
-// leaves them.
-TEST(DiarioSQLite, ElEscritorDejaLosArchivosDelRegistroSoloSiOtrosPuedenLeer) {
+// The log only for a file no other user may open (the program's own,
+// 0600); a file its group or others may read or write goes back to the
+// rollback journal, and no writer leaves files beside it.
+TEST(DiarioSQLite, ElRegistroSoloEnArchivosQueNadieMasAbre) {
     EntornoPrueba entorno;
     if (!sistemaDeArchivosLocal(tipoSistemaDeArchivos(entorno.carpeta())))
         GTEST_SKIP() << "the test's folder keeps the rollback journal";
-    for (const int modo : {0600, 0640, 0644}) {
-        SCOPED_TRACE(modo);
-        const QString archivo = entorno.carpeta() + QStringLiteral("modo%1.db").arg(modo, 0, 8);
-        {
-            BackendSQLite crea(true);
-            ParametrosConexion p;
-            p.baseDatos = archivo;
-            crea.abre(p);
-            crea.ejecutaScript(QStringLiteral("CREATE TABLE T (x INTEGER)"));
-        }
-        ASSERT_EQ(::chmod(QFile::encodeName(archivo).constData(), mode_t(modo)), 0);
+    struct Caso {
+        int modo;
+        const char* diario;
+    };
+    for (const Caso c : {Caso{0600, "wal"}, Caso{0640, "delete"}, Caso{0644, "delete"}, Caso{0660, "delete"},
+                         Caso{0604, "delete"}, Caso{0606, "delete"}}) {
+        SCOPED_TRACE(c.modo);
+        const QString archivo = entorno.carpeta() + QStringLiteral("modo%1.db").arg(c.modo, 0, 8);
+        creaArchivo(archivo, true);
+        ASSERT_EQ(::chmod(QFile::encodeName(archivo).constData(), mode_t(c.modo)), 0);
         {
             Connection cnn;
             cnn.Open(cadenaSQLite(archivo));
             cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (1)"));
-            EXPECT_TRUE(QFileInfo::exists(archivo + QStringLiteral("-wal")));
         }
-        const bool quedan = modo != 0600;
-        EXPECT_EQ(QFileInfo::exists(archivo + QStringLiteral("-wal")), quedan);
-        EXPECT_EQ(QFileInfo::exists(archivo + QStringLiteral("-shm")), quedan);
-        if (quedan) {
-            EXPECT_EQ(QFileInfo(archivo + QStringLiteral("-wal")).size(), 0);
-        }
+        EXPECT_EQ(modoDiario(archivo), c.diario);
+        EXPECT_FALSE(junto(archivo, "-wal"));
+        EXPECT_FALSE(junto(archivo, "-shm"));
         Connection otra;
         otra.Open(cadenaSQLite(archivo));
         EXPECT_EQ(valorDe(otra, QStringLiteral("SELECT count(*) FROM T")).toInt(), 1);
     }
 }
 
-// Two users of one file in a folder both may write: the owner, who may
-// write the file (0644), and another who may only read it. Each runs the
-// program's connection (paso_sqlite) under its own user id.
-class DosUsuarios : public ::testing::Test {
+// The file system is the real file's, links followed (of the file and of
+// its folders), by the deepest mount that holds it.
+TEST(DiarioSQLite, ElSistemaDeArchivosEsElDelArchivoReal) {
+    QTemporaryDir raiz;
+    ASSERT_TRUE(raiz.isValid());
+    const QString r = QFileInfo(raiz.path()).canonicalFilePath();
+    for (const char* c : {"/local", "/remoto", "/remoto/sub", "/con espacio"}) ASSERT_TRUE(QDir().mkpath(r + QLatin1String(c)));
+    const auto archivo = [&](const char* n) {
+        QFile f(r + QLatin1String(n));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    archivo("/remoto/base.db");
+    archivo("/remoto/sub/base.db");
+    archivo("/local/propia.db");
+    archivo("/con espacio/base.db");
+    ASSERT_TRUE(QFile::link(r + QStringLiteral("/remoto/base.db"), r + QStringLiteral("/local/enlace.db")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../local/propia.db"), r + QStringLiteral("/remoto/enlace.db")));
+    ASSERT_TRUE(QFile::link(r + QStringLiteral("/remoto"), r + QStringLiteral("/local/carpeta")));
+    QString escrito = r;
+    escrito.replace(u' ', QStringLiteral("\\040"));
+    const QByteArray montajes = QStringLiteral(
+        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "40 22 0:40 / %1/remoto rw,nosuid - fuse.sshfs servidor:/datos rw,user_id=0\n"
+        "41 40 8:1 /x %1/remoto/sub rw shared:1 master:2 - ext4 /dev/sda1 rw\n"
+        "42 22 0:41 / %1/con\\040espacio rw - nfs4 servidor:/b rw\n"
+        "43 22 0:42 / %1/local rw - nfs4 servidor:/c rw\n"
+        "44 43 8:1 /y %1/local rw - xfs /dev/sdb1 rw\n"
+        "basura sin guion\n")
+                                   .arg(escrito)
+                                   .toUtf8();
+    struct Caso {
+        const char* ruta;
+        const char* tipo;
+        bool registro;
+    };
+    const Caso casos[] = {
+        {"/local/propia.db", "xfs", true},             // the last of two mounts on one point
+        {"/local/enlace.db", "fuse.sshfs", false},     // a link in a local folder to a FUSE mount
+        {"/local/carpeta/base.db", "fuse.sshfs", false},  // through a linked folder
+        {"/remoto/enlace.db", "xfs", true},            // a link on the mount to a local file
+        {"/remoto/base.db", "fuse.sshfs", false},
+        {"/remoto/sub/base.db", "ext4", true},         // a mount below another
+        {"/con espacio/base.db", "nfs4", false},       // a point written with "\040"
+        {"/local/nueva.db", "xfs", false},             // not made yet: the folder's type, no file to go by
+    };
+    for (const Caso& c : casos) {
+        const QString ruta = r + QLatin1String(c.ruta);
+        EXPECT_EQ(tipoSistemaDeArchivos(ruta, montajes).toStdString(), c.tipo) << c.ruta;
+        EXPECT_EQ(usaRegistroDeEscritura(ruta, montajes), c.registro) << c.ruta;
+    }
+}
+
+// A link in a local folder to a file on a FUSE mount: the file keeps the
+// rollback journal, and nothing of the log is made beside the real file.
+TEST(DiarioSQLite, UnEnlaceAUnMontajeFuseDejaElDiarioDeReversion) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount";
+    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty()) GTEST_SKIP() << "no bindfs";
+    EntornoPrueba entorno;
+    QTemporaryDir raiz;
+    ASSERT_TRUE(raiz.isValid());
+    const QString origen = raiz.path() + QStringLiteral("/origen"), montaje = raiz.path() + QStringLiteral("/montaje");
+    ASSERT_TRUE(QDir().mkpath(origen));
+    ASSERT_TRUE(QDir().mkpath(montaje));
+    if (QProcess::execute(QStringLiteral("bindfs"), {origen, montaje}) != 0) GTEST_SKIP() << "FUSE cannot mount here";
+    struct Desmonta {
+        QString punto;
+        ~Desmonta() { ::umount2(QFile::encodeName(punto).constData(), MNT_DETACH); }
+    } desmonta{montaje};
+    ASSERT_FALSE(sistemaDeArchivosLocal(tipoSistemaDeArchivos(montaje + QStringLiteral("/x"))));
+    if (!sistemaDeArchivosLocal(tipoSistemaDeArchivos(entorno.carpeta())))
+        GTEST_SKIP() << "the test's folder keeps the rollback journal";
+
+    creaBaseDatos(montaje + QStringLiteral("/base.db"), false);
+    const QString enlace = entorno.carpeta() + QStringLiteral("enlace.db");
+    ASSERT_TRUE(QFile::link(montaje + QStringLiteral("/base.db"), enlace));
+    Connection cnn;
+    cnn.Open(cadenaSQLite(enlace));
+    EXPECT_EQ(valorDe(cnn, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    cnn.Execute(QStringLiteral("INSERT INTO TA_USUARIOS (nombre) VALUES ('x')"));
+    EXPECT_FALSE(junto(origen + QStringLiteral("/base.db"), "-wal"));
+    EXPECT_FALSE(junto(origen + QStringLiteral("/base.db"), "-shm"));
+    cnn.Close();
+    EXPECT_EQ(modoDiario(origen + QStringLiteral("/base.db")), "delete");
+}
+
+// Users of one file, each running the program's connection (paso_sqlite)
+// under its own user id and groups.
+class Usuarios : public ::testing::Test {
 protected:
-    static constexpr uid_t kDueno = 4242;
-    static constexpr uid_t kLector = 65534;
+    struct Usuario {
+        uid_t uid;
+        gid_t gid;
+        const char* grupos;  // setpriv's --groups, or nullptr for none
+    };
+    static constexpr Usuario kDueno{4242, 4242, nullptr};
+    static constexpr Usuario kLector{65534, 65534, nullptr};
 
     void SetUp() override {
         if (::geteuid() != 0) GTEST_SKIP() << "needs root to run steps under other user ids";
         if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) GTEST_SKIP() << "no setpriv";
         ASSERT_TRUE(raiz.isValid());
-        carpeta = raiz.path() + QStringLiteral("/compartida");
         temporal = raiz.path() + QStringLiteral("/tmp");
-        ASSERT_TRUE(QDir().mkdir(carpeta));
         ASSERT_TRUE(QDir().mkdir(temporal));
         ::chmod(QFile::encodeName(raiz.path()).constData(), 0755);
-        ::chmod(QFile::encodeName(carpeta).constData(), 0777);
         ::chmod(QFile::encodeName(temporal).constData(), 01777);
+    }
+
+    // The shared folder, with its owner group and mode, and the file in it
+    // with its owner, group and mode (in the log when `registro`).
+    void comparte(mode_t modoCarpeta, gid_t grupoCarpeta, uid_t dueno, gid_t grupo, mode_t modo, bool registro) {
+        carpeta = raiz.path() + QStringLiteral("/compartida");
+        ASSERT_TRUE(QDir().mkdir(carpeta));
+        ASSERT_EQ(::chown(QFile::encodeName(carpeta).constData(), 0, grupoCarpeta), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), modoCarpeta), 0);
         archivo = carpeta + QStringLiteral("/compartida.db");
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo).constData(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE T (x INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-        ASSERT_EQ(::chown(QFile::encodeName(archivo).constData(), kDueno, kDueno), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(archivo).constData(), 0644), 0);
+        creaArchivo(archivo, registro);
+        ASSERT_EQ(::chown(QFile::encodeName(archivo).constData(), dueno, grupo), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(archivo).constData(), modo), 0);
     }
 
     struct Salida {
@@ -135,7 +246,7 @@ protected:
         std::string texto;  // output, or the error's text
     };
 
-    QProcess* inicia(uid_t uid, const char* paso) {
+    QProcess* inicia(const Usuario& u, const char* paso, const QString& ruta = {}, const QStringList& mas = {}) {
         auto* p = new QProcess;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("HOME"), temporal);
@@ -144,11 +255,12 @@ protected:
         e.remove(QStringLiteral("TEMP"));
         e.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         p->setProcessEnvironment(e);
-        p->start(QStringLiteral("setpriv"),
-                 {QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
-                  QStringLiteral("--clear-groups"),
-                  QCoreApplication::applicationDirPath() + QStringLiteral("/paso_sqlite"),
-                  QString::fromLatin1(paso), archivo});
+        QStringList args{QStringLiteral("--reuid=%1").arg(u.uid), QStringLiteral("--regid=%1").arg(u.gid),
+                         u.grupos ? QStringLiteral("--groups=%1").arg(QLatin1String(u.grupos))
+                                  : QStringLiteral("--clear-groups"),
+                         QCoreApplication::applicationDirPath() + QStringLiteral("/paso_sqlite"),
+                         QString::fromLatin1(paso), ruta.isEmpty() ? archivo : ruta};
+        p->start(QStringLiteral("setpriv"), args + mas);
         return p;
     }
 
@@ -161,7 +273,7 @@ protected:
         return s;
     }
 
-    Salida corre(uid_t uid, const char* paso) { return termina(inicia(uid, paso)); }
+    Salida corre(const Usuario& u, const char* paso, const QString& ruta = {}) { return termina(inicia(u, paso, ruta)); }
 
     // The files beside the database and their owners.
     std::vector<std::pair<QString, uid_t>> archivos() const {
@@ -171,9 +283,9 @@ protected:
         return r;
     }
 
-    bool delLector() const {
+    bool de(const Usuario& u) const {
         for (const auto& [n, uid] : archivos())
-            if (uid == kLector) return true;
+            if (uid == u.uid) return true;
         return false;
     }
 
@@ -186,35 +298,59 @@ protected:
     QString carpeta, temporal, archivo;
 };
 
-// The reader makes nothing beside the file, so the owner writes after it;
-// where the log's files are missing, the reader is told why and still
-// makes nothing.
-TEST_F(DosUsuarios, QuienSoloLeeNoDejaLaBaseDeSoloLecturaASuDueno) {
-    Salida s = corre(kDueno, "escribe");
-    ASSERT_EQ(s.codigo, 0) << s.texto;
-    s = corre(kLector, "lee");
-    EXPECT_EQ(s.codigo, 0) << s.texto;
-    EXPECT_EQ(s.texto, "1");
-    EXPECT_FALSE(delLector());
-    s = corre(kDueno, "escribe");
-    EXPECT_EQ(s.codigo, 0) << s.texto;
+// The owner, who may write the file (0644), and another user who may only
+// read it, in a folder both may write.
+class DosUsuarios : public Usuarios {
+protected:
+    void SetUp() override {
+        Usuarios::SetUp();
+        if (!IsSkipped()) comparte(0777, 0, kDueno.uid, kDueno.gid, 0644, true);
+    }
+};
 
-    // The log's files removed (another tool closed the file last, or it was
-    // copied alone).
-    borraDiario();
+// A reader makes nothing beside a file in the log: it reads through the
+// files a writer keeps there; where they are missing it is told which, and
+// still makes nothing. The owner's program then puts the file in the
+// rollback journal, which the reader reads with no files beside it.
+TEST_F(DosUsuarios, QuienSoloLeeNoDejaLaBaseDeSoloLecturaASuDueno) {
+    QProcess* herramienta = inicia(kDueno, "lee_directo_y_espera");
+    ASSERT_TRUE(herramienta->waitForReadyRead(60000));
+    Salida s = corre(kLector, "lee");
+    EXPECT_EQ(s.codigo, 0) << s.texto;
+    EXPECT_EQ(s.texto, "0");
+    EXPECT_FALSE(de(kLector));
+    herramienta->write("\n");
+    ASSERT_EQ(termina(herramienta).codigo, 0);
+
+    // The log's files removed (the tool closed the file last), then only the index.
+    ASSERT_FALSE(junto(archivo, "-wal"));
     s = corre(kLector, "lee");
     EXPECT_EQ(s.codigo, 1);
     EXPECT_NE(s.texto.find("faltan sus archivos compartida.db-wal y compartida.db-shm"), std::string::npos) << s.texto;
-    EXPECT_FALSE(delLector());
+    EXPECT_NE(s.texto.find("un usuario que pueda escribirla"), std::string::npos) << s.texto;
+    {
+        QFile wal(archivo + QStringLiteral("-wal"));
+        ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(archivo + QStringLiteral("-wal")).constData(), kDueno.uid, kDueno.gid), 0);
+    s = corre(kLector, "lee");
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_NE(s.texto.find("y falta su archivo compartida.db-shm. Este usuario no puede escribir la base y no lo crea"),
+              std::string::npos)
+        << s.texto;
+    EXPECT_FALSE(de(kLector));
+
     s = corre(kDueno, "escribe");
     EXPECT_EQ(s.codigo, 0) << s.texto;
+    EXPECT_EQ(modoDiario(archivo), "delete");
     s = corre(kLector, "lee");
-    EXPECT_EQ(s.texto, "3");
-    EXPECT_FALSE(delLector());
+    EXPECT_EQ(s.codigo, 0) << s.texto;
+    EXPECT_EQ(s.texto, "1");
+    EXPECT_FALSE(de(kLector));
 }
 
-// A reader that only reads never keeps the owner's writes out: its query
-// half read, the owner writes at once.
+// A reader never keeps the owner's writes out: its query half read, the
+// owner writes at once.
 TEST_F(DosUsuarios, QuienSoloLeeNoDetieneLaEscrituraDelDueno) {
     ASSERT_EQ(corre(kDueno, "escribe").codigo, 0);
     QProcess* lector = inicia(kLector, "lee_y_espera");
@@ -226,35 +362,163 @@ TEST_F(DosUsuarios, QuienSoloLeeNoDetieneLaEscrituraDelDueno) {
     const Salida l = termina(lector);
     EXPECT_EQ(l.codigo, 0) << l.texto;
     EXPECT_EQ(l.texto, "1");
-    EXPECT_FALSE(delLector());
+    EXPECT_FALSE(de(kLector));
 }
 
 // The log's files left by another user's tool (SQLite alone, as any tool
 // opens a file) that the owner cannot write: the owner's program removes
-// them when no connection has the file open, and writes.
+// those beside the real file when no connection has it open, also when it
+// opens the file through a link in another folder, and writes.
 TEST_F(DosUsuarios, ElDuenoQuitaLosArchivosVaciosQueOtroDejo) {
-    ASSERT_EQ(corre(kDueno, "escribe").codigo, 0);
-    borraDiario();
     Salida s = corre(kLector, "lee_directo");
     ASSERT_EQ(s.codigo, 0) << s.texto;
-    ASSERT_TRUE(delLector());
-    s = corre(kDueno, "escribe");
+    ASSERT_TRUE(de(kLector));
+    const QString otra = raiz.path() + QStringLiteral("/otra");
+    ASSERT_TRUE(QDir().mkdir(otra));
+    ::chmod(QFile::encodeName(otra).constData(), 0755);
+    ASSERT_TRUE(QFile::link(archivo, otra + QStringLiteral("/enlace.db")));
+    s = corre(kDueno, "escribe", otra + QStringLiteral("/enlace.db"));
     EXPECT_EQ(s.codigo, 0) << s.texto;
-    EXPECT_FALSE(delLector());
+    EXPECT_FALSE(de(kLector));
     s = corre(kLector, "lee");
-    EXPECT_EQ(s.texto, "2");
+    EXPECT_EQ(s.texto, "1");
 
-    // While the other user's tool has the file open, nothing is removed.
-    borraDiario();
-    QProcess* otro = inicia(kLector, "lee_directo_y_espera");
-    ASSERT_TRUE(otro->waitForReadyRead(60000));
+    // While the other user's tool has the file open, nothing is removed,
+    // and the owner is told why it cannot write.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    QProcess* herramienta = inicia(kLector, "lee_directo_y_espera");
+    ASSERT_TRUE(herramienta->waitForReadyRead(60000));
     const auto antes = archivos();
     s = corre(kDueno, "escribe");
     EXPECT_EQ(s.codigo, 1);
-    EXPECT_NE(s.texto.find("lectura"), std::string::npos) << s.texto;
+    EXPECT_NE(s.texto.find("es de sólo lectura para este usuario: quedan sus archivos compartida.db-wal y "
+                           "compartida.db-shm, del usuario nobody"),
+              std::string::npos)
+        << s.texto;
+    EXPECT_NE(s.texto.find("otro programa tiene la base abierta"), std::string::npos) << s.texto;
     EXPECT_EQ(archivos(), antes);
-    otro->write("\n");
-    EXPECT_EQ(termina(otro).codigo, 0);
+    herramienta->write("\n");
+    EXPECT_EQ(termina(herramienta).codigo, 0);
 }
+
+// The owner's own file that nobody may write (0444), in the log with no
+// files beside it: the owner reads it (what SQLite makes beside it is his);
+// another user is told to have the owner open it first. Made writable
+// again, the owner writes, whatever its reading left.
+TEST_F(DosUsuarios, ElDuenoLeeSuArchivoDeSoloLectura) {
+    ASSERT_EQ(::chmod(QFile::encodeName(archivo).constData(), 0444), 0);
+    ASSERT_FALSE(junto(archivo, "-wal"));
+    Salida s = corre(kLector, "lee");
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_NE(s.texto.find("faltan sus archivos compartida.db-wal y compartida.db-shm. Este usuario no puede escribir "
+                           "la base y no los crea: ábrala antes su dueño, 4242."),
+              std::string::npos)
+        << s.texto;
+    s = corre(kDueno, "lee");
+    EXPECT_EQ(s.codigo, 0) << s.texto;
+    EXPECT_EQ(s.texto, "0");
+    s = corre(kLector, "lee");
+    EXPECT_EQ(s.codigo, 0) << s.texto;
+    EXPECT_FALSE(de(kLector));
+
+    ASSERT_EQ(::chmod(QFile::encodeName(archivo).constData(), 0644), 0);
+    s = corre(kDueno, "escribe");
+    EXPECT_EQ(s.codigo, 0) << s.texto;
+    s = corre(kLector, "lee");
+    EXPECT_EQ(s.texto, "1");
+}
+
+// Two connections of one process to the program's own file, with an
+// index beside it that this user cannot write: opening the second one
+// never releases the locks of the first, so another program never takes
+// itself for the file's last user and no committed row is lost.
+TEST_F(Usuarios, UnaSegundaConexionNoSueltaLosCandadosDeLaPrimera) {
+    comparte(0755, 0, kLector.uid, kLector.gid, 0600, false);
+    ASSERT_EQ(::chown(QFile::encodeName(carpeta).constData(), kLector.uid, kLector.gid), 0);
+    const Salida s = corre(kLector, "dos_conexiones");
+    ASSERT_EQ(s.codigo, 0) << s.texto;
+    const auto lineas = QString::fromStdString(s.texto).split(u'\n');
+    ASSERT_EQ(lineas.size(), 2) << s.texto;
+    EXPECT_GT(lineas[0].toInt(), 0) << "locks held after the second connection opened";
+    EXPECT_EQ(lineas[1].toStdString(), "1,2,3,4");
+}
+
+// Where the kernel keeps the owner from removing another user's files (a
+// folder with the sticky bit, as /tmp), the refused write says so and
+// whose they are.
+TEST_F(Usuarios, LoQueImpideEscribirSeNombra) {
+    comparte(01777, 0, kDueno.uid, kDueno.gid, 0644, true);
+    ASSERT_EQ(corre(kLector, "lee_directo").codigo, 0);
+    ASSERT_TRUE(de(kLector));
+    const Salida s = corre(kDueno, "escribe");
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_NE(s.texto.find("quedan sus archivos compartida.db-wal y compartida.db-shm, del usuario nobody, que este "
+                           "usuario no puede escribir, y su carpeta solo deja quitar a cada usuario sus propios "
+                           "archivos (bit sticky)"),
+              std::string::npos)
+        << s.texto;
+}
+
+// Two users of one group write a file the group may write (0664), in turn
+// and while the other reads, in a folder of the group with the setgid bit,
+// one without it, and one with the sticky bit as /tmp. Each has its own
+// primary group, as users have.
+class DosEscritores : public Usuarios, public ::testing::WithParamInterface<mode_t> {
+protected:
+    static constexpr gid_t kGrupo = 5000;
+    static constexpr Usuario kUno{4242, 4242, "5000"};
+    static constexpr Usuario kOtro{4343, 4343, "5000"};
+
+    void SetUp() override {
+        Usuarios::SetUp();
+        if (!IsSkipped()) comparte(GetParam(), GetParam() & S_ISVTX ? 0 : kGrupo, kUno.uid, kGrupo, 0664, false);
+    }
+};
+
+TEST_P(DosEscritores, AmbosEscribenPorTurnoYMientrasElOtroLee) {
+    for (const Usuario* u : {&kUno, &kOtro, &kUno, &kOtro}) {
+        const Salida s = corre(*u, "escribe");
+        EXPECT_EQ(s.codigo, 0) << u->uid << ": " << s.texto;
+    }
+    for (const auto& [lee, escribe] : {std::pair{&kUno, &kOtro}, std::pair{&kOtro, &kUno}}) {
+        QProcess* lector = inicia(*lee, "lee_y_espera");
+        ASSERT_TRUE(lector->waitForReadyRead(60000));
+        const Salida s = corre(*escribe, "escribe");
+        EXPECT_EQ(s.codigo, 0) << escribe->uid << ": " << s.texto;
+        lector->write("\n");
+        EXPECT_EQ(termina(lector).codigo, 0);
+    }
+    const Salida s = corre(kOtro, "lee");
+    EXPECT_EQ(s.texto, "6");
+    EXPECT_EQ(archivos().size(), 1u) << "files left beside the database";
+}
+
+// One of them killed in the middle of a transaction: the other plays his
+// journal back and writes at once, in every folder (in the sticky one he
+// cannot remove it, and empties it), and the unfinished row is not there.
+TEST_P(DosEscritores, ElQueMuereEnMedioDeUnaTransaccionNoDejaAfueraAlOtro) {
+    ASSERT_EQ(corre(kUno, "escribe").codigo, 0);
+    QProcess* muere = inicia(kUno, "escribe_y_espera");
+    ASSERT_TRUE(muere->waitForReadyRead(60000));
+    ASSERT_TRUE(junto(archivo, "-journal"));
+    muere->kill();
+    muere->waitForFinished(60000);
+    delete muere;
+    Salida s = corre(kOtro, "escribe");
+    EXPECT_EQ(s.codigo, 0) << s.texto;
+    s = corre(kOtro, "lee");
+    EXPECT_EQ(s.texto, "2");
+    s = corre(kUno, "escribe");
+    EXPECT_EQ(s.codigo, 0) << s.texto;
+    EXPECT_EQ(corre(kUno, "lee").texto, "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Carpetas, DosEscritores, ::testing::Values(mode_t(02775), mode_t(0775), mode_t(01777)),
+                         [](const auto& i) {
+                             return i.param & S_ISGID ? "setgid" : i.param & S_ISVTX ? "sticky" : "comun";
+                         });
 
 } // namespace

@@ -208,14 +208,26 @@ bool unTop(V& t) {
         const int k = sig(t, j);
         if (k >= tam(t)) continue;
         QString n;
+        V expresion;
         int finTop;
         if (t[k].tipo == T::Numero) {
             n = t[k].texto;
+            expresion = {t[k]};
             finTop = k;
         } else if (esSimbolo(t[k], '(')) {
             finTop = cierre(t, k);
             if (finTop >= tam(t)) continue;
             n = une(t, k + 1, finTop).trimmed();
+            // A lone number, variable or name goes bare; anything else keeps
+            // its parentheses, so nothing inside them (a ";") ever leaves
+            // them. Its tokens move as they are, for the passes that follow
+            // (a "--" comment's end).
+            const int unico = sig(t, k);
+            if (unico < finTop && sig(t, unico) == finTop &&
+                (t[unico].tipo == T::Numero || t[unico].tipo == T::Variable || esNombre(t[unico])))
+                expresion = {t[unico]};
+            else
+                expresion.assign(t.begin() + k, t.begin() + finTop + 1);
         } else {
             continue;
         }
@@ -243,7 +255,8 @@ bool unTop(V& t) {
         const int previo = ant(t, s);
         if (previo >= 0 && (esCompuesto(t[previo]) || esPalabra(t[previo], "ALL"))) compuesto = true;
         const int ultimo = ant(t, fin);
-        V limite = {espacio(), tk(T::Palabra, QStringLiteral("LIMIT")), espacio(), tk(T::Numero, n)};
+        V limite = {espacio(), tk(T::Palabra, QStringLiteral("LIMIT")), espacio()};
+        limite.insert(limite.end(), expresion.begin(), expresion.end());
         if (compuesto) limite.push_back(tk(T::Simbolo, QStringLiteral(")")));
         if ((fin < tam(t) && !esSimbolo(t[fin], ')')) || compuesto) limite.push_back(espacio());
         t.insert(t.begin() + ultimo + 1, limite.begin(), limite.end());

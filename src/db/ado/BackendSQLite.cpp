@@ -15,11 +15,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QStorageInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <iterator>
+#include <string>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,7 +87,8 @@ bool fijaCarpetaTemporalSQLite() {
 // The system's files under a thin layer that notes a failed write to one
 // of SQLite's temporary files, so that a full disk there is told apart
 // from a full disk under the database, and that never makes the log of a
-// database this process cannot write. Other files are the system's own.
+// database this process cannot write. Other files are the system's own;
+// only a database's rollback journal is seen to (journales below).
 namespace temporales {
 
 thread_local bool tFallaEscritura = false;
@@ -118,6 +121,43 @@ int control(sqlite3_file* f, int op, void* a) { return real(f)->pMethods->xFileC
 int sector(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
 int caracteristicas(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
 
+// A database that other users may write (its group may) is written by
+// each in turn, and a journal left by one that ended in the middle of a
+// transaction is played back by the next one: each journal is made with
+// the database's group, as its permissions are the database's. The
+// journal then needs writing only, never removing, by another user: where
+// a folder's sticky bit keeps him from removing it, it is emptied instead
+// (a journal with nothing in it is never played back, as when it is gone).
+namespace journales {
+
+bool esDiario(const char* nombre) {
+    const size_t n = std::strlen(nombre);
+    return n > 8 && std::strcmp(nombre + n - 8, "-journal") == 0;
+}
+
+void grupoDeLaBase(const char* diario) {
+    const std::string base(diario, std::strlen(diario) - 8);
+    struct stat b {}, d {};
+    if (::stat(base.c_str(), &b) != 0 || !(b.st_mode & S_IWGRP) || ::stat(diario, &d) != 0) return;
+    if (d.st_gid != b.st_gid && d.st_uid == ::geteuid()) (void)::chown(diario, uid_t(-1), b.st_gid);
+}
+
+int vacia(const char* diario) {
+    const int fd = ::open(diario, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return SQLITE_IOERR_DELETE;
+    const bool ok = ::ftruncate(fd, 0) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok ? SQLITE_OK : SQLITE_IOERR_DELETE;
+}
+
+} // namespace journales
+
+int borra(sqlite3_vfs*, const char* nombre, int sincroniza) {
+    const int rc = gReal->xDelete(gReal, nombre, sincroniza);
+    if (rc != SQLITE_IOERR_DELETE || !nombre || !journales::esDiario(nombre)) return rc;
+    return journales::vacia(nombre);
+}
+
 int abre(sqlite3_vfs*, const char* nombre, sqlite3_file* f, int banderas, int* salida) {
     // The log of a connection that cannot write its database (opened with
     // readonly_shm, see BackendSQLite::abre) is opened as it is, never made.
@@ -125,7 +165,13 @@ int abre(sqlite3_vfs*, const char* nombre, sqlite3_file* f, int banderas, int* s
         banderas = (banderas & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     constexpr int kTemporales = SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TRANSIENT_DB |
                                 SQLITE_OPEN_SUBJOURNAL;
-    if (!(banderas & kTemporales)) return gReal->xOpen(gReal, nombre, f, banderas, salida);
+    if (!(banderas & kTemporales)) {
+        const int rc = gReal->xOpen(gReal, nombre, f, banderas, salida);
+        if (rc == SQLITE_OK && (banderas & SQLITE_OPEN_MAIN_JOURNAL) && (banderas & SQLITE_OPEN_CREATE) && nombre &&
+            journales::esDiario(nombre))
+            journales::grupoDeLaBase(nombre);
+        return rc;
+    }
     auto* a = reinterpret_cast<Archivo*>(f);
     a->real = reinterpret_cast<sqlite3_file*>(a + 1);
     const int rc = gReal->xOpen(gReal, nombre, a->real, banderas, salida);
@@ -142,6 +188,7 @@ const char* nombre() {
         gCapa.zName = "lx_temporales";
         gCapa.pNext = nullptr;
         gCapa.xOpen = abre;
+        gCapa.xDelete = borra;
         // Version 1: no shared memory nor mapping, which temporary files never use.
         gMetodos = sqlite3_io_methods{};
         gMetodos.iVersion = 1;
@@ -279,15 +326,53 @@ void enlaza(sqlite3_stmt* st, int i, const QVariant& v) {
     }
 }
 
+// The file itself, links followed: the log's files and the lock bytes are
+// those of the real file, and so is the file system that decides the
+// journal. A file not made yet: its real folder and its name.
+QString rutaReal(const QString& ruta) {
+    const QFileInfo i(ruta);
+    if (QString real = i.canonicalFilePath(); !real.isEmpty()) return real;
+    const QString carpeta = QFileInfo(i.absolutePath()).canonicalFilePath();
+    return carpeta.isEmpty() ? i.absoluteFilePath() : carpeta + u'/' + i.fileName();
+}
+
+// A user by name, or by number when the system has no name for it.
+QString usuarioDe(const QFileInfo& i) {
+    const QString n = i.owner();
+    return n.isEmpty() ? QString::number(i.ownerId()) : n;
+}
+
+// The database files this process has connections to (see abre), by
+// device and inode, with how many.
+struct Conectado {
+    dev_t dispositivo;
+    ino_t nodo;
+    int conexiones;
+    QString restos;  // what quitaRestosAjenos left, and why
+};
+std::vector<Conectado>& conectados() {
+    static std::vector<Conectado> c;
+    return c;
+}
+Conectado* conectadoA(dev_t dispositivo, ino_t nodo) {
+    for (Conectado& c : conectados())
+        if (c.dispositivo == dispositivo && c.nodo == nodo) return &c;
+    return nullptr;
+}
+
 // The "-wal" and "-shm" files another user left empty beside a file this
 // process may write (a connection that could only read it made them, and
 // they are that user's, not writable here): every write of the file fails
 // while they are there. They are removed when no connection has the file
-// open; a log that holds anything is never removed.
-void quitaRestosAjenos(const QString& archivo) {
+// open; a log that holds anything is never removed. Returns, for the
+// message of a write refused, what stays and why (empty when nothing does).
+// Only while no connection of this process has the file open: it opens and
+// closes a descriptor of the file, and closing any descriptor of a file
+// releases every lock the process holds on it.
+QString quitaRestosAjenos(const QString& archivo) {
     const QByteArray base = QFile::encodeName(archivo);
     const QByteArray wal = base + "-wal", shm = base + "-shm";
-    if (::access(base.constData(), W_OK) != 0) return;
+    if (::access(base.constData(), W_OK) != 0) return {};
     const auto ajeno = [](const QByteArray& f) {
         return ::access(f.constData(), F_OK) == 0 && ::access(f.constData(), W_OK) != 0;
     };
@@ -296,29 +381,62 @@ void quitaRestosAjenos(const QString& archivo) {
         return ::stat(f.constData(), &e) != 0 || e.st_size == 0;
     };
     const bool walAjeno = ajeno(wal), shmAjeno = ajeno(shm);
-    if ((!walAjeno && !shmAjeno) || (walAjeno && !vacio(wal))) return;
-    const int fd = ::open(base.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return;
-    // Every SQLite connection holds a read lock on the file's shared bytes
-    // while it reads it, and in the log as long as it has the file open; a
-    // write lock of this open file description (in conflict with this
-    // process's own locks too, and not released when SQLite closes another
-    // descriptor of the file) says none has, and keeps any from starting
-    // while the files go.
-    struct flock candado {};
-    candado.l_type = F_WRLCK;
-    candado.l_whence = SEEK_SET;
-    candado.l_start = 0x40000000;  // SQLite's pending, reserved and shared bytes
-    candado.l_len = 512;
-    if (::fcntl(fd, F_OFD_SETLK, &candado) == 0) {
-        if (!walAjeno || vacio(wal)) {
-            if (shmAjeno) ::unlink(shm.constData());
-            if (walAjeno) ::unlink(wal.constData());
+    if (!walAjeno && !shmAjeno) return {};
+    int error = 0;
+    bool abierta = false;
+    const bool guarda = walAjeno && !vacio(wal);
+    if (!guarda) {
+        const int fd = ::open(base.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) return {};
+        // Every SQLite connection holds a read lock on the file's shared
+        // bytes while it reads it, and in the log as long as it has the
+        // file open; a write lock of this open file description (in
+        // conflict with this process's own locks too) says none has, and
+        // keeps any from starting while the files go.
+        struct flock candado {};
+        candado.l_type = F_WRLCK;
+        candado.l_whence = SEEK_SET;
+        candado.l_start = 0x40000000;  // SQLite's pending, reserved and shared bytes
+        candado.l_len = 512;
+        abierta = ::fcntl(fd, F_OFD_SETLK, &candado) != 0;
+        if (!abierta) {
+            if (shmAjeno && ::unlink(shm.constData()) != 0) error = errno;
+            if (walAjeno && ::unlink(wal.constData()) != 0) error = errno;
+            candado.l_type = F_UNLCK;
+            ::fcntl(fd, F_OFD_SETLK, &candado);
         }
-        candado.l_type = F_UNLCK;
-        ::fcntl(fd, F_OFD_SETLK, &candado);
+        ::close(fd);
     }
-    ::close(fd);
+    QStringList quedan;
+    QString dueno;
+    for (const QByteArray& f : {wal, shm})
+        if (ajeno(f)) {
+            const QFileInfo i(QFile::decodeName(f));
+            quedan << i.fileName();
+            dueno = usuarioDe(i);
+        }
+    if (quedan.isEmpty()) return {};
+    QString motivo;
+    if (guarda) {
+        motivo = QStringLiteral("el registro guarda cambios que aún no pasaron a la base: ábrala una vez el "
+                                "usuario %1").arg(dueno);
+    } else if (abierta) {
+        motivo = QStringLiteral("otro programa tiene la base abierta: vuelva a intentarlo cuando nadie la tenga "
+                                "abierta");
+    } else {
+        struct stat c {};
+        const QByteArray carpeta = QFile::encodeName(QFileInfo(archivo).absolutePath());
+        const bool pegajosa = ::stat(carpeta.constData(), &c) == 0 && (c.st_mode & S_ISVTX) != 0;
+        motivo = (error == EPERM || error == EACCES)
+                     ? (pegajosa ? QStringLiteral("su carpeta solo deja quitar a cada usuario sus propios "
+                                                  "archivos (bit sticky)")
+                                 : QStringLiteral("este usuario no puede quitar archivos de su carpeta"))
+                     : QString::fromLocal8Bit(std::strerror(error));
+        motivo += QStringLiteral(": que los quite el usuario %1 cuando nadie tenga la base abierta").arg(dueno);
+    }
+    return QStringLiteral("%1 %2, del usuario %3, que este usuario no puede escribir, y %4")
+        .arg(quedan.size() == 1 ? QStringLiteral("queda su archivo") : QStringLiteral("quedan sus archivos"),
+             quedan.join(QStringLiteral(" y ")), dueno, motivo);
 }
 } // namespace
 
@@ -357,6 +475,11 @@ ErrorBackend BackendSQLite::error(int rc, const QString& mensaje) const {
     // A write to SQLite's temporary files (a sort) failed: they are in the
     // program's temporary folder, not beside the database.
     const bool soloTemporales = std::exchange(temporales::tFallaEscritura, false);
+    if ((rc & 0xff) == SQLITE_READONLY && !restosAjenos_.isEmpty())
+        return ErrorBackend({errorProveedor(
+            Err::ErrorProveedor, Nativo::SoloLectura, QStringLiteral("42000"),
+            QStringLiteral("La base de datos %1 es de sólo lectura para este usuario: %2.").arg(archivo_, restosAjenos_),
+            kOrigen)});
     return ErrorBackend(erroresSentencia(traduceErrorSQLite(rc, m, kOrigen, archivo_,
                                                             soloTemporales ? carpetaTemporalSQLite() : QString(),
                                                             db_ ? sqlite3_system_errno(db_) : 0)));
@@ -383,18 +506,23 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
                                                                                    : mensajes::Falla::ArchivoInexistente,
                                                            ruta),
                                            kOrigen)});
-    // Failures from here on name the file.
+    // Failures from here on name the file as it was given; what is done
+    // beside it is done beside the real file.
     archivo_ = QFileInfo(ruta).absoluteFilePath();
+    real_ = rutaReal(ruta);
     // One connection serves one thread: no locking on each call.
     const int banderas = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (creaArchivo_ ? SQLITE_OPEN_CREATE : 0);
-    const QByteArray r = ruta.toUtf8();
-    if (QFileInfo(ruta).isFile()) quitaRestosAjenos(ruta);
+    const QByteArray r = real_.toUtf8();
+    cuentaConexion();
     int rc = sqlite3_open_v2(r.constData(), &db_, banderas, temporales::nombre());
-    if (rc == SQLITE_OK && sqlite3_db_readonly(db_, "main") == 1) {
+    if (!conectado_) cuentaConexion();  // a file this opening made
+    if (rc == SQLITE_OK && sqlite3_db_readonly(db_, "main") == 1 && !propioSinEscritores()) {
         // This process cannot write the file: opened again so that SQLite
         // makes neither the log nor its index beside it (readonly_shm; the
         // log through the layer of temporales::abre). Nothing has been
-        // read yet, so nothing was made.
+        // read yet, so nothing was made. The owner of a file nobody may
+        // write keeps the first opening: the files SQLite makes are then
+        // his, and no writer's.
         sqlite3_close_v2(db_);
         db_ = nullptr;
         const QByteArray uri = "file:" + r.toPercentEncoding("/") + "?readonly_shm=1";
@@ -419,22 +547,15 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
         try {
             ejecutaSimple("PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;");
         } catch (const ErrorBackend&) {
-            if (sqlite3_db_readonly(db_, "main") != 1 || (sqlite3_errcode(db_) & 0xff) != SQLITE_CANTOPEN ||
-                (QFileInfo::exists(ruta + QStringLiteral("-wal")) && QFileInfo::exists(ruta + QStringLiteral("-shm"))))
-                throw;
-            throw ErrorBackend({errorProveedor(
-                Err::FalloGeneral, Nativo::NoAbreBase, QStringLiteral("08001"),
-                QStringLiteral("La base de datos %1 usa el registro de escritura anticipada y faltan sus archivos "
-                               "%2 y %3. Este usuario no puede escribir la base y no los crea, para no dejarla de "
-                               "sólo lectura a quien sí puede: ábrala antes un usuario que pueda escribirla.")
-                    .arg(archivo_, QFileInfo(ruta).fileName() + QStringLiteral("-wal"),
-                         QFileInfo(ruta).fileName() + QStringLiteral("-shm")),
-                kOrigen)});
+            if (sqlite3_db_readonly(db_, "main") != 1 || (sqlite3_errcode(db_) & 0xff) != SQLITE_CANTOPEN) throw;
+            faltaDiario();
+            throw;
         }
     } catch (...) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
         archivo_.clear();
+        descuentaConexion();
         throw;
     }
     nivel_ = 0;
@@ -445,19 +566,71 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
     if (!carpetasAbiertas().contains(carpeta)) carpetasAbiertas().append(carpeta);
 }
 
+void BackendSQLite::cuentaConexion() {
+    struct stat e {};
+    QMutexLocker l(&candado());
+    if (::stat(QFile::encodeName(real_).constData(), &e) != 0) return;
+    Conectado* c = conectadoA(e.st_dev, e.st_ino);
+    if (!c) {
+        // The first connection of this process to the file: none holds a
+        // lock that a descriptor closed here would release.
+        conectados().push_back({e.st_dev, e.st_ino, 0, quitaRestosAjenos(real_)});
+        c = &conectados().back();
+    }
+    ++c->conexiones;
+    restosAjenos_ = c->restos;
+    conectado_ = {quint64(e.st_dev), quint64(e.st_ino)};
+}
+
+void BackendSQLite::descuentaConexion() {
+    if (!conectado_) return;
+    QMutexLocker l(&candado());
+    if (Conectado* c = conectadoA(dev_t(conectado_->first), ino_t(conectado_->second)); c && --c->conexiones == 0)
+        std::erase_if(conectados(), [](const Conectado& k) { return k.conexiones == 0; });
+    conectado_.reset();
+    restosAjenos_.clear();
+}
+
+bool BackendSQLite::propioSinEscritores() const {
+    struct stat e {};
+    return ::stat(QFile::encodeName(real_).constData(), &e) == 0 && e.st_uid == ::geteuid() &&
+           (e.st_mode & 0222) == 0;
+}
+
+void BackendSQLite::faltaDiario() const {
+    QStringList faltan;
+    for (const char* sufijo : {"-wal", "-shm"})
+        if (!QFileInfo::exists(real_ + QLatin1String(sufijo)))
+            faltan << (real_ == archivo_ ? QFileInfo(real_).fileName() : real_) + QLatin1String(sufijo);
+    if (faltan.isEmpty()) return;
+    struct stat e {};
+    const bool alguienEscribe = ::stat(QFile::encodeName(real_).constData(), &e) != 0 || (e.st_mode & 0222) != 0;
+    throw ErrorBackend({errorProveedor(
+        Err::FalloGeneral, Nativo::NoAbreBase, QStringLiteral("08001"),
+        QStringLiteral("La base de datos %1 usa el registro de escritura anticipada y %2 %3. Este usuario no puede "
+                       "escribir la base y no %4 crea%5")
+            .arg(archivo_, faltan.size() == 1 ? QStringLiteral("falta su archivo") : QStringLiteral("faltan sus archivos"),
+                 faltan.join(QStringLiteral(" y ")), faltan.size() == 1 ? QStringLiteral("lo") : QStringLiteral("los"),
+                 alguienEscribe ? QStringLiteral(", para no dejarla de sólo lectura a quien sí puede: ábrala antes un "
+                                                 "usuario que pueda escribirla.")
+                                : QStringLiteral(": ábrala antes su dueño, %1.").arg(usuarioDe(QFileInfo(real_)))),
+        kOrigen)});
+}
+
 void BackendSQLite::cierra() {
     if (!db_) return;
     // Queries still being read keep their rows: all read now.
     leeFlujos();
     olvidaGuardadas();
-    // A writer that keeps the log's files (diarioDeEscritura) leaves them
-    // emptied, when this is the last connection to the file (its final
-    // checkpoint).
-    if (conservaDiario_) sqlite3_exec(db_, "PRAGMA journal_size_limit = 0", nullptr, nullptr, nullptr);
+    // A connection that SQLite keeps until a statement still unfinished
+    // ends may still hold its locks: the file stays counted as open.
+    const bool libre = sqlite3_next_stmt(db_, nullptr) == nullptr;
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    conservaDiario_ = false;
     nivel_ = 0;
+    if (libre) descuentaConexion();
+    conectado_.reset();
+    restosAjenos_.clear();
 }
 
 bool BackendSQLite::abierto() const { return db_ != nullptr; }
@@ -477,6 +650,25 @@ constexpr const char* kSistemasLocales[] = {
     "vfat", "msdos", "exfat",
 };
 
+// A mount point as mountinfo writes it: blank, tab, line feed and "\" as
+// three octal digits after a "\".
+QByteArray puntoDeMontaje(const QByteArray& escrito) {
+    QByteArray p;
+    for (qsizetype i = 0; i < escrito.size(); ++i) {
+        if (escrito[i] == '\\' && i + 3 < escrito.size()) {
+            bool ok = false;
+            const int c = escrito.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok && c < 256) {
+                p += char(c);
+                i += 3;
+                continue;
+            }
+        }
+        p += escrito[i];
+    }
+    return p;
+}
+
 } // namespace
 
 bool sistemaDeArchivosLocal(const QByteArray& tipo) {
@@ -485,8 +677,36 @@ bool sistemaDeArchivosLocal(const QByteArray& tipo) {
                        [&](const char* local) { return t == local; });
 }
 
+QByteArray tipoSistemaDeArchivos(const QString& ruta, const QByteArray& montajes) {
+    const QByteArray real = QFile::encodeName(rutaReal(ruta));
+    QByteArray tipo;
+    qsizetype largo = -1;
+    for (const QByteArray& linea : montajes.split('\n')) {
+        // "id padre mayor:menor raíz punto opciones [campos...] - tipo origen opciones"
+        const qsizetype guion = linea.indexOf(" - ");
+        if (guion < 0) continue;
+        const QList<QByteArray> campos = linea.left(guion).split(' ');
+        if (campos.size() < 5) continue;
+        const QByteArray punto = puntoDeMontaje(campos[4]);
+        const bool dentro = punto == "/" || real == punto || (real.startsWith(punto) && real[punto.size()] == '/');
+        // The deepest mount point holding the file; of several on one point, the last one mounted.
+        if (!dentro || punto.size() < largo) continue;
+        largo = punto.size();
+        tipo = linea.mid(guion + 3).split(' ').value(0);
+    }
+    return tipo;
+}
+
 QByteArray tipoSistemaDeArchivos(const QString& ruta) {
-    return QStorageInfo(QFileInfo(ruta).absolutePath()).fileSystemType();
+    QFile montajes(QStringLiteral("/proc/self/mountinfo"));
+    if (!montajes.open(QIODevice::ReadOnly)) return {};
+    return tipoSistemaDeArchivos(ruta, montajes.readAll());
+}
+
+bool usaRegistroDeEscritura(const QString& ruta, const QByteArray& montajes) {
+    struct stat e {};
+    if (::stat(QFile::encodeName(ruta).constData(), &e) != 0 || (e.st_mode & 077) != 0) return false;
+    return sistemaDeArchivosLocal(montajes.isNull() ? tipoSistemaDeArchivos(ruta) : tipoSistemaDeArchivos(ruta, montajes));
 }
 
 bool BackendSQLite::diarioDeEscritura(long espera) {
@@ -498,28 +718,17 @@ bool BackendSQLite::diarioDeEscritura(long espera) {
         sqlite3_finalize(st);
         return m;
     };
-    const bool red = !sistemaDeArchivosLocal(tipoSistemaDeArchivos(archivo_));
+    const bool registro = usaRegistroDeEscritura(real_);
     QByteArray actual = modo("PRAGMA journal_mode");
-    const bool cambia = red ? actual == "wal" : actual != "wal";
+    const bool cambia = registro ? actual != "wal" : actual == "wal";
     if (cambia && sqlite3_db_readonly(db_, "main") != 1) {
         // Changing it needs the file to itself: no wait for another
         // program's reading; the next opening tries again.
         sqlite3_busy_timeout(db_, 0);
-        actual = modo(red ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL");
+        actual = modo(registro ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE");
         sqlite3_busy_timeout(db_, int(std::max<long>(espera, 1) * 1000));
     }
-    if (actual != "wal" || red) return false;
-    // A writer of a file others may read leaves the log and its index
-    // beside it when it closes (see the header), made by one who may write
-    // the file and with its permissions, for the users who can only read it.
-    struct stat e {};
-    conservaDiario_ = sqlite3_db_readonly(db_, "main") == 0 &&
-                      ::stat(QFile::encodeName(archivo_).constData(), &e) == 0 && (e.st_mode & 044) != 0;
-    if (conservaDiario_) {
-        int conserva = 1;
-        sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &conserva);
-    }
-    return true;
+    return registro && actual == "wal";
 }
 
 int BackendSQLite::progreso(void* yo) {

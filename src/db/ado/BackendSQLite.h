@@ -26,24 +26,38 @@
 // first; all are forgotten when this connection changes a table's
 // definition (the adaptation reads the columns' types).
 //
-// Readers never keep writers out: at open a writable database file on a
-// file system known to be local (sistemaDeArchivosLocal) is put in SQLite's
-// write-ahead log (the file keeps it), so a query being read holds no lock
-// other connections and programs wait for. Anywhere else (network shares,
-// FUSE mounts, a virtual machine's shared folders, anything not named) the
-// log's shared memory is not safe: there the file goes back to the rollback
-// journal (when no other connection has it open).
+// Readers never keep writers out of a file that is this user's alone: at
+// open a writable database file whose permissions grant nothing to its
+// group nor to others (the program's own, 0600), on a file system known
+// to be local (sistemaDeArchivosLocal), is put in SQLite's write-ahead log
+// (the file keeps it), so a query being read holds no lock other
+// connections and programs wait for. Any other file goes back to the
+// rollback journal (when no other connection has it open): one on a
+// network share, a FUSE mount, a virtual machine's shared folder or
+// anything not named, where the log's shared memory is not safe; and one
+// that other users may open, since the log's two files beside it are made
+// by whoever opens it first, with his own group, and stay there while
+// anyone has it open, where the others may be unable to write them (and,
+// in a folder with the sticky bit, to remove them). Both the file system
+// and the files beside it are those of the real file, links followed.
+// In the rollback journal each writer makes its own journal for each
+// transaction, with the file's permissions and group, so that another
+// writer plays back the journal of one that died in the middle of a
+// transaction; one he cannot remove (the sticky bit) he empties instead.
 //
 // A file this connection cannot write keeps its journal, and in the log
 // this connection makes no file beside it: it opens the log and its index
 // (the "-wal" and "-shm" files) only as a writer left them, read-only, so
 // that nothing of another user's stands between the file and those who may
-// write it. A connection that writes a file others may read (its permissions
-// grant read to its group or to everyone) therefore leaves the two files
-// there when it closes (the log emptied); when they are missing a reader is
-// refused with a message saying so. A writer that finds such files of another
-// user that it cannot write (the index, or a log with nothing in it)
-// removes them when no connection has the file open.
+// write it; when they are missing it is refused with a message naming
+// them. The owner of a file nobody may write opens it as any other file
+// (what SQLite makes beside it is then his). A writer that finds such
+// files of another user that it cannot write (the index, or a log with
+// nothing in it) removes them when no connection has the file open; what
+// it cannot remove, and why, is what a write it is refused then says. That
+// check opens and closes a descriptor of the file, which releases every
+// lock the process holds on it, so it is made only by the process's first
+// connection to the file.
 //
 // Under the write-ahead log, a query run through ejecutaFlujo whose columns
 // all have a declared type leaves its rows in the statement, read as the
@@ -84,8 +98,15 @@ enum class LectorColumna : std::uint8_t;
 // `tipo` (as /proc/self/mountinfo names it): true only for the local ones
 // listed in BackendSQLite.cpp; an empty or unknown type is not.
 bool sistemaDeArchivosLocal(const QByteArray& tipo);
-// The type of the file system that holds the file `ruta`.
+// The type of the file system that holds the file `ruta`, links followed
+// to the real file: by the mounts of /proc/self/mountinfo, or of
+// `montajes` (a text in its form).
 QByteArray tipoSistemaDeArchivos(const QString& ruta);
+QByteArray tipoSistemaDeArchivos(const QString& ruta, const QByteArray& montajes);
+// Whether the database file `ruta` goes in the write-ahead log (see
+// above): its permissions grant nothing to its group nor to others, and
+// the real file is on a local file system (by `montajes` when given).
+bool usaRegistroDeEscritura(const QString& ruta, const QByteArray& montajes = {});
 
 class BackendSQLite : public Backend {
 public:
@@ -227,19 +248,34 @@ private:
     ErrorBackend error(int rc, const QString& mensaje = {}) const;
     void fijaEspera(long timeout);
     static int progreso(void* yo);
-    // Puts the file in the write-ahead log where it can be (see above);
-    // true when it is in it. `espera`: the connection's wait for locks.
+    // Puts the file in the write-ahead log where it goes, and any other in
+    // the rollback journal (see above); true when it is in the log.
+    // `espera`: the connection's wait for locks.
     bool diarioDeEscritura(long espera);
+    // This connection counted among the process's connections to its file
+    // (the first one removes other users' leftovers, see above), and no
+    // longer counted.
+    void cuentaConexion();
+    void descuentaConexion();
+    // This user owns the file, and its permissions let nobody write it.
+    bool propioSinEscritores() const;
+    // Throws the error that names the log's files missing beside the
+    // file, when any is.
+    void faltaDiario() const;
 
     bool creaArchivo_;
     sqlite3* db_ = nullptr;
     QString archivo_;
+    // The file itself, links followed.
+    QString real_;
+    // The device and inode of the file while this connection is counted.
+    std::optional<std::pair<quint64, quint64>> conectado_;
+    // Other users' files beside it that stay, and why (for a write refused).
+    QString restosAjenos_;
     int nivel_ = 0;
     bool interrumpido_ = false;
     // Queries may leave their rows in the statement (the write-ahead log).
     bool flujoPosible_ = false;
-    // The log's files are left beside the file at close (see above).
-    bool conservaDiario_ = false;
     std::optional<std::chrono::steady_clock::time_point> limite_;
     long esperaActual_ = -1;
     adapta::ColumnasTexto columnasTexto_;
