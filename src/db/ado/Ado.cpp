@@ -411,8 +411,8 @@ struct Recordset::Datos {
     std::vector<ErrorProveedor> registrosFallo;
     // Told of that failure before it is thrown; true runs the query again.
     std::function<bool(const ErrorAdo&)> aviso;
-    // The rows read from the statement so far, for a run again to go on
-    // only from the same rows.
+    // The rows taken from the statement so far, for a run again to go on
+    // only from the same rows: the rows of the result up to huella.filas().
     Huella huella;
 
     ~Datos() { desvincula(); }
@@ -496,13 +496,20 @@ struct Recordset::Datos {
             lanza(Err::NoActualizable, QStringLiteral("El recordset actual no admite actualizaciones."));
     }
 
+    // Every row the recordset holds into the fingerprint: the one just read
+    // and those the backend read ahead into it (before the connection wrote,
+    // ended a transaction, ran a script or closed), handed or not yet.
+    void tomaHuella() {
+        for (long i = std::max(huella.filas() - base, 0L); i < long(filas.size()); ++i)
+            huella.agrega(filas, size_t(i));
+    }
     // One more row from the statement; false when none is left.
     bool leeUna() {
         for (;;) {
             if (!quedan()) return false;
             try {
                 if (!flujo->siguiente()) return false;
-                huella.agrega(filas, filas.size() - 1);
+                tomaHuella();
                 return true;
             } catch (const ErrorBackend& e) {
                 fallaLectura(e);
@@ -512,14 +519,16 @@ struct Recordset::Datos {
             if (leidas() > antes) return true;
         }
     }
-    // The query run again after a failure goes on from the row that failed,
-    // only when its first rows are the ones already read, in the same order:
-    // never rows of two runs one after the other. Read as it is walked, so
-    // that a long walk keeps no more rows than before.
+    // The query run again after a failure goes on after the last row taken
+    // (handed or held), only when its first rows are all the ones taken, in
+    // the same order: never rows of two runs one after the other, never a
+    // row twice. Read as it is walked, so that a long walk keeps no more
+    // rows than before.
     void retoma() {
         if (!cnn || !cnn->d_->abierta)
             quedaFallo(Err::ConexionCerrada,
                        QStringLiteral("La conexión del recordset está cerrada o ya no existe."));
+        tomaHuella();
         Connection::Datos& c = *cnn->d_;
         for (;;) {
             Resultado r;
@@ -547,10 +556,8 @@ struct Recordset::Datos {
                            QStringLiteral("Las filas de la consulta cambiaron mientras se leían: al ejecutarla "
                                           "de nuevo no vinieron las mismas filas en el mismo orden. Vuelva a "
                                           "abrir la consulta."));
-            for (; i < nuevas.size(); ++i) {
-                filas.copiaFila(nuevas, i);
-                huella.agrega(filas, filas.size() - 1);
-            }
+            for (; i < nuevas.size(); ++i) filas.copiaFila(nuevas, i);
+            tomaHuella();
             flujo = std::move(r.resto);
             if (flujo) flujo->destino(&filas);
             return;
@@ -586,6 +593,7 @@ struct Recordset::Datos {
     // it is walked. Moving on by one lets the rows far behind go.
     void mueve(long p) {
         if (p >= leidas() && quedan() && p == pos + 1 && filas.size() >= kFilasDetras) {
+            tomaHuella();
             filas.clear();
             base = p;
             olvidaActual();
@@ -661,7 +669,7 @@ void Recordset::Open(const QString& sql, Connection& cnn, int cursorType, int lo
     d.huella = {};
     if (d.flujo) {
         d.flujo->destino(&d.filas);
-        for (size_t i = 0; i < d.filas.size(); ++i) d.huella.agrega(d.filas, i);
+        d.tomaHuella();
     }
     d.olvidaActual();
     d.pos = d.filas.empty() ? -1 : 0;
