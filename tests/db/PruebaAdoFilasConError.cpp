@@ -432,7 +432,7 @@ TEST_F(FilasConError, ReintentarTrasLeerDeMasNoRepiteFilas) {
         {"a write, a time-out", fe, 10, 7, 2, escribe, Falla::Tiempo, "DELETE FROM LENTA"},
         {"a write, not mended", fe, 10, 7, 2, escribe, Falla::Conversion, "", Fin::Falla},
         {"Close and Open, not mended", fe, 10, 7, 2, cierraYAbre, Falla::Conversion, "", Fin::Falla},
-        {"a write, a held row changed", fe, 10, 7, 2, escribe, Falla::Conversion,
+        {"a write, a row read ahead changed", fe, 10, 7, 2, escribe, Falla::Conversion,
          "UPDATE %1 SET v = '%2' WHERE id = %2; UPDATE %1 SET v = '44' WHERE id = 4", Fin::Cambiadas},
         {"a write, many rows held", muchas, 3000, 2500, 2, escribe},
         {"a write, many held after rows let go", muchas, 3000, 2500, 1500, escribe},
