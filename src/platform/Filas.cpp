@@ -418,6 +418,10 @@ std::string_view Filas::bytesFila(size_t f, bool* conApartes) const {
     if (conApartes) *conApartes = false;
     if (f >= size()) return {};
     const size_t desde = inicio(f);
+    // Rows never written again lie one after the other: each ends where the
+    // next one starts, the last one at the end of the bytes.
+    if (!reescritas_ && otros_.empty())
+        return {bytes_.data() + desde, (f + 1 < size() ? inicio(f + 1) : bytes_.size()) - desde};
     size_t pos = desde;
     const std::uint64_t n = leeLargo(pos);
     for (std::uint64_t i = 0; i < n; ++i) {

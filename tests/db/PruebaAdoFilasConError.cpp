@@ -266,6 +266,18 @@ TEST_F(FilasConError, UnRecordsetSobreviveASuConexion) {
     }
 }
 
+// Ids as runs of consecutive ones: "1-6,3-10".
+std::string tramos(const std::vector<long>& ids) {
+    std::string r;
+    for (size_t i = 0; i < ids.size();) {
+        size_t j = i;
+        while (j + 1 < ids.size() && ids[j + 1] == ids[j] + 1) ++j;
+        r += (r.empty() ? "" : ",") + std::to_string(ids[i]) + (j > i ? "-" + std::to_string(ids[j]) : "");
+        i = j + 1;
+    }
+    return r;
+}
+
 const QString kFilasCambiadas = QStringLiteral(
     "Las filas de la consulta cambiaron mientras se leían: al ejecutarla de nuevo no vinieron las mismas filas "
     "en el mismo orden. Vuelva a abrir la consulta.");
@@ -378,6 +390,183 @@ TEST_F(FilasConError, ReintentarSinConexionNoDaUnResultadoCorto) {
         EXPECT_EQ(avisos, 1);
         fallaCadaLectura(rs, destruida ? nullptr : otra.get(), Err::ConexionCerrada, sinConexion);
         EXPECT_EQ(avisos, 1);
+    }
+}
+
+// Rows the recordset holds but has not handed yet: before its connection
+// writes, ends a transaction, runs a script or closes, the backend reads the
+// rest of the query's rows into the recordset and keeps the failure for the
+// walk to meet. Retry checks every row taken, handed or held, and goes on
+// after exactly those: no row is handed twice and none is skipped.
+TEST_F(FilasConError, ReintentarTrasLeerDeMasNoRepiteFilas) {
+    enum class Falla { Conversion, Tiempo };
+    enum class Fin { Todas, Falla, Cambiadas };
+    struct Caso {
+        const char* nombre;
+        QString tabla;
+        long filas, falla;
+        long despues;   // rows walked before the connection does `evento`
+        std::function<void(Connection&)> evento;
+        Falla tipo = Falla::Conversion;
+        const char* enmienda = "UPDATE %1 SET v = '%2' WHERE id = %2";   // empty: none
+        Fin fin = Fin::Todas;
+    };
+    const auto escribe = [](Connection& c) { c.Execute(QStringLiteral("UPDATE TFK SET n = n + 1")); };
+    const auto transaccion = [](Connection& c) {
+        c.BeginTrans();
+        c.RollbackTrans();
+    };
+    const auto guion = [](Connection& c) {
+        c.ExecuteLote(QStringLiteral("UPDATE TFK SET n = n + 1; UPDATE TFK SET n = n - 1"));
+    };
+    const auto cierraYAbre = [](Connection& c) {
+        c.Close();
+        c.Open();
+    };
+    const QString fe = QStringLiteral("FE"), muchas = QStringLiteral("MUCHAS");
+    const Caso casos[] = {
+        {"a write", fe, 10, 7, 2, escribe},
+        {"a transaction ended", fe, 10, 7, 2, transaccion},
+        {"a script", fe, 10, 7, 2, guion},
+        {"Close and Open of the connection", fe, 10, 7, 2, cierraYAbre},
+        {"a write, a time-out", fe, 10, 7, 2, escribe, Falla::Tiempo, "DELETE FROM LENTA"},
+        {"a write, not mended", fe, 10, 7, 2, escribe, Falla::Conversion, "", Fin::Falla},
+        {"Close and Open, not mended", fe, 10, 7, 2, cierraYAbre, Falla::Conversion, "", Fin::Falla},
+        {"a write, a row read ahead changed", fe, 10, 7, 2, escribe, Falla::Conversion,
+         "UPDATE %1 SET v = '%2' WHERE id = %2; UPDATE %1 SET v = '44' WHERE id = 4", Fin::Cambiadas},
+        {"a write, many rows held", muchas, 3000, 2500, 2, escribe},
+        {"a write, many held after rows let go", muchas, 3000, 2500, 1500, escribe},
+        {"a write, many rows held, not mended", muchas, 3000, 2500, 2, escribe, Falla::Conversion, "", Fin::Falla},
+    };
+    cnn.ExecuteLote(QStringLiteral("CREATE TABLE LENTA (i INTEGER PRIMARY KEY);"
+                                   "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 1000) "
+                                   "INSERT INTO LENTA SELECT i FROM k;"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const bool tiempo = c.tipo == Falla::Tiempo;
+        cnn.ExecuteLote(QStringLiteral("DELETE FROM %1; WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                       "FROM k WHERE i < %2) INSERT INTO %1 SELECT i, CAST(i AS TEXT) FROM k;")
+                            .arg(c.tabla)
+                            .arg(c.filas));
+        if (!tiempo)
+            cnn.Execute(QStringLiteral("UPDATE %1 SET v = 'x%2' WHERE id = %2").arg(c.tabla).arg(c.falla));
+        // The time-out: the row that fails waits on a count of a thousand
+        // million rows, which the mend empties.
+        const QString sql =
+            tiempo ? QStringLiteral("SELECT id, v FROM %1 WHERE id <> %2 OR (SELECT count(*) FROM LENTA a, LENTA b, "
+                                    "LENTA c) >= 0 ORDER BY id")
+                         .arg(c.tabla)
+                         .arg(c.falla)
+                   : QStringLiteral("SELECT id, v FROM %1 WHERE CONVERT(INT, v) > 0 ORDER BY id").arg(c.tabla);
+        cnn.CommandTimeout = tiempo ? 1 : 30;
+        Recordset rs;
+        rs.Open(sql, cnn);
+        int avisos = 0;
+        rs.AvisoDeFalla([&](const ErrorAdo& e) {
+            EXPECT_EQ(e.Number, tiempo ? Err::TiempoAgotado : Err::ErrorProveedor) << e.Description.toStdString();
+            if (++avisos > 1) return false;
+            if (*c.enmienda) {
+                QString enmienda = QString::fromUtf8(c.enmienda);
+                if (enmienda.contains(u'%')) enmienda = enmienda.arg(c.tabla).arg(c.falla);
+                Connection otra;
+                otra.Open(cadenaSQLite(archivo));
+                otra.ExecuteLote(enmienda);
+            }
+            return true;
+        });
+        // The ids of the rows handed, and those whose value is not their
+        // id (every row holds its id as read before the mend).
+        std::vector<long> ids;
+        QStringList otrosValores;
+        std::optional<ErrorAdo> fin;
+        try {
+            for (; !rs.EOF_(); rs.MoveNext()) {
+                ids.push_back(rs.Fields(0).Value().toLongLong());
+                if (rs.Fields(1).Value().toLongLong() != ids.back()) otrosValores << rs.Fields(1).Value().toString();
+                if (long(ids.size()) == c.despues) c.evento(cnn);
+            }
+        } catch (const ErrorAdo& e) {
+            fin = e;
+        }
+        cnn.CommandTimeout = 30;
+        EXPECT_EQ(tramos(ids), "1-" + std::to_string(c.fin == Fin::Todas ? c.filas : c.falla - 1));
+        EXPECT_TRUE(otrosValores.isEmpty()) << otrosValores.join(u',').toStdString();
+        if (c.fin == Fin::Todas) {
+            EXPECT_FALSE(fin) << fin->Description.toStdString();
+            EXPECT_EQ(avisos, 1);
+            continue;
+        }
+        if (!fin) {
+            ADD_FAILURE() << "walked to the end";
+            continue;
+        }
+        if (c.fin == Fin::Falla) {
+            EXPECT_EQ(fin->Description.toStdString(), kConversion.toStdString());
+            EXPECT_EQ(avisos, 2);   // the run again failed on the same row
+        } else {
+            EXPECT_EQ(fin->Number, Err::FilasCambiadas);
+            EXPECT_EQ(avisos, 1);
+        }
+    }
+}
+
+// Through the database class, a walk that writes a row of its own for each
+// row it reads (as the print lines do): a Retry after the failing row is
+// mended writes every row once; without the mend, once up to the failure.
+TEST_F(FilasConError, ReintentarConEscriturasPorFilaEscribeCadaFilaUnaVez) {
+    DB_Dll& db = baseDatos();
+    db.gCnn().Execute(QStringLiteral("CREATE TABLE VECES (id INTEGER PRIMARY KEY, n INT)"));
+    // Answers Retry after mending row 7 (`enmienda`) or as it is, then Abort.
+    class Respuestas : public DialogosGuion {
+    public:
+        std::function<void()> antes;
+        int MsgBox(const QString& texto, int estilo, const QString& titulo) override {
+            DialogosGuion::MsgBox(texto, estilo, titulo);
+            if (cantidadMensajes() > 1) return Respuesta::Abort;
+            if (antes) antes();
+            return Respuesta::Retry;
+        }
+    };
+    for (const bool enmendada : {true, false}) {
+        SCOPED_TRACE(enmendada ? "mended" : "not mended");
+        db.gCnn().ExecuteLote(QStringLiteral(
+            "UPDATE FE SET v = 'x7' WHERE id = 7; DELETE FROM VECES; "
+            "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 10) "
+            "INSERT INTO VECES SELECT i, 0 FROM k;"));
+        Respuestas respuestas;
+        if (enmendada)
+            respuestas.antes = [&] { db.gCnn().Execute(QStringLiteral("UPDATE FE SET v = '7' WHERE id = 7")); };
+        estableceDialogos(&respuestas);
+        QString sql = kFallaEnLaSeptima;
+        Recordset rs;
+        db.AbrirRecordset(sql, rs);
+        QStringList leidas;
+        std::optional<ErrorAdo> fin;
+        try {
+            for (; !rs.EOF_(); rs.MoveNext()) {
+                const QString id = rs.Fields(0).Value().toString();
+                leidas << id;
+                QString cambio = QStringLiteral("UPDATE VECES SET n = n + 1 WHERE id = ") + id;
+                db.EjecutaConsultaSQL(cambio);
+            }
+        } catch (const ErrorAdo& e) {
+            fin = e;
+        }
+        estableceDialogos(&entorno.dialogos);
+        db.CierraRecordset(rs);
+        const QString todas = QStringLiteral("1,2,3,4,5,6,7,8,9,10");
+        EXPECT_EQ(leidas.join(u',').toStdString(), (enmendada ? todas : u"1,2,3,4,5,6"_s).toStdString());
+        QStringList veces;
+        Recordset cuenta;
+        cuenta.Open(QStringLiteral("SELECT n FROM VECES ORDER BY id"), db.gCnn());
+        for (; !cuenta.EOF_(); cuenta.MoveNext()) veces << cuenta.Fields(0).Value().toString();
+        EXPECT_EQ(veces.join(u',').toStdString(), enmendada ? "1,1,1,1,1,1,1,1,1,1" : "1,1,1,1,1,1,0,0,0,0");
+        EXPECT_EQ(bool(fin), !enmendada);
+        if (fin) {
+            EXPECT_TRUE(fin->Avisado);
+            EXPECT_EQ(fin->Description.toStdString(), kConversion.toStdString());
+        }
+        EXPECT_EQ(respuestas.cantidadMensajes(), enmendada ? 1 : 2);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Sistema.h"
 
 #include <QHash>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -102,11 +103,7 @@ public:
         // bytes; one with a value kept apart, value by value.
         bool conApartes = false;
         const std::string_view b = filas.bytesFila(f, &conApartes);
-        if (!conApartes) {
-            h_ = qHashBits(b.data(), b.size(), size_t(h_));
-            mezcla(b.size());
-            return;
-        }
+        if (!conApartes) return bytes(b.data(), b.size());
         const int n = filas.celdas(f);
         mezcla(n);
         for (int c = 0; c < n; ++c) {
@@ -118,10 +115,7 @@ public:
             case datos::Filas::Tipo::Logico: mezcla(v.entero); break;
             case datos::Filas::Tipo::Real: mezcla(v.real); break;
             case datos::Filas::Tipo::Texto:
-            case datos::Filas::Tipo::Binario:
-                mezcla(v.largo);
-                h_ = qHashBits(v.bytes, size_t(v.largo), size_t(h_));
-                break;
+            case datos::Filas::Tipo::Binario: bytes(v.bytes, size_t(v.largo)); break;
             case datos::Filas::Tipo::Fecha: {
                 const QDateTime d = filas.valor(f, c).toDateTime();
                 mezcla(d.toMSecsSinceEpoch());
@@ -132,7 +126,7 @@ public:
                 const QVariant x = filas.valor(f, c);
                 mezcla(x.typeId());
                 const QString t = x.toString();
-                h_ = qHashBits(t.constData(), size_t(t.size()) * sizeof(QChar), size_t(h_));
+                bytes(reinterpret_cast<const char*>(t.constData()), size_t(t.size()) * sizeof(QChar));
                 break;
             }
             }
@@ -142,16 +136,40 @@ public:
     bool operator==(const Huella&) const = default;
 
 private:
-    // Each value stirred in whole (the finaliser of splitmix64).
+    // One step per eight bytes, the length first, the last ones padded
+    // with zeros: a multiplication by an odd number and a half turn, each a
+    // one-to-one map of the running value, so two runs whose bytes differ
+    // in one place never come to the same value. Cheap enough to take every
+    // row of a long walk as it is read.
+    static std::uint64_t paso(std::uint64_t h, std::uint64_t w) {
+        h = (h ^ w) * 0x9e3779b97f4a7c15ULL;
+        return (h << 32) | (h >> 32);
+    }
+    static std::uint64_t ocho(const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    }
+    void bytes(const char* p, size_t n) {
+        std::uint64_t h = paso(h_, n);
+        const char* const fin = p + n;
+        for (; fin - p >= 8; p += 8) h = paso(h, ocho(p));
+        if (const size_t resto = size_t(fin - p)) {
+            std::uint64_t w = 0;
+            // The last eight bytes, those before the rest shifted out.
+            if (n >= 8 && std::endian::native == std::endian::little) w = ocho(fin - 8) >> (8 * (8 - resto));
+            else std::memcpy(&w, p, resto);
+            h = paso(h, w);
+        }
+        h_ = h;
+    }
+    // Each value stirred in whole.
     template <typename T>
     void mezcla(T v) {
         std::uint64_t x = 0;
         static_assert(sizeof v <= sizeof x);
         std::memcpy(&x, &v, sizeof v);
-        x = (h_ ^ x) + 0x9e3779b97f4a7c15ULL;
-        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-        h_ = x ^ (x >> 31);
+        h_ = paso(h_, x);
     }
     std::uint64_t h_ = 0;
     long filas_ = 0;
@@ -411,8 +429,8 @@ struct Recordset::Datos {
     std::vector<ErrorProveedor> registrosFallo;
     // Told of that failure before it is thrown; true runs the query again.
     std::function<bool(const ErrorAdo&)> aviso;
-    // The rows read from the statement so far, for a run again to go on
-    // only from the same rows.
+    // The rows taken from the statement so far, for a run again to go on
+    // only from the same rows: the rows of the result up to huella.filas().
     Huella huella;
 
     ~Datos() { desvincula(); }
@@ -432,7 +450,11 @@ struct Recordset::Datos {
     }
     ErrorAdo registra(const ErrorBackend& e) const { return cnn ? cnn->d_->registra(e) : errorDe(e); }
     void exigeSinFallo() const {
-        if (!fallo) return;
+        if (fallo) [[unlikely]]
+            lanzaFallo();
+    }
+    // The failure kept, its records back in the connection's error list.
+    [[noreturn]] Q_NEVER_INLINE void lanzaFallo() const {
         if (cnn) {
             cnn->d_->errores.Clear();
             for (const ErrorProveedor& r : registrosFallo) cnn->d_->errores.Agrega(r);
@@ -459,8 +481,7 @@ struct Recordset::Datos {
         registro.Source = kOrigenAdo;
         registrosFallo = {registro};
         fallo = ErrorAdo(numero, texto, kOrigenAdo);
-        exigeSinFallo();
-        throw *fallo;
+        lanzaFallo();
     }
 
     // Rows read so far (every row once the statement has none left).
@@ -483,6 +504,8 @@ struct Recordset::Datos {
     bool bof() const { return vacio() || pos < 0; }
     // While rows remain the current one is always read (see mueve).
     bool eof() const { return vacio() || (pos >= leidas() && !quedan()); }
+    // On a row (neither BOF nor EOF): the current row is always read.
+    bool enFila() const { return pos >= 0 && pos < leidas(); }
     void exigeAbierto() const {
         if (!abierto) cerrado();
     }
@@ -496,13 +519,20 @@ struct Recordset::Datos {
             lanza(Err::NoActualizable, QStringLiteral("El recordset actual no admite actualizaciones."));
     }
 
+    // Every row the recordset holds into the fingerprint: the one just read
+    // and those the backend read ahead into it (before the connection wrote,
+    // ended a transaction, ran a script or closed), handed or not yet.
+    void tomaHuella() {
+        for (long i = std::max(huella.filas() - base, 0L); i < long(filas.size()); ++i)
+            huella.agrega(filas, size_t(i));
+    }
     // One more row from the statement; false when none is left.
     bool leeUna() {
         for (;;) {
             if (!quedan()) return false;
             try {
                 if (!flujo->siguiente()) return false;
-                huella.agrega(filas, filas.size() - 1);
+                tomaHuella();
                 return true;
             } catch (const ErrorBackend& e) {
                 fallaLectura(e);
@@ -512,14 +542,16 @@ struct Recordset::Datos {
             if (leidas() > antes) return true;
         }
     }
-    // The query run again after a failure goes on from the row that failed,
-    // only when its first rows are the ones already read, in the same order:
-    // never rows of two runs one after the other. Read as it is walked, so
-    // that a long walk keeps no more rows than before.
+    // The query run again after a failure goes on after the last row taken
+    // (handed or held), only when its first rows are all the ones taken, in
+    // the same order: never rows of two runs one after the other, never a
+    // row twice. Read as it is walked, so that a long walk keeps no more
+    // rows than before.
     void retoma() {
         if (!cnn || !cnn->d_->abierta)
             quedaFallo(Err::ConexionCerrada,
                        QStringLiteral("La conexión del recordset está cerrada o ya no existe."));
+        tomaHuella();
         Connection::Datos& c = *cnn->d_;
         for (;;) {
             Resultado r;
@@ -547,10 +579,8 @@ struct Recordset::Datos {
                            QStringLiteral("Las filas de la consulta cambiaron mientras se leían: al ejecutarla "
                                           "de nuevo no vinieron las mismas filas en el mismo orden. Vuelva a "
                                           "abrir la consulta."));
-            for (; i < nuevas.size(); ++i) {
-                filas.copiaFila(nuevas, i);
-                huella.agrega(filas, filas.size() - 1);
-            }
+            for (; i < nuevas.size(); ++i) filas.copiaFila(nuevas, i);
+            tomaHuella();
             flujo = std::move(r.resto);
             if (flujo) flujo->destino(&filas);
             return;
@@ -586,6 +616,7 @@ struct Recordset::Datos {
     // it is walked. Moving on by one lets the rows far behind go.
     void mueve(long p) {
         if (p >= leidas() && quedan() && p == pos + 1 && filas.size() >= kFilasDetras) {
+            tomaHuella();
             filas.clear();
             base = p;
             olvidaActual();
@@ -661,7 +692,7 @@ void Recordset::Open(const QString& sql, Connection& cnn, int cursorType, int lo
     d.huella = {};
     if (d.flujo) {
         d.flujo->destino(&d.filas);
-        for (size_t i = 0; i < d.filas.size(); ++i) d.huella.agrega(d.filas, i);
+        d.tomaHuella();
     }
     d.olvidaActual();
     d.pos = d.filas.empty() ? -1 : 0;
@@ -973,7 +1004,7 @@ QVariant Field::Value() const {
     const Recordset::Datos& d = *rs_->d_;
     d.exigeLectura();
     if (d.modo != Recordset::Datos::Modo::Ninguno) return d.buffer[size_t(indice_)];
-    if (d.bof() || d.eof()) sinRegistro();
+    if (!d.enFila()) sinRegistro();
     const std::vector<QVariant>& fila = d.filaActual();
     return size_t(indice_) < fila.size() ? fila[size_t(indice_)] : QVariant();
 }
@@ -991,7 +1022,7 @@ void Field::setValue(const QVariant& v) {
     d.exigeAbierto();
     d.exigeActualizable();
     if (d.modo == Recordset::Datos::Modo::Ninguno) {
-        if (d.bof() || d.eof()) sinRegistro();
+        if (!d.enFila()) sinRegistro();
         d.buffer = d.filaActual();
         d.cambiados.assign(d.campos.size(), false);
         d.modo = Recordset::Datos::Modo::Editando;

@@ -224,8 +224,9 @@ public:
     // shorter result: the failure is thrown, and again by every later read
     // (count, move, field, hand-over) until Close. `aviso` (cleared by Open
     // and Close) hears of it first; true runs the query again, and the walk
-    // goes on from the row that failed only when the rows already read come
-    // back the same and in the same order. Otherwise (FilasCambiadas), or
+    // goes on after the last row taken only when every row taken (handed,
+    // or read ahead and held: see Flujo) comes back the same and in the
+    // same order; no row is handed twice. Otherwise (FilasCambiadas), or
     // when the connection is closed or gone (ConexionCerrada), that is the
     // failure kept. A failure the notice heard and let through is thrown
     // marked Avisado.
