@@ -238,7 +238,10 @@ TEST(PruebaFormato, NumerosYFechas) {
         {QVariant(2.0), "", "2"},
         {QVariant(2.25), "", "2,25"},
         {QVariant(qint64(-3)), "", "-3"},
-        {QVariant(QStringLiteral("12.5")), "0.00", "12,50"},
+        // A text read as the operator writes numbers; one written otherwise stays as it is.
+        {QVariant(QStringLiteral("12,5")), "0.00", "12,50"},
+        {QVariant(QStringLiteral(" 1.234,5")), "#,##0.00", "1.234,50"},
+        {QVariant(QStringLiteral("12.5")), "0.00", "12.5"},
         {QVariant(QStringLiteral("abc   ")), "0.00", "abc"},
         {QVariant(QStringLiteral("2024-03-01 10:20:00")), "dd/MM/yyyy hh:mm", "01/03/2024 10:20"},
         {QVariant(QDate(2024, 3, 1)), "", "01/03/24"},
@@ -341,7 +344,7 @@ TEST(FilasEnArchivoTemporal, UnValorQueElArchivoNoGuardaDejaLasFilasEnMemoria) {
             lector->filas = std::move(t.filas);
             lector->conFecha = conFecha;
             lector->deUnaVez = deUnaVez;
-            return {t.columnas, std::move(lector)};
+            return {t.columnas, std::move(lector), t.clases};
         }
     };
     EntornoPrueba entorno;
@@ -394,7 +397,7 @@ public:
         reportes::TablaDatos t = consulta(sql);
         auto lector = std::make_unique<UnaAUna>();
         lector->filas = std::move(t.filas);
-        return {t.columnas, std::move(lector)};
+        return {t.columnas, std::move(lector), t.clases};
     }
 };
 
