@@ -190,7 +190,8 @@ void Borrador::faltaMemoria() const {
     if (carpeta_.isEmpty())
         lanzaErrorReporte(NumeroErrorReporte::Salida,
                           QStringLiteral("No se puede crear la carpeta temporal privada del programa y el reporte no "
-                                         "cabe en memoria; revise la carpeta temporal (TMP)."));
+                                         "cabe en memoria; revise la carpeta temporal (%1).")
+                              .arg(Rutas::nombreCarpetaTemporal()));
     const QString carpeta = QDir(carpeta_).absolutePath();
     QString motivo;
     switch (causa_) {
@@ -203,8 +204,8 @@ void Borrador::faltaMemoria() const {
     }
     lanzaErrorReporte(NumeroErrorReporte::Salida,
                       QStringLiteral("No se pudo crear el archivo temporal del reporte en la carpeta temporal %1 (%2) "
-                                     "y el reporte no cabe en memoria; revise la carpeta temporal (TMP).")
-                          .arg(carpeta, motivo));
+                                     "y el reporte no cabe en memoria; revise la carpeta temporal (%3).")
+                          .arg(carpeta, motivo, Rutas::nombreCarpetaTemporal()));
 }
 
 void Borrador::falla(const QString& accion) const {
