@@ -403,10 +403,12 @@ public:
 
 } // namespace
 
-// Rows gone to the temporary file in the order they came: texts of a date
-// column taken as texts until its first date comes are sorted again as
-// dates; and rows read back from the file break groups as they sorted, a
-// date and the same date written as text being one group.
+// Rows gone to the temporary file in the order they came: a date column
+// (declared, or, from a source that declares none, found by its first
+// date, even in a row the selection leaves out: the texts taken as texts
+// until then are sorted again) sorts its texts as dates; and rows read
+// back from the file break groups as they sorted, a date and the same date
+// written as text being one group.
 TEST(FilasEnArchivoTemporal, FechasEscritasComoTextoOrdenanYAgrupanDesdeElArchivo) {
     EntornoPrueba entorno;
     OrigenFechasComoTexto origen;
@@ -416,10 +418,11 @@ TEST(FilasEnArchivoTemporal, FechasEscritasComoTextoOrdenanYAgrupanDesdeElArchiv
         " (5, '2024-01-05 00:00:00'), (6, '05/01/2024'), (7, '01/09/2019');"
         "CREATE TABLE g (id INTEGER, f DATETIME);"
         "INSERT INTO g VALUES (1, '2024-01-05 00:00:00'), (2, '05/01/2024'), (3, '2024-03-01 00:00:00');"));
-    auto imprime = [&](const QByteArray& definicion) {
+    auto imprime = [&](const QByteArray& definicion, const char* seleccion = "") {
         entorno.escribe(QStringLiteral("prueba.rpt"), definicion);
         PedidoReporte p;
         p.reporte = QStringLiteral("prueba");
+        p.seleccion = QString::fromUtf8(seleccion);
         QStringList r;
         for (const Pagina& pagina : generaReporte(p, origen).paginas)
             for (const ElementoPagina& e : pagina.elementos)
@@ -428,14 +431,21 @@ TEST(FilasEnArchivoTemporal, FechasEscritasComoTextoOrdenanYAgrupanDesdeElArchiv
     };
     const size_t limite = limiteFilasEnMemoria();
     fijaLimiteFilasEnMemoria(1);
-    // The source orders them as texts (descending: "sin fecha", "31/01/2020", "30/12/2025", then the ISO dates).
-    origen.ordena = true;
-    EXPECT_EQ(imprime("TABLA t\nORDEN -{t.f}\nBANDA Detalle alto=12\n  CAMPO 0 0 40 12 {t.id}\n"), "1 3 4 5 6 2 7");
-    origen.ordena = false;
-    EXPECT_EQ(imprime("TABLA g\nORDEN +{g.id}\n"
-                      "BANDA EncabezadoGrupo {g.f} alto=12\n  TEXTO 0 0 20 12 \"|\"\n"
-                      "BANDA PieGrupo {g.f} alto=1\n"
-                      "BANDA Detalle alto=12\n  CAMPO 0 0 40 12 {g.id}\n"),
-              "| 1 2 | 3");
+    for (const bool declara : {true, false}) {
+        SCOPED_TRACE(declara ? "declared" : "undeclared");
+        origen.declaraClases = declara;
+        // The source orders them as texts (descending: "sin fecha", "31/01/2020", "30/12/2025", then the ISO dates).
+        origen.ordena = true;
+        const QByteArray porFecha = "TABLA t\nORDEN -{t.f}\nBANDA Detalle alto=12\n  CAMPO 0 0 40 12 {t.id}\n";
+        EXPECT_EQ(imprime(porFecha), "1 3 4 5 6 2 7");
+        EXPECT_EQ(imprime(porFecha, "{t.id} <> 4 AND {t.id} <> 5"), "1 3 6 2 7");
+        EXPECT_EQ(imprime(porFecha, "{t.id} <= 3"), "1 3 2");   // no row taken after the first date
+        origen.ordena = false;
+        EXPECT_EQ(imprime("TABLA g\nORDEN +{g.id}\n"
+                          "BANDA EncabezadoGrupo {g.f} alto=12\n  TEXTO 0 0 20 12 \"|\"\n"
+                          "BANDA PieGrupo {g.f} alto=1\n"
+                          "BANDA Detalle alto=12\n  CAMPO 0 0 40 12 {g.id}\n"),
+                  "| 1 2 | 3");
+    }
     fijaLimiteFilasEnMemoria(limite);
 }
