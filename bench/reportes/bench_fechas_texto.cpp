@@ -108,6 +108,9 @@ int hijo(const QString& lado, const QString& base, const QString& salida) {
     DialogosGuion dialogos;   // no operator here: nothing may wait for an answer
     estableceDialogos(&dialogos);
     if (!abreBaseSQLite(base, QStringLiteral("bench"))) return 1;
+    // No time limit on the query: under callgrind the database's own sort
+    // of a million rows takes minutes.
+    gBaseDatos().gCnn().CommandTimeout = 0;
     InstalaOrigenDatosReportes();
     reportes::MotorReportes& motor = reportes::MotorReportes::instancia();
     motor.DestinoActual(motor.DestinoArchivo());
