@@ -3,6 +3,7 @@
 #include "db/DB_Dll.h"
 #include "db/ProcesaError.h"
 #include "db/ado/Backend.h"
+#include "db/ado/TiposColumna.h"
 #include "platform/Error.h"
 #include "reportes/MotorReportes.h"
 
@@ -11,6 +12,15 @@
 namespace {
 
 const QString kOrigen = QStringLiteral("OrigenDatosBase");
+
+// The class of a column for the report's sort, by the type the database
+// gives it.
+reportes::ClaseColumna claseDe(int tipo) {
+    if (ado::esTipoFecha(tipo)) return reportes::ClaseColumna::Fechas;
+    if (ado::esTipoEntero(tipo) || ado::esTipoDecimal(tipo) || tipo == ado::Tipo::Boolean)
+        return reportes::ClaseColumna::Numeros;
+    return reportes::ClaseColumna::Otra;
+}
 
 // A failure of the backend as the system's error: its first provider record.
 [[noreturn]] void lanzaErrorBackend(const ado::ErrorBackend& e) {
@@ -36,6 +46,7 @@ reportes::TablaDatos OrigenDatosBase::consulta(const QString& sql) {
     reportes::ConsultaAbierta c = OrigenDatosBase::abreConsulta(sql);
     reportes::TablaDatos tabla;
     tabla.columnas = std::move(c.columnas);
+    tabla.clases = std::move(c.clases);
     while (c.lector->lee(tabla.filas)) {}
     return tabla;
 }
@@ -89,7 +100,10 @@ reportes::ConsultaAbierta OrigenDatosBase::abreConsulta(const QString& sql) {
     try {
         auto rs = std::make_unique<ado::Recordset>();
         rs->Open(texto, db.gCnn(), ado::Cursor::ForwardOnly, ado::Bloqueo::ReadOnly);
-        for (int i = 0; i < rs->FieldCount(); ++i) c.columnas << rs->Fields(i).Name();
+        for (int i = 0; i < rs->FieldCount(); ++i) {
+            c.columnas << rs->Fields(i).Name();
+            c.clases.emplace_back(claseDe(rs->Fields(i).Type()));
+        }
         datos::Filas leidas;
         std::unique_ptr<ado::Flujo> resto = rs->EntregaFlujo(leidas);
         c.lector = std::make_unique<LectorFlujo>(std::move(leidas), std::move(resto));
@@ -115,7 +129,10 @@ reportes::TablaDatos OrigenDatosBase::consultaConValores(const QString& sql, con
     reportes::TablaDatos tabla;
     try {
         ado::Resultado r = db.gCnn().backend()->ejecutaConValores(texto, valores, db.gCnn().CommandTimeout);
-        for (const ado::InfoColumna& c : r.columnas) tabla.columnas << c.Name;
+        for (const ado::InfoColumna& c : r.columnas) {
+            tabla.columnas << c.Name;
+            tabla.clases.emplace_back(claseDe(c.Type));
+        }
         tabla.filas = std::move(r.filas);
     } catch (const ado::ErrorBackend& e) {
         lanzaErrorBackend(e);

@@ -15,10 +15,6 @@ Orden ordenRegional() {
     return Orden::DiaMesAnio;
 }
 
-std::optional<QDateTime> leeFecha(QStringView texto) {
-    const QStringView t = texto.trimmed();
-    if (auto f = leeISO(t)) return f;
-    return leeConOrden(t, ordenRegional());
-}
+std::optional<QDateTime> leeFecha(QStringView texto) { return leeFecha(texto, ordenRegional()); }
 
 } // namespace fechas

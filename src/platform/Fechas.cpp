@@ -36,8 +36,8 @@ std::optional<QDateTime> arma(int a, int m, int d, int h = 0, int mi = 0, int se
 // "hh:mm[:ss[.fff|:fff]] [AM|PM]" (also "hh:mmAM"); empty text is midnight.
 bool leeHora(QStringView s, int& h, int& mi, int& se, int& ms) {
     h = mi = se = ms = 0;
+    if (s.trimmed().isEmpty()) return true;
     QString t = s.trimmed().toString().toUpper();
-    if (t.isEmpty()) return true;
     int ajuste = -1;  // -1 none, 0 AM, 12 PM
     if (t.endsWith(u"AM") || t.endsWith(u"PM")) {
         ajuste = t.endsWith(u"PM") ? 12 : 0;
@@ -231,28 +231,69 @@ std::optional<QDateTime> leeISO(const char* s, int largo) {
 int anioDeDosCifras(int a) { return a < 50 ? 2000 + a : 1900 + a; }
 
 std::optional<QDateTime> leeConOrden(QStringView s, Orden orden) {
-    const QString t = s.trimmed().toString();
+    // Read in place: a report may read a text date for every row it prints.
+    const QStringView t = s.trimmed();
     const qsizetype blanco = t.indexOf(u' ');
-    const QString parteFecha = blanco < 0 ? t : t.left(blanco);
-    const QStringView parteHora = blanco < 0 ? QStringView() : QStringView(t).mid(blanco + 1);
+    const QStringView parteFecha = blanco < 0 ? t : t.left(blanco);
+    const QStringView parteHora = blanco < 0 ? QStringView() : t.mid(blanco + 1);
     QChar sep;
     for (QChar c : parteFecha)
         if (c == u'/' || c == u'-' || c == u'.') { sep = c; break; }
     if (sep.isNull()) return std::nullopt;
-    const QStringList p = parteFecha.split(sep);
-    if (p.size() != 3) return std::nullopt;
-    for (const QString& x : p)
-        if (x.isEmpty() || x.size() > 4 || !std::all_of(x.begin(), x.end(), digito)) return std::nullopt;
+    // Exactly three parts between the separators, each of one to four digits.
+    int p[3], largos[3];
+    int partes = 0;
+    for (qsizetype i = 0;; ++i) {
+        const qsizetype inicio = i;
+        int v = 0;
+        for (; i < parteFecha.size() && parteFecha[i] != sep; ++i) {
+            if (!digito(parteFecha[i])) return std::nullopt;
+            v = v * 10 + (parteFecha[i].unicode() - u'0');
+            if (i - inicio >= 4) return std::nullopt;
+        }
+        if (i == inicio || partes == 3) return std::nullopt;
+        p[partes] = v;
+        largos[partes++] = int(i - inicio);
+        if (i == parteFecha.size()) break;
+    }
+    if (partes != 3) return std::nullopt;
     int d, m, a, digitosAnio;
     switch (orden) {
-    case Orden::DiaMesAnio: d = p[0].toInt(); m = p[1].toInt(); a = p[2].toInt(); digitosAnio = int(p[2].size()); break;
-    case Orden::MesDiaAnio: m = p[0].toInt(); d = p[1].toInt(); a = p[2].toInt(); digitosAnio = int(p[2].size()); break;
-    default: a = p[0].toInt(); m = p[1].toInt(); d = p[2].toInt(); digitosAnio = int(p[0].size()); break;
+    case Orden::DiaMesAnio: d = p[0]; m = p[1]; a = p[2]; digitosAnio = largos[2]; break;
+    case Orden::MesDiaAnio: m = p[0]; d = p[1]; a = p[2]; digitosAnio = largos[2]; break;
+    default: a = p[0]; m = p[1]; d = p[2]; digitosAnio = largos[0]; break;
     }
     if (digitosAnio != 2 && digitosAnio != 4) return std::nullopt;
     int h, mi, se, ms;
     if (!leeHora(parteHora, h, mi, se, ms)) return std::nullopt;
     return arma(anioCompleto(a, digitosAnio), m, d, h, mi, se, ms);
+}
+
+std::optional<QDateTime> leeFecha(QStringView texto, Orden orden) {
+    const QStringView t = texto.trimmed();
+    // A report reads the same text again and again in a row (each field
+    // that prints it, both passes over the pages) and from row to row (a
+    // group of one date): the last short text read is kept with its date.
+    struct Ultima {
+        char16_t texto[32];
+        qsizetype largo = -1;
+        Orden orden = Orden::DiaMesAnio;
+        std::optional<QDateTime> fecha;
+    };
+    thread_local Ultima ultima;
+    const bool corta = t.size() <= qsizetype(std::size(ultima.texto));
+    if (corta && t.size() == ultima.largo && orden == ultima.orden &&
+        std::memcmp(ultima.texto, t.utf16(), size_t(t.size()) * sizeof(char16_t)) == 0)
+        return ultima.fecha;
+    std::optional<QDateTime> f = leeISO(t);
+    if (!f) f = leeConOrden(t, orden);
+    if (corta) {
+        std::memcpy(ultima.texto, t.utf16(), size_t(t.size()) * sizeof(char16_t));
+        ultima.largo = t.size();
+        ultima.orden = orden;
+        ultima.fecha = f;
+    }
+    return f;
 }
 
 namespace {

@@ -60,6 +60,9 @@ std::optional<QDateTime> leeConOrden(QStringView s, Orden orden);
 // of dates typed or stored as text: the database class and the report
 // engine use it.
 std::optional<QDateTime> leeFecha(QStringView texto);
+// The same with the order of day, month and year given: for a reader of
+// many texts, which asks the regional settings once.
+std::optional<QDateTime> leeFecha(QStringView texto, Orden orden);
 
 // The order of day, month and year of the locale seam (`regional()`).
 Orden ordenRegional();

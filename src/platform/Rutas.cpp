@@ -156,19 +156,36 @@ QString carpetaTemporalPrivada(const QString& base) {
     return nueva;
 }
 
-QString carpetaTemporalPrograma() {
-    QString base;
-    // TEMP is only tested; TMP names the folder.
+namespace {
+
+// The folder TMP names, when TEMP is set: empty otherwise. TEMP is only
+// tested; TMP names the folder.
+QString carpetaDeTmp() {
     if (const auto temp = ambiente().variable(QStringLiteral("TEMP")); temp && !temp->isEmpty())
-        base = ambiente().variable(QStringLiteral("TMP")).value_or(QString()).trimmed();
+        return ambiente().variable(QStringLiteral("TMP")).value_or(QString()).trimmed();
+    return {};
+}
+
+} // namespace
+
+QString carpetaTemporalPrograma() {
+    QString base = carpetaDeTmp();
     if (base.isEmpty()) base = ambiente().carpetaTemporalSistema();
     return carpetaTemporalPrivada(base);
+}
+
+QString nombreCarpetaTemporal() {
+    if (!carpetaDeTmp().isEmpty()) return QStringLiteral("TMP");
+    // The system's folder is the one TMPDIR names, when it names one.
+    if (!ambiente().variable(QStringLiteral("TMPDIR")).value_or(QString()).isEmpty()) return QStringLiteral("TMPDIR");
+    return QDir::cleanPath(ambiente().carpetaTemporalSistema());
 }
 
 void faltaCarpetaTemporal(const QString& origen) {
     throw ErrorSistema(NumeroError::RutaNoEncontrada,
                        QStringLiteral("No se puede crear la carpeta temporal privada del programa; "
-                                      "revise la carpeta temporal (TMP)."),
+                                      "revise la carpeta temporal (%1).")
+                           .arg(nombreCarpetaTemporal()),
                        origen);
 }
 

@@ -72,8 +72,15 @@ bool creaCarpetaPrivada(const QString& ruta);
 // inside it the private folder above. Empty when no folder can be made.
 QString carpetaTemporalPrograma();
 
+// What the operator is to check when the temporary folder fails: the
+// variable that named the folder carpetaTemporalPrograma() starts from
+// ("TMP"; "TMPDIR" for the system's folder when that variable gives it),
+// or, when no variable did, that folder itself.
+QString nombreCarpetaTemporal();
+
 // The one error of a missing temporary folder: ErrorSistema 76 (path not
-// found) telling the operator to check TMP, with `origen` as its source.
+// found) telling the operator to check the temporary folder
+// (nombreCarpetaTemporal()), with `origen` as its source.
 [[noreturn]] void faltaCarpetaTemporal(const QString& origen = {});
 
 // carpetaTemporalPrograma(), or the error above when it cannot be made.

@@ -5,10 +5,9 @@
 #include "reportes/MotorErrores.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QStringView>
 #include <array>
-#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace reportes {
@@ -19,8 +18,6 @@ QStringView sinBlancosFinales(QStringView t) {
     while (!t.isEmpty() && t.back() == u' ') t.chop(1);
     return t;
 }
-
-int signo(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
 bool esEntero(const QVariant& v) {
     switch (v.metaType().id()) {
@@ -122,13 +119,6 @@ int comparaTextosUtf8(const char* a, qsizetype largoA, const char* b, qsizetype 
     return comparaUnidades(UnidadesUtf8{pa, pa + largoA}, UnidadesUtf8{pb, pb + largoB});
 }
 
-std::optional<double> leeNumeroTexto(const QString& texto) {
-    bool ok = false;
-    const double d = QLocale::c().toDouble(texto.trimmed(), &ok);
-    if (!ok || !std::isfinite(d)) return std::nullopt;
-    return d;
-}
-
 namespace {
 
 // The rows of a whole result, handed over at the first read.
@@ -155,6 +145,7 @@ ConsultaAbierta consultaLeida(TablaDatos t) {
     ConsultaAbierta c;
     c.columnas = std::move(t.columnas);
     c.lector = std::make_unique<LectorTabla>(std::move(t.filas));
+    c.clases = std::move(t.clases);
     return c;
 }
 
@@ -174,6 +165,13 @@ bool esNumero(const QVariant& v) {
     return id == QMetaType::Double || id == QMetaType::Float;
 }
 
+numeros::Numero numeroDe(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::ULongLong && v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+        return numeros::Numero::deReal(v.toDouble());
+    if (esEntero(v)) return numeros::Numero::deEntero(v.toLongLong());
+    return numeros::Numero::deReal(v.toDouble());
+}
+
 bool esFecha(const QVariant& v) {
     const int id = v.metaType().id();
     return id == QMetaType::QDate || id == QMetaType::QDateTime;
@@ -185,21 +183,12 @@ std::optional<int> comparaValores(const QVariant& a, const QVariant& b) {
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
         return comparaTextos(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()));
     const bool na = esNumero(a), nb = esNumero(b);
-    if (na && nb) {
-        if (esEntero(a) && esEntero(b)) {
-            const qint64 x = a.toLongLong(), y = b.toLongLong();
-            return x < y ? -1 : (x > y ? 1 : 0);
-        }
-        return signo(a.toDouble() - b.toDouble());
-    }
+    if (na && nb) return numeros::compara(numeroDe(a), numeroDe(b));
     if (na || nb) {
         const QVariant& texto = na ? b : a;
         if (!esFecha(texto)) {
-            if (auto d = leeNumeroTexto(texto.toString())) {
-                const double x = na ? a.toDouble() : *d;
-                const double y = na ? *d : b.toDouble();
-                return signo(x - y);
-            }
+            if (auto n = numeros::leeNumero(texto.toString()))
+                return na ? numeros::compara(numeroDe(a), *n) : numeros::compara(*n, numeroDe(b));
         }
         return comparaTextos(a.toString(), b.toString());
     }

@@ -12,22 +12,36 @@
 // orders as the engine does (ordenaComoMotor).
 
 #include "platform/Filas.h"
+#include "platform/Numeros.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace reportes {
 
+// What a column holds for sorting and groups: dates, numbers, or anything
+// else (texts, binary values). A text in a column of dates that reads as a
+// date sorts as that date, one in a column of numbers that reads as a
+// number as that number; any other text sorts as a text.
+enum class ClaseColumna : std::uint8_t { Otra, Numeros, Fechas };
+
+// The class of each column of a query as the database declares it (the
+// column's declared type); nullopt where it declares none (an expression
+// of a view) or the source cannot tell. Empty when the source tells none.
+using ClasesDeclaradas = std::vector<std::optional<ClaseColumna>>;
+
 // The rows of one query: column names, then the values in that order,
 // kept compact. A Null value reads as a null QVariant (QVariant::isNull()).
 struct TablaDatos {
     QStringList columnas;
     datos::Filas filas;
+    ClasesDeclaradas clases;
 };
 
 // The rows of one query read as they are asked for.
@@ -43,6 +57,7 @@ public:
 struct ConsultaAbierta {
     QStringList columnas;
     std::unique_ptr<LectorFilas> lector;
+    ClasesDeclaradas clases;
 };
 
 // A result already read whole, handed over at the first read.
@@ -91,15 +106,17 @@ int comparaTextos(const QString& a, const QString& b);
 // The same over two texts given as their UTF-8 bytes.
 int comparaTextosUtf8(const char* a, qsizetype largoA, const char* b, qsizetype largoB);
 
-// Compares two values as the database does: numbers by value (a text that
-// reads as a number compares with a number by value), dates by time (a text
-// that reads as a date compares with a date by time), texts without regard
-// to case or trailing blanks. nullopt when either value is Null.
+// Compares two values as the database does: numbers by their exact value
+// (whole numbers as whole numbers; a text that reads as a number in the
+// operator's way, numeros::leeNumero, compares with a number by value),
+// dates by time (a text that reads as a date, fechas::leeFecha, compares
+// with a date by time), texts without regard to case or trailing blanks.
+// nullopt when either value is Null.
 std::optional<int> comparaValores(const QVariant& a, const QVariant& b);
 
-// A text read as a number the way the database converts it (blanks around
-// it allowed, "." decimals); nullopt when it is not a finite number.
-std::optional<double> leeNumeroTexto(const QString& texto);
+// A numeric value as a number (numeros::Numero): the integer types and
+// booleans as whole numbers, the others as doubles. Only for esNumero values.
+numeros::Numero numeroDe(const QVariant& v);
 
 // True for the numeric and boolean value types.
 bool esNumero(const QVariant& v);

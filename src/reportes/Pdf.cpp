@@ -1,11 +1,13 @@
 #include "reportes/MotorErrores.h"
 #include "reportes/RenderPagina.h"
+#include "reportes/SalidaArchivo.h"
 #include "reportes/SalidaPaginas.h"
 #include "reportes/Salidas.h"
 
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <cerrno>
 
 namespace reportes {
 
@@ -28,20 +30,28 @@ public:
         if (!pdf_) abre(doc);
         pintor_.end();
         pdf_.reset();
-        if (!archivo_.commit()) fallaEscritura();
+        // The buffer first: a failed write of it would go unnoticed by the
+        // commit, which would put a cut file in place of the target.
+        errno = 0;
+        if (!archivo_.flush()) fallaEscritura(errno);
+        errno = 0;
+        if (!archivo_.commit()) fallaEscritura(errno);
     }
 
 private:
-    [[noreturn]] void fallaEscritura() const {
+    // `causa`: the system's error number, taken as the call failed.
+    [[noreturn]] void fallaEscritura(int causa) const {
         throw ErrorSistema(NumeroError::PermisoDenegado,
-                           QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta_, archivo_.errorString()),
+                           QStringLiteral("No se pudo escribir el archivo %1: %2")
+                               .arg(ruta_, detalle::causaFalla(archivo_, ruta_, causa)),
                            origenErrores());
     }
 
     void abre(const DocumentoReporte& doc) {
         aseguraFuentes();
         archivo_.setFileName(ruta_);
-        if (!archivo_.open(QIODevice::WriteOnly)) fallaEscritura();
+        errno = 0;
+        if (!archivo_.open(QIODevice::WriteOnly)) fallaEscritura(errno);
         pdf_ = std::make_unique<QPdfWriter>(&archivo_);
         pdf_->setResolution(ResolucionPdf);
         pdf_->setTitle(doc.titulo.isEmpty() ? doc.nombre : doc.titulo);

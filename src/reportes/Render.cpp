@@ -32,12 +32,12 @@ public:
     void agrega(const QVariant& v, int posicion) {
         if (v.isNull()) return;
         if (esNumero(v)) {
-            numeros_[v.toDouble()].push_back(posicion);
+            numeros_[numeroDe(v)].push_back(posicion);
             return;
         }
         const QString t = v.toString();
         textos_[textoSinBlancosFinales(t).toCaseFolded()].push_back(posicion);
-        if (const auto d = leeNumeroTexto(t)) textosNumericos_[*d].push_back(posicion);
+        if (const auto n = numeros::leeNumero(t)) textosNumericos_[*n].push_back(posicion);
     }
 
     std::vector<int> busca(const QVariant& v) const {
@@ -48,12 +48,12 @@ public:
             if (it != mapa.end()) r.insert(r.end(), it->second.begin(), it->second.end());
         };
         if (esNumero(v)) {
-            une(numeros_, v.toDouble());
-            une(textosNumericos_, v.toDouble());
+            une(numeros_, numeroDe(v));
+            une(textosNumericos_, numeroDe(v));
         } else {
             const QString t = v.toString();
             une(textos_, textoSinBlancosFinales(t).toCaseFolded());
-            if (const auto d = leeNumeroTexto(t)) une(numeros_, *d);
+            if (const auto n = numeros::leeNumero(t)) une(numeros_, *n);
         }
         std::sort(r.begin(), r.end());
         r.erase(std::unique(r.begin(), r.end()), r.end());
@@ -61,7 +61,11 @@ public:
     }
 
 private:
-    std::map<double, std::vector<int>> numeros_, textosNumericos_;
+    // Numbers by their exact value: whole numbers past 2^53 stay apart.
+    struct MenorNumero {
+        bool operator()(const numeros::Numero& a, const numeros::Numero& b) const { return numeros::compara(a, b) < 0; }
+    };
+    std::map<numeros::Numero, std::vector<int>, MenorNumero> numeros_, textosNumericos_;
     std::map<QString, std::vector<int>> textos_;
 };
 
@@ -547,7 +551,7 @@ private:
             return;
         }
         const QVariant bruto = f.datos->valor(fila, columnaDato);
-        const QVariant v = valorTipado(bruto, e.formato);
+        const QVariant v = valorTipado(bruto, e.formato, f.datos->lectura);
         if (!v.isValid()) {
             if (bruto.metaType().id() == QMetaType::QString) {
                 if (doc_.columnasTexto.size() <= size_t(columna)) doc_.columnasTexto.resize(size_t(columna) + 1);
@@ -587,7 +591,8 @@ private:
                 while (n > 0 && c.bytes[n - 1] == ' ') --n;
                 return QString::fromUtf8(c.bytes, n);
             }
-            return formateaValor(f.datos->valor(fila, columna), e.formato, f.def->formatoNumero, f.def->formatoFecha);
+            return formateaValor(f.datos->valor(fila, columna), e.formato, f.def->formatoNumero, f.def->formatoFecha,
+                                 f.datos->lectura);
         case ElementoDef::Tipo::Especial:
             return textoEspecial(e.especial, e.formato.isEmpty() && e.especial == Especial::FechaImpresion
                                                   ? f.def->formatoFecha : e.formato,

@@ -1,10 +1,10 @@
 #include "reportes/RenderDatos.h"
 
-#include "platform/Fechas.h"
 #include "reportes/MotorErrores.h"
 
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -24,44 +24,41 @@ QString entreCorchetes(const QString& nombre) {
 
 // A value made ready for sorting, read in place from the compact rows.
 // One order over every kind a column can hold, as a typed column sorts:
-// Null first, then numbers by value, dates by time, texts as the
-// selection compares them (comparaTextos), binary values by their bytes,
-// and last any other value by its text. A text is read as the selection
-// reads it beside a date or a number (comparaValores): in a column holding
-// dates a text that reads as a date (fechas::leeFecha: ISO or the regional
-// day/month/year) is that date, in a column holding numbers a text that
-// reads as a number (leeNumeroTexto) is that number. Two values of
+// Null first, then numbers by exact value (whole numbers as whole
+// numbers), dates by time, texts as the selection compares them
+// (comparaTextos), binary values by their bytes, and last any other value
+// by its text. A text is read as the selection reads it beside a date or a
+// number (comparaValores): in a column of dates a text that reads as a
+// date (fechas::leeFecha: ISO or the regional day/month/year) is that
+// date, in a column of numbers a text that reads as a number in the
+// operator's way (numeros::leeNumero) is that number. Two values of
 // different kinds sort by kind alone, so the order is total whatever a
 // column mixes (a text that is no date, in a date column, after every date).
 struct ClaveOrden {
     enum Tipo : char { Nulo, Numero, Fecha, Texto, Binario, Otro };
     union {
-        double numero;       // Numero; Fecha: milliseconds since 1970 (UTC)
+        qint64 entero;       // Numero when `esEntero`; Fecha: milliseconds since 1970 (UTC)
+        double real;         // Numero otherwise
         const char* bytes;   // Texto and Binario, when `enLugar`
     };
     std::uint32_t largo = 0;
     Tipo tipo = Nulo;
-    bool enLugar = false;   // Texto or Binario read in place; else by value
+    bool enLugar = false;    // Texto or Binario read in place; else by value
+    bool esEntero = false;
 
-    ClaveOrden() : numero(0) {}
+    ClaveOrden() : entero(0) {}
     // `valor` makes the value of a date; `clase`: what the column holds.
     template <typename Valor>
-    static ClaveOrden de(const datos::Filas::Celda& c, Valor valor, ClaseColumna clase) {
+    static ClaveOrden de(const datos::Filas::Celda& c, Valor valor, ClaseColumna clase, const LecturaTextos& lectura) {
         ClaveOrden k;
         switch (c.tipo) {
         case datos::Filas::Tipo::Nulo: break;
         case datos::Filas::Tipo::Entero:
-        case datos::Filas::Tipo::Logico:
-            k.tipo = Numero;
-            k.numero = double(c.entero);
-            break;
-        case datos::Filas::Tipo::Real:
-            k.tipo = Numero;
-            k.numero = c.real;
-            break;
-        case datos::Filas::Tipo::Fecha: return deValor(valor(), clase);
+        case datos::Filas::Tipo::Logico: k.fijaNumero(numeros::Numero::deEntero(c.entero)); break;
+        case datos::Filas::Tipo::Real: k.fijaNumero(numeros::Numero::deReal(c.real)); break;
+        case datos::Filas::Tipo::Fecha: return deValor(valor(), clase, lectura);
         case datos::Filas::Tipo::Texto:
-            if (clase != ClaseColumna::Otra && deTexto(QString::fromUtf8(c.bytes, c.largo), clase, k)) break;
+            if (clase != ClaseColumna::Otra && deTexto(QString::fromUtf8(c.bytes, c.largo), clase, lectura, k)) break;
             [[fallthrough]];
         case datos::Filas::Tipo::Binario:
             k.tipo = c.tipo == datos::Filas::Tipo::Texto ? Texto : Binario;
@@ -71,42 +68,56 @@ struct ClaveOrden {
                 k.largo = std::uint32_t(c.largo);
             }
             break;
-        default: return deValor(valor(), clase);   // kept apart: its kind is its value's
+        default: return deValor(valor(), clase, lectura);   // kept apart: its kind is its value's
         }
         return k;
     }
 
+    // Whether the key holds its value (Null, a number, a date): a text's or
+    // a binary value's points into the rows it was read from.
+    bool conSuValor() const { return tipo == Nulo || tipo == Numero || tipo == Fecha; }
+
+    numeros::Numero numero() const {
+        return esEntero ? numeros::Numero::deEntero(entero) : numeros::Numero::deReal(real);
+    }
+
 private:
-    static ClaveOrden deValor(const QVariant& v, ClaseColumna clase) {
+    void fijaNumero(const numeros::Numero& n) {
+        tipo = Numero;
+        esEntero = n.esEntero;
+        if (esEntero) entero = n.entero;
+        else real = n.real;
+    }
+
+    static ClaveOrden deValor(const QVariant& v, ClaseColumna clase, const LecturaTextos& lectura) {
         ClaveOrden k;
         if (v.isNull()) return k;
         if (esFecha(v)) {
             k.tipo = Fecha;
-            k.numero = double(v.toDateTime().toMSecsSinceEpoch());
+            k.entero = v.toDateTime().toMSecsSinceEpoch();
         } else if (esNumero(v)) {
-            k.tipo = Numero;
-            k.numero = v.toDouble();
+            k.fijaNumero(numeroDe(v));
         } else {
             const int id = v.metaType().id();
-            if (id == QMetaType::QString && clase != ClaseColumna::Otra && deTexto(v.toString(), clase, k)) return k;
+            if (id == QMetaType::QString && clase != ClaseColumna::Otra && deTexto(v.toString(), clase, lectura, k))
+                return k;
             k.tipo = id == QMetaType::QString ? Texto : id == QMetaType::QByteArray ? Binario : Otro;
         }
         return k;
     }
 
     // A text of a column of dates or numbers read as one; false when it is none.
-    static bool deTexto(const QString& t, ClaseColumna clase, ClaveOrden& k) {
+    static bool deTexto(const QString& t, ClaseColumna clase, const LecturaTextos& lectura, ClaveOrden& k) {
         if (clase == ClaseColumna::Fechas) {
-            const auto f = fechas::leeFecha(t);
+            const auto f = fechas::leeFecha(t, lectura.fechas);
             if (!f) return false;
             k.tipo = Fecha;
-            k.numero = double(f->toMSecsSinceEpoch());
+            k.entero = f->toMSecsSinceEpoch();
             return true;
         }
-        const auto n = leeNumeroTexto(t);
+        const auto n = numeros::leeNumero(t, lectura.numeros);
         if (!n) return false;
-        k.tipo = Numero;
-        k.numero = *n;
+        k.fijaNumero(*n);
         return true;
     }
 };
@@ -119,7 +130,11 @@ int comparaClaves(const ClaveOrden& a, const ClaveOrden& b, Va va, Vb vb) {
     switch (a.tipo) {
     case ClaveOrden::Nulo: return 0;
     case ClaveOrden::Numero:
-    case ClaveOrden::Fecha: return a.numero < b.numero ? -1 : (a.numero > b.numero ? 1 : 0);
+        if (a.esEntero && b.esEntero) return a.entero < b.entero ? -1 : (a.entero > b.entero ? 1 : 0);
+        if (!a.esEntero && !b.esEntero && !std::isnan(a.real) && !std::isnan(b.real))
+            return a.real < b.real ? -1 : (a.real > b.real ? 1 : 0);
+        return numeros::compara(a.numero(), b.numero());
+    case ClaveOrden::Fecha: return a.entero < b.entero ? -1 : (a.entero > b.entero ? 1 : 0);
     case ClaveOrden::Texto:
         if (a.enLugar && b.enLugar) return comparaTextosUtf8(a.bytes, a.largo, b.bytes, b.largo);
         return comparaTextos(va().toString(), vb().toString());
@@ -141,35 +156,68 @@ ClaseColumna claseDe(const std::vector<ClaseColumna>& clases, int col) {
     return col >= 0 && size_t(col) < clases.size() ? clases[size_t(col)] : ClaseColumna::Otra;
 }
 
-// Row `a` of `fa` against row `b` of `fb` in column `col` (of class `clase`), as the sort compares them.
-int comparaCeldas(const datos::Filas& fa, size_t a, const datos::Filas& fb, size_t b, int col, ClaseColumna clase) {
+// The key of one value, made once: a key that holds its value is kept as
+// it is; of a text's key only that it is one (it points into the rows, which
+// may move), so that it is made again from the row without reading the
+// text again as a date or a number.
+struct ClaveGuardada {
+    enum Estado : char { Ninguna, ConValor, DeTexto };
+    Estado estado = Ninguna;
+    ClaveOrden clave;
+
+    template <typename Celda, typename Valor>
+    ClaveOrden toma(Celda celda, Valor valor, ClaseColumna clase, const LecturaTextos& lectura) {
+        if (estado == ConValor) return clave;
+        if (estado == DeTexto) return ClaveOrden::de(celda(), valor, ClaseColumna::Otra, lectura);
+        clave = ClaveOrden::de(celda(), valor, clase, lectura);
+        estado = clave.conSuValor() ? ConValor : DeTexto;
+        return clave;
+    }
+};
+
+// Row `a` of `fa` against row `b` of `fb` in column `col` (of class
+// `clase`), as the sort compares them; `ga` and `gb` keep the keys made
+// (nullptr: none kept).
+int comparaCeldas(const datos::Filas& fa, size_t a, ClaveGuardada* ga, const datos::Filas& fb, size_t b,
+                  ClaveGuardada* gb, int col, ClaseColumna clase, const LecturaTextos& lectura) {
     auto va = [&] { return fa.valor(a, col); };
     auto vb = [&] { return fb.valor(b, col); };
-    return comparaClaves(ClaveOrden::de(fa.celda(a, col), va, clase), ClaveOrden::de(fb.celda(b, col), vb, clase), va,
-                         vb);
+    auto ca = [&] { return fa.celda(a, col); };
+    auto cb = [&] { return fb.celda(b, col); };
+    ClaveGuardada sinGuardar;
+    const ClaveOrden ka = (ga ? *ga : sinGuardar).toma(ca, va, clase, lectura);
+    sinGuardar = {};
+    const ClaveOrden kb = (gb ? *gb : sinGuardar).toma(cb, vb, clase, lectura);
+    return comparaClaves(ka, kb, va, vb);
 }
 
 // Whether row `a` of `fa` goes after row `b` of `fb` by `criterios`
 // (`columnas`: their columns; < 0 for a field the report did not read).
+// `ga` and `gb` keep the rows' keys by criterion (nullptr: none kept).
 bool vaDespues(const std::vector<CampoOrden>& criterios, const std::vector<int>& columnas,
-               const std::vector<ClaseColumna>& clases, const datos::Filas& fa, size_t a, const datos::Filas& fb,
-               size_t b) {
+               const std::vector<ClaseColumna>& clases, const LecturaTextos& lectura, const datos::Filas& fa,
+               size_t a, std::vector<ClaveGuardada>* ga, const datos::Filas& fb, size_t b,
+               std::vector<ClaveGuardada>* gb) {
     for (size_t k = 0; k < criterios.size(); ++k) {
         const int col = columnas[k];
         if (col < 0) continue;
-        const int c = comparaCeldas(fa, a, fb, b, col, claseDe(clases, col));
+        const int c = comparaCeldas(fa, a, ga ? &(*ga)[k] : nullptr, fb, b, gb ? &(*gb)[k] : nullptr, col,
+                                    claseDe(clases, col), lectura);
         if (c != 0) return criterios[k].descendente ? c < 0 : c > 0;
     }
     return false;
 }
 
-// What the sort columns hold, learnt from the rows taken one by one: a
-// column holding a date is one of dates, else one holding a number is one
-// of numbers.
+// What the sort columns without a declared class hold, learnt from every
+// row read: a column holding a date is one of dates, else one holding a
+// number is one of numbers.
 class ClasesColumnas {
 public:
-    ClasesColumnas(std::vector<ClaseColumna>& clases, const std::vector<int>& columnas)
-        : clases_(clases), columnas_(columnas) {}
+    // `clases`: by column, the class of each (declared ones final).
+    // `columnas`: the sort columns; `declaradas`: those whose class the
+    // source declared, by column.
+    ClasesColumnas(std::vector<ClaseColumna>& clases, const std::vector<int>& columnas, std::vector<bool> declaradas)
+        : clases_(clases), columnas_(columnas), declaradas_(std::move(declaradas)) {}
 
     // Takes in row `i` of `filas`. True when a column whose texts were
     // compared as texts so far changes class: those texts may read now as
@@ -178,11 +226,10 @@ public:
         bool cambia = false;
         for (int col : columnas_) {
             if (col < 0) continue;
+            if (size_t(col) < declaradas_.size() && declaradas_[size_t(col)]) continue;
             if (size_t(col) < clases_.size() && clases_[size_t(col)] == ClaseColumna::Fechas) continue;   // final
-            if (size_t(col) >= clases_.size()) {
-                clases_.resize(size_t(col) + 1, ClaseColumna::Otra);
-                conTextos_.resize(size_t(col) + 1, false);
-            }
+            if (size_t(col) >= clases_.size()) clases_.resize(size_t(col) + 1, ClaseColumna::Otra);
+            if (size_t(col) >= conTextos_.size()) conTextos_.resize(size_t(col) + 1, false);
             ClaseColumna nueva = ClaseColumna::Otra;
             const datos::Filas::Celda c = filas.celda(i, col);
             switch (c.tipo) {
@@ -212,6 +259,7 @@ public:
 private:
     std::vector<ClaseColumna>& clases_;
     const std::vector<int>& columnas_;
+    const std::vector<bool> declaradas_;
     std::vector<bool> conTextos_;
 };
 
@@ -221,6 +269,35 @@ size_t gLimiteEnMemoria = size_t(8) << 20;
 constexpr size_t kBytesBloque = size_t(128) << 10;
 
 } // namespace
+
+namespace detalle {
+
+struct ClavesDeGrupo {
+    // By column: the keys the sort made, by row of the table (empty when
+    // the sort made none for it).
+    std::vector<std::vector<ClaveOrden>> ordenadas;
+    // By column: the last row whose key was made, and its key.
+    struct Ultima {
+        int fila = -1;
+        ClaveGuardada clave;
+    };
+    std::vector<Ultima> ultimas;
+};
+
+ClavesGuardadas::ClavesGuardadas() : p_(std::make_unique<ClavesDeGrupo>()) {}
+ClavesGuardadas::~ClavesGuardadas() = default;
+ClavesGuardadas::ClavesGuardadas(const ClavesGuardadas&) : p_(std::make_unique<ClavesDeGrupo>()) {}
+ClavesGuardadas& ClavesGuardadas::operator=(const ClavesGuardadas& o) {
+    if (this != &o) p_ = std::make_unique<ClavesDeGrupo>();
+    return *this;
+}
+ClavesGuardadas::ClavesGuardadas(ClavesGuardadas&& o) noexcept : p_(std::move(o.p_)) {}
+ClavesGuardadas& ClavesGuardadas::operator=(ClavesGuardadas&& o) noexcept {
+    p_ = std::move(o.p_);
+    return *this;
+}
+
+} // namespace detalle
 
 size_t limiteFilasEnMemoria() { return gLimiteEnMemoria; }
 void fijaLimiteFilasEnMemoria(size_t bytes) { gLimiteEnMemoria = bytes; }
@@ -241,13 +318,25 @@ datos::Filas::Celda DatosReporte::celda(int fila, int col) const {
 
 int DatosReporte::comparaEnOrden(int a, int b, int col) const {
     if (a < 0 || b < 0 || col < 0) return 0;
-    const ClaseColumna clase = claseDe(clases, col);
-    if (!archivo) return comparaCeldas(tabla.filas, size_t(a), tabla.filas, size_t(b), col, clase);
+    detalle::ClavesDeGrupo& g = *claves;
     auto va = [&] { return valor(a, col); };
     auto vb = [&] { return valor(b, col); };
-    // The file keeps the last two blocks read: the two rows' values stay.
-    const ClaveOrden ka = ClaveOrden::de(celda(a, col), va, clase);
-    return comparaClaves(ka, ClaveOrden::de(celda(b, col), vb, clase), va, vb);
+    if (size_t(col) < g.ordenadas.size() && !g.ordenadas[size_t(col)].empty()) {
+        const std::vector<ClaveOrden>& k = g.ordenadas[size_t(col)];
+        return comparaClaves(k[size_t(a)], k[size_t(b)], va, vb);
+    }
+    // Walking the rows in order: the row before was the later row of the
+    // call before. The file keeps the last two blocks read, so both rows'
+    // values stay while compared.
+    if (size_t(col) >= g.ultimas.size()) g.ultimas.resize(size_t(col) + 1);
+    detalle::ClavesDeGrupo::Ultima& u = g.ultimas[size_t(col)];
+    const ClaseColumna clase = claseDe(clases, col);
+    ClaveGuardada delA = u.fila == a ? u.clave : ClaveGuardada();
+    const ClaveOrden ka = delA.toma([&] { return celda(a, col); }, va, clase, lectura);
+    u.fila = b;
+    u.clave = ClaveGuardada();
+    const ClaveOrden kb = u.clave.toma([&] { return celda(b, col); }, vb, clase, lectura);
+    return comparaClaves(ka, kb, va, vb);
 }
 
 namespace {
@@ -261,9 +350,10 @@ class LecturaFilas {
 public:
     LecturaFilas(DatosReporte& d, const Definicion& def, const FormulaSeleccion& seleccion,
                  const std::vector<int>& columnasSeleccion, const std::vector<CampoOrden>& criterios,
-                 const std::vector<int>& columnasOrden, size_t limite)
+                 const std::vector<int>& columnasOrden, std::vector<bool> declaradas, size_t limite)
         : d_(d), def_(def), seleccion_(seleccion), columnasSeleccion_(columnasSeleccion), criterios_(criterios),
-          columnasOrden_(columnasOrden), limite_(limite), clases_(d.clases, columnasOrden) {}
+          columnasOrden_(columnasOrden), limite_(limite), clases_(d.clases, columnasOrden, std::move(declaradas)),
+          clavesAnterior_(criterios.size()), clavesFila_(criterios.size()) {}
 
     // Reads every row; true when the rows kept are in the report's order.
     bool lee(LectorFilas& lector) {
@@ -299,28 +389,42 @@ private:
             lanzaErrorReporte(NumeroErrorReporte::Salida,
                               QStringLiteral("Reporte %1: la fila %2 de la consulta tiene %3 valores y se esperaban %4.")
                                   .arg(def_.nombre).arg(leidas_).arg(celdas).arg(d_.tabla.columnas.size()));
-        if (!seleccion_.selecciona(filas, i, columnasSeleccion_)) return true;
-        // A column that turns out to hold dates or numbers after texts
-        // were compared as texts: the rows taken are sorted again.
-        if (clases_.toma(filas, i)) enOrden_ = false;
+        // A column without a declared class that turns out to hold dates
+        // or numbers after texts were compared as texts: the rows taken are
+        // sorted again. Every row read counts, so that the class does not
+        // depend on the selection.
+        const bool cambiaClase = clases_.toma(filas, i);
+        if (cambiaClase) enOrden_ = false;
+        if (!seleccion_.selecciona(filas, i, columnasSeleccion_)) {
+            // Rows in the file were checked in the old class.
+            if (!cambiaClase || !archivo_) return true;
+            vuelveAMemoria(i + 1);
+            return false;
+        }
         const std::vector<ClaseColumna>& clases = d_.clases;
+        // Each row's keys are made once: those of the row taken before come
+        // from when it was the new one.
+        std::fill(clavesFila_.begin(), clavesFila_.end(), ClaveGuardada());
+        auto despues = [&](const datos::Filas& previas, size_t previa) {
+            return vaDespues(criterios_, columnasOrden_, clases, d_.lectura, previas, previa, &clavesAnterior_, filas, i,
+                             &clavesFila_);
+        };
         if (!archivo_) {
-            if (enOrden_ && !d_.filas.empty() && !criterios_.empty())
-                enOrden_ = !vaDespues(criterios_, columnasOrden_, clases, filas, size_t(d_.filas.back()), filas, i);
+            if (enOrden_ && !d_.filas.empty() && !criterios_.empty()) enOrden_ = !despues(filas, size_t(d_.filas.back()));
             d_.filas.push_back(int(i));
+            clavesAnterior_.swap(clavesFila_);
             return true;
         }
         const bool fueraDeOrden =
             !enOrden_ ||
             (!criterios_.empty() &&
-             (bloque_.empty()
-                  ? !anterior_.empty() && vaDespues(criterios_, columnasOrden_, clases, anterior_, 0, filas, i)
-                  : vaDespues(criterios_, columnasOrden_, clases, bloque_, bloque_.size() - 1, filas, i)));
+             (bloque_.empty() ? !anterior_.empty() && despues(anterior_, 0) : despues(bloque_, bloque_.size() - 1)));
         if (fueraDeOrden) {
             --leidas_;   // looked at again in memory
             vuelveAMemoria(i);
             return false;
         }
+        clavesAnterior_.swap(clavesFila_);
         bloque_.copiaFila(filas, i);
         if (bloque_.conApartes()) {   // a value the file cannot hold
             vuelveAMemoria(i + 1);
@@ -386,6 +490,8 @@ private:
     bool enOrden_ = true;
     bool sinArchivo_ = false;   // the rows are no longer to go to a file
     ClasesColumnas clases_;
+    // By criterion, the keys of the last row taken and of the row being looked at.
+    std::vector<ClaveGuardada> clavesAnterior_, clavesFila_;
     std::unique_ptr<FilasEnArchivo> archivo_;
     datos::Filas bloque_;     // rows taken, not yet written to the file
     datos::Filas anterior_;   // the last row written to the file
@@ -475,6 +581,7 @@ DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
     ConsultaAbierta consulta =
         valores.empty() ? origen.abreConsulta(sql) : consultaLeida(origen.consultaConValores(sql, valores));
     d.tabla.columnas = std::move(consulta.columnas);
+    d.lectura = LecturaTextos::regional();
     if (!campos.empty() && d.tabla.columnas.size() != qsizetype(campos.size()))
         lanzaErrorReporte(NumeroErrorReporte::Salida,
                           QStringLiteral("Reporte %1: la consulta devolvió %2 columnas y se esperaban %3.")
@@ -485,29 +592,48 @@ DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
     for (const RefCampo& c : seleccion.campos()) columnasSeleccion.push_back(d.columna(c));
     std::vector<int> cols;
     for (const CampoOrden& c : criterios) cols.push_back(d.columna(c.campo));
+    // The sort columns' classes: the declared ones, the others learnt as
+    // the rows are read.
+    std::vector<bool> declaradas;
+    for (int col : cols) {
+        if (col < 0 || size_t(col) >= consulta.clases.size() || !consulta.clases[size_t(col)]) continue;
+        if (size_t(col) >= d.clases.size()) d.clases.resize(size_t(col) + 1, ClaseColumna::Otra);
+        if (size_t(col) >= declaradas.size()) declaradas.resize(size_t(col) + 1, false);
+        d.clases[size_t(col)] = *consulta.clases[size_t(col)];
+        declaradas[size_t(col)] = true;
+    }
     // Rows that come in the report's order (the source ordered them) stay
     // as they came: a sort would keep them where they are.
-    LecturaFilas lectura(d, def, seleccion, columnasSeleccion, criterios, cols, limiteEnMemoria);
+    LecturaFilas lectura(d, def, seleccion, columnasSeleccion, criterios, cols, std::move(declaradas), limiteEnMemoria);
     if (lectura.lee(*consulta.lector) || d.filas.size() < 2) return d;
 
     std::vector<std::vector<ClaveOrden>> claves(criterios.size());
     for (size_t k = 0; k < criterios.size(); ++k) {
+        if (cols[k] < 0) continue;
         claves[k].resize(d.tabla.filas.size());
         for (int f : d.filas.lista())
-            if (cols[k] >= 0)
-                claves[k][size_t(f)] = ClaveOrden::de(d.tabla.filas.celda(size_t(f), cols[k]),
-                                                      [&] { return d.tabla.filas.valor(size_t(f), cols[k]); },
-                                                      claseDe(d.clases, cols[k]));
+            claves[k][size_t(f)] = ClaveOrden::de(d.tabla.filas.celda(size_t(f), cols[k]),
+                                                  [&] { return d.tabla.filas.valor(size_t(f), cols[k]); },
+                                                  claseDe(d.clases, cols[k]), d.lectura);
     }
     std::vector<int>& lista = d.filas.lista();
     std::stable_sort(lista.begin(), lista.end(), [&](int a, int b) {
         for (size_t k = 0; k < criterios.size(); ++k) {
+            if (cols[k] < 0) continue;
             const int c = comparaClaves(claves[k][size_t(a)], claves[k][size_t(b)], [&] { return d.valor(a, cols[k]); },
                                         [&] { return d.valor(b, cols[k]); });
             if (c != 0) return criterios[k].descendente ? c > 0 : c < 0;
         }
         return false;
     });
+    // The group columns' keys stay for the group break (the rows no longer
+    // change, so the texts' keys stay where they point).
+    detalle::ClavesDeGrupo& guardadas = *d.claves;
+    for (size_t k = 0; k < def.grupos().size() && k < criterios.size(); ++k) {
+        if (cols[k] < 0) continue;
+        if (size_t(cols[k]) >= guardadas.ordenadas.size()) guardadas.ordenadas.resize(size_t(cols[k]) + 1);
+        if (guardadas.ordenadas[size_t(cols[k])].empty()) guardadas.ordenadas[size_t(cols[k])] = std::move(claves[k]);
+    }
     return d;
 }
 

@@ -6,6 +6,7 @@
 #include "reportes/Definicion.h"
 #include "reportes/FilasEnArchivo.h"
 #include "reportes/OrigenDatos.h"
+#include "reportes/RenderFormato.h"
 #include "reportes/Seleccion.h"
 
 #include <QHash>
@@ -61,10 +62,25 @@ private:
     bool enLista_ = false;
 };
 
-// What a sort column holds, as learnt from its values: a column holding a
-// date is one of dates, else one holding a number one of numbers. Its
-// texts sort as the dates or numbers they read as (see leeDatos).
-enum class ClaseColumna : std::uint8_t { Otra, Numeros, Fechas };
+namespace detalle {
+struct ClavesDeGrupo;   // RenderDatos.cpp
+// The keys the group break compares, each value read once: those the sort
+// made, else the last one made for each column. A copy starts empty (a
+// text's key points into the rows it was made from).
+class ClavesGuardadas {
+public:
+    ClavesGuardadas();
+    ~ClavesGuardadas();
+    ClavesGuardadas(const ClavesGuardadas&);
+    ClavesGuardadas& operator=(const ClavesGuardadas&);
+    ClavesGuardadas(ClavesGuardadas&&) noexcept;
+    ClavesGuardadas& operator=(ClavesGuardadas&&) noexcept;
+    ClavesDeGrupo& operator*() const { return *p_; }
+
+private:
+    std::unique_ptr<ClavesDeGrupo> p_;
+};
+} // namespace detalle
 
 struct DatosReporte {
     TablaDatos tabla;
@@ -73,8 +89,12 @@ struct DatosReporte {
     // The selected rows in print order, when they were kept in a file:
     // then `tabla` holds no rows and `filas` are the file's rows.
     std::shared_ptr<const FilasEnArchivo> archivo;
-    // By column of `tabla`: what each sort column holds (Otra for the rest).
+    // By column of `tabla`: what each sort column holds (Otra for the rest):
+    // its declared class, else as learnt from the values of every row read,
+    // selected or not, so that the selection never changes the order.
     std::vector<ClaseColumna> clases;
+    LecturaTextos lectura;
+    detalle::ClavesGuardadas claves;
 
     // Column of a field; -1 when the report did not read it.
     int columna(const RefCampo& c) const;
@@ -85,7 +105,10 @@ struct DatosReporte {
     // The values of a column in two rows compared as the sort compares
     // them: 0 when they are the same value for it, so that the rows of one
     // group value are always next to each other (a group break is where
-    // this is not 0). Rows or column < 0 compare equal.
+    // this is not 0). Rows or column < 0 compare equal. Each value is read
+    // once: a group column's keys are kept from the sort, or, walking the
+    // rows in order (row before, then row), the key of the row before is
+    // the one made for it in the call before.
     int comparaEnOrden(int filaA, int filaB, int columna) const;
 };
 
@@ -107,11 +130,15 @@ QString textoConsulta(const Definicion& def, const std::vector<RefCampo>& campos
 // Reads the rows of a definition, keeps those the selection takes and
 // sorts them: group fields first (ascending), then `orden` (or the
 // definition's default sort when `orden` is empty). Null first, numbers by
-// value, dates by time, texts by comparaTextos, binary values by their
-// bytes; in a column holding dates a text that reads as a date
-// (fechas::leeFecha) sorts as that date, in one holding numbers a text that
-// reads as a number (leeNumeroTexto) as that number, as the selection
-// compares them; any other text after every date or number. A source that orders
+// exact value (whole numbers as whole numbers), dates by time, texts by
+// comparaTextos, binary values by their bytes; in a column of dates a text
+// that reads as a date (fechas::leeFecha) sorts as that date, in one of
+// numbers a text that reads as a number in the operator's way
+// (numeros::leeNumero) as that number, as the selection compares them; any
+// other text after every date or number. A column's class is the one the
+// source declares for it (ConsultaAbierta::clases); for a column without
+// one, a column holding a date among the rows read is one of dates, else
+// one holding a number one of numbers. A source that orders
 // as the engine does (ordenaComoMotor) is asked for that order; rows that
 // come in it are not sorted again. The fields of the
 // selection and of `orden` must be of the report's tables and exist in the

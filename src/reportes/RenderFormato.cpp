@@ -1,6 +1,5 @@
 #include "reportes/RenderFormato.h"
 
-#include "platform/Fechas.h"
 #include "platform/Sistema.h"
 #include "reportes/OrigenDatos.h"
 
@@ -72,20 +71,23 @@ QString numeroSinFormato(const QVariant& v) {
     return conSeparadorDecimal(t);
 }
 
-QVariant valorTipado(const QVariant& v, const QString& formato) {
+LecturaTextos LecturaTextos::regional() { return {fechas::ordenRegional(), numeros::formaRegional()}; }
+
+QVariant valorTipado(const QVariant& v, const QString& formato, const LecturaTextos& lectura) {
     if (v.isNull() || v.metaType().id() == QMetaType::Bool) return {};
     if (esNumero(v) || esFecha(v)) return v;
     if (v.metaType().id() != QMetaType::QString || formato.isEmpty()) return {};
     if (esPatronFecha(formato)) {
-        if (const auto d = fechas::leeFecha(v.toString())) return *d;
+        if (const auto d = fechas::leeFecha(v.toString(), lectura.fechas)) return *d;
     } else if (esPatronNumero(formato)) {
-        if (const auto d = leeNumeroTexto(v.toString())) return *d;
+        if (const auto n = numeros::leeNumero(v.toString(), lectura.numeros))
+            return n->esEntero ? QVariant(qlonglong(n->entero)) : QVariant(n->real);
     }
     return {};
 }
 
 QString formateaValor(const QVariant& v, const QString& formato, const QString& formatoNumero,
-                      const QString& formatoFecha) {
+                      const QString& formatoFecha, const LecturaTextos& lectura) {
     if (v.isNull()) return {};
     if (esNumero(v)) {
         const QString f = formato.isEmpty() ? formatoNumero : formato;
@@ -100,9 +102,9 @@ QString formateaValor(const QVariant& v, const QString& formato, const QString& 
     const QString texto = v.toString();
     if (!formato.isEmpty()) {
         if (esPatronFecha(formato)) {
-            if (const auto d = fechas::leeFecha(texto)) return QLocale::c().toString(*d, formato);
+            if (const auto d = fechas::leeFecha(texto, lectura.fechas)) return QLocale::c().toString(*d, formato);
         } else if (esPatronNumero(formato)) {
-            if (const auto d = leeNumeroTexto(texto)) return formateaNumero(*d, formato);
+            if (const auto n = numeros::leeNumero(texto, lectura.numeros)) return formateaNumero(n->real, formato);
         }
     }
     return textoSinBlancosFinales(texto);

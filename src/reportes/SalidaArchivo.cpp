@@ -21,12 +21,14 @@ ArchivoSalida::ArchivoSalida(const QString& ruta) : ruta_(ruta), archivo_(ruta) 
     if (ruta.trimmed().isEmpty())
         throw ErrorSistema(NumeroError::ArgumentoInvalido,
                            QStringLiteral("No se indicó el nombre del archivo a escribir"), kOrigenSalidas);
+    errno = 0;
     if (!archivo_.open(QIODevice::WriteOnly)) {
+        const int causa = errno;
         if (!QFileInfo(QFileInfo(ruta).absolutePath()).isDir())
             throw ErrorSistema(NumeroError::RutaNoEncontrada,
                                QStringLiteral("No se encontró la carpeta del archivo \"%1\"").arg(ruta),
                                kOrigenSalidas);
-        falla(QStringLiteral("crear"));
+        falla(QStringLiteral("crear"), causa);
     }
 }
 
@@ -34,18 +36,36 @@ void ArchivoSalida::escribe(const QByteArray& datos) { escribe(datos.constData()
 
 void ArchivoSalida::escribe(const char* datos, qint64 largo) {
     if (largo <= 0) return;
-    if (archivo_.write(datos, largo) != largo) falla(QStringLiteral("escribir"));
+    errno = 0;
+    if (archivo_.write(datos, largo) != largo) falla(QStringLiteral("escribir"), errno);
     escritos_ += largo;
 }
 
 void ArchivoSalida::confirma() {
-    if (!archivo_.commit()) falla(QStringLiteral("terminar de escribir"));
+    // What is still in the buffer goes first: a write of it that fails,
+    // short of room, would otherwise go unnoticed by the commit, which
+    // would replace the target with a cut file.
+    errno = 0;
+    if (!archivo_.flush()) falla(QStringLiteral("escribir"), errno);
+    errno = 0;
+    if (!archivo_.commit()) falla(QStringLiteral("terminar de escribir"), errno);
 }
 
-void ArchivoSalida::falla(const QString& que) const {
+void ArchivoSalida::falla(const QString& que, int causa) const {
     throw ErrorSistema(NumeroError::PermisoDenegado,
-                       QStringLiteral("No se pudo %1 el archivo \"%2\": %3").arg(que, ruta_, archivo_.errorString()),
+                       QStringLiteral("No se pudo %1 el archivo \"%2\": %3").arg(que, ruta_, causaFalla(archivo_, ruta_, causa)),
                        kOrigenSalidas);
+}
+
+QString causaFalla(const QFileDevice& archivo, const QString& ruta, int causa) {
+    // A write past a file-size limit or a quota stops as on a full disk,
+    // and says so the same way.
+    if (mensajes::DesdeErrno(causa) == mensajes::Falla::DiscoLleno)
+        return mensajes::Texto(mensajes::Falla::DiscoLleno, ruta);
+    // A write cut short leaves its cause only in errno: the file's own
+    // text then knows none.
+    if (causa != 0 && archivo.error() != QFileDevice::OpenError) return qt_error_string(causa);
+    return archivo.errorString();
 }
 
 namespace {
@@ -170,7 +190,8 @@ void Borrador::faltaMemoria() const {
     if (carpeta_.isEmpty())
         lanzaErrorReporte(NumeroErrorReporte::Salida,
                           QStringLiteral("No se puede crear la carpeta temporal privada del programa y el reporte no "
-                                         "cabe en memoria; revise la carpeta temporal (TMP)."));
+                                         "cabe en memoria; revise la carpeta temporal (%1).")
+                              .arg(Rutas::nombreCarpetaTemporal()));
     const QString carpeta = QDir(carpeta_).absolutePath();
     QString motivo;
     switch (causa_) {
@@ -183,8 +204,8 @@ void Borrador::faltaMemoria() const {
     }
     lanzaErrorReporte(NumeroErrorReporte::Salida,
                       QStringLiteral("No se pudo crear el archivo temporal del reporte en la carpeta temporal %1 (%2) "
-                                     "y el reporte no cabe en memoria; revise la carpeta temporal (TMP).")
-                          .arg(carpeta, motivo));
+                                     "y el reporte no cabe en memoria; revise la carpeta temporal (%3).")
+                          .arg(carpeta, motivo, Rutas::nombreCarpetaTemporal()));
 }
 
 void Borrador::falla(const QString& accion) const {

@@ -32,11 +32,18 @@ public:
     void confirma();
 
 private:
-    [[noreturn]] void falla(const QString& que) const;
+    // `causa`: the system's error number, taken as the call failed.
+    [[noreturn]] void falla(const QString& que, int causa) const;
     QString ruta_;
     QSaveFile archivo_;
     qint64 escritos_ = 0;
 };
+
+// Why a write of `archivo` (the file `ruta`) failed, for the operator:
+// no room (a full disk, a quota, a file-size limit) in the words of a full
+// disk, naming the file; else the system's text of `causa` (errno, taken
+// as the call failed), or the file's own when that is 0.
+QString causaFalla(const QFileDevice& archivo, const QString& ruta, int causa);
 
 // A scratch file where an output keeps what it cannot write to its target
 // yet: in the program's temporary folder, removed when destroyed; in

@@ -1,6 +1,7 @@
 #include "reportes/Seleccion.h"
 
 #include "platform/Fechas.h"
+#include "platform/Numeros.h"
 #include "reportes/MotorErrores.h"
 #include "reportes/OrigenDatos.h"
 
@@ -293,7 +294,7 @@ std::vector<FormulaSeleccion::IgualdadTexto> FormulaSeleccion::igualdadesTexto()
         const Operando& constante = campoA ? c.b : c.a;
         if (constante.valor.typeId() != QMetaType::QString) continue;
         const QString texto = constante.valor.toString();
-        if (leeNumeroTexto(texto) || fechas::leeFecha(texto)) continue;
+        if (numeros::leeNumero(texto) || fechas::leeFecha(texto)) continue;
         r.push_back({campos_[size_t(campo.campo)], texto});
     }
     return r;

@@ -291,7 +291,7 @@ TEST_F(OrigenDatos, UnaColumnaDeVariosTiposTieneUnSoloOrden) {
 TEST_F(OrigenDatos, FechasEscritasComoTextoOrdenanYAgrupanComoFechas) {
     gBaseDatos().gCnn().Execute(QStringLiteral("CREATE TABLE fechas_texto (id INTEGER, f DATETIME, importe NUMERIC(12,2))"));
     gBaseDatos().gCnn().Execute(QStringLiteral(
-        "INSERT INTO fechas_texto VALUES (1, '2029-09-07 21:40:00', 1000.5), (2, '01/09/2019', '1,000.50'),"
+        "INSERT INTO fechas_texto VALUES (1, '2029-09-07 21:40:00', 1000.5), (2, '01/09/2019', '1.000,50'),"
         " (3, 'sin fecha', 3), (4, '31/01/2020', 'x'), (5, '30/12/2025', 2), (6, '2024-01-05 00:00:00', 1000.5),"
         " (7, '05/01/2024', 'Cien'), (8, '2024-03-01 00:00:00', NULL)"));
     struct Caso {

@@ -3,10 +3,13 @@
 // benchmarks of the report engine: it records every statement the engine
 // sends. Also a drivers table and a drivers list definition to print it.
 
+#include "platform/Fechas.h"
 #include "reportes/OrigenDatos.h"
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
+#include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -49,7 +52,13 @@ public:
         if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(db_));
         const int n = sqlite3_column_count(st);
-        for (int i = 0; i < n; ++i) t.columnas << QString::fromUtf8(sqlite3_column_name(st, i));
+        std::vector<bool> deFechas;
+        for (int i = 0; i < n; ++i) {
+            t.columnas << QString::fromUtf8(sqlite3_column_name(st, i));
+            const auto clase = claseDeclarada(sqlite3_column_decltype(st, i));
+            if (declaraClases) t.clases.push_back(clase);
+            deFechas.push_back(fechasDeLaBase && clase == reportes::ClaseColumna::Fechas);
+        }
         while (sqlite3_step(st) == SQLITE_ROW) {
             std::vector<QVariant> fila;
             fila.reserve(size_t(n));
@@ -58,9 +67,13 @@ public:
                 case SQLITE_INTEGER: fila.emplace_back(qint64(sqlite3_column_int64(st, i))); break;
                 case SQLITE_FLOAT: fila.emplace_back(sqlite3_column_double(st, i)); break;
                 case SQLITE_NULL: fila.emplace_back(); break;
-                default:
-                    fila.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                                        sqlite3_column_bytes(st, i)));
+                default: {
+                    const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                                            sqlite3_column_bytes(st, i));
+                    const auto fecha = deFechas[size_t(i)] ? fechas::leeISO(texto) : std::nullopt;
+                    if (fecha) fila.emplace_back(*fecha);
+                    else fila.emplace_back(texto);
+                }
                 }
             }
             t.filas.push_back(std::move(fila));
@@ -90,12 +103,32 @@ public:
         reportes::TablaDatos t = consulta(sql);
         auto lector = std::make_unique<UnaAUna>();
         lector->filas = std::move(t.filas);
-        return {t.columnas, std::move(lector)};
+        return {t.columnas, std::move(lector), t.clases};
+    }
+
+    // The class of a column by its declared type, as the database's
+    // source declares it: dates, numbers, or texts and the rest; nullopt for
+    // a column without a declared type (an expression).
+    static std::optional<reportes::ClaseColumna> claseDeclarada(const char* tipo) {
+        const QString t = QString::fromUtf8(tipo).toUpper();
+        if (t.isEmpty()) return std::nullopt;
+        auto alguno = [&t](std::initializer_list<const char*> nombres) {
+            for (const char* n : nombres)
+                if (t.contains(QLatin1String(n))) return true;
+            return false;
+        };
+        if (alguno({"DATE", "TIME"})) return reportes::ClaseColumna::Fechas;
+        if (alguno({"INT", "NUM", "DEC", "REAL", "FLOA", "DOUB", "MONEY", "BIT"})) return reportes::ClaseColumna::Numeros;
+        return reportes::ClaseColumna::Otra;
     }
 
     QStringList consultas;   // every SELECT the engine sent
     bool ordena = false;
     bool filaPorFila = false;
+    bool declaraClases = true;   // false: a source that declares no column's class
+    // An ISO text of a date column comes as a date, any other text as it
+    // is, as the database backend reads a date column.
+    bool fechasDeLaBase = false;
 
 private:
     sqlite3* db_ = nullptr;

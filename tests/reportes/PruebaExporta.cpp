@@ -1,10 +1,12 @@
 #include "reportes/PruebaExportaComun.h"
 
 #include "common/Entorno.h"
+#include "common/LimiteArchivos.h"
 #include "platform/Error.h"
 #include "reportes/Salidas.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace prueba_salidas;
 
@@ -50,4 +52,43 @@ TEST_F(PruebaExporta, UnErrorAlEscribirDejaElArchivoAnteriorIntacto) {
     EXPECT_THROW(reportes::exporta(malo, reportes::TipoArchivo::Xls, ruta), ErrorSistema);
     EXPECT_EQ(leeArchivo(ruta), QByteArray("contenido anterior"));
     EXPECT_EQ(QDir(entorno.carpeta()).entryList(QDir::Files), QStringList{QStringLiteral("anterior.xls")});
+}
+
+// The file written cannot grow past a file-size limit (as on a full disk):
+// the print stops saying so, naming the file, and leaves the file that was
+// there before as it was, whether the write fails as it goes or only when
+// the last bytes leave the buffer. The scratch of RTF and XLS stays in
+// memory here (no temporary folder), so that the file written is the one
+// that meets the limit.
+TEST_F(PruebaExporta, SinEspacioParaElArchivoLoDiceComoUnDiscoLleno) {
+    entorno.escribe(QStringLiteral("archivo"), "x");
+    entorno.ambiente.variables.insert(QStringLiteral("TEMP"), QStringLiteral("x"));
+    entorno.ambiente.variables.insert(QStringLiteral("TMP"), entorno.archivo(QStringLiteral("archivo")));
+    DocumentoReporte doc = documentoChoferes();
+    for (int i = 0; i < 400; ++i) doc.filas.push_back(doc.filas[size_t(i % 5)]);
+    for (Pagina& p : doc.paginas)
+        for (int i = 0; i < 200; ++i)
+            p.elementos.push_back(texto(QStringLiteral("Renglón %1").arg(i), 36, 100 + i, 200, QStringLiteral("Detalle")));
+    for (int tipo : {reportes::TipoArchivo::Reporte, reportes::TipoArchivo::Pdf, reportes::TipoArchivo::Html,
+                     reportes::TipoArchivo::Rtf, reportes::TipoArchivo::Xls}) {
+        SCOPED_TRACE(tipo);
+        const QString nombre = QStringLiteral("salida.%1").arg(tipo);
+        const QString ruta = entorno.archivo(nombre);
+        reportes::exporta(doc, tipo, ruta);
+        const qint64 tamano = QFileInfo(ruta).size();
+        entorno.escribe(nombre, "lo escrito antes");
+        {
+            const LimiteArchivos limite(tamano / 2);
+            ASSERT_TRUE(limite.activo());
+            try {
+                reportes::exporta(doc, tipo, ruta);
+                ADD_FAILURE() << "no error, " << tamano << " bytes";
+            } catch (const ErrorSistema& e) {
+                EXPECT_TRUE(e.Description.startsWith(QStringLiteral("No se pudo escribir el archivo ")) &&
+                            e.Description.endsWith(QStringLiteral(": No hay espacio en el disco para guardar %1.").arg(ruta)))
+                    << e.Description.toStdString();
+            }
+        }
+        EXPECT_EQ(leeArchivo(ruta), QByteArray("lo escrito antes"));
+    }
 }

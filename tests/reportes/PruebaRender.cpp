@@ -238,7 +238,10 @@ TEST(PruebaFormato, NumerosYFechas) {
         {QVariant(2.0), "", "2"},
         {QVariant(2.25), "", "2,25"},
         {QVariant(qint64(-3)), "", "-3"},
-        {QVariant(QStringLiteral("12.5")), "0.00", "12,50"},
+        // A text read as the operator writes numbers; one written otherwise stays as it is.
+        {QVariant(QStringLiteral("12,5")), "0.00", "12,50"},
+        {QVariant(QStringLiteral(" 1.234,5")), "#,##0.00", "1.234,50"},
+        {QVariant(QStringLiteral("12.5")), "0.00", "12.5"},
         {QVariant(QStringLiteral("abc   ")), "0.00", "abc"},
         {QVariant(QStringLiteral("2024-03-01 10:20:00")), "dd/MM/yyyy hh:mm", "01/03/2024 10:20"},
         {QVariant(QDate(2024, 3, 1)), "", "01/03/24"},
@@ -341,7 +344,7 @@ TEST(FilasEnArchivoTemporal, UnValorQueElArchivoNoGuardaDejaLasFilasEnMemoria) {
             lector->filas = std::move(t.filas);
             lector->conFecha = conFecha;
             lector->deUnaVez = deUnaVez;
-            return {t.columnas, std::move(lector)};
+            return {t.columnas, std::move(lector), t.clases};
         }
     };
     EntornoPrueba entorno;
@@ -394,16 +397,18 @@ public:
         reportes::TablaDatos t = consulta(sql);
         auto lector = std::make_unique<UnaAUna>();
         lector->filas = std::move(t.filas);
-        return {t.columnas, std::move(lector)};
+        return {t.columnas, std::move(lector), t.clases};
     }
 };
 
 } // namespace
 
-// Rows gone to the temporary file in the order they came: texts of a date
-// column taken as texts until its first date comes are sorted again as
-// dates; and rows read back from the file break groups as they sorted, a
-// date and the same date written as text being one group.
+// Rows gone to the temporary file in the order they came: a date column
+// (declared, or, from a source that declares none, found by its first
+// date, even in a row the selection leaves out: the texts taken as texts
+// until then are sorted again) sorts its texts as dates; and rows read
+// back from the file break groups as they sorted, a date and the same date
+// written as text being one group.
 TEST(FilasEnArchivoTemporal, FechasEscritasComoTextoOrdenanYAgrupanDesdeElArchivo) {
     EntornoPrueba entorno;
     OrigenFechasComoTexto origen;
@@ -413,10 +418,11 @@ TEST(FilasEnArchivoTemporal, FechasEscritasComoTextoOrdenanYAgrupanDesdeElArchiv
         " (5, '2024-01-05 00:00:00'), (6, '05/01/2024'), (7, '01/09/2019');"
         "CREATE TABLE g (id INTEGER, f DATETIME);"
         "INSERT INTO g VALUES (1, '2024-01-05 00:00:00'), (2, '05/01/2024'), (3, '2024-03-01 00:00:00');"));
-    auto imprime = [&](const QByteArray& definicion) {
+    auto imprime = [&](const QByteArray& definicion, const char* seleccion = "") {
         entorno.escribe(QStringLiteral("prueba.rpt"), definicion);
         PedidoReporte p;
         p.reporte = QStringLiteral("prueba");
+        p.seleccion = QString::fromUtf8(seleccion);
         QStringList r;
         for (const Pagina& pagina : generaReporte(p, origen).paginas)
             for (const ElementoPagina& e : pagina.elementos)
@@ -425,14 +431,21 @@ TEST(FilasEnArchivoTemporal, FechasEscritasComoTextoOrdenanYAgrupanDesdeElArchiv
     };
     const size_t limite = limiteFilasEnMemoria();
     fijaLimiteFilasEnMemoria(1);
-    // The source orders them as texts (descending: "sin fecha", "31/01/2020", "30/12/2025", then the ISO dates).
-    origen.ordena = true;
-    EXPECT_EQ(imprime("TABLA t\nORDEN -{t.f}\nBANDA Detalle alto=12\n  CAMPO 0 0 40 12 {t.id}\n"), "1 3 4 5 6 2 7");
-    origen.ordena = false;
-    EXPECT_EQ(imprime("TABLA g\nORDEN +{g.id}\n"
-                      "BANDA EncabezadoGrupo {g.f} alto=12\n  TEXTO 0 0 20 12 \"|\"\n"
-                      "BANDA PieGrupo {g.f} alto=1\n"
-                      "BANDA Detalle alto=12\n  CAMPO 0 0 40 12 {g.id}\n"),
-              "| 1 2 | 3");
+    for (const bool declara : {true, false}) {
+        SCOPED_TRACE(declara ? "declared" : "undeclared");
+        origen.declaraClases = declara;
+        // The source orders them as texts (descending: "sin fecha", "31/01/2020", "30/12/2025", then the ISO dates).
+        origen.ordena = true;
+        const QByteArray porFecha = "TABLA t\nORDEN -{t.f}\nBANDA Detalle alto=12\n  CAMPO 0 0 40 12 {t.id}\n";
+        EXPECT_EQ(imprime(porFecha), "1 3 4 5 6 2 7");
+        EXPECT_EQ(imprime(porFecha, "{t.id} <> 4 AND {t.id} <> 5"), "1 3 6 2 7");
+        EXPECT_EQ(imprime(porFecha, "{t.id} <= 3"), "1 3 2");   // no row taken after the first date
+        origen.ordena = false;
+        EXPECT_EQ(imprime("TABLA g\nORDEN +{g.id}\n"
+                          "BANDA EncabezadoGrupo {g.f} alto=12\n  TEXTO 0 0 20 12 \"|\"\n"
+                          "BANDA PieGrupo {g.f} alto=1\n"
+                          "BANDA Detalle alto=12\n  CAMPO 0 0 40 12 {g.id}\n"),
+                  "| 1 2 | 3");
+    }
     fijaLimiteFilasEnMemoria(limite);
 }

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 using namespace reportes;
 
@@ -248,6 +249,34 @@ TEST_F(PruebaRtfXlsGrandes, ConLaCarpetaTemporalSinEscrituraLosBorradoresQuedanE
                              .arg(propia));
     EXPECT_TRUE(QDir(propia).isEmpty());
     QFile::setPermissions(propia, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The temporary folder comes from TMPDIR (TEMP is not set): when the
+// scratch can be kept neither there nor in memory, the message sends the
+// operator to TMPDIR, whether the program's folder there cannot be written
+// or cannot be made at all.
+TEST_F(PruebaRtfXlsGrandes, SinMemoriaNiCarpetaTemporalElMensajeNombraLaVariableUsada) {
+    if (!correSinRaiz()) return;
+    prepara(kFormas[0]);
+    const QString base = entorno.archivo(QStringLiteral("tmpdir"));
+    const QString propia = base + QStringLiteral("/LX_TRANSP-") + QString::number(geteuid());
+    ASSERT_TRUE(QDir().mkpath(propia));
+    ASSERT_TRUE(QFile::setPermissions(propia, QFile::ReadOwner | QFile::ExeOwner));
+    entorno.ambiente.variables.insert(QStringLiteral("TMPDIR"), base);
+    entorno.ambiente.temporal = base;   // the system's folder, as TMPDIR gives it
+    ASSERT_EQ(Rutas::carpetaTemporalPrograma(), propia + u'/');
+    sinMemoriaSuficiente(QStringLiteral("No se pudo crear el archivo temporal del reporte en la carpeta temporal %1 (su "
+                                        "usuario no puede escribir en ella) y el reporte no cabe en memoria; revise la "
+                                        "carpeta temporal (TMPDIR).")
+                             .arg(propia));
+    QFile::setPermissions(propia, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    entorno.escribe(QStringLiteral("archivo"), "x");
+    entorno.ambiente.variables.insert(QStringLiteral("TMPDIR"), entorno.archivo(QStringLiteral("archivo")));
+    entorno.ambiente.temporal = entorno.archivo(QStringLiteral("archivo"));
+    ASSERT_TRUE(Rutas::carpetaTemporalPrograma().isEmpty());
+    sinMemoriaSuficiente(QStringLiteral("No se puede crear la carpeta temporal privada del programa y el reporte no "
+                                        "cabe en memoria; revise la carpeta temporal (TMPDIR)."));
 }
 
 // When the scratch files cannot be written (here the process may write no
