@@ -7,8 +7,8 @@ time-out. Checked, as the X server shows it (pantalla_x.py):
   - the notice "Conectando con la base de datos..." is up with the busy
     cursor over it from the start (within TIEMPO / 2 seconds) and stays
     up through the whole wait;
-  - the failure's box comes within the time-out and a few seconds (the
-    failure's own log row does not wait the time-out again);
+  - the failure's box comes within the time-out and a few seconds of the
+    notice (the failure's own log row does not wait the time-out again);
   - once the box is answered, the report window opens.
 
 Run inside an X display (xvfb-run) by prueba_en_pantalla.sh:
@@ -25,7 +25,7 @@ import time
 import pantalla_x as px
 
 TIEMPO = 5          # seconds, the installation's time-out
-MARGEN = 3.5        # seconds past the time-out for the failure's box
+MARGEN = 3.0        # seconds past the time-out for the failure's box, from the notice
 HUECO = 1.0         # longest moment without the notice during the wait
 CAJA = "Aviso al Operador!"
 VENTANA = "Reporte de Choferes"
@@ -108,9 +108,10 @@ def caso(programa, crear_base, diario):
             fallas.append(f"{diario}: el aviso faltó {max(huecos):.2f} s durante la espera")
     if caja is None:
         fallas.append(f"{diario}: el cuadro del fallo no llegó ({cifras})")
-    elif caja > TIEMPO + MARGEN:
-        fallas.append(f"{diario}: el cuadro del fallo llegó a los {caja:.2f} s, más que el tiempo de espera "
-                      f"({TIEMPO} s) y {MARGEN} s")
+    elif caja - (avisos[0] if avisos else 0) > TIEMPO + MARGEN:
+        desde = "del aviso" if avisos else "del arranque"
+        fallas.append(f"{diario}: el cuadro del fallo llegó {caja - (avisos[0] if avisos else 0):.2f} s después "
+                      f"{desde}, más que el tiempo de espera ({TIEMPO} s) y {MARGEN} s")
     elif not listo:
         fallas.append(f"{diario}: respondido el cuadro, la ventana del reporte no se abrió")
     return fallas
