@@ -14,7 +14,7 @@ PAQUETES=(
   poppler-utils unrtf python3-xlrd fonts-dejavu-core
   qt6-translations-l10n
   xvfb xauth ccache
-  libx11-6 libxfixes3
+  libx11-6 libxfixes3 libxtst6
   python3-pyftpdlib
   qtkeychain-qt6-dev
   python3-aiosmtpd openssl

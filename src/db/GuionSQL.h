@@ -13,7 +13,8 @@
 //  - errors: `Fallo` True, `ErrorNativo` the first error's native number,
 //    `TextoError` one line "<native> : <description>" CR LF per error (all
 //    but the last one when there are several), "ROLLBACK TRANSACTION", a
-//    row in AUX_ERR, and the lines shown in a box when `MuestraMensaje`.
+//    row in AUX_ERR (GrabaErrorSQL), and the lines shown in a box when
+//    `MuestraMensaje`.
 //    With `IgnoraDuplicado` and native error 2627, or `IgnoraReferencia` and
 //    547, the box is not shown and `TextoError` is the first description
 //    alone; the script still counts as failed.
@@ -27,5 +28,9 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Fallo, long& Err
 // the caller's variable, by the program's name), date and time, error
 // number, description in exactly 250 characters, statement, computer and
 // the main object's user. Never reports anything: a row that cannot be
-// written is left out.
+// written is left out. After a lock that was not granted in time (native
+// error 1222; GActualizarDatoScript also after a statement's time-out) the
+// row waits a second at most instead of the connection's time-out, and
+// when it cannot be written then it goes to the error log KVERR.LOG as one
+// line (routine "GrabaErrorSQL") holding its columns.
 void GrabaErrorSQL(const QString& Sentencia, QString& Proceso, long NumeroError, const QString& Descripcion);

@@ -119,10 +119,12 @@ QString preparaPagina(const QString& ruta, std::vector<correo::ParteRelacionada>
 // The failure's message box, by its number. A connection failure with a
 // known cause (a server that refuses, never answers or is not found) has no
 // box of its own: the error dialog that follows names the server and the
-// cause, once. "No hay conexión" is said only when there is no network.
-void avisaFalla(const ErrorSistema& e, mensajes::Falla tipo, bool incierto) {
+// cause, once. "No hay conexión" is said only when there is no network. A
+// mail the server may hold (unconfirmed) has none either: the error dialog
+// tells it, once, where the operator chooses what to do.
+void avisaFalla(const ErrorSistema& e, mensajes::Falla tipo) {
     QString texto = e.Description;
-    QString titulo = incierto ? QStringLiteral(" Envío sin confirmar ") : QStringLiteral(" No se envió el correo. ");
+    QString titulo = QStringLiteral(" No se envió el correo. ");
     switch (e.Number) {
     case correo::ErrorCuenta:
         texto = QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta");
@@ -472,7 +474,7 @@ bool FrmEnviar::EnviaUnaDireccion() {
     EjecutaPasos(pasos, [&](const ErrorSistema& e) {
         falla = e.Description;
         servicioAuxiliar().EjecutaServicio();
-        avisaFalla(e, tipoFalla, envioIncierto_);
+        if (!envioIncierto_) avisaFalla(e, tipoFalla);
         cursorNormal();
         TrasError t = trasRespuesta(ProcesaError(e));
         // The server may hold the mail: a second copy goes only when the operator says so.
@@ -497,8 +499,8 @@ void FrmEnviar::informaResultado(bool enviado, const QString& falla) {
         RegistraEnvioOK();
     } else {
         seEnvio = false;
-        dialogos().MsgBox(falla, Estilo::Critical,
-                          envioIncierto_ ? QStringLiteral(" Envío sin confirmar ") : QStringLiteral(" Error al enviar el amil "));
+        // An unconfirmed mail was told in the error dialog: only its row now.
+        if (!envioIncierto_) dialogos().MsgBox(falla, Estilo::Critical, QStringLiteral(" Error al enviar el amil "));
         RegistraEnvioFallido(falla);
     }
 }

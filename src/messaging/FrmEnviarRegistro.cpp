@@ -97,9 +97,10 @@ void FrmEnviar::RegistraEnvioOK() {
 }
 
 void FrmEnviar::RegistraEnvioFallido(const QString& TextoError) {
-    if (MostrarAntes)
-        dialogos().MsgBox((envioIncierto_ ? QStringLiteral("El envío del Email no se pudo confirmar: ")
-                                          : QStringLiteral("El envío del Email falló por las posibles razones:: ")) +
+    // An unconfirmed mail was told in the error dialog, where the operator
+    // chose to go on: it is not called failed here.
+    if (MostrarAntes && !envioIncierto_)
+        dialogos().MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: ") +
                               QStringLiteral("\r\n") + TextoError,
                           Estilo::OKOnly, QApplication::applicationName());
     lblProgress->clear();

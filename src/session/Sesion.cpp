@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -110,6 +111,11 @@ private:
     ValoresLineaComando valores;
     QString servidor;
     bool abiertaAntes = false;
+    // Up from the connection to the end of the opening: every step after
+    // it may wait on a database another program holds (the statistics,
+    // the settings, the access log's insert), and the operator sees that
+    // the program is at work meanwhile.
+    std::optional<EsperaConexion> espera;
 };
 
 AperturaSesion::Pasos AperturaSesion::pasosDelPuesto() {
@@ -155,6 +161,10 @@ AperturaSesion::Pasos AperturaSesion::pasosDelPuesto() {
             abiertaAntes = base.gOpenFlag;
             return true;
         },
+        [this] {
+            espera.emplace();
+            return true;
+        },
     };
 }
 
@@ -189,9 +199,6 @@ AperturaSesion::Pasos AperturaSesion::pasosDeConexion() {
         [this] {
             if (abiertaAntes) return true;
             const bool pideParametros = servidor.trimmed().isEmpty() || valores.Usuario.trimmed().isEmpty();
-            // A locked database file keeps the open waiting: the operator
-            // sees that it is connecting.
-            const EsperaConexion espera;
             base.OpenServerADODB(pideParametros, lCursor, ConnString, true, true);
             return true;
         },

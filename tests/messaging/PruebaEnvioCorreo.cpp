@@ -471,12 +471,14 @@ TEST_F(EnvioCorreo, ServidorDetenidoCortaElEnvio) {
         const char* modo;
         bool grande;
         bool enviado;
-        const char* texto;   // of the failure
+        const char* texto;          // of the failure
+        std::deque<int> respuestas; // one per box: the failure's [, the error dialog, the outcome]
     };
-    for (const Caso& c : {Caso{"datos", true, false, "no avanzó durante 2 segundos"},
+    // The unconfirmed outcome is told in the error dialog alone.
+    for (const Caso& c : {Caso{"datos", true, false, "no avanzó durante 2 segundos", {1, 5, 1}},
                           Caso{"punto", false, false, "no respondió al fin del correo en 2 segundos: el servidor pudo "
-                                                      "haberlo recibido"},
-                          Caso{"quit", false, true, ""}}) {
+                                                      "haberlo recibido", {5}},
+                          Caso{"quit", false, true, "", {}}}) {
         // The server waits 8 seconds before giving up: well past the 2 of the limit.
         ServidorSMTP s(QStringLiteral("plano"), {QStringLiteral("--colgar"), QLatin1String(c.modo),
                                                  QStringLiteral("--colgar-segundos"), QStringLiteral("8")});
@@ -484,8 +486,10 @@ TEST_F(EnvioCorreo, ServidorDetenidoCortaElEnvio) {
         nuevoCaso(s);
         ajustes[QStringLiteral("EMAIL_ESPERA_SIN_PROGRESO")] = QStringLiteral("2");
         FrmEnviar& v = ventana(QStringLiteral("a@x.com"), c.grande ? entorno.archivo(QStringLiteral("grande.bin")) : QString());
-        entorno.dialogos.respuestas = {1, 5, 1};
+        entorno.dialogos.respuestas = c.respuestas;
         f2(v);
+        EXPECT_TRUE(entorno.dialogos.respuestas.empty()) << c.modo << " " << todoLoMostrado().toStdString();
+        EXPECT_EQ(entorno.dialogos.mostrados.size(), c.respuestas.size()) << c.modo;
         // The send ended on its own limit, not because the server gave up.
         EXPECT_FALSE(s.seRindio()) << c.modo;
         const auto r = registro();
@@ -501,7 +505,7 @@ TEST_F(EnvioCorreo, ServidorDetenidoCortaElEnvio) {
         ASSERT_FALSE(entorno.dialogos.mostrados.empty()) << c.modo;
         const QString aviso = entorno.dialogos.mostrados[0].texto;
         EXPECT_TRUE(aviso.contains(QString::fromUtf8(c.texto))) << c.modo << " " << aviso.toStdString();
-        EXPECT_EQ(r[0][1], aviso) << c.modo;
+        EXPECT_TRUE(aviso.endsWith(r[0][1])) << c.modo << " " << r[0][1].toStdString();
     }
 }
 
@@ -558,9 +562,12 @@ TEST_F(EnvioCorreo, CancelarMientrasSeEnvia) {
 // Once the whole mail is handed to the connection the server may take it,
 // whether it has read it or not: Escape, the close box and the no-progress
 // limit still end the wait for its reply, and the outcome says the server
-// may have it (never that it was cancelled or not sent); Retry asks first.
-// Two peers: one that answers DATA and then reads nothing (the mail, about
-// 100 KB, fits in the sockets), and one that answers the end 6 s late.
+// may have it (never that it was cancelled or not sent). It is told once,
+// in the error dialog where the operator chooses; Retry adds its question,
+// and nothing else is shown after the answer (also when the window was
+// shown for review before sending, as F4 does). Two peers: one that
+// answers DATA and then reads nothing (the mail, about 100 KB, fits in the
+// sockets), and one that answers the end 6 s late.
 TEST_F(EnvioCorreo, EsperaDelFinDelCorreo) {
     escribe(QStringLiteral("cien.bin"), QByteArray(75 * 1024, 'x'));   // 100 KB in base64
     // Gives up 20 s after its 354: a send still waiting then was not ended by the operator or the limit.
@@ -573,48 +580,76 @@ TEST_F(EnvioCorreo, EsperaDelFinDelCorreo) {
         const char* nombre;
         QStringList servidor;
         QString limite;                          // EMAIL_ESPERA_SIN_PROGRESO
-        std::function<void(FrmEnviar&)> corta;   // once the status says the mail went out
-        std::deque<int> respuestas;              // failure box, error dialog[, question], outcome box
+        std::function<void(FrmEnviar&)> corta;   // each time the status says the mail went out
+        bool mostrarAntes;                       // shown for review before sending (F4)
+        std::deque<int> respuestas;              // the answers, one per box
+        const char* cajas;                       // the boxes: E the error dialog, P Retry's question
+        int envios;                              // MAIL FROM the server saw
+        int filas;                               // log rows
         const char* causa;                       // of the unconfirmed outcome ("" when sent)
         int copias;                              // on the server in the end
     };
+    constexpr int A = Respuesta::Abort, R = Respuesta::Retry, I = Respuesta::Ignore, S = Respuesta::Yes,
+                  N = Respuesta::No;
     const std::vector<Caso> casos = {
-        {"lee nada, Escape", callado, " ", escape, {1, 5, 1}, "dejó de esperar", 0},
-        {"lee nada, cerrar la ventana", callado, " ", cierra, {1, 5, 1}, "dejó de esperar", 0},
-        {"lee nada, límite sin avance", callado, "2", {}, {1, 5, 1}, "no respondió al fin del correo en 2 segundos", 0},
-        {"lee nada, Escape y Reintentar: No", callado, " ", escape, {1, 4, 7, 1}, "dejó de esperar", 0},
-        {"respuesta tardía", tardio, " ", {}, {}, "", 1},
-        {"respuesta tardía, Escape", tardio, " ", escape, {1, 5, 1}, "dejó de esperar", 1},
-        {"respuesta tardía, límite sin avance", tardio, "2", {}, {1, 5, 1}, "en 2 segundos", 1},
+        {"lee nada, Escape, Omitir", callado, " ", escape, false, {I}, "E", 1, 1, "dejó de esperar", 0},
+        {"lee nada, Escape, Anular", callado, " ", escape, false, {A}, "E", 1, 0, "dejó de esperar", 0},
+        {"lee nada, Escape, Reintentar: No", callado, " ", escape, false, {R, N}, "EP", 1, 1, "dejó de esperar", 0},
+        {"lee nada, Escape, Reintentar: Sí, Escape, Omitir", callado, " ", escape, false, {R, S, I}, "EPE", 2, 1,
+         "dejó de esperar", 0},
+        {"lee nada, revisado antes (F4), Escape, Omitir", callado, " ", escape, true, {I}, "E", 1, 1, "dejó de esperar",
+         0},
+        {"lee nada, revisado antes (F4), Escape, Reintentar: No", callado, " ", escape, true, {R, N}, "EP", 1, 1,
+         "dejó de esperar", 0},
+        {"lee nada, cerrar la ventana", callado, " ", cierra, false, {I}, "E", 1, 1, "dejó de esperar", 0},
+        {"lee nada, límite sin avance", callado, "2", {}, false, {I}, "E", 1, 1,
+         "no respondió al fin del correo en 2 segundos", 0},
+        {"respuesta tardía", tardio, " ", {}, false, {}, "", 1, 1, "", 1},
+        {"respuesta tardía, Escape", tardio, " ", escape, false, {I}, "E", 1, 1, "dejó de esperar", 1},
+        {"respuesta tardía, límite sin avance", tardio, "2", {}, false, {I}, "E", 1, 1, "en 2 segundos", 1},
     };
     for (const Caso& c : casos) {
         ServidorSMTP s(QStringLiteral("plano"), c.servidor);
         ASSERT_TRUE(s.listo()) << s.error.toStdString();
         nuevoCaso(s);
         ajustes[QStringLiteral("EMAIL_ESPERA_SIN_PROGRESO")] = c.limite;
+        frmEnviar().MostrarAntes = c.mostrarAntes;
         FrmEnviar& v = ventana(QStringLiteral("a@x.com"), entorno.archivo(QStringLiteral("cien.bin")));
         entorno.dialogos.respuestas = c.respuestas;
         QTimer mira;
+        int cortes = 0;
         QObject::connect(&mira, &QTimer::timeout, &v, [&] {
             if (v.lstStatus->findItems(QStringLiteral("El correo salió"), Qt::MatchStartsWith).isEmpty()) return;
-            mira.stop();
+            ++cortes;
             c.corta(v);
         });
         if (c.corta) mira.start(20);
         f2(v);
-        EXPECT_FALSE(mira.isActive()) << c.nombre << ": the status never said the mail went out";
+        mira.stop();
+        if (c.corta) {
+            EXPECT_GE(cortes, c.envios) << c.nombre << ": the status did not say each time the mail went out";
+        }
         // Ended by the operator or the limit, not because the server gave up.
         EXPECT_FALSE(s.seRindio()) << c.nombre;
         EXPECT_TRUE(entorno.dialogos.respuestas.empty()) << c.nombre << " " << todoLoMostrado().toStdString();
-        EXPECT_EQ(s.recibido().count("MAIL FROM"), 1) << c.nombre;
+        EXPECT_EQ(s.recibido().count("MAIL FROM"), c.envios) << c.nombre;
         // The late server takes the mail it read, once.
         if (c.copias) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return s.cantidad() >= c.copias; }, 20000)) << c.nombre;
         }
         EXPECT_EQ(s.cantidad(), c.copias) << c.nombre;
         const auto r = registro();
-        ASSERT_EQ(r.size(), 1u) << c.nombre;
-        EXPECT_TRUE(v.isVisible() && v.cmdSend->isEnabled()) << c.nombre;
+        if (r.size() != size_t(c.filas)) {
+            ADD_FAILURE() << c.nombre << ": " << r.size() << " log rows\n" << todoLoMostrado().toStdString();
+            continue;
+        }
+        // Reviewed before sending, a send that went on leaves the window;
+        // otherwise it stays, ready to send again.
+        const bool sigue = !c.mostrarAntes || c.filas == 0;
+        EXPECT_EQ(v.isVisible(), sigue) << c.nombre;
+        if (sigue) {
+            EXPECT_TRUE(v.cmdSend->isEnabled()) << c.nombre;
+        }
         if (!*c.causa) {
             EXPECT_EQ(r[0][1], QStringLiteral("OK")) << c.nombre;
             EXPECT_TRUE(v.seEnvio) << c.nombre;
@@ -622,26 +657,29 @@ TEST_F(EnvioCorreo, EsperaDelFinDelCorreo) {
             continue;
         }
         EXPECT_FALSE(v.seEnvio) << c.nombre;
-        if (entorno.dialogos.mostrados.empty()) {
-            ADD_FAILURE() << c.nombre << ": nothing was shown";
-            continue;
-        }
-        const auto& aviso = entorno.dialogos.mostrados[0];
-        EXPECT_EQ(aviso.titulo, QStringLiteral(" Envío sin confirmar ")) << c.nombre;
-        EXPECT_TRUE(aviso.texto.contains(QString::fromUtf8(c.causa)) &&
-                    aviso.texto.contains(QStringLiteral("el servidor pudo haberlo recibido")) &&
-                    aviso.texto.contains(QStringLiteral("127.0.0.1:%1").arg(s.puerto)))
-            << c.nombre << " " << aviso.texto.toStdString();
-        EXPECT_EQ(r[0][1], aviso.texto) << c.nombre;
-        bool pregunto = false;
+        // The boxes, counted: each one what the case expects, and no other.
+        QString cajas;
         for (const auto& m : entorno.dialogos.mostrados) {
             for (const QString& t : {m.titulo, m.texto})
                 EXPECT_FALSE(t.contains(QStringLiteral("cancelado"), Qt::CaseInsensitive) ||
                              t.contains(QStringLiteral("No se envió")) || t.contains(QStringLiteral("falló")))
                     << c.nombre << " " << t.toStdString();
-            pregunto = pregunto || m.texto.contains(QStringLiteral("¿Enviarlo de nuevo?"));
+            if (m.texto.contains(QStringLiteral("¿Enviarlo de nuevo?"))) {
+                cajas += u'P';
+            } else if (m.estilo == BotonesError && m.texto.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error ("))) {
+                cajas += u'E';
+                EXPECT_TRUE(m.texto.contains(QString::fromUtf8(c.causa)) &&
+                            m.texto.contains(QStringLiteral("el servidor pudo haberlo recibido")) &&
+                            m.texto.contains(QStringLiteral("127.0.0.1:%1").arg(s.puerto)))
+                    << c.nombre << " " << m.texto.toStdString();
+                if (!r.empty()) {
+                    EXPECT_TRUE(m.texto.endsWith(r[0][1].trimmed())) << c.nombre;
+                }
+            } else {
+                cajas += u'?';
+            }
         }
-        EXPECT_EQ(pregunto, c.respuestas.size() > 1 && c.respuestas[1] == 4) << c.nombre;
+        EXPECT_EQ(cajas, QString::fromLatin1(c.cajas)) << c.nombre << "\n" << todoLoMostrado().toStdString();
     }
 }
 
@@ -653,15 +691,15 @@ TEST_F(EnvioCorreo, RespuestaFinalQueNoLlega) {
     ASSERT_TRUE(s.listo()) << s.error.toStdString();
     struct Caso {
         const char* nombre;
-        std::deque<int> respuestas;   // failure box, error dialog[, question], outcome box(es)
+        std::deque<int> respuestas;   // one per box: error dialog[, question[, error dialog]]
         bool mostrarAntes;
         int copias;                   // on the server after this case
         bool pregunta;
     };
     const std::vector<Caso> casos = {
-        {"Ignorar", {1, 5, 1, 1}, true, 1, false},
-        {"Reintentar, No", {1, 4, 7, 1}, false, 2, true},
-        {"Reintentar, Sí", {1, 4, 6, 1, 5, 1}, false, 4, true},
+        {"Ignorar", {5}, true, 1, false},
+        {"Reintentar, No", {4, 7}, false, 2, true},
+        {"Reintentar, Sí", {4, 6, 5}, false, 4, true},
     };
     for (const Caso& c : casos) {
         nuevoCaso(s);
@@ -672,6 +710,8 @@ TEST_F(EnvioCorreo, RespuestaFinalQueNoLlega) {
         f2(v);
         EXPECT_EQ(s.cantidad(), c.copias) << c.nombre;
         EXPECT_TRUE(entorno.dialogos.respuestas.empty()) << c.nombre << " " << todoLoMostrado().toStdString();
+        EXPECT_EQ(entorno.dialogos.mostrados.size(), c.respuestas.size()) << c.nombre << " "
+                                                                         << todoLoMostrado().toStdString();
         ASSERT_FALSE(entorno.dialogos.mostrados.empty()) << c.nombre;
         EXPECT_TRUE(entorno.dialogos.mostrados[0].texto.contains(QStringLiteral("el servidor pudo haberlo recibido")))
             << entorno.dialogos.mostrados[0].texto.toStdString();
