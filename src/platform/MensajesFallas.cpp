@@ -1,5 +1,7 @@
 #include "platform/MensajesFallas.h"
 
+#include "platform/Rutas.h"
+
 #include <curl/curl.h>
 #include <sqlite3.h>
 
@@ -10,7 +12,8 @@
 namespace mensajes {
 namespace {
 
-// The texts. "%1" is the file, or the server and port.
+// The texts. "%1" is the file, or the server and port; "%2" the variable
+// of the temporary folder (variableTemporal).
 struct Fila {
     Falla falla;
     const char* texto;
@@ -39,7 +42,7 @@ constexpr Fila kTextos[] = {
     {Falla::DiscoLleno, "No hay espacio en el disco para guardar %1."},
     {Falla::TemporalLleno,
      "No hay espacio para los archivos temporales en la carpeta temporal %1: libere espacio en su disco o "
-     "indique otra carpeta temporal (TMP)."},
+     "indique otra carpeta temporal (%2)."},
     {Falla::ArchivoInexistente, "No existe el archivo %1."},
     {Falla::SinPermiso,
      "No se puede abrir el archivo %1: verifique que exista y que su usuario pueda leerlo y modificarlo."},
@@ -90,6 +93,14 @@ const std::pair<QString, Falla> kODBC[] = {
     {QStringLiteral("IM003"), Falla::ControladorFaltante},
 };
 
+// The variable through which the operator indicates another temporary
+// folder: the one that named it (TMP, or TMPDIR for the system's folder);
+// when neither did, TMPDIR, which the system's folder follows.
+QString variableTemporal() {
+    const QString nombre = Rutas::nombreCarpetaTemporal();
+    return nombre == QLatin1String("TMP") ? nombre : QStringLiteral("TMPDIR");
+}
+
 } // namespace
 
 QString Texto(Falla falla, const QString& objeto) {
@@ -97,8 +108,18 @@ QString Texto(Falla falla, const QString& objeto) {
         if (f.falla != falla) continue;
         QString t = QString::fromUtf8(f.texto);
         const QString nombre = objeto.trimmed();
-        if (nombre.isEmpty()) return t.remove(QStringLiteral(" %1"));
-        return t.replace(QStringLiteral("%1"), nombre);
+        if (nombre.isEmpty()) t.remove(QStringLiteral(" %1"));
+        // One pass, so that a name holding "%2" stays as it is.
+        QString r;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t[i] == u'%' && i + 1 < t.size() && (t[i + 1] == u'1' || t[i + 1] == u'2')) {
+                r += t[i + 1] == u'1' ? nombre : variableTemporal();
+                ++i;
+            } else {
+                r += t[i];
+            }
+        }
+        return r;
     }
     return {};
 }

@@ -3,6 +3,8 @@
 // and port; other codes give none (the library's own text stays).
 #include "platform/MensajesFallas.h"
 
+#include "common/Entorno.h"
+
 #include <cerrno>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -13,6 +15,9 @@ namespace {
 using mensajes::Falla;
 
 TEST(MensajesFallas, CadaFallaComunDaSuTextoConElArchivoOElServidor) {
+    EntornoPrueba entorno;
+    entorno.ambiente.variables.insert(QStringLiteral("TEMP"), QStringLiteral("/tmp"));
+    entorno.ambiente.variables.insert(QStringLiteral("TMP"), QStringLiteral("/tmp"));
     const QString smtp = mensajes::ServidorPuerto(QStringLiteral("127.0.0.1"), 25);
     const QString base = QStringLiteral("/datos/demo.db");
     struct Caso {
@@ -94,6 +99,30 @@ TEST(MensajesFallas, CadaFallaComunDaSuTextoConElArchivoOElServidor) {
         {"errno: otro", mensajes::DesdeErrno(EIO), base, ""},
     };
     for (const Caso& c : casos) EXPECT_EQ(mensajes::Texto(c.falla, c.objeto).toStdString(), c.texto.toStdString()) << c.nombre;
+}
+
+// The full temporary folder sends the operator to the variable that named
+// it: TMP, or TMPDIR for the system's folder, which follows TMPDIR when
+// neither is set.
+TEST(MensajesFallas, TemporalesSinEspacioNombraLoQueDioLaCarpeta) {
+    EntornoPrueba entorno;
+    const auto texto = [] {
+        return mensajes::Texto(Falla::TemporalLleno, QStringLiteral("/t/LX_TRANSP-1000")).toStdString();
+    };
+    const QString inicio = QStringLiteral("No hay espacio para los archivos temporales en la carpeta temporal "
+                                          "/t/LX_TRANSP-1000: libere espacio en su disco o indique otra carpeta "
+                                          "temporal (%1).");
+    entorno.ambiente.temporal = QStringLiteral("/var/tmp/");
+    EXPECT_EQ(texto(), inicio.arg(QStringLiteral("TMPDIR")).toStdString());
+    entorno.ambiente.variables.insert(QStringLiteral("TMPDIR"), QStringLiteral("/var/tmp"));
+    EXPECT_EQ(texto(), inicio.arg(QStringLiteral("TMPDIR")).toStdString());
+    entorno.ambiente.variables.insert(QStringLiteral("TEMP"), QStringLiteral("/t"));
+    entorno.ambiente.variables.insert(QStringLiteral("TMP"), QStringLiteral("/t"));
+    EXPECT_EQ(texto(), inicio.arg(QStringLiteral("TMP")).toStdString());
+    // A name that holds the placeholders stays as it is.
+    EXPECT_EQ(mensajes::Texto(Falla::TemporalLleno, QStringLiteral("/t/%2%1")).toStdString(),
+              "No hay espacio para los archivos temporales en la carpeta temporal /t/%2%1: libere espacio en su disco "
+              "o indique otra carpeta temporal (TMP).");
 }
 
 TEST(MensajesFallas, ServidorYPuerto) {

@@ -280,7 +280,7 @@ TEST(FilasEnArchivoTemporal, SiNoSePuedeEscribirElReporteSeDetieneConSuError) {
         // The cause as the operator reads it: no room in the temporary folder.
         EXPECT_TRUE(e.Description.endsWith(
             QStringLiteral("No hay espacio para los archivos temporales en la carpeta temporal %1: libere espacio en "
-                           "su disco o indique otra carpeta temporal (TMP).")
+                           "su disco o indique otra carpeta temporal (TMPDIR).")
                 .arg(QDir(Rutas::carpetaTemporalPrograma()).absolutePath())))
             << e.Description.toStdString();
     }

@@ -305,7 +305,7 @@ TEST_F(PruebaRtfXlsGrandes, SiElTemporalNoSePuedeEscribirSeDetieneSinDejarNada) 
                     << e.Description.toStdString();
                 EXPECT_TRUE(e.Description.endsWith(
                     QStringLiteral("): No hay espacio para los archivos temporales en la carpeta temporal %1: libere "
-                                   "espacio en su disco o indique otra carpeta temporal (TMP).")
+                                   "espacio en su disco o indique otra carpeta temporal (TMPDIR).")
                         .arg(temporal.absolutePath())))
                     << e.Description.toStdString();
             }
