@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -204,6 +206,96 @@ TEST(DiarioSQLite, UnEnlaceAUnMontajeFuseDejaElDiarioDeReversion) {
     EXPECT_FALSE(junto(origen + QStringLiteral("/base.db"), "-shm"));
     cnn.Close();
     EXPECT_EQ(modoDiario(origen + QStringLiteral("/base.db")), "delete");
+}
+
+// Another program writes the file (it holds the write lock for a moment)
+// while this connection starts a transaction whose first write comes after
+// a read: its own (the columns the adaptation of a statement looks up the
+// first time, a query of the caller's), or a query still being walked.
+// The write waits for the other program like any other wait, in the log
+// and in the rollback journal, and both rows are there.
+TEST(DiarioSQLite, LaEscrituraDeUnaTransaccionEsperaAlOtroPrograma) {
+    EntornoPrueba entorno;
+    struct Caso {
+        const char* nombre;
+        std::function<void(Connection&)> antes;   // before BeginTrans
+        std::function<void(Connection&)> dentro;  // after it, before the write
+    };
+    std::optional<Recordset> recorrido;
+    const Caso casos[] = {
+        {"first statement of the connection", {}, {}},
+        {"after a query of its own", {}, [](Connection& c) { valorDe(c, QStringLiteral("SELECT count(*) FROM T")); }},
+        {"with a query half walked",
+         [&](Connection& c) {
+             recorrido.emplace();
+             recorrido->Open(QStringLiteral("SELECT x FROM T ORDER BY rowid"), c);
+         },
+         {}},
+    };
+    int n = 0;
+    for (const mode_t modo : {mode_t(0600), mode_t(0644)})
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.nombre) + (modo == 0600 ? ", log" : ", rollback journal"));
+            const QString archivo = entorno.carpeta() + QStringLiteral("espera%1.db").arg(++n);
+            creaArchivo(archivo);
+            {
+                Connection cnn;
+                cnn.Open(cadenaSQLite(archivo));
+                cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (10)"));
+                cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (11)"));
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(archivo).constData(), modo), 0);
+            Connection cnn;
+            cnn.CommandTimeout = 20;
+            cnn.Open(cadenaSQLite(archivo));
+            if (c.antes) c.antes(cnn);
+
+            QProcess otro;
+            otro.start(QCoreApplication::applicationDirPath() + QStringLiteral("/paso_sqlite"),
+                       {QStringLiteral("escribe_y_retiene"), archivo, QStringLiteral("500")});
+            ASSERT_TRUE(otro.waitForReadyRead(60000)) << otro.readAllStandardError().toStdString();
+            try {
+                cnn.BeginTrans();
+                if (c.dentro) c.dentro(cnn);
+                cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (2)"));
+                cnn.CommitTrans();
+            } catch (const ErrorAdo& e) {
+                ADD_FAILURE() << e.Description.toStdString();
+                if (cnn.EnTransaccion()) cnn.RollbackTrans();
+            }
+            ASSERT_TRUE(otro.waitForFinished(60000));
+            EXPECT_EQ(otro.exitCode(), 0) << otro.readAllStandardError().toStdString();
+            if (recorrido) {
+                long filas = 0;
+                for (; !recorrido->EOF_(); recorrido->MoveNext()) ++filas;
+                EXPECT_EQ(filas, 2);
+                recorrido.reset();
+            }
+            const QVariant filas =
+                valorDe(cnn, QStringLiteral("SELECT group_concat(x) FROM (SELECT x FROM T ORDER BY x)"));
+            EXPECT_EQ(filas.toString().toStdString(), "1,2,10,11");
+            EXPECT_EQ(modoDiario(archivo), modo == 0600 ? "wal" : "delete");
+        }
+}
+
+// A connection that may only read still starts a transaction and reads in
+// it; a write in it is refused as read-only, as outside one.
+TEST(DiarioSQLite, UnaConexionQueSoloLeeLeeEnSuTransaccion) {
+    EntornoPrueba entorno;
+    const QString archivo = entorno.carpeta() + QStringLiteral("lectura.db");
+    creaArchivo(archivo);
+    Connection cnn;
+    cnn.Open(cadenaSQLite(archivo));
+    cnn.Execute(QStringLiteral("PRAGMA query_only = ON"));
+    ASSERT_NO_THROW(cnn.BeginTrans());
+    EXPECT_EQ(valorDe(cnn, QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
+    try {
+        cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (1)"));
+        ADD_FAILURE() << "written";
+    } catch (const ErrorAdo& e) {
+        EXPECT_NE(e.Description.indexOf(QStringLiteral("es de sólo lectura")), -1) << e.Description.toStdString();
+    }
+    EXPECT_NO_THROW(cnn.RollbackTrans());
 }
 
 // Users of one file, each running the program's connection (paso_sqlite)

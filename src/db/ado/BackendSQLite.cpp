@@ -541,7 +541,8 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
         // SQLITE_BloomPulldown bits of the optimisation mask).
         sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db_, 0x00080000 | 0x00100000);
         sqlite3_progress_handler(db_, 1000, &BackendSQLite::progreso, this);
-        sqlite3_busy_timeout(db_, int(std::max<long>(p.timeoutConexion, 1) * 1000));
+        esperaPedida_ = std::max<long>(p.timeoutConexion, 1);
+        sqlite3_busy_timeout(db_, int(esperaPedida_ * 1000));
         if (!fijaCarpetaTemporalSQLite()) ejecutaSimple("PRAGMA temp_store = MEMORY;");
         // Reading the catalog tells a database from any other file.
         try {
@@ -999,6 +1000,7 @@ void BackendSQLite::enlazaLiterales(Preparada& p, const sql::Forma& f, const QSt
 
 Resultado BackendSQLite::ejecutaTexto(const QString& sql, long timeoutSegundos, bool lote, bool flujo) {
     exigeAbierto();
+    esperaPedida_ = timeoutSegundos;
     Resultado r;
     if (!lote) {
         const std::shared_ptr<const sql::Forma> f = sql::forma(sql);
@@ -1153,6 +1155,7 @@ BackendSQLite::Preparada* BackendSQLite::preparadaPorTexto(const QString& clave,
 Resultado BackendSQLite::ejecutaConValores(const QString& sql, const std::vector<QVariant>& valores,
                                            long timeoutSegundos) {
     exigeAbierto();
+    esperaPedida_ = timeoutSegundos;
     Resultado r;
     bool conFilas = false;
     long afectados = -1;
@@ -1324,7 +1327,26 @@ void BackendSQLite::leeFilas(sqlite3_stmt* st, Resultado& r, std::vector<Lector>
 
 void BackendSQLite::iniciaTransaccion() {
     exigeAbierto();
-    if (nivel_ == 0) ejecutaSimple("BEGIN");
+    if (nivel_ == 0) {
+        // The transaction takes the file's write lock as it starts, waiting
+        // for another program's write as any statement does. Without it its
+        // first write would come after a read (the caller's, or the columns
+        // the adaptation of a statement looks up), and SQLite never waits to
+        // turn a reading transaction into a writing one: the write would
+        // fail at once while another program writes, or once one has
+        // written since the read. A query still being read holds a read as
+        // well: its rows are read first.
+        leeFlujos();
+        fijaEspera(esperaPedida_);
+        try {
+            ejecutaSimple("BEGIN IMMEDIATE");
+        } catch (const ErrorBackend&) {
+            // A connection that may only read reads in its transaction; a
+            // write in it fails as it always did.
+            if ((sqlite3_errcode(db_) & 0xff) != SQLITE_READONLY) throw;
+            ejecutaSimple("BEGIN");
+        }
+    }
     ++nivel_;
 }
 

@@ -278,6 +278,9 @@ private:
     bool flujoPosible_ = false;
     std::optional<std::chrono::steady_clock::time_point> limite_;
     long esperaActual_ = -1;
+    // The wait the caller asked for with its last statement (the
+    // connection's time-out before any): a transaction waits as long.
+    long esperaPedida_ = 1;
     adapta::ColumnasTexto columnasTexto_;
     // The kept statements by key: a shape, or "\x03" / "\x04" and the text
     // of a recordset's write or a catalog query.

@@ -6,6 +6,8 @@
 //   escribe      the program's connection adds a row to T
 //   escribe_y_espera  the same in a transaction: prints 1 once the row is
 //                written, waits for a line on its input, then commits
+//   escribe_y_retiene <ms>  the same, but commits <ms> milliseconds after
+//                it printed 1 (holding the file's write lock meanwhile)
 //   lee_directo  SQLite alone, opened as any tool opens a file, reads T
 //   lee_directo_y_espera  the same, then waits for a line on its input
 //                before it closes the file
@@ -25,9 +27,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,13 +153,17 @@ int main(int argc, char** argv) {
             std::printf("%ld\n", filas);
         } else if (paso == u"escribe") {
             cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (1)"));
-        } else if (paso == u"escribe_y_espera") {
+        } else if (paso == u"escribe_y_espera" || (paso == u"escribe_y_retiene" && argc == 4)) {
             cnn.BeginTrans();
             cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (1)"));
             std::printf("1\n");
             std::fflush(stdout);
-            std::string linea;
-            std::getline(std::cin, linea);
+            if (argc == 4) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(argv[3])));
+            } else {
+                std::string linea;
+                std::getline(std::cin, linea);
+            }
             cnn.CommitTrans();
         } else {
             return 2;
