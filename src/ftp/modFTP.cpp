@@ -186,7 +186,86 @@ std::vector<EntradaListado> LeeListado(const QByteArray& datos, bool mlsd, const
             continue;
         }
         const std::optional<QByteArray> limpia = lineaSinFin(linea);
-        if (ilegibles && limpia && !limpia->trimmed().isEmpty() && !lineaSinEntrada(*limpia, mlsd)) ++*ilegibles;
+        if (ilegibles && (!limpia || (!limpia->trimmed().isEmpty() && !lineaSinEntrada(*limpia, mlsd)))) ++*ilegibles;
     }
     return entradas;
+}
+
+bool VacioEsAusente(const QString& ruta) {
+    static const QRegularExpression patron(QStringLiteral("[*?\\[\\]{}~\\\\]"));
+    const QString nombre = ruta.mid(ruta.lastIndexOf(QLatin1Char('/')) + 1);
+    return !nombre.isEmpty() && !nombre.startsWith(QLatin1Char('.')) && !ruta.contains(patron);
+}
+
+namespace {
+
+// Whether a listing's name is the one asked about: the name itself, or
+// the path as asked (with or without its leading "/").
+bool esElNombre(const QString& listado, const QString& ruta) {
+    const QString nombre = ruta.mid(ruta.lastIndexOf(QLatin1Char('/')) + 1);
+    return !nombre.isEmpty() && (listado == nombre || listado == ruta || QLatin1Char('/') + listado == ruta);
+}
+
+}  // namespace
+
+SobreNombre LeeEstadoDeNombre(const QByteArray& respuesta, const QString& ruta, const QDateTime& ahoraUTC) {
+    using Estado = SobreNombre::Estado;
+    SobreNombre s;
+    // A reply of several lines with a listing's code (211 to 213), its
+    // first line "NNN-" and its last "NNN ".
+    const qsizetype primerFin = respuesta.indexOf('\n');
+    const qsizetype ultimoFin = respuesta.lastIndexOf('\n');
+    if (primerFin < 0 || respuesta.size() < 4 || respuesta[3] != '-') return s;
+    const QByteArray codigo = respuesta.left(3);
+    if (codigo != "211" && codigo != "212" && codigo != "213") return s;
+    const QByteArray ultima = respuesta.mid(ultimoFin + 1);
+    if (!ultima.startsWith(codigo) || (ultima.size() > 3 && ultima[3] != ' ')) return s;
+
+    std::optional<EntradaListado> unica;
+    int otras = 0;
+    for (qsizetype i = primerFin + 1; i <= ultimoFin;) {
+        const qsizetype j = respuesta.indexOf('\n', i);
+        // Some servers indent the lines of a reply; a name keeps its
+        // trailing blanks.
+        QByteArray linea = respuesta.mid(i, j - i);
+        i = j + 1;
+        while (linea.startsWith(' ')) linea.remove(0, 1);
+        if (linea.trimmed().isEmpty()) continue;
+        static const QRegularExpression total(QStringLiteral("^total\\s+\\d+$"));
+        if (total.match(QString::fromLatin1(linea)).hasMatch()) continue;
+        std::optional<EntradaListado> e = LeeLineaLIST(linea, ahoraUTC);
+        if (!e) e = LeeLineaDOS(linea);
+        // Lines it cannot read, the folder's own entries (the path is a
+        // folder) and any second entry: the answer is not about one name.
+        if (!e || unica) ++otras;
+        else unica = e;
+    }
+    if (otras > 0) return s;
+    if (!unica) {
+        if (VacioEsAusente(ruta)) s.estado = Estado::Ausente;
+        return s;
+    }
+    if (!esElNombre(unica->nombre, ruta)) return s;
+    s.estado = Estado::Presente;
+    s.carpeta = (unica->atributos & AtributoFTP::Carpeta) != 0;
+    if (!s.carpeta) s.tamanio = unica->tamanio;
+    return s;
+}
+
+SobreNombre LeeNombresDeNombre(const QByteArray& datos, const QString& ruta) {
+    using Estado = SobreNombre::Estado;
+    SobreNombre s;
+    QList<QByteArray> lineas;
+    for (QByteArray l : datos.split('\n')) {
+        while (l.endsWith('\r')) l.chop(1);
+        if (!l.trimmed().isEmpty()) lineas.append(l);
+    }
+    if (lineas.isEmpty()) {
+        if (VacioEsAusente(ruta)) s.estado = Estado::Ausente;
+        return s;
+    }
+    if (lineas.size() == 1 && !lineas[0].contains('\0') && !lineas[0].contains('\r') &&
+        esElNombre(QString::fromUtf8(lineas[0]), ruta))
+        s.estado = Estado::Presente;
+    return s;
 }
