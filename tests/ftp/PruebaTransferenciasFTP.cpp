@@ -222,16 +222,18 @@ QStringList EnElServidor(const ServidorFTP& s) {
 }  // namespace
 
 // Servers that will not rename (onto an existing file, or at all), and
-// accounts that may upload but neither rename nor delete: a new file goes
-// up complete under its name; replacing one fails with the server's reply
+// accounts that may upload but neither rename nor delete, on servers that
+// tell a free name by an empty answer about it: a new file goes up
+// complete under its name; replacing one fails with the server's reply
 // and the old file stays; nothing else is left.
 TEST_F(ConexionPrueba, SinRenombreLoNuevoSubeYLoViejoQuedaComoEstaba) {
+    const QString vacio = QStringLiteral("--vacio-si-no-existe");
     const QStringList servidores[] = {
         {QStringLiteral("--rnto-sin-reemplazo")},
-        {QStringLiteral("--rnto-rechazado")},
-        {QStringLiteral("--permisos"), QStringLiteral("elw")},
-        {QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--sin-stat")},
-        {QStringLiteral("--permisos"), QStringLiteral("elrw")},
+        {QStringLiteral("--rnto-rechazado"), vacio},
+        {QStringLiteral("--permisos"), QStringLiteral("elw"), vacio},
+        {QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--sin-stat"), vacio},
+        {QStringLiteral("--permisos"), QStringLiteral("elrw"), vacio},
     };
     for (const QStringList& opciones : servidores) {
         SCOPED_TRACE(opciones.join(' ').toStdString());
@@ -348,6 +350,9 @@ TEST_F(ConexionPrueba, SizeRechazadoNoEsNombreLibre) {
         if (c.temporal) {
             EXPECT_TRUE(texto.contains(QStringLiteral("quedó en el servidor el archivo temporal \"/%1\"").arg(otros[0])))
                 << texto.toStdString();
+            // What the account lacks.
+            EXPECT_TRUE(texto.contains(QStringLiteral("la cuenta no puede renombrar ni borrar archivos")))
+                << texto.toStdString();
             EXPECT_EQ(LeeArchivo(servidor->ruta(otros[0])), BytesPrueba(300000));
         }
     }
@@ -357,12 +362,86 @@ TEST_F(ConexionPrueba, SizeRechazadoNoEsNombreLibre) {
 // file cut in mid-transfer stays under its name, and the error text says
 // so.
 TEST_F(ConexionPrueba, SubidaCortadaSinBorrarNombraLoQueQueda) {
-    Conecta({QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--soltar"),
-             QStringLiteral("c.bin:65536")});
+    Conecta({QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--vacio-si-no-existe"),
+             QStringLiteral("--soltar"), QStringLiteral("c.bin:65536")});
     EscribeArchivo(enLocal("c.bin"), BytesPrueba(1000000));
     EXPECT_FALSE(ftp.FTPUploadFile(enLocal("c.bin"), QStringLiteral("c.bin")));
     EXPECT_TRUE(ftp.GetLastErrorMessage().contains(
         QStringLiteral("quedó en el servidor el archivo incompleto \"/c.bin\", que no se pudo borrar")))
         << ftp.GetLastErrorMessage().toStdString();
     EXPECT_EQ(EnElServidor(*servidor), QStringList{QStringLiteral("c.bin")});
+}
+
+// A folder of 5,000 files (a list of it runs past what a reply on the
+// control connection may hold): a new file and a replacement go up all the
+// same, whether the server answers a missing name with 550 or with an
+// empty listing.
+TEST_F(ConexionPrueba, SubidasEnUnaCarpetaDeCincoMilArchivos) {
+    for (const bool vacio : {false, true}) {
+        SCOPED_TRACE(vacio);
+        Conecta(vacio ? QStringList{QStringLiteral("--vacio-si-no-existe")} : QStringList{});
+        for (int i = 0; i < 5000; ++i)
+            EscribeArchivo(servidor->ruta(QStringLiteral("documento-de-la-carpeta-%1.pdf").arg(i, 5, 10, QLatin1Char('0'))),
+                           "x");
+        EscribeArchivo(servidor->ruta("reemplazo.pdf"), "la version anterior");
+        EscribeArchivo(enLocal("nuevo.pdf"), BytesPrueba(20000));
+        EscribeArchivo(enLocal("reemplazo.pdf"), BytesPrueba(30000, 3));
+        for (const QString& n : {QStringLiteral("nuevo.pdf"), QStringLiteral("reemplazo.pdf")})
+            EXPECT_TRUE(ftp.FTPUploadFile(enLocal(n), n)) << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(LeeArchivo(servidor->ruta("nuevo.pdf")), BytesPrueba(20000));
+        EXPECT_EQ(LeeArchivo(servidor->ruta("reemplazo.pdf")), BytesPrueba(30000, 3));
+        EXPECT_EQ(EnElServidor(*servidor).size(), 5002);
+    }
+}
+
+// An account that may list and upload but neither rename nor delete, on a
+// server that answers a missing name with an empty listing: a new name
+// goes straight up whole, though other names hold it ("factura_1.pdf",
+// "21.pdf") and the folder's lines name it as their owner.
+TEST_F(ConexionPrueba, NombreDentroDeOtrosNombresYDelDuenioSubeEntero) {
+    Conecta({QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--vacio-si-no-existe")});
+    for (const char* n : {"factura_1.pdf", "21.pdf", "1.pdf.bak"}) EscribeArchivo(servidor->ruta(n), "otro");
+    const QString duenio = QFileInfo(servidor->ruta("21.pdf")).owner();
+    ASSERT_FALSE(duenio.isEmpty());
+    int i = 0;
+    for (const QString& nombre : {QStringLiteral("1.pdf"), duenio}) {
+        SCOPED_TRACE(nombre.toStdString());
+        EscribeArchivo(enLocal("x"), BytesPrueba(70000, ++i));
+        EXPECT_TRUE(ftp.FTPUploadFile(enLocal("x"), nombre)) << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(LeeArchivo(servidor->ruta(nombre)), BytesPrueba(70000, i));
+    }
+    EXPECT_EQ(EnElServidor(*servidor).size(), 5) << EnElServidor(*servidor).join(' ').toStdString();
+}
+
+// SIZE that does not help. A server that answers "450" to SIZE of a file
+// that is there and lists another folder for STAT of its name: a listing
+// of something else proves nothing, so the upload goes through the
+// temporary name and a cut transfer leaves the old file. A server that
+// refuses SIZE and keeps 100,000 of 500,000 bytes: the size in the answer
+// about the uploaded name fails the upload before the rename. Either way
+// the old file stays and nothing else is left.
+TEST_F(ConexionPrueba, RespuestaSobreOtraCosaNoPruebaNadaYSuTamanioSeComprueba) {
+    QTemporaryDir otra;
+    EscribeArchivo(otra.filePath(QStringLiteral("x.txt")), "de otra carpeta");
+    struct Caso {
+        QStringList opciones;
+        QString error;
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("--size-450"), QStringLiteral("--stat-otra"), otra.path(), QStringLiteral("--soltar"),
+          QStringLiteral("r.bin:65536")},
+         {}},
+        {{QStringLiteral("--size-rechazado"), QStringLiteral("--recortar"), QStringLiteral("r.bin:100000")},
+         QStringLiteral("el servidor guardó 100000 de 500000 bytes")},
+    };
+    EscribeArchivo(enLocal("r.bin"), BytesPrueba(500000));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.opciones.join(' ').toStdString());
+        Conecta(c.opciones);
+        EscribeArchivo(servidor->ruta("r.bin"), "la version anterior");
+        EXPECT_FALSE(ftp.FTPUploadFile(enLocal("r.bin"), QStringLiteral("r.bin")));
+        EXPECT_TRUE(ftp.GetLastErrorMessage().contains(c.error)) << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(LeeArchivo(servidor->ruta("r.bin")), "la version anterior");
+        EXPECT_EQ(EnElServidor(*servidor), QStringList{QStringLiteral("r.bin")});
+    }
 }

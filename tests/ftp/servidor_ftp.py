@@ -40,6 +40,12 @@ store under a temporary name made from it.
   --stat-estado        STAT of a folder tells the server's status instead,
                        whatever the user's rights
   --quit-mudo          QUIT is never answered (the connection stays open)
+  --vacio-si-no-existe STAT and NLST of a name that is not there answer an
+                       empty listing (as servers that take the name as a
+                       pattern do) instead of 550
+  --size-rechazado     SIZE is always refused (550)
+  --size-450           SIZE is always answered 450 (a passing refusal)
+  --stat-otra DIR      STAT of any name lists the folder DIR instead
   --registro FILE      one line per control connection and per login
   --direccion ADDR     another loopback address to bind (127.0.0.2...)
   --puerto N           this port instead of one the system picks
@@ -168,6 +174,10 @@ def main():
     p.add_argument("--sin-stat", action="store_true")
     p.add_argument("--stat-estado", action="store_true")
     p.add_argument("--quit-mudo", action="store_true")
+    p.add_argument("--vacio-si-no-existe", action="store_true")
+    p.add_argument("--size-rechazado", action="store_true")
+    p.add_argument("--size-450", action="store_true")
+    p.add_argument("--stat-otra")
     p.add_argument("--registro")
     p.add_argument("--rechazar-primera", action="append", default=[])
     # Another loopback address, or a given port (two servers on one port).
@@ -270,12 +280,33 @@ def main():
             if a.sin_stat:
                 self.respond("502 STAT no implementado.")
                 return
+            if a.stat_otra and path:
+                return super().ftp_STAT(a.stat_otra)
+            if a.vacio_si_no_existe and path and not os.path.lexists(path):
+                self.push('213-Status of "%s":\r\n' % self.fs.fs2ftp(path))
+                self.respond("213 End of status.")
+                return
             if a.stat_estado:
                 self.push("211-Estado del servidor de pruebas:\r\n")
                 self.push(" Conectado desde 127.0.0.1\r\n")
                 self.respond("211 Fin del estado.")
                 return
             return super().ftp_STAT(path)
+
+        def ftp_NLST(self, path):
+            if a.vacio_si_no_existe and not os.path.lexists(path):
+                self.push_dtp_data(b"", cmd="NLST")
+                return path
+            return super().ftp_NLST(path)
+
+        def ftp_SIZE(self, path):
+            if a.size_rechazado:
+                self.respond("550 SIZE no permitido.")
+                return
+            if a.size_450:
+                self.respond("450 SIZE no disponible por ahora.")
+                return
+            return super().ftp_SIZE(path)
 
         def ftp_QUIT(self, line):
             if a.quit_mudo:
