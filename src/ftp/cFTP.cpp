@@ -867,9 +867,14 @@ std::optional<SobreNombre> cFTP::sobreNombre(const QString& ruta) {
             return std::nullopt;
         }
         const QByteArray respuesta = d->respuestas.ultima();
-        if (!Respuestas::desconoce(respuesta))
-            return LeeEstadoDeNombre(respuesta, ruta, QDateTime::currentDateTimeUtc());
-        d->sinStat = true;
+        if (Respuestas::desconoce(respuesta)) {
+            d->sinStat = true;
+        } else {
+            const SobreNombre s = LeeEstadoDeNombre(respuesta, ruta, QDateTime::currentDateTimeUtc());
+            // "211" with nothing about the name: the server's own status,
+            // whatever was asked. The names may tell.
+            if (s.estado != SobreNombre::Estado::Desconocido || !respuesta.startsWith("211")) return s;
+        }
     }
     // The names the server lists for that path, on a data connection.
     Listado listado;

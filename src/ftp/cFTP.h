@@ -21,7 +21,7 @@
 //   a text that says so.
 // - Uploads ask about the one name only, never for the folder's list: SIZE,
 //   and where SIZE does not settle it, STAT of the name (NLST of it on
-//   servers without STAT). Only a listing of exactly that name says it is
+//   servers without STAT, or whose STAT tells their own status). Only a listing of exactly that name says it is
 //   there, and only a well-formed empty answer says it is not (never for a
 //   hidden name, nor for a path a server may take as a pattern); anything
 //   else (a refusal, other names, a status text) tells nothing. A file the
@@ -146,7 +146,7 @@ private:
     bool cambiaCarpeta(const QString& sDir);
     // What the server tells of a name: SIZE, and when SIZE does not settle
     // it, the answer about that name alone (STAT of the name on the control
-    // connection, or NLST of it on servers without STAT).
+    // connection, or NLST of it where STAT does not tell).
     struct Tamanio;
     Tamanio tamanioRemoto(const QString& sFile);
     Tamanio presencia(const QString& sFile);
