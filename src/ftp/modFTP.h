@@ -60,11 +60,12 @@ struct SobreNombre {
     std::optional<qint64> tamanio;  // Presente: a file's size, when the answer gives it
 };
 
-// Whether an empty answer about the full path `ruta` may mean the name is
-// not there: not for a hidden name (servers may leave such names out of
-// what they list) nor for a path holding characters a server may take as
-// a pattern.
-bool VacioEsAusente(const QString& ruta);
+// Whether an answer about the full path `ruta` may tell that the name is
+// not there (an empty one, or a refusal where the account may list the
+// folder): not for a hidden name (servers may leave such names out of
+// what they list, and refuse them) nor for a path holding characters a
+// server may take as a pattern.
+bool AusenciaCreible(const QString& ruta);
 
 // The reply to "STAT <ruta>" as the control connection gave it, its lines
 // joined by LF: a listing of that path in Unix or DOS style between the
@@ -75,6 +76,15 @@ SobreNombre LeeEstadoDeNombre(const QByteArray& respuesta, const QString& ruta, 
 // The data of a completed "NLST <ruta>": one name a line (or the path as
 // asked).
 SobreNombre LeeNombresDeNombre(const QByteArray& datos, const QString& ruta);
+
+// Whether the reply to FEAT offers MLST with the "perm" fact among the
+// facts it gives.
+bool OfreceMlstConPermisos(const QByteArray& feat);
+
+// Whether the reply to "MLST <carpeta>", its lines joined by LF, says the
+// account may list that folder: one line of facts (about a folder, when it
+// gives the type) whose "perm" fact holds "l".
+bool CarpetaListable(const QByteArray& mlst);
 
 // A server time (UTC) in local time.
 QDateTime FechaLocal(const QDateTime& utc);

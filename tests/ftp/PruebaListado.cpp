@@ -336,6 +336,44 @@ TEST(RespuestaSobreNombre, SoloElNombreEnteroOUnaRespuestaVaciaDecidenAlgo) {
     }
 }
 
+// Whether the account may list a folder: FEAT must offer MLST with the
+// "perm" fact, and MLST of the folder give one line of facts, of a folder,
+// whose "perm" holds "l"; anything else does not tell.
+TEST(RespuestaSobreNombre, DerechoDeListarSoloPorElPermDeLaCarpeta) {
+    const auto feat = OfreceMlstConPermisos;
+    const auto mlst = CarpetaListable;
+    struct Caso {
+        bool (*lee)(const QByteArray&);
+        const char* respuesta;
+        bool dice;
+    };
+    const Caso casos[] = {
+        {feat, "211-Features supported:\n EPRT\n MLST type*;perm*;size*;modify*;\n SIZE\n211 End FEAT.", true},
+        {feat, "211-Extensions:\n mlst Type;Perm;Size\n211 END", true},
+        {feat, "211-Features supported:\n EPRT\n MLST type*;size*;modify*;\n SIZE\n211 End FEAT.", false},
+        {feat, "211-Features supported:\n EPRT\n SIZE\n211 End FEAT.", false},
+        {feat, "211-Features supported:\n MLSD perm\n211 End", false},
+        {feat, "211 No features.", false},
+        {feat, "500 FEAT not understood.", false},
+        {mlst, "250-Listing \"/\":\n modify=20261216032344;perm=elc;size=4096;type=dir; /\n250 End MLST.", true},
+        {mlst, "250-Listing /s\n type=cdir;Perm=EL; /s\n250 End", true},
+        {mlst, "250-Listing /s\nperm=fl; /s\n250 End", true},
+        {mlst, "250-Listing /s\n type=dir;perm=ec; /s\n250 End", false},
+        {mlst, "250-Listing /s\n type=dir;size=4096; /s\n250 End", false},
+        {mlst, "250-Listing /s\n type=file;perm=rl; /s\n250 End", false},
+        {mlst, "250-Listing /s\n type=dir;perm=el;\n250 End", false},
+        {mlst, "250-Listing /s\n type=dir;perm=el; /s\n type=dir;perm=el; /t\n250 End", false},
+        {mlst, "250-Listing /s\n type=dir;perm=el; /s", false},
+        {mlst, "250 type=dir;perm=el; /s", false},
+        {mlst, "550 Not enough privileges.", false},
+        {mlst, "500 Command \"MLST\" not understood.", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.respuesta);
+        EXPECT_EQ(c.lee(c.respuesta), c.dice);
+    }
+}
+
 // A server that never ends a listing (here: 100 MB of it) gets a failure
 // once 16 MB came, and the memory stays near that.
 TEST_F(ConexionPrueba, ListadoSinFinFallaPasados16MBConLaMemoriaAcotada) {

@@ -1,7 +1,8 @@
 // What an FTP server sends about folders and names: a whole listing (MLSD
 // facts, or LIST lines in Unix or DOS style; anything else, EPLF lines
 // among them, is a line not read) and the answers about one name (a STAT
-// reply on the control connection, an NLST's data).
+// reply on the control connection, an NLST's data) and about the right to
+// list a folder (FEAT, and MLST of the folder).
 //
 // Input: a flags byte (bit 0: the listing is MLSD), the length of the name
 // asked about, the name (a full path when it starts with "/", else a name
@@ -12,7 +13,8 @@
 // one by one, and counts as not read every line that is neither an entry,
 // nor blank, nor a "total" line, nor the folder itself or its parent; an
 // answer says the name is there only when it holds that name, and says it
-// is not there only when it lists nothing and the name may be told so.
+// is not there only when it lists nothing and the name may be told so; a
+// FEAT or MLST reply tells the right to list only when it names it.
 #include "fuzz/Fuzz.h"
 #include "ftp/modFTP.h"
 
@@ -96,14 +98,24 @@ void revisaRespuestas(const QByteArray& datos, const QString& ruta) {
     }
     // An answer that says "not there" lists nothing.
     if (estado.estado == Estado::Ausente) {
-        EXIGE(VacioEsAusente(ruta));
+        EXIGE(AusenciaCreible(ruta));
         EXIGE(LeeListado(datos, false, Ahora).empty());
     }
 
     const SobreNombre nombres = LeeNombresDeNombre(datos, ruta);
     EXIGE(!nombres.tamanio && !nombres.carpeta);
     if (nombres.estado == Estado::Presente) EXIGE(!nombre.isEmpty() && !conControl(nombre) && texto.contains(nombre));
-    if (nombres.estado == Estado::Ausente) EXIGE(VacioEsAusente(ruta) && datos.trimmed().isEmpty());
+    if (nombres.estado == Estado::Ausente) EXIGE(AusenciaCreible(ruta) && datos.trimmed().isEmpty());
+
+    // The right to list a folder: only a FEAT reply that names MLST and
+    // its "perm" fact, and an MLST reply whose "perm" fact holds "l".
+    const QByteArray minusculas = datos.toLower();
+    if (OfreceMlstConPermisos(datos))
+        EXIGE(datos.startsWith("211-") && minusculas.contains("mlst ") && minusculas.contains("perm"));
+    if (CarpetaListable(datos)) {
+        const qsizetype perm = minusculas.indexOf("perm=");
+        EXIGE(datos.startsWith("250-") && perm > 0 && minusculas.indexOf('l', perm + 5) > perm);
+    }
 }
 
 }  // namespace
