@@ -332,6 +332,14 @@ struct cFTP::Datos {
     // reuses its own, so retries leave no more than one.
     QHash<QString, Resto> restos;
     QByteArray duenioRestos;  // server and user they belong to
+    // What the connection learnt of the account's right to list folders,
+    // asked once a connection and folder: whether FEAT offers MLST with the
+    // "perm" fact, and by folder, whether its MLST says "l". Forgotten
+    // when the control connection closes.
+    struct Derechos {
+        std::optional<bool> mlstConPermisos;
+        QHash<QString, bool> listables;
+    } derechos;
 
     QString absoluta(const QString& nombre) const {
         if (nombre.startsWith(QLatin1Char('/'))) return nombre;
@@ -377,7 +385,10 @@ struct cFTP::Datos {
 
     static int alCerrarSocket(void* datos, curl_socket_t s) {
         auto* d = static_cast<Datos*>(datos);
-        if (s == d->control) d->control = CURL_SOCKET_BAD;
+        if (s == d->control) {
+            d->control = CURL_SOCKET_BAD;
+            d->derechos = {};
+        }
         return ::close(s);
     }
 
@@ -522,6 +533,7 @@ struct cFTP::Datos {
         }
         curl_multi_cleanup(multi);
         control = CURL_SOCKET_BAD;
+        derechos = {};
         multi = otra ? curl_multi_init() : nullptr;
     }
 
@@ -700,7 +712,10 @@ long cFTP::pide(const QList<QByteArray>& lista) {
     Datos::Ocupado guardia(*d);
     ListaCurl q;
     for (const QByteArray& c : lista) q.agrega('*' + c);
-    d->prepara(d->base + '/');
+    // The root as a full path ("//"): libcurl then sends no CWD of its own
+    // after the commands (on a connection it opened for a file, it would go
+    // back to the entry folder, and the last reply would be that CWD's).
+    d->prepara(d->base + "//");
     curl_easy_setopt(d->easy, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(d->easy, CURLOPT_QUOTE, q.lista);
     return d->ejecuta();
@@ -855,7 +870,41 @@ cFTP::Tamanio cFTP::presencia(const QString& sFile) {
     }
     Tamanio incierto = t;
     if (d->respuestas.ultimoCodigo() >= 400) incierto.rechazoNombre = d->respuestas.ultima();
+    // SIZE and the question about the name both refused with "550" (or
+    // the question so refused by a server without SIZE): "no such file" or
+    // "no right to ask". Where the account may list the folder, the first.
+    const bool sizeNiega = (t.es(Caso::Rechazado) && t.respuesta.startsWith("550")) || t.es(Caso::SinComando);
+    if (sizeNiega && incierto.rechazoNombre.startsWith("550") && AusenciaCreible(ruta)) {
+        const QString carpeta = ruta.left(qMax<qsizetype>(1, ruta.lastIndexOf(QLatin1Char('/'))));
+        const std::optional<bool> listable = carpetaListable(carpeta);
+        if (!listable) return {};
+        if (*listable) return {Caso::Ausente};
+    }
     return incierto;
+}
+
+std::optional<bool> cFTP::carpetaListable(const QString& carpeta) {
+    const QString etiqueta = QStringLiteral("FtpFindFirstFile");
+    Datos::Derechos& derechos = d->derechos;
+    if (!derechos.mlstConPermisos) {
+        const long r = pide({"FEAT"});
+        if (r != CURLE_OK) {
+            SetLastErrorMessage(r, etiqueta);
+            return std::nullopt;
+        }
+        derechos.mlstConPermisos = OfreceMlstConPermisos(d->respuestas.ultima());
+    }
+    if (!*derechos.mlstConPermisos) return false;
+    const auto visto = derechos.listables.constFind(carpeta);
+    if (visto != derechos.listables.cend()) return *visto;
+    const long r = pide({"MLST " + carpeta.toUtf8()});
+    if (r != CURLE_OK) {
+        SetLastErrorMessage(r, etiqueta);
+        return std::nullopt;
+    }
+    const bool listable = CarpetaListable(d->respuestas.ultima());
+    derechos.listables.insert(carpeta, listable);
+    return listable;
 }
 
 std::optional<SobreNombre> cFTP::sobreNombre(const QString& ruta) {

@@ -21,11 +21,14 @@
 //   a text that says so.
 // - Uploads ask about the one name only, never for the folder's list: SIZE,
 //   and where SIZE does not settle it, STAT of the name (NLST of it on
-//   servers without STAT, or whose STAT tells their own status). Only a listing of exactly that name says it is
-//   there, and only a well-formed empty answer says it is not (never for a
-//   hidden name, nor for a path a server may take as a pattern); anything
-//   else (a refusal, other names, a status text) tells nothing. A file the
-//   client knows is not there goes straight under its name; a file already
+//   servers without STAT, or whose STAT tells their own status). Only a
+//   listing of exactly that name says it is there, and only a well-formed
+//   empty answer says it is not, or a "550" to SIZE and to that question
+//   where MLST of the folder says the account may list it ("l" in its
+//   "perm" fact, asked once per folder and connection); never for a
+//   hidden name, nor for a path a server may take as a pattern. Anything
+//   else (another refusal, other names, a status text) tells nothing. A
+//   file the client knows is not there goes straight under its name; a file already
 //   there, or one the server will not tell about, is replaced through a
 //   temporary name beside it, renamed once complete (a file there that the
 //   account may not rename fails before anything is sent). A failed upload
@@ -153,6 +156,11 @@ private:
     // The answer about one name (full path); nullopt when none came (the
     // error text says why).
     std::optional<SobreNombre> sobreNombre(const QString& ruta);
+    // Whether the account may list the folder (full path), as MLST of it
+    // tells where FEAT offers its "perm" fact ("l"); false where the server
+    // does not tell; nullopt when no reply came (the error text says why).
+    // Asked once a connection and folder.
+    std::optional<bool> carpetaListable(const QString& carpeta);
     // The lines of a folder's listing (MLSD, or LIST on servers without
     // it); `mlsd` tells which one answered.
     struct Carpeta;

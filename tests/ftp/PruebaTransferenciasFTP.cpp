@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <utility>
 #include <vector>
 
@@ -222,18 +223,18 @@ QStringList EnElServidor(const ServidorFTP& s) {
 }  // namespace
 
 // Servers that will not rename (onto an existing file, or at all), and
-// accounts that may upload but neither rename nor delete, on servers that
-// tell a free name by an empty answer about it: a new file goes up
+// accounts that may upload and list but neither rename nor delete, on a
+// server that refuses any question about a missing name ("550") and tells
+// by MLST of the folder that the account may list it: a new file goes up
 // complete under its name; replacing one fails with the server's reply
 // and the old file stays; nothing else is left.
 TEST_F(ConexionPrueba, SinRenombreLoNuevoSubeYLoViejoQuedaComoEstaba) {
-    const QString vacio = QStringLiteral("--vacio-si-no-existe");
     const QStringList servidores[] = {
         {QStringLiteral("--rnto-sin-reemplazo")},
-        {QStringLiteral("--rnto-rechazado"), vacio},
-        {QStringLiteral("--permisos"), QStringLiteral("elw"), vacio},
-        {QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--sin-stat"), vacio},
-        {QStringLiteral("--permisos"), QStringLiteral("elrw"), vacio},
+        {QStringLiteral("--rnto-rechazado")},
+        {QStringLiteral("--permisos"), QStringLiteral("elw")},
+        {QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--sin-stat")},
+        {QStringLiteral("--permisos"), QStringLiteral("elrw")},
     };
     for (const QStringList& opciones : servidores) {
         SCOPED_TRACE(opciones.join(' ').toStdString());
@@ -362,8 +363,8 @@ TEST_F(ConexionPrueba, SizeRechazadoNoEsNombreLibre) {
 // file cut in mid-transfer stays under its name, and the error text says
 // so.
 TEST_F(ConexionPrueba, SubidaCortadaSinBorrarNombraLoQueQueda) {
-    Conecta({QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--vacio-si-no-existe"),
-             QStringLiteral("--soltar"), QStringLiteral("c.bin:65536")});
+    Conecta({QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--soltar"),
+             QStringLiteral("c.bin:65536")});
     EscribeArchivo(enLocal("c.bin"), BytesPrueba(1000000));
     EXPECT_FALSE(ftp.FTPUploadFile(enLocal("c.bin"), QStringLiteral("c.bin")));
     EXPECT_TRUE(ftp.GetLastErrorMessage().contains(
@@ -394,23 +395,110 @@ TEST_F(ConexionPrueba, SubidasEnUnaCarpetaDeCincoMilArchivos) {
     }
 }
 
-// An account that may list and upload but neither rename nor delete, on a
-// server that answers a missing name with an empty listing: a new name
-// goes straight up whole, though other names hold it ("factura_1.pdf",
-// "21.pdf") and the folder's lines name it as their owner.
+// An account that may list and upload but neither rename nor delete: a
+// new name goes straight up whole, though other names hold it
+// ("factura_1.pdf", "21.pdf") and the folder's lines name it as their
+// owner; on a server that refuses a question about a missing name ("550")
+// and on one that answers it with an empty listing.
 TEST_F(ConexionPrueba, NombreDentroDeOtrosNombresYDelDuenioSubeEntero) {
-    Conecta({QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--vacio-si-no-existe")});
-    for (const char* n : {"factura_1.pdf", "21.pdf", "1.pdf.bak"}) EscribeArchivo(servidor->ruta(n), "otro");
-    const QString duenio = QFileInfo(servidor->ruta("21.pdf")).owner();
-    ASSERT_FALSE(duenio.isEmpty());
-    int i = 0;
-    for (const QString& nombre : {QStringLiteral("1.pdf"), duenio}) {
-        SCOPED_TRACE(nombre.toStdString());
-        EscribeArchivo(enLocal("x"), BytesPrueba(70000, ++i));
-        EXPECT_TRUE(ftp.FTPUploadFile(enLocal("x"), nombre)) << ftp.GetLastErrorMessage().toStdString();
-        EXPECT_EQ(LeeArchivo(servidor->ruta(nombre)), BytesPrueba(70000, i));
+    for (const bool vacio : {false, true}) {
+        SCOPED_TRACE(vacio);
+        QStringList opciones{QStringLiteral("--permisos"), QStringLiteral("elw")};
+        if (vacio) opciones << QStringLiteral("--vacio-si-no-existe");
+        Conecta(opciones);
+        for (const char* n : {"factura_1.pdf", "21.pdf", "1.pdf.bak"}) EscribeArchivo(servidor->ruta(n), "otro");
+        const QString duenio = QFileInfo(servidor->ruta("21.pdf")).owner();
+        ASSERT_FALSE(duenio.isEmpty());
+        int i = 0;
+        for (const QString& nombre : {QStringLiteral("1.pdf"), duenio}) {
+            SCOPED_TRACE(nombre.toStdString());
+            EscribeArchivo(enLocal("x"), BytesPrueba(70000, ++i));
+            EXPECT_TRUE(ftp.FTPUploadFile(enLocal("x"), nombre)) << ftp.GetLastErrorMessage().toStdString();
+            EXPECT_EQ(LeeArchivo(servidor->ruta(nombre)), BytesPrueba(70000, i));
+        }
+        EXPECT_EQ(EnElServidor(*servidor).size(), 5) << EnElServidor(*servidor).join(' ').toStdString();
     }
-    EXPECT_EQ(EnElServidor(*servidor).size(), 5) << EnElServidor(*servidor).join(' ').toStdString();
+}
+
+// A refused question about a name says nothing where the client does not
+// know that the account may list the folder: the server offers no MLST,
+// its MLST gives no "perm" fact, or one without "l". A new name then goes
+// through a temporary name: an account that may neither rename nor delete
+// fails and says what it lacks, leaving that one file. Nor does a refusal
+// tell about a hidden name or one a server may take as a pattern, even
+// where the account may list: on a server that will not rename, such a
+// new name fails, and nothing is left.
+TEST_F(ConexionPrueba, NegativaSinDerechoDeListarConocidoNoDaNombreLibre) {
+    struct Caso {
+        QStringList opciones;
+        QString nombre;
+        bool resto;  // the temporary file stays
+    };
+    const QString elw = QStringLiteral("elw");
+    const QString permisos = QStringLiteral("--permisos");
+    const Caso casos[] = {
+        {{permisos, elw, QStringLiteral("--sin-mlsd")}, QStringLiteral("n.bin"), true},
+        {{permisos, elw, QStringLiteral("--mlst-sin-perm")}, QStringLiteral("n.bin"), true},
+        {{permisos, elw, QStringLiteral("--mlst-perm-sin-l")}, QStringLiteral("n.bin"), true},
+        {{QStringLiteral("--rnto-rechazado")}, QStringLiteral(".n.bin"), false},
+        {{QStringLiteral("--rnto-rechazado")}, QStringLiteral("n[1].bin"), false},
+    };
+    EscribeArchivo(enLocal("n.bin"), BytesPrueba(70000));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.opciones.join(' ').toStdString() << " " << c.nombre.toStdString());
+        Conecta(c.opciones);
+        EXPECT_FALSE(ftp.FTPUploadFile(enLocal("n.bin"), c.nombre));
+        const QString texto = ftp.GetLastErrorMessage();
+        EXPECT_FALSE(QFileInfo::exists(servidor->ruta(c.nombre)));
+        const QStringList quedan = EnElServidor(*servidor);
+        EXPECT_EQ(quedan.size(), c.resto ? 1 : 0) << quedan.join(' ').toStdString();
+        if (c.resto && quedan.size() == 1) {
+            EXPECT_TRUE(texto.contains(QStringLiteral("la cuenta no puede renombrar ni borrar archivos y el servidor no "
+                                                      "dice si \"/%1\" existe")
+                                           .arg(c.nombre)))
+                << texto.toStdString();
+            EXPECT_EQ(LeeArchivo(servidor->ruta(quedan[0])), BytesPrueba(70000));
+        } else {
+            EXPECT_TRUE(texto.startsWith(QStringLiteral("553"))) << texto.toStdString();
+        }
+    }
+}
+
+// What the account may list is learnt for each folder, and again on each
+// connection. An account that may list and upload in its folder, but
+// neither list, rename nor delete in a subfolder: new files go straight
+// into the first, while in the second a refused question settles nothing
+// and the file there stays as it was. Once the server goes and another
+// takes its port (an account that may list nothing), the next upload on a
+// new connection asks again, and the old file stays.
+TEST_F(ConexionPrueba, DerechoDeListarSeAveriguaPorCarpetaYPorConexion) {
+    Conecta({QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--permisos-carpeta"),
+             QStringLiteral("cerrada:ew")});
+    EscribeArchivo(servidor->ruta("cerrada/r.bin"), "vieja");
+    EscribeArchivo(enLocal("r.bin"), BytesPrueba(70000));
+    for (const QString& destino : {QStringLiteral("a.bin"), QStringLiteral("/cerrada/r.bin"), QStringLiteral("b.bin")}) {
+        SCOPED_TRACE(destino.toStdString());
+        const bool cerrada = destino.startsWith(QStringLiteral("/cerrada"));
+        EXPECT_EQ(ftp.FTPUploadFile(enLocal("r.bin"), destino), !cerrada) << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(LeeArchivo(servidor->ruta(destino.mid(destino.startsWith(QLatin1Char('/'))))),
+                  cerrada ? QByteArray("vieja") : BytesPrueba(70000));
+    }
+    const QStringList registro = servidor->registro();
+    EXPECT_EQ(registro.filter(QStringLiteral("FEAT")).size(), 1) << registro.join(' ').toStdString();
+    EXPECT_EQ(registro.filter(QRegularExpression(QStringLiteral("^MLST /$"))).size(), 1);
+    EXPECT_EQ(registro.filter(QRegularExpression(QStringLiteral("^MLST /cerrada$"))).size(), 1);
+
+    const int puerto = servidor->puerto;
+    servidor.reset();
+    servidor = std::make_unique<ServidorFTP>(
+        QStringList{QStringLiteral("--permisos"), QStringLiteral("ew"), QStringLiteral("--puerto"), QString::number(puerto)});
+    ASSERT_TRUE(servidor->listo()) << servidor->error.toStdString();
+    EscribeArchivo(servidor->ruta("r.bin"), "vieja");
+    EXPECT_FALSE(ftp.FTPUploadFile(enLocal("r.bin"), QStringLiteral("/r.bin")));
+    EXPECT_TRUE(ftp.GetLastErrorMessage().contains(QStringLiteral("la cuenta no puede renombrar ni borrar archivos")))
+        << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(LeeArchivo(servidor->ruta("r.bin")), "vieja");
+    EXPECT_EQ(servidor->registro().filter(QStringLiteral("LOGIN")).size(), 1);
 }
 
 // SIZE that does not help. A server that answers "450" to SIZE of a file
