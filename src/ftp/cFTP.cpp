@@ -278,8 +278,6 @@ struct cFTP::Tamanio {
     Caso caso = Caso::Falla;
     qint64 bytes = 0;
     QByteArray respuesta;
-    // The reply that refused the question about the name, if one did.
-    QByteArray rechazoNombre;
 
     bool es(Caso c) const { return caso == c; }
 };
@@ -806,9 +804,6 @@ qint64 cFTP::GetFTPFileSize(const QString& sFile) {
     case Tamanio::Caso::Falla:
         return FallaTamanio;
     case Tamanio::Caso::Rechazado:
-        // "550" to both questions: no such file, as far as this account
-        // may see (a size query risks nothing; an upload never takes it so).
-        if (t.respuesta.startsWith("550") && t.rechazoNombre.startsWith("550")) return NoExiste;
         rechazado(t.respuesta);
         return FallaTamanio;
     case Tamanio::Caso::Presente:
@@ -868,19 +863,17 @@ cFTP::Tamanio cFTP::presencia(const QString& sFile) {
     case SobreNombre::Estado::Desconocido:
         break;
     }
-    Tamanio incierto = t;
-    if (d->respuestas.ultimoCodigo() >= 400) incierto.rechazoNombre = d->respuestas.ultima();
     // SIZE and the question about the name both refused with "550" (or
     // the question so refused by a server without SIZE): "no such file" or
     // "no right to ask". Where the account may list the folder, the first.
     const bool sizeNiega = (t.es(Caso::Rechazado) && t.respuesta.startsWith("550")) || t.es(Caso::SinComando);
-    if (sizeNiega && incierto.rechazoNombre.startsWith("550") && AusenciaCreible(ruta)) {
+    if (sizeNiega && d->respuestas.ultima().startsWith("550") && AusenciaCreible(ruta)) {
         const QString carpeta = ruta.left(qMax<qsizetype>(1, ruta.lastIndexOf(QLatin1Char('/'))));
         const std::optional<bool> listable = carpetaListable(carpeta);
         if (!listable) return {};
         if (*listable) return {Caso::Ausente};
     }
-    return incierto;
+    return t;
 }
 
 std::optional<bool> cFTP::carpetaListable(const QString& carpeta) {

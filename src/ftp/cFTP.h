@@ -108,9 +108,11 @@ public:
     // Makes sDir (and every missing level of it) and enters it.
     void FtpCreaArbolDirectorios(const QVariant& sDir);
     // Size in bytes (by SIZE, or by the answer about the name); -1 when
-    // there is no such file (error text unchanged): the answer about the
-    // name is empty, or both it and SIZE were refused with 550 (no such
-    // file, as far as the account may see); -2 on any other failure.
+    // there is no such file (error text unchanged): the server says so as
+    // an upload learns it (an empty answer about the name, or "550" to it
+    // and to SIZE in a folder the account may list); -2 on any other
+    // failure (a refusal that may mean "no right to ask" among them, with
+    // the server's reply as error text).
     qint64 GetFTPFileSize(const QString& sFile);
     // Lists the current folder, names matching sFilter ("*.*" or "*" for
     // all). nullptr when no entry matches or on failure (a listing over

@@ -359,6 +359,36 @@ TEST_F(ConexionPrueba, SizeRechazadoNoEsNombreLibre) {
     }
 }
 
+// GetFTPFileSize gives -1 only when the server says there is no such file
+// (a "550" says so where the account may list the folder); where a "550"
+// may be "no right to ask" it is -2 with the server's reply, also for a
+// file that is there.
+TEST_F(ConexionPrueba, TamanioMenosUnoSoloCuandoElServidorDiceQueNoEsta) {
+    struct Caso {
+        QStringList opciones;
+        qint64 esta, noEsta;
+    };
+    const Caso casos[] = {
+        {{}, 5, -1},
+        {{QStringLiteral("--sin-size")}, 5, -1},
+        {{QStringLiteral("--permisos"), QStringLiteral("eradfmwMT")}, -2, -2},
+        {{QStringLiteral("--sin-mlsd")}, 5, -2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.opciones.join(' ').toStdString());
+        Conecta(c.opciones);
+        EscribeArchivo(servidor->ruta("esta.txt"), "12345");
+        for (const auto& [nombre, tamanio] : {std::pair{QStringLiteral("esta.txt"), c.esta},
+                                              std::pair{QStringLiteral("no-esta.txt"), c.noEsta}}) {
+            EXPECT_EQ(ftp.GetFTPFileSize(nombre), tamanio) << nombre.toStdString();
+            if (tamanio == -2) {
+                EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("550")))
+                    << ftp.GetLastErrorMessage().toStdString();
+            }
+        }
+    }
+}
+
 // An account that may upload and list but neither rename nor delete: a new
 // file cut in mid-transfer stays under its name, and the error text says
 // so.
