@@ -16,10 +16,13 @@
 //   libcurl+nombre     what the runner asks and does for each file: SIZE
 //                      of the name and, where SIZE does not settle it, STAT
 //                      of the name; then the STOR straight under the name
-//                      when STAT's answer is empty, else under a temporary
-//                      name renamed once its size is checked: the floor of
-//                      the target (runner <= 2x). It asks about the name
-//                      only, never for the folder's list.
+//                      when STAT's answer is empty, or when both were
+//                      refused with 550 in a folder the account may list
+//                      (FEAT, once a connection, and MLST of the folder,
+//                      once, say so: "perm" holding "l"), else under a
+//                      temporary name renamed once its size is checked: the
+//                      floor of the target (runner <= 2x). It asks about
+//                      the name only, never for the folder's list.
 //   cFTP               the FTP class alone (connection, folder, uploads),
 //                      no window
 //   runner             EjecutaComandoFTP, notification window included
@@ -30,9 +33,11 @@
 // cFTP side, the notification window from three more runs of the runner
 // that count the events it gets (counting costs, so the paired rounds do
 // not).
-// Usage: bench_ftp_comando [files] [bytes each] [rounds] [--vacio-si-no-existe]
-//   (the last: a server that answers a missing name with an empty listing,
-//   so new files go straight under their names)
+// Usage: bench_ftp_comando [files] [bytes each] [rounds] [--server options]
+//   (options of tests/ftp/servidor_ftp.py: --vacio-si-no-existe answers a
+//   missing name with an empty listing; --sin-mlsd offers no MLST, so the
+//   server no longer tells that the account may list the folder and new
+//   files go through a temporary name)
 
 #include "../comun/Mediana.h"
 #include "ServidorFTP.h"
@@ -134,12 +139,15 @@ enum class Lazo { Stor, Size, Nombre };
 // Stor and Size: each file stored and, with Size, its size checked. Nombre:
 // as the runner does, SIZE of the name, STAT of it when SIZE does not
 // settle it, then the file straight under its name when that answer is an
-// empty listing, else under a temporary name renamed once its size is
-// checked. Only what changes from one request to the next is set again.
+// empty listing or both refused it with 550 in a folder the account may
+// list (FEAT and MLST of the folder, asked the first time it matters),
+// else under a temporary name renamed once its size is checked. Only what
+// changes from one request to the next is set again.
 bool curlDesnudo(Lazo modo, int puerto, const QString& carpeta, const QString& remota) {
     CURL* c = curl_easy_init();
     if (!c) return false;
-    const QByteArray base = "ftp://127.0.0.1:" + QByteArray::number(puerto) + "/" + remota.toUtf8() + "/";
+    const QByteArray raiz = "ftp://127.0.0.1:" + QByteArray::number(puerto) + "/";
+    const QByteArray base = raiz + remota.toUtf8() + "/";
     const QByteArray usuario = ServidorFTP::usuario.toUtf8();
     const QByteArray clave = Clave.toUtf8();
     Replicas replicas;
@@ -154,7 +162,9 @@ bool curlDesnudo(Lazo modo, int puerto, const QString& carpeta, const QString& r
     const auto comandos = [&](std::initializer_list<QByteArray> lista) {
         curl_slist* q = nullptr;
         for (const QByteArray& l : lista) q = curl_slist_append(q, l.constData());
-        curl_easy_setopt(c, CURLOPT_URL, base.constData());
+        // The root as a full path: no CWD of libcurl's own after them.
+        const QByteArray url = raiz + "/";
+        curl_easy_setopt(c, CURLOPT_URL, url.constData());
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(c, CURLOPT_QUOTE, q);
         const bool ok = curl_easy_perform(c) == CURLE_OK;
@@ -162,6 +172,16 @@ bool curlDesnudo(Lazo modo, int puerto, const QString& carpeta, const QString& r
         curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
         curl_slist_free_all(q);
         return ok;
+    };
+    // Whether the account may list the folder: unknown (-1) until asked.
+    int listable = -1;
+    const auto carpetaListable = [&] {
+        if (listable < 0) {
+            const bool feat = comandos({"*FEAT"}) && replicas.ultima.contains("perm");
+            listable = feat && comandos({"*MLST /" + remota.toUtf8()}) && replicas.ultima.startsWith("250-") &&
+                       replicas.ultima.contains(";perm=el");
+        }
+        return listable > 0;
     };
     bool ok = true;
     for (const QString& n : archivosDe(carpeta)) {
@@ -188,7 +208,8 @@ bool curlDesnudo(Lazo modo, int puerto, const QString& carpeta, const QString& r
                 ok = false;
                 break;
             }
-            directo = replicas.ultima.startsWith("213-") && replicas.ultima.count('\n') == 1;
+            directo = (replicas.ultima.startsWith("213-") && replicas.ultima.count('\n') == 1) ||
+                      (replicas.ultima.startsWith("550") && carpetaListable());
         }
         const QByteArray remoto = directo ? nombre : "." + nombre + ".tmp";
         const QByteArray url = base + remoto;
@@ -303,19 +324,23 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     Aplicacion app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    const bool vacio = args.removeAll(QStringLiteral("--vacio-si-no-existe")) > 0;
+    // From the first "--" on, the server's options.
+    qsizetype primeraOpcion = 0;
+    while (primeraOpcion < args.size() && !args[primeraOpcion].startsWith(QStringLiteral("--"))) ++primeraOpcion;
+    const QStringList opcionesServidor = args.mid(primeraOpcion);
+    args = args.first(primeraOpcion);
     const int archivos = args.size() > 0 ? args[0].toInt() : 200;
     const int bytes = args.size() > 1 ? args[1].toInt() : 2000;
     const int rondas = args.size() > 2 ? args[2].toInt() : 5;
     if (archivos < 1 || bytes < 0 || rondas < 1) {
-        std::fprintf(stderr, "uso: bench_ftp_comando [archivos] [bytes de cada uno] [rondas] [--vacio-si-no-existe]\n");
+        std::fprintf(stderr, "uso: bench_ftp_comando [archivos] [bytes de cada uno] [rondas] [--opciones del servidor]\n");
         return 2;
     }
     qInstallMessageHandler(sinAvisosDePlataforma);
     curl_global_init(CURL_GLOBAL_DEFAULT);
 
     QStringList opciones{QStringLiteral("--clave"), Clave};
-    if (vacio) opciones << QStringLiteral("--vacio-si-no-existe");
+    opciones += opcionesServidor;
     ServidorFTP servidor(opciones);
     if (!servidor.listo()) {
         std::fprintf(stderr, "no arrancó el servidor FTP: %s\n", qPrintable(servidor.error));
@@ -355,10 +380,11 @@ int main(int argc, char** argv) {
     };
 
     std::printf("servidor: pyftpdlib %s (python3-pyftpdlib de Debian, /usr/bin/python3) en 127.0.0.1:%d;"
-                " su CPU no se cuenta; un nombre que no está: %s\n",
+                " su CPU no se cuenta; opciones: %s\n",
                 qPrintable(versionServidor()), servidor.puerto,
-                vacio ? "listado vacío (las subidas nuevas van directo a su nombre)"
-                      : "550 (las subidas van por un nombre temporal)");
+                opcionesServidor.isEmpty() ? "ninguna (un nombre que no está: 550, y MLST de la carpeta dice que se "
+                                             "puede listar: las subidas nuevas van directo a su nombre)"
+                                           : qPrintable(opcionesServidor.join(QLatin1Char(' '))));
     std::printf("%d archivos de %d bytes, modo ARCHIVO=TODOS, a una carpeta vacía y a una de %d archivos;"
                 " CPU de este proceso (usuario + sistema, todos los hilos) en ms\n",
                 archivos, bytes, EnLaCarpetaLlena);
