@@ -500,7 +500,8 @@ TEST_F(ConexionPrueba, NegativaSinDerechoDeListarConocidoNoDaNombreLibre) {
 // into the first, while in the second a refused question settles nothing
 // and the file there stays as it was. Once the server goes and another
 // takes its port (an account that may list nothing), the next upload on a
-// new connection asks again, and the old file stays.
+// new connection asks again, and the old file stays; with yet another (an
+// account that may list), a new file goes straight again.
 TEST_F(ConexionPrueba, DerechoDeListarSeAveriguaPorCarpetaYPorConexion) {
     Conecta({QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--permisos-carpeta"),
              QStringLiteral("cerrada:ew")});
@@ -529,6 +530,15 @@ TEST_F(ConexionPrueba, DerechoDeListarSeAveriguaPorCarpetaYPorConexion) {
         << ftp.GetLastErrorMessage().toStdString();
     EXPECT_EQ(LeeArchivo(servidor->ruta("r.bin")), "vieja");
     EXPECT_EQ(servidor->registro().filter(QStringLiteral("LOGIN")).size(), 1);
+
+    // And one where it may list again: the first answers on the new
+    // connection are read as what they are, and a new file goes straight.
+    servidor.reset();
+    servidor = std::make_unique<ServidorFTP>(
+        QStringList{QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--puerto"), QString::number(puerto)});
+    ASSERT_TRUE(servidor->listo()) << servidor->error.toStdString();
+    EXPECT_TRUE(ftp.FTPUploadFile(enLocal("r.bin"), QStringLiteral("/n.bin"))) << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(EnElServidor(*servidor), QStringList{QStringLiteral("n.bin")});
 }
 
 // SIZE that does not help. A server that answers "450" to SIZE of a file
