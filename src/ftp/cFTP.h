@@ -28,19 +28,19 @@
 //   "perm" fact, asked once per folder and connection); never for a
 //   hidden name, nor for a path a server may take as a pattern. Anything
 //   else (another refusal, other names, a status text) tells nothing. A
-//   file the client knows is not there goes straight under its name; a file already
-//   there, or one the server will not tell about, is replaced through a
-//   temporary name beside it, renamed once complete (a file there that the
-//   account may not rename fails before anything is sent). A failed upload
-//   leaves nothing of its own (after a stall or a stop, removed on a new
-//   connection), and an existing file as it was; nothing is ever deleted
-//   under the file's name unless this upload made it there; what cannot be
-//   removed is named in the error text, with what the account lacks when
-//   it may neither rename nor delete, and a later upload of that file on
-//   the same object writes that temporary name again (one left per file at
-//   most). After the transfer the size the server kept is checked: by
-//   SIZE, else by a size in the answer about the name, else by what the
-//   transfer counted.
+//   file the client knows is not there goes straight under its name; a
+//   file already there, or one the server will not tell about, is
+//   replaced through a temporary name beside it, renamed once complete (a
+//   file there that the account may not rename fails before anything is
+//   sent). A failed upload leaves nothing of its own (after a stall or a
+//   stop, removed on a new connection), and an existing file as it was;
+//   nothing is ever deleted under the file's name unless this upload made
+//   it there; what cannot be removed is named in the error text, with what
+//   the account lacks when it may neither rename nor delete, and a later
+//   upload of that file on the same object writes that temporary name
+//   again (one left per file at most). After the transfer the size the
+//   server kept is checked: by SIZE, else by a size in the answer about
+//   the name, else by what the transfer counted.
 // - A listing over 16 MB fails; names holding CR, LF or NUL, and "." and
 //   "..", are no entries. A listing with lines the client cannot read
 //   (a name holding CR, LF or NUL among them) gives the entries it could
