@@ -18,7 +18,7 @@ RAIZ="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SEGUNDOS="${1:-600}"
 shift || true
 TODOS=(linea_comando sql_sqlite oracle seleccion definicion reporte_guardado
-       ini bases catalogo_anchos odbc patron_like busqueda_servidor)
+       ini bases catalogo_anchos odbc patron_like busqueda_servidor listado_ftp)
 OBJETIVOS=("$@")
 if ((${#OBJETIVOS[@]} == 0)); then OBJETIVOS=("${TODOS[@]}"); fi
 

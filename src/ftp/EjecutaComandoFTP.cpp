@@ -185,9 +185,10 @@ public:
 
 private:
     // A job the operator stopped goes no further; `fallaElArchivo`: the
-    // file in hand counts as failed. A stop is always counted: at a file
-    // announced and not yet sent, or one whose transfer it ended, that file
-    // fails; one that lands after a file went up is met at the next file.
+    // file in hand counts as failed. At a file announced and not yet sent,
+    // or one whose transfer it ended, that file fails; a stop that lands
+    // after a file went up is met at the next file (after the last one,
+    // nothing is left to fail).
     void sigue(bool fallaElArchivo) {
         if (!detenido_) return;
         if (fallaElArchivo) ++fallidos_;

@@ -36,9 +36,11 @@
 // A failed upload is retried once after connecting again.
 // The notification window's "Anular" (DetieneComandoFTP) stops the job: the
 // transfer in hand fails at once, nothing more is tried, and the job ends
-// as usual (notification window closed). A stop is always counted in
-// Fallidos: the file in hand (announced, or being sent) fails; a stop that
-// comes after a file went up fails the next one.
+// as usual (notification window closed). The file in hand when the stop
+// comes (announced, or being sent or retried) counts as failed in
+// Fallidos; a stop that comes after a file went up fails the next one, and
+// after the last one there is nothing left to fail: the job ends as it
+// would have.
 //
 // File names (ARCHIVO, list lines, names in a server listing) holding "/"
 // or "\", or that are "." or "..", are refused and counted as failed:

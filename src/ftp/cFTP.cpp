@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRandomGenerator>
@@ -258,61 +259,17 @@ QProgressBar* barraInforme() { return gModoNotificacion ? frmNotificacionRecepci
 
 }  // namespace
 
-namespace {
-// The folder and the name of a full path.
-std::pair<QString, QString> carpetaYNombre(const QString& ruta) {
-    const qsizetype barra = ruta.lastIndexOf(QLatin1Char('/'));
-    return {barra <= 0 ? QStringLiteral("/") : ruta.left(barra), ruta.mid(barra + 1)};
-}
-
-// Whether a line is one of a Unix-style or DOS-style folder listing.
-bool lineaDeListado(QByteArrayView cruda) {
-    const QByteArrayView l = cruda.trimmed();
-    const auto cifra = [&](qsizetype i) { return std::isdigit(static_cast<unsigned char>(l[i])) != 0; };
-    if (l.startsWith("total ")) return true;
-    if (l.size() > 10 && QByteArrayView("-dlbcps").contains(l[0])) {
-        for (qsizetype i = 1; i < 10; ++i)
-            if (!QByteArrayView("rwxsStTl-").contains(l[i])) return false;
-        return true;
-    }
-    return l.size() > 8 && cifra(0) && cifra(1) && l[2] == '-' && cifra(3) && cifra(4) && l[5] == '-';
-}
-
-// Whether every line of a reply of several lines, but its first and its
-// last (the reply's own), is one of a folder listing.
-bool todasDeListado(const QByteArray& r) {
-    const qsizetype fin = r.lastIndexOf('\n');
-    for (qsizetype i = r.indexOf('\n') + 1; i > 0 && i <= fin;) {
-        const qsizetype j = r.indexOf('\n', i);
-        if (!lineaDeListado(QByteArrayView(r).sliced(i, j - i))) return false;
-        i = j + 1;
-        if (j == fin) break;
-    }
-    return true;
-}
-
-// Whether `nombre` stands anywhere in the reply `r`, in any letter case;
-// byte by byte when both are plain ASCII, the usual case.
-bool contieneEnCualquierCaso(const QByteArray& r, const QString& nombre) {
-    const QByteArray n = nombre.toUtf8();
-    const auto ascii = [](QByteArrayView v) {
-        return std::all_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
-    if (ascii(n) && ascii(r)) return r.toLower().contains(n.toLower());
-    return QString::fromUtf8(r).contains(nombre, Qt::CaseInsensitive);
-}
-}  // namespace
-
-// What the server tells of a name's size. A 550 to SIZE is "no such file"
-// on some servers and "no right to ask" on others: only a listing of the
-// folder that lacks the name makes it absent.
+// What the server tells of a name. A 550 to SIZE is "no such file" on
+// some servers and "no right to ask" on others: only an answer about the
+// name itself (a listing of it, or a well-formed empty one) settles it.
 struct cFTP::Tamanio {
     enum class Caso {
-        Conocido,    // the bytes, from SIZE or from the folder's listing
-        Ausente,     // the folder's listing, read whole, lacks the name
+        Conocido,    // there, with its bytes (from SIZE or from the answer about the name)
+        Presente,    // there, its size untold (a folder, or an answer without sizes)
+        Ausente,     // the answer about the name says there is none
         Rechazado,   // SIZE refused (respuesta) and nothing settled it
         Ilegible,    // a reply to SIZE without a size the client reads
-        SinComando,  // the server does not know SIZE
+        SinComando,  // the server does not know SIZE, and nothing settled it
         Falla,       // no reply (the connection failed, or a stop): the error text says so
     };
     Tamanio() = default;
@@ -324,6 +281,14 @@ struct cFTP::Tamanio {
 
     bool es(Caso c) const { return caso == c; }
 };
+
+namespace {
+// A temporary name an upload left, and why it could not be removed.
+struct Resto {
+    QString temporal;
+    QString motivo;
+};
+}  // namespace
 
 struct cFTP::Carpeta {
     CURLcode resultado = CURLE_OK;
@@ -358,6 +323,21 @@ struct cFTP::Datos {
     bool listadoFallido = false;
     // The operations end within LimiteTrasAnularS seconds.
     bool breve = false;
+    // The server does not know STAT: a name is asked about by NLST.
+    bool sinStat = false;
+    // Temporary names that uploads left on this server and account and
+    // could not remove, by the file's name: a new upload of that file
+    // reuses its own, so retries leave no more than one.
+    QHash<QString, Resto> restos;
+    QByteArray duenioRestos;  // server and user they belong to
+    // What the connection learnt of the account's right to list folders,
+    // asked once a connection and folder: whether FEAT offers MLST with the
+    // "perm" fact, and by folder, whether its MLST says "l". Forgotten
+    // when the control connection closes.
+    struct Derechos {
+        std::optional<bool> mlstConPermisos;
+        QHash<QString, bool> listables;
+    } derechos;
 
     QString absoluta(const QString& nombre) const {
         if (nombre.startsWith(QLatin1Char('/'))) return nombre;
@@ -403,7 +383,10 @@ struct cFTP::Datos {
 
     static int alCerrarSocket(void* datos, curl_socket_t s) {
         auto* d = static_cast<Datos*>(datos);
-        if (s == d->control) d->control = CURL_SOCKET_BAD;
+        if (s == d->control) {
+            d->control = CURL_SOCKET_BAD;
+            d->derechos = {};
+        }
         return ::close(s);
     }
 
@@ -548,6 +531,7 @@ struct cFTP::Datos {
         }
         curl_multi_cleanup(multi);
         control = CURL_SOCKET_BAD;
+        derechos = {};
         multi = otra ? curl_multi_init() : nullptr;
     }
 
@@ -692,6 +676,12 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
     Datos::Ocupado guardia(*d);
     d->usuario = sUser.toUtf8();
     d->clave = sPassword.toUtf8();
+    d->sinStat = false;
+    // What uploads left belongs to one server and account.
+    if (d->duenioRestos != d->base + '\n' + d->usuario) {
+        d->restos.clear();
+        d->duenioRestos = d->base + '\n' + d->usuario;
+    }
     d->pasivoVigente = d->pasivo;
     d->espera = TiempoEsperaFTP();
     d->prepara(d->base + '/');
@@ -716,14 +706,21 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
 // are still sent, so a list holds only commands that do no harm then (an
 // RNTO after a refused RNFR is refused in turn; a PWD after a refused CWD
 // is not read).
-bool cFTP::comandos(const QString& etiqueta, const QList<QByteArray>& lista, bool informa) {
+long cFTP::pide(const QList<QByteArray>& lista) {
     Datos::Ocupado guardia(*d);
     ListaCurl q;
     for (const QByteArray& c : lista) q.agrega('*' + c);
-    d->prepara(d->base + '/');
+    // The root as a full path ("//"): libcurl then sends no CWD of its own
+    // after the commands (on a connection it opened for a file, it would go
+    // back to the entry folder, and the last reply would be that CWD's).
+    d->prepara(d->base + "//");
     curl_easy_setopt(d->easy, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(d->easy, CURLOPT_QUOTE, q.lista);
-    const CURLcode r = d->ejecuta();
+    return d->ejecuta();
+}
+
+bool cFTP::comandos(const QString& etiqueta, const QList<QByteArray>& lista, bool informa) {
+    const long r = pide(lista);
     const QByteArray rechazo = d->respuestas.primerRechazo();
     if (r == CURLE_OK && rechazo.isEmpty()) return true;
     if (!informa) return false;
@@ -809,6 +806,12 @@ qint64 cFTP::GetFTPFileSize(const QString& sFile) {
     case Tamanio::Caso::Rechazado:
         rechazado(t.respuesta);
         return FallaTamanio;
+    case Tamanio::Caso::Presente:
+        if (!t.respuesta.isEmpty()) {
+            rechazado(t.respuesta);
+            return FallaTamanio;
+        }
+        break;
     case Tamanio::Caso::Ilegible:
     case Tamanio::Caso::SinComando:
         break;
@@ -818,17 +821,10 @@ qint64 cFTP::GetFTPFileSize(const QString& sFile) {
     return FallaTamanio;
 }
 
-cFTP::Tamanio cFTP::tamanioRemoto(const QString& sFile, const QString& carpetaVista) {
+cFTP::Tamanio cFTP::tamanioRemoto(const QString& sFile) {
     using Caso = Tamanio::Caso;
     d->prepara(d->urlArchivo(sFile));
     curl_easy_setopt(d->easy, CURLOPT_NOBODY, 1L);
-    // The folder's list on the control connection, in the same request,
-    // before SIZE ("*": a server that refuses it does not fail the size).
-    ListaCurl antes;
-    if (!carpetaVista.isEmpty()) {
-        antes.agrega("*STAT " + carpetaVista.toUtf8());
-        curl_easy_setopt(d->easy, CURLOPT_QUOTE, antes.lista);
-    }
     // Sizes are the bytes of the file: asked in image type, which every
     // server answers (some refuse SIZE in ASCII type).
     curl_easy_setopt(d->easy, CURLOPT_TRANSFERTEXT, 0L);
@@ -852,77 +848,93 @@ cFTP::Tamanio cFTP::tamanioRemoto(const QString& sFile, const QString& carpetaVi
 }
 
 cFTP::Tamanio cFTP::presencia(const QString& sFile) {
-    const auto [carpeta, nombre] = carpetaYNombre(d->absoluta(sFile));
-    // The folder's list comes with the SIZE (no data connection): a list
-    // of a folder that holds wildcards may be of other names, and hidden
-    // names may be left out of it.
-    static const QRegularExpression comodines(QStringLiteral("[*?\\[\\]{}~]"));
-    const bool vista = !nombre.startsWith(QLatin1Char('.')) && !carpeta.contains(comodines);
-    const Tamanio t = tamanioRemoto(sFile, vista ? carpeta : QString());
-    if (!t.es(Tamanio::Caso::Rechazado) && !t.es(Tamanio::Caso::Ilegible)) return t;
-    // A whole list (a reply of several lines, each one a listing's) without
-    // the name: the name is free. The name anywhere in it, in any letter
-    // case, settles nothing; and so does a reply with other lines (a
-    // server that tells its own status instead).
-    for (const QByteArray& r : d->respuestas.finales) {
-        if (!vista || !r.startsWith("21") || !r.contains('\n') || r.left(3).toInt() > 213) continue;
-        if (!todasDeListado(r)) break;
-        if (contieneEnCualquierCaso(r, nombre)) return t;
-        return {Tamanio::Caso::Ausente};
+    using Caso = Tamanio::Caso;
+    const QString ruta = d->absoluta(sFile);
+    const Tamanio t = tamanioRemoto(ruta);
+    if (t.es(Caso::Conocido) || t.es(Caso::Falla)) return t;
+    const std::optional<SobreNombre> s = sobreNombre(ruta);
+    if (!s) return {};
+    switch (s->estado) {
+    case SobreNombre::Estado::Presente:
+        if (s->tamanio) return {Caso::Conocido, *s->tamanio};
+        return {Caso::Presente, 0, t.respuesta};
+    case SobreNombre::Estado::Ausente:
+        return {Caso::Ausente};
+    case SobreNombre::Estado::Desconocido:
+        break;
     }
-    return segunNombres(sFile, t);
+    // SIZE and the question about the name both refused with "550" (or
+    // the question so refused by a server without SIZE): "no such file" or
+    // "no right to ask". Where the account may list the folder, the first.
+    const bool sizeNiega = (t.es(Caso::Rechazado) && t.respuesta.startsWith("550")) || t.es(Caso::SinComando);
+    if (sizeNiega && d->respuestas.ultima().startsWith("550") && AusenciaCreible(ruta)) {
+        const QString carpeta = ruta.left(qMax<qsizetype>(1, ruta.lastIndexOf(QLatin1Char('/'))));
+        const std::optional<bool> listable = carpetaListable(carpeta);
+        if (!listable) return {};
+        if (*listable) return {Caso::Ausente};
+    }
+    return t;
 }
 
-cFTP::Tamanio cFTP::segunNombres(const QString& sFile, const Tamanio& segunSize) {
-    const auto [carpeta, nombre] = carpetaYNombre(d->absoluta(sFile));
-    // Servers may leave hidden names out of a plain list of names.
-    if (nombre.startsWith(QLatin1Char('.'))) return segunSize;
+std::optional<bool> cFTP::carpetaListable(const QString& carpeta) {
+    const QString etiqueta = QStringLiteral("FtpFindFirstFile");
+    Datos::Derechos& derechos = d->derechos;
+    if (!derechos.mlstConPermisos) {
+        const long r = pide({"FEAT"});
+        if (r != CURLE_OK) {
+            SetLastErrorMessage(r, etiqueta);
+            return std::nullopt;
+        }
+        derechos.mlstConPermisos = OfreceMlstConPermisos(d->respuestas.ultima());
+    }
+    if (!*derechos.mlstConPermisos) return false;
+    const auto visto = derechos.listables.constFind(carpeta);
+    if (visto != derechos.listables.cend()) return *visto;
+    const long r = pide({"MLST " + carpeta.toUtf8()});
+    if (r != CURLE_OK) {
+        SetLastErrorMessage(r, etiqueta);
+        return std::nullopt;
+    }
+    const bool listable = CarpetaListable(d->respuestas.ultima());
+    derechos.listables.insert(carpeta, listable);
+    return listable;
+}
+
+std::optional<SobreNombre> cFTP::sobreNombre(const QString& ruta) {
+    const QString etiqueta = QStringLiteral("FtpFindFirstFile");
+    if (!d->sinStat) {
+        const long r = pide({"STAT " + ruta.toUtf8()});
+        if (r != CURLE_OK) {
+            SetLastErrorMessage(r, etiqueta);
+            return std::nullopt;
+        }
+        const QByteArray respuesta = d->respuestas.ultima();
+        if (Respuestas::desconoce(respuesta)) {
+            d->sinStat = true;
+        } else {
+            const SobreNombre s = LeeEstadoDeNombre(respuesta, ruta, QDateTime::currentDateTimeUtc());
+            // "211" with nothing about the name: the server's own status,
+            // whatever was asked. The names may tell.
+            if (s.estado != SobreNombre::Estado::Desconocido || !respuesta.startsWith("211")) return s;
+        }
+    }
+    // The names the server lists for that path, on a data connection.
     Listado listado;
-    d->prepara(d->urlCarpeta(carpeta));
-    curl_easy_setopt(d->easy, CURLOPT_CUSTOMREQUEST, "NLST");
+    const QByteArray pedido = "NLST " + ruta.toUtf8();
+    d->prepara(d->base + '/');
+    curl_easy_setopt(d->easy, CURLOPT_CUSTOMREQUEST, pedido.constData());
     curl_easy_setopt(d->easy, CURLOPT_WRITEFUNCTION, acumula);
     curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, &listado);
     const CURLcode r = d->ejecuta();
     if (d->anulada || (r != CURLE_OK && !listado.excedido && !rechazoDelServidor(r))) {
-        SetLastErrorMessage(r, QStringLiteral("FtpFindFirstFile"));
-        return {};
+        SetLastErrorMessage(r, etiqueta);
+        return std::nullopt;
     }
-    // A list refused or over the limit settles nothing.
-    if (r != CURLE_OK) return segunSize;
-    // One name a line (some servers give the folder in front of it). A
-    // server that does not tell letter case apart keeps the file under the
-    // other case: that settles nothing either.
-    const QByteArray buscado = nombre.toUtf8();
-    for (QByteArray linea : listado.datos.split('\n')) {
-        while (linea.endsWith('\r')) linea.chop(1);
-        linea = linea.mid(linea.lastIndexOf('/') + 1);
-        if (linea == buscado || QString::fromUtf8(linea).compare(nombre, Qt::CaseInsensitive) == 0)
-            return segunSize;
-    }
-    return {Tamanio::Caso::Ausente};
-}
-
-cFTP::Tamanio cFTP::segunListado(const QString& sFile, const Tamanio& segunSize) {
-    const auto [carpeta, nombre] = carpetaYNombre(d->absoluta(sFile));
-    const Carpeta c = leeCarpeta(carpeta);
-    if (d->anulada || (c.resultado != CURLE_OK && !c.excedido && !rechazoDelServidor(c.resultado))) {
-        SetLastErrorMessage(c.resultado, QStringLiteral("FtpFindFirstFile"));
-        return {};
-    }
-    // A listing refused, over the limit or with lines the client cannot
-    // read settles nothing.
-    if (c.resultado != CURLE_OK || c.ilegibles > 0) return segunSize;
-    for (const EntradaListado& e : c.entradas) {
-        if (e.nombre != nombre) continue;
-        if (e.atributos & AtributoFTP::Carpeta) return segunSize;
-        return {Tamanio::Caso::Conocido, e.tamanio};
-    }
-    // A server that does not tell letter case apart keeps the file under
-    // the other case; Unix-style listings may leave out hidden names.
-    for (const EntradaListado& e : c.entradas)
-        if (e.nombre.compare(nombre, Qt::CaseInsensitive) == 0) return segunSize;
-    if (!c.mlsd && nombre.startsWith(QLatin1Char('.'))) return segunSize;
-    return {Tamanio::Caso::Ausente};
+    // A list refused or over the limit, or one the server says it could
+    // not make ("226 ... failed to open directory"), settles nothing.
+    const QByteArray fin = d->respuestas.ultima();
+    if (r != CURLE_OK || fin.toLower().contains("fail")) return SobreNombre{};
+    return LeeNombresDeNombre(listado.datos, ruta);
 }
 
 cFTP::Carpeta cFTP::leeCarpeta(const QString& carpeta) {
@@ -1005,7 +1017,30 @@ QString quedoTemporal(const QString& temporal) {
 QString quedoIncompleto(const QString& final) {
     return QStringLiteral("; quedó en el servidor el archivo incompleto \"%1\", que no se pudo borrar").arg(final);
 }
+// What an account that can neither rename nor delete lacks, for the error
+// text: without those rights an upload cannot put a complete file in place
+// at once, and where the server does not tell whether the name is free,
+// it cannot go straight under it either.
+QString sinRenombreNiBorrado(const QString& final, bool existia) {
+    if (existia) return QStringLiteral("; la cuenta no puede renombrar ni borrar archivos");
+    return QStringLiteral("; la cuenta no puede renombrar ni borrar archivos y el servidor no dice si \"%1\" existe: "
+                          "así no puede recibir archivos sin riesgo")
+        .arg(final);
+}
 }  // namespace
+
+// The temporary name for an upload of `final`: the one an earlier upload
+// of it left and could not remove, when there is one.
+QString cFTP::temporalPara(const QString& final) const {
+    const auto resto = d->restos.constFind(final);
+    return resto != d->restos.cend() ? resto->temporal : nombreTemporal(final);
+}
+
+// Keeps (or forgets) what an upload of `final` left under `temporal`.
+void cFTP::anotaResto(const QString& final, const QString& temporal, bool queda, const QString& motivo) {
+    if (queda) d->restos.insert(final, {temporal, motivo});
+    else d->restos.remove(final);
+}
 
 void cFTP::aunqueAnulada(const std::function<void()>& paso) {
     const bool anulada = d->anulada;
@@ -1039,12 +1074,16 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     // there, or a name the server will not tell about, gets it through a
     // temporary name, renamed once complete: an old file stays as it was
     // until then, and stays if the server will not rename.
+    // A retry of a file whose temporary name stayed on the server (an
+    // account that may neither rename nor delete) writes that one again.
     const QString final = d->absoluta(sRemote);
     const Tamanio previo = presencia(final);
     if (previo.es(Tamanio::Caso::Falla)) return false;
     const bool nuevo = previo.es(Tamanio::Caso::Ausente);
-    if (previo.es(Tamanio::Caso::Conocido) && !renombrable(final, etiquetaEnvio)) return false;
-    const QString destino = nuevo ? final : nombreTemporal(final);
+    const bool existia = previo.es(Tamanio::Caso::Conocido) || previo.es(Tamanio::Caso::Presente);
+    if (existia && !renombrable(final, etiquetaEnvio)) return false;
+    const bool habiaResto = !nuevo && d->restos.contains(final);
+    const QString destino = nuevo ? final : temporalPara(final);
 
     Lectura lectura{&local};
     d->prepara(d->urlArchivo(destino));
@@ -1079,7 +1118,8 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     // operator's stop, on a new connection: the temporary name (always its
     // own), or the file's name when this upload made it there (the name
     // was free and the server took the transfer). The error text stays the
-    // failure's, and names what was left and could not be removed.
+    // failure's, and names what was left and could not be removed (also a
+    // temporary name an earlier upload of the file left).
     const auto borraLoSubido = [&] {
         if (nuevo && !abierto) return;
         QString error = d->error;
@@ -1088,7 +1128,13 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
             queda = !comandos(etiquetaEnvio, {"DELE " + destino.toUtf8()}, false) &&
                     !presencia(destino).es(Tamanio::Caso::Ausente);
         });
-        if (queda && abierto) error += nuevo ? quedoIncompleto(destino) : quedoTemporal(destino);
+        if (nuevo) {
+            if (queda) error += quedoIncompleto(destino);
+        } else {
+            const QString motivo = habiaResto && queda ? d->restos.value(final).motivo : QString();
+            if (queda && (abierto || habiaResto)) error += motivo + quedoTemporal(destino);
+            anotaResto(final, destino, queda && (abierto || habiaResto), motivo);
+        }
         d->error = error;
     };
     if (lectura.fallo) {
@@ -1121,6 +1167,12 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
         else if (Respuestas::desconoce(ultima)) guardado = {Caso::SinComando};
         else if (ultima.left(3).toInt() >= 400) guardado = {Caso::Rechazado, 0, ultima};
         else guardado = tamanioRemoto(destino);
+        // Where SIZE did not tell, a size in the answer about the name does.
+        if (!guardado.es(Caso::Conocido) && !guardado.es(Caso::Falla)) {
+            const std::optional<SobreNombre> s = sobreNombre(destino);
+            if (!s) guardado = {};
+            else if (s->estado == SobreNombre::Estado::Presente && s->tamanio) guardado = {Caso::Conocido, *s->tamanio};
+        }
         if (guardado.es(Caso::Falla)) {
             borraLoSubido();
             return false;
@@ -1139,7 +1191,7 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
             return false;
         }
     }
-    if (!nuevo && !ponEnSuLugar(destino, final, etiquetaEnvio, tamanio)) return false;
+    if (!nuevo && !ponEnSuLugar(destino, final, etiquetaEnvio, tamanio, existia)) return false;
     if (informa) {
         PonProgreso(barraInforme(), tamanio, tamanio);
         emit FileTransferProgress(tamanio, tamanio);
@@ -1154,8 +1206,12 @@ bool cFTP::renombrable(const QString& final, const QString& etiqueta) {
     comandos(etiqueta, {"RNFR " + final.toUtf8(), "NOOP"}, false);
     if (d->respuestas.tiene("350")) return true;
     const QByteArray rechazo = d->respuestas.primerRechazo();
-    if (!rechazo.isEmpty()) rechazado(rechazo);
-    else SetLastErrorMessage(CURLE_QUOTE_ERROR, etiqueta, QStringLiteral("el servidor no respondió a RNFR"));
+    if (!rechazo.isEmpty()) {
+        rechazado(rechazo);
+        d->error += QStringLiteral("; la cuenta no puede renombrar \"%1\": el archivo que ya está no se reemplaza").arg(final);
+    } else {
+        SetLastErrorMessage(CURLE_QUOTE_ERROR, etiqueta, QStringLiteral("el servidor no respondió a RNFR"));
+    }
     return false;
 }
 
@@ -1166,36 +1222,46 @@ bool cFTP::renombrable(const QString& final, const QString& etiqueta) {
 // no rename; gone, with the file's name holding the upload's size (by SIZE
 // or by the folder's listing), is a rename done; anything else cannot be
 // told, and the error text says so.
-bool cFTP::ponEnSuLugar(const QString& temporal, const QString& final, const QString& etiqueta, qint64 tamanio) {
-    if (comandos(etiqueta, {"RNFR " + temporal.toUtf8(), "RNTO " + final.toUtf8()})) return true;
+bool cFTP::ponEnSuLugar(const QString& temporal, const QString& final, const QString& etiqueta, qint64 tamanio,
+                        bool existia) {
+    if (comandos(etiqueta, {"RNFR " + temporal.toUtf8(), "RNTO " + final.toUtf8()})) {
+        anotaResto(final, temporal, false);
+        return true;
+    }
     QString error = d->error;
     const bool rnfrTomado = d->respuestas.tiene("350");
     enum class Renombre { NoHecho, Hecho, Incierto };
     const auto mira = [&] {
         using Caso = Tamanio::Caso;
-        const Tamanio t = tamanioRemoto(temporal);
-        if (t.es(Caso::Conocido)) return Renombre::NoHecho;
+        const Tamanio t = presencia(temporal);
+        if (t.es(Caso::Conocido) || t.es(Caso::Presente)) return Renombre::NoHecho;
         // The account renamed this very name a moment ago: a refused RNFR
         // now means it is gone.
         if (t.es(Caso::Falla) || !rnfrTomado) return Renombre::Incierto;
         comandos(etiqueta, {"RNFR " + temporal.toUtf8(), "NOOP"}, false);
         if (d->respuestas.tiene("350")) return Renombre::NoHecho;
         if (d->respuestas.primerRechazo().isEmpty()) return Renombre::Incierto;
-        Tamanio enSuLugar = tamanioRemoto(final);
-        if (!enSuLugar.es(Caso::Conocido) && !enSuLugar.es(Caso::Falla)) enSuLugar = segunListado(final, enSuLugar);
+        const Tamanio enSuLugar = presencia(final);
         return enSuLugar.es(Caso::Conocido) && enSuLugar.bytes == tamanio ? Renombre::Hecho : Renombre::Incierto;
     };
-    Renombre estado = d->respuestas.ultimoCodigo() >= 400 ? Renombre::NoHecho : Renombre::Incierto;
+    const bool renombreRechazado = d->respuestas.ultimoCodigo() >= 400;
+    Renombre estado = renombreRechazado ? Renombre::NoHecho : Renombre::Incierto;
     bool temporalBorrado = false;
+    bool borradoRechazado = false;
     aunqueAnulada([&] {
         if (estado == Renombre::Incierto) estado = mira();
         // The temporary name is the upload's own: removing it is always safe.
-        if (estado != Renombre::Hecho) temporalBorrado = comandos(etiqueta, {"DELE " + temporal.toUtf8()}, false);
+        if (estado == Renombre::Hecho) return;
+        temporalBorrado = comandos(etiqueta, {"DELE " + temporal.toUtf8()}, false);
+        borradoRechazado = !temporalBorrado && !d->respuestas.primerRechazo().isEmpty();
     });
+    // Both refused: the account lacks the rights, and says so.
+    const QString motivo = renombreRechazado && borradoRechazado ? sinRenombreNiBorrado(final, existia) : QString();
+    anotaResto(final, temporal, estado != Renombre::Hecho && !temporalBorrado, motivo);
     if (estado == Renombre::Hecho) return true;
     // A temporary name still there to remove: the rename was not done.
     if (temporalBorrado) estado = Renombre::NoHecho;
-    if (estado == Renombre::NoHecho && !temporalBorrado) error += quedoTemporal(temporal);
+    if (estado == Renombre::NoHecho && !temporalBorrado) error += motivo + quedoTemporal(temporal);
     if (estado == Renombre::Incierto)
         error += QStringLiteral("; no se pudo comprobar si el archivo quedó en su lugar como \"%1\": revíselo en el servidor")
                      .arg(final);

@@ -19,20 +19,32 @@
 // - An operation during which no byte moves for TiempoEsperaFTP() seconds
 //   (waiting for a reply, for the data connection or for data) fails with
 //   a text that says so.
-// - Uploads: a file the client knows is not there (SIZE refused and the
-//   folder's listing without the name) goes straight under its name; a
-//   file already there, or one the server will not tell about (SIZE
-//   refused or unreadable and no listing to settle it, or no SIZE at all),
-//   is replaced through a temporary name beside it, renamed once complete.
-//   A failed upload leaves nothing of its own (after a stall or a stop,
-//   removed on a new connection), and an existing file as it was; nothing
-//   is ever deleted under the file's name unless this upload made it
-//   there; what cannot be removed is named in the error text. A server
-//   without SIZE, or one that refuses it after the transfer, is checked by
-//   what the transfer counted.
+// - Uploads ask about the one name only, never for the folder's list: SIZE,
+//   and where SIZE does not settle it, STAT of the name (NLST of it on
+//   servers without STAT, or whose STAT tells their own status). Only a
+//   listing of exactly that name says it is there, and only a well-formed
+//   empty answer says it is not, or a "550" to SIZE and to that question
+//   where MLST of the folder says the account may list it ("l" in its
+//   "perm" fact, asked once per folder and connection); never for a
+//   hidden name, nor for a path a server may take as a pattern. Anything
+//   else (another refusal, other names, a status text) tells nothing. A
+//   file the client knows is not there goes straight under its name; a
+//   file already there, or one the server will not tell about, is
+//   replaced through a temporary name beside it, renamed once complete (a
+//   file there that the account may not rename fails before anything is
+//   sent). A failed upload leaves nothing of its own (after a stall or a
+//   stop, removed on a new connection), and an existing file as it was;
+//   nothing is ever deleted under the file's name unless this upload made
+//   it there; what cannot be removed is named in the error text, with what
+//   the account lacks when it may neither rename nor delete, and a later
+//   upload of that file on the same object writes that temporary name
+//   again (one left per file at most). After the transfer the size the
+//   server kept is checked: by SIZE, else by a size in the answer about
+//   the name, else by what the transfer counted.
 // - A listing over 16 MB fails; names holding CR, LF or NUL, and "." and
 //   "..", are no entries. A listing with lines the client cannot read
-//   gives the entries it could read and counts as failed (ListadoFallido).
+//   (a name holding CR, LF or NUL among them) gives the entries it could
+//   read and counts as failed (ListadoFallido).
 // - Names, folders, user and password holding CR, LF or NUL are refused
 //   before anything is sent. The password goes to libcurl as a login
 //   option only: never into a URL, an error text or a log.
@@ -41,12 +53,14 @@
 //   are kept for callers that set them and have no effect.
 
 #include "ftp/cDirList.h"
+#include "ftp/modFTP.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class cFTP : public QObject {
     Q_OBJECT
@@ -93,9 +107,12 @@ public:
     bool SetFTPDirectory(const QString& sDir);
     // Makes sDir (and every missing level of it) and enters it.
     void FtpCreaArbolDirectorios(const QVariant& sDir);
-    // Size in bytes; -1 when there is no such file (error text unchanged):
-    // the server refused SIZE and the folder's listing lacks the name; -2
-    // on any other failure (a SIZE refused for want of a right included).
+    // Size in bytes (by SIZE, or by the answer about the name); -1 when
+    // there is no such file (error text unchanged): the server says so as
+    // an upload learns it (an empty answer about the name, or "550" to it
+    // and to SIZE in a folder the account may list); -2 on any other
+    // failure (a refusal that may mean "no right to ask" among them, with
+    // the server's reply as error text).
     qint64 GetFTPFileSize(const QString& sFile);
     // Lists the current folder, names matching sFilter ("*.*" or "*" for
     // all). nullptr when no entry matches or on failure (a listing over
@@ -128,19 +145,24 @@ private:
     // them (with its reply as error text unless `informa` is false) and
     // keeps the connection.
     bool comandos(const QString& etiqueta, const QList<QByteArray>& lista, bool informa = true);
+    // The same, giving libcurl's result alone (refusals do not fail it:
+    // the replies are in the request's answers).
+    long pide(const QList<QByteArray>& lista);
     bool cambiaCarpeta(const QString& sDir);
-    // What SIZE tells of a name (one command).
+    // What the server tells of a name: SIZE, and when SIZE does not settle
+    // it, the answer about that name alone (STAT of the name on the control
+    // connection, or NLST of it where STAT does not tell).
     struct Tamanio;
-    Tamanio tamanioRemoto(const QString& sFile, const QString& carpetaVista = {});
-    // SIZE, and when it was refused or unreadable, the list of the name's
-    // folder (STAT of the folder, sent with the SIZE; NLST when the server
-    // gives none): the name is absent only when that list, whole, lacks
-    // it.
+    Tamanio tamanioRemoto(const QString& sFile);
     Tamanio presencia(const QString& sFile);
-    Tamanio segunNombres(const QString& sFile, const Tamanio& segunSize);
-    // The same by the folder's full listing, which gives the size of a
-    // file it holds.
-    Tamanio segunListado(const QString& sFile, const Tamanio& segunSize);
+    // The answer about one name (full path); nullopt when none came (the
+    // error text says why).
+    std::optional<SobreNombre> sobreNombre(const QString& ruta);
+    // Whether the account may list the folder (full path), as MLST of it
+    // tells where FEAT offers its "perm" fact ("l"); false where the server
+    // does not tell; nullopt when no reply came (the error text says why).
+    // Asked once a connection and folder.
+    std::optional<bool> carpetaListable(const QString& carpeta);
     // The lines of a folder's listing (MLSD, or LIST on servers without
     // it); `mlsd` tells which one answered.
     struct Carpeta;
@@ -149,7 +171,11 @@ private:
     // within a few seconds): what an upload left must not stay.
     void aunqueAnulada(const std::function<void()>& paso);
     bool renombrable(const QString& final, const QString& etiqueta);
-    bool ponEnSuLugar(const QString& temporal, const QString& final, const QString& etiqueta, qint64 tamanio);
+    // `existia`: the server said the file was there before this upload.
+    bool ponEnSuLugar(const QString& temporal, const QString& final, const QString& etiqueta, qint64 tamanio,
+                      bool existia);
+    QString temporalPara(const QString& final) const;
+    void anotaResto(const QString& final, const QString& temporal, bool queda, const QString& motivo = {});
     bool subir(const QString& sLocal, const QString& sRemote, bool informa);
     bool bajar(const QString& sLocal, const QString& sRemote, bool informa);
 };

@@ -186,7 +186,131 @@ std::vector<EntradaListado> LeeListado(const QByteArray& datos, bool mlsd, const
             continue;
         }
         const std::optional<QByteArray> limpia = lineaSinFin(linea);
-        if (ilegibles && limpia && !limpia->trimmed().isEmpty() && !lineaSinEntrada(*limpia, mlsd)) ++*ilegibles;
+        if (ilegibles && (!limpia || (!limpia->trimmed().isEmpty() && !lineaSinEntrada(*limpia, mlsd)))) ++*ilegibles;
     }
     return entradas;
+}
+
+bool AusenciaCreible(const QString& ruta) {
+    static const QRegularExpression patron(QStringLiteral("[*?\\[\\]{}~\\\\]"));
+    const QString nombre = ruta.mid(ruta.lastIndexOf(QLatin1Char('/')) + 1);
+    return !nombre.isEmpty() && !nombre.startsWith(QLatin1Char('.')) && !ruta.contains(patron);
+}
+
+namespace {
+
+// The lines between the first and the last of a reply of several lines
+// with this code ("NNN-" first, "NNN " or "NNN" last), without their
+// leading blanks, blank ones left out; nullopt for any other reply.
+std::optional<QList<QByteArray>> lineasDeRespuesta(const QByteArray& respuesta, QByteArrayView codigo) {
+    const qsizetype primerFin = respuesta.indexOf('\n');
+    const qsizetype ultimoFin = respuesta.lastIndexOf('\n');
+    if (primerFin < 0 || !respuesta.startsWith(codigo) || respuesta.size() < 4 || respuesta[3] != '-')
+        return std::nullopt;
+    const QByteArray ultima = respuesta.mid(ultimoFin + 1);
+    if (!ultima.startsWith(codigo) || (ultima.size() > 3 && ultima[3] != ' ')) return std::nullopt;
+    QList<QByteArray> lineas;
+    if (ultimoFin == primerFin) return lineas;
+    for (QByteArray l : respuesta.sliced(primerFin + 1, ultimoFin - primerFin - 1).split('\n')) {
+        while (l.startsWith(' ')) l.remove(0, 1);
+        if (!l.trimmed().isEmpty()) lineas.append(l);
+    }
+    return lineas;
+}
+
+// Whether a listing's name is the one asked about: the name itself, or
+// the path as asked (with or without its leading "/").
+bool esElNombre(const QString& listado, const QString& ruta) {
+    const QString nombre = ruta.mid(ruta.lastIndexOf(QLatin1Char('/')) + 1);
+    return !nombre.isEmpty() && (listado == nombre || listado == ruta || QLatin1Char('/') + listado == ruta);
+}
+
+}  // namespace
+
+SobreNombre LeeEstadoDeNombre(const QByteArray& respuesta, const QString& ruta, const QDateTime& ahoraUTC) {
+    using Estado = SobreNombre::Estado;
+    SobreNombre s;
+    // A reply of several lines with a listing's code (211 to 213).
+    const QByteArray codigo = respuesta.left(3);
+    if (codigo != "211" && codigo != "212" && codigo != "213") return s;
+    const std::optional<QList<QByteArray>> lineas = lineasDeRespuesta(respuesta, codigo);
+    if (!lineas) return s;
+
+    std::optional<EntradaListado> unica;
+    int otras = 0;
+    // Some servers indent the lines of a reply; a name keeps its trailing
+    // blanks.
+    for (const QByteArray& linea : *lineas) {
+        static const QRegularExpression total(QStringLiteral("^total\\s+\\d+$"));
+        if (total.match(QString::fromLatin1(linea)).hasMatch()) continue;
+        std::optional<EntradaListado> e = LeeLineaLIST(linea, ahoraUTC);
+        if (!e) e = LeeLineaDOS(linea);
+        // Lines it cannot read, the folder's own entries (the path is a
+        // folder) and any second entry: the answer is not about one name.
+        if (!e || unica) ++otras;
+        else unica = e;
+    }
+    if (otras > 0) return s;
+    if (!unica) {
+        if (AusenciaCreible(ruta)) s.estado = Estado::Ausente;
+        return s;
+    }
+    if (!esElNombre(unica->nombre, ruta)) return s;
+    s.estado = Estado::Presente;
+    s.carpeta = (unica->atributos & AtributoFTP::Carpeta) != 0;
+    if (!s.carpeta) s.tamanio = unica->tamanio;
+    return s;
+}
+
+SobreNombre LeeNombresDeNombre(const QByteArray& datos, const QString& ruta) {
+    using Estado = SobreNombre::Estado;
+    SobreNombre s;
+    QList<QByteArray> lineas;
+    for (QByteArray l : datos.split('\n')) {
+        while (l.endsWith('\r')) l.chop(1);
+        if (!l.trimmed().isEmpty()) lineas.append(l);
+    }
+    if (lineas.isEmpty()) {
+        if (AusenciaCreible(ruta)) s.estado = Estado::Ausente;
+        return s;
+    }
+    if (lineas.size() == 1 && !lineas[0].contains('\0') && !lineas[0].contains('\r') &&
+        esElNombre(QString::fromUtf8(lineas[0]), ruta))
+        s.estado = Estado::Presente;
+    return s;
+}
+
+bool OfreceMlstConPermisos(const QByteArray& feat) {
+    const std::optional<QList<QByteArray>> lineas = lineasDeRespuesta(feat, "211");
+    if (!lineas) return false;
+    for (const QByteArray& l : *lineas) {
+        const QByteArray linea = l.trimmed();
+        if (linea.size() < 5 || linea.left(5).toUpper() != "MLST ") continue;
+        // "MLST type*;perm*;size*;": a "*" marks the facts given unasked.
+        for (QByteArray hecho : linea.mid(5).split(';')) {
+            hecho = hecho.trimmed();
+            if (hecho.endsWith('*')) hecho.chop(1);
+            if (hecho.toLower() == "perm") return true;
+        }
+    }
+    return false;
+}
+
+bool CarpetaListable(const QByteArray& mlst) {
+    const std::optional<QList<QByteArray>> lineas = lineasDeRespuesta(mlst, "250");
+    if (!lineas || lineas->size() != 1) return false;
+    const QByteArray& linea = lineas->front();
+    // "facts SP path".
+    const qsizetype blanco = linea.indexOf(' ');
+    if (blanco <= 0) return false;
+    bool listable = false;
+    for (const QByteArray& hecho : linea.left(blanco).split(';')) {
+        const qsizetype igual = hecho.indexOf('=');
+        if (igual <= 0) continue;
+        const QByteArray clave = hecho.left(igual).toLower();
+        const QByteArray valor = hecho.mid(igual + 1).toLower();
+        if (clave == "type" && valor != "dir" && valor != "cdir" && valor != "pdir") return false;
+        if (clave == "perm") listable = valor.contains('l');
+    }
+    return listable;
 }

@@ -43,9 +43,48 @@ std::optional<EntradaListado> LeeLineaDOS(const QByteArray& linea);
 // format or the rest of a name cut by a line end cannot be told): the
 // caller learns of it through `ilegibles`, when given, the count of the
 // lines it could not read (blank lines, the folder's own entries and
-// "total" lines apart).
+// "total" lines apart); a line whose name holds a CR, LF or NUL counts
+// there too (a file the client cannot name is one it did not read).
 std::vector<EntradaListado> LeeListado(const QByteArray& datos, bool mlsd, const QDateTime& ahoraUTC,
                                        int* ilegibles = nullptr);
+
+// What the server's answer to a question about one name says of it.
+struct SobreNombre {
+    enum class Estado {
+        Presente,     // the answer lists that very name, and nothing else
+        Ausente,      // a well-formed empty answer: there is no such name
+        Desconocido,  // anything else: other names, a status text, lines it cannot read
+    };
+    Estado estado = Estado::Desconocido;
+    bool carpeta = false;           // Presente: the name is a folder
+    std::optional<qint64> tamanio;  // Presente: a file's size, when the answer gives it
+};
+
+// Whether an answer about the full path `ruta` may tell that the name is
+// not there (an empty one, or a refusal where the account may list the
+// folder): not for a hidden name (servers may leave such names out of
+// what they list, and refuse them) nor for a path holding characters a
+// server may take as a pattern.
+bool AusenciaCreible(const QString& ruta);
+
+// The reply to "STAT <ruta>" as the control connection gave it, its lines
+// joined by LF: a listing of that path in Unix or DOS style between the
+// reply's first and last lines. `ruta` is the full path asked about; a
+// line may give the name or that path.
+SobreNombre LeeEstadoDeNombre(const QByteArray& respuesta, const QString& ruta, const QDateTime& ahoraUTC);
+
+// The data of a completed "NLST <ruta>": one name a line (or the path as
+// asked).
+SobreNombre LeeNombresDeNombre(const QByteArray& datos, const QString& ruta);
+
+// Whether the reply to FEAT offers MLST with the "perm" fact among the
+// facts it gives.
+bool OfreceMlstConPermisos(const QByteArray& feat);
+
+// Whether the reply to "MLST <carpeta>", its lines joined by LF, says the
+// account may list that folder: one line of facts (about a folder, when it
+// gives the type) whose "perm" fact holds "l".
+bool CarpetaListable(const QByteArray& mlst);
 
 // A server time (UTC) in local time.
 QDateTime FechaLocal(const QDateTime& utc);

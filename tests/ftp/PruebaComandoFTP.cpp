@@ -535,3 +535,24 @@ TEST_F(ComandoFTP, UnLoginParaTodoYLaVentanaAlRitmoDeLaPantalla) {
     const qint64 cuadroNs = qint64(1e9 / (hz >= 1 ? hz : 60));
     EXPECT_LE(qint64(pintados.size()), 2 + (pintados.back().ns - pintados.front().ns) / cuadroNs);
 }
+
+// An account that may upload but neither list, rename nor delete: the
+// server never tells whether a name is free and the client cannot put a
+// complete file in place, so every file fails; the retry writes again the
+// temporary name the first attempt left, so each file leaves one at most,
+// whole.
+TEST_F(ComandoFTP, CuentaSinListarRenombrarNiBorrarDejaUnRestoPorArchivo) {
+    Arranca({QStringLiteral("--permisos"), QStringLiteral("ew")});
+    EscribeArchivo(destino + "a.pdf", BytesPrueba(40000, 1));
+    EscribeArchivo(destino + "b.pdf", BytesPrueba(50000, 2));
+    entorno.escribe("ComandosI.txt", "a.pdf\r\nb.pdf\r\n");
+    EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=NO;ARCHIVO=ComandosI.txt;"))));
+    EXPECT_EQ(fallidos, 2);
+    EXPECT_TRUE(Infos().contains(QStringLiteral("** REINTENTANDO  b.pdf")));
+    QStringList restos = QDir(servidor->carpeta.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    ASSERT_EQ(restos.size(), 2) << restos.join(' ').toStdString();
+    EXPECT_TRUE(restos[0].startsWith(QStringLiteral(".a.pdf.")) && restos[1].startsWith(QStringLiteral(".b.pdf.")))
+        << restos.join(' ').toStdString();
+    EXPECT_EQ(LeeArchivo(servidor->ruta(restos[0])), BytesPrueba(40000, 1));
+    EXPECT_EQ(LeeArchivo(servidor->ruta(restos[1])), BytesPrueba(50000, 2));
+}

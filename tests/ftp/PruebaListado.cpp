@@ -268,6 +268,109 @@ TEST_F(ConexionPrueba, NombresConFinesDeLineaONulosNoSonEntradas) {
         ASSERT_EQ(ftp.Directory().Count(), 1);
         EXPECT_EQ(ftp.Directory().Item(1).Filename, QStringLiteral("bueno.txt"));
         EXPECT_EQ(ftp.Directory().Item(1).FileSize, 5);
+        // A file the client cannot name is one it did not read.
+        EXPECT_TRUE(ftp.ListadoFallido());
+    }
+}
+
+// What an answer about one name says of it. A STAT reply settles the name
+// only when it lists exactly that name (present, with its size) or lists
+// nothing at all (absent, unless the name is hidden or a pattern); the
+// name inside other names, in the owner column, in another case, among
+// other entries or in a status text settles nothing. The same for the
+// names of an NLST.
+TEST(RespuestaSobreNombre, SoloElNombreEnteroOUnaRespuestaVaciaDecidenAlgo) {
+    using Estado = SobreNombre::Estado;
+    const QDateTime ahora(QDate(2026, 12, 14), QTime(10, 0), QTimeZone::utc());
+    struct Caso {
+        const char* respuesta;
+        const char* ruta;
+        Estado estado;
+        qint64 tamanio;  // -1: none given
+    };
+    const Caso stat[] = {
+        {"213-Status follows:\n-rw-------    1 102      106          1000 Dec 16 01:55 existe.pdf\n213 End of status",
+         "/s/existe.pdf", Estado::Presente, 1000},
+        {"213-Status of \"/s/1.pdf\":\n -rw-r--r--   1 root     root         7 Dec 14 09:00 1.pdf\n213 End.",
+         "/s/1.pdf", Estado::Presente, 7},
+        {"211-Status:\n12-15-25  03:01PM                  100 /s/factura 1.pdf\n211 End", "/s/factura 1.pdf",
+         Estado::Presente, 100},
+        {"213-Status follows:\n213 End of status", "/s/no-hay.pdf", Estado::Ausente, -1},
+        {"213-Status follows:\ntotal 0\n213 End of status", "/s/no-hay.pdf", Estado::Ausente, -1},
+        {"213-Status follows:\n-rw-r--r-- 1 root root 5 Dec 14 09:00 factura_1.pdf\n213 End", "/s/1.pdf",
+         Estado::Desconocido, -1},
+        {"213-Status follows:\n-rw-r--r-- 1 root root 5 Dec 14 09:00 x.txt\n213 End", "/s/root", Estado::Desconocido,
+         -1},
+        {"213-Status follows:\n-rw-r--r-- 1 u g 5 Dec 14 09:00 A.PDF\n213 End", "/s/a.pdf", Estado::Desconocido, -1},
+        {"213-Status follows:\n-rw-r--r-- 1 u g 5 Dec 14 09:00 a.pdf\n-rw-r--r-- 1 u g 6 Dec 14 09:00 b.pdf\n213 End",
+         "/s/a.pdf", Estado::Desconocido, -1},
+        {"213-Status follows:\ndrwxr-xr-x 2 u g 4096 Dec 16 01:55 .\ndrwxr-xr-x 3 u g 4096 Dec 16 01:55 ..\n213 End",
+         "/s/sub", Estado::Desconocido, -1},
+        {"211-Estado del servidor:\n Conectado desde 127.0.0.1\n211 Fin del estado.", "/s/r.bin",
+         Estado::Desconocido, -1},
+        {"213-Status follows:\n-rw-r--r-- 1 u g 5 Dec 14 09:00 a.pdf", "/s/a.pdf", Estado::Desconocido, -1},
+        {"213 a.pdf", "/s/a.pdf", Estado::Desconocido, -1},
+        {"550 No such file or directory.", "/s/a.pdf", Estado::Desconocido, -1},
+        {"213-Status follows:\n213 End of status", "/s/.oculto", Estado::Desconocido, -1},
+        {"213-Status follows:\n213 End of status", "/s/a*.pdf", Estado::Desconocido, -1},
+    };
+    for (const Caso& c : stat) {
+        SCOPED_TRACE(c.respuesta);
+        const SobreNombre s = LeeEstadoDeNombre(c.respuesta, QString::fromUtf8(c.ruta), ahora);
+        EXPECT_EQ(s.estado, c.estado);
+        EXPECT_EQ(s.tamanio.value_or(-1), c.tamanio);
+    }
+    const Caso nlst[] = {
+        {"/s/existe.pdf\r\n", "/s/existe.pdf", Estado::Presente, -1},
+        {"existe.pdf\n", "/s/existe.pdf", Estado::Presente, -1},
+        {"", "/s/no-hay.pdf", Estado::Ausente, -1},
+        {"factura_1.pdf\r\n", "/s/1.pdf", Estado::Desconocido, -1},
+        {"a.pdf\r\nb.pdf\r\n", "/s/a.pdf", Estado::Desconocido, -1},
+        {"", "/s/.oculto", Estado::Desconocido, -1},
+    };
+    for (const Caso& c : nlst) {
+        SCOPED_TRACE(c.respuesta);
+        const SobreNombre s = LeeNombresDeNombre(c.respuesta, QString::fromUtf8(c.ruta));
+        EXPECT_EQ(s.estado, c.estado);
+        EXPECT_FALSE(s.tamanio.has_value());
+    }
+}
+
+// Whether the account may list a folder: FEAT must offer MLST with the
+// "perm" fact, and MLST of the folder give one line of facts, of a folder,
+// whose "perm" holds "l"; anything else does not tell.
+TEST(RespuestaSobreNombre, DerechoDeListarSoloPorElPermDeLaCarpeta) {
+    const auto feat = OfreceMlstConPermisos;
+    const auto mlst = CarpetaListable;
+    struct Caso {
+        bool (*lee)(const QByteArray&);
+        const char* respuesta;
+        bool dice;
+    };
+    const Caso casos[] = {
+        {feat, "211-Features supported:\n EPRT\n MLST type*;perm*;size*;modify*;\n SIZE\n211 End FEAT.", true},
+        {feat, "211-Extensions:\n mlst Type;Perm;Size\n211 END", true},
+        {feat, "211-Features supported:\n EPRT\n MLST type*;size*;modify*;\n SIZE\n211 End FEAT.", false},
+        {feat, "211-Features supported:\n EPRT\n SIZE\n211 End FEAT.", false},
+        {feat, "211-Features supported:\n MLSD perm\n211 End", false},
+        {feat, "211 No features.", false},
+        {feat, "500 FEAT not understood.", false},
+        {mlst, "250-Listing \"/\":\n modify=20261216032344;perm=elc;size=4096;type=dir; /\n250 End MLST.", true},
+        {mlst, "250-Listing /s\n type=cdir;Perm=EL; /s\n250 End", true},
+        {mlst, "250-Listing /s\nperm=fl; /s\n250 End", true},
+        {mlst, "250-Listing /s\n type=dir;perm=ec; /s\n250 End", false},
+        {mlst, "250-Listing /s\n type=dir;size=4096; /s\n250 End", false},
+        {mlst, "250-Listing /s\n type=file;perm=rl; /s\n250 End", false},
+        {mlst, "250-Listing /s\n type=dir;perm=el;\n250 End", false},
+        {mlst, "250-Listing /s\n type=dir;perm=el; /s\n type=dir;perm=el; /t\n250 End", false},
+        {mlst, "250-Listing /s\n type=dir;perm=el; /s", false},
+        {mlst, "250 type=dir;perm=el; /s", false},
+        {mlst, "550 Not enough privileges.", false},
+        {mlst, "500 Command \"MLST\" not understood.", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.respuesta);
+        EXPECT_EQ(c.lee(c.respuesta), c.dice);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <utility>
 #include <vector>
 
@@ -222,8 +223,10 @@ QStringList EnElServidor(const ServidorFTP& s) {
 }  // namespace
 
 // Servers that will not rename (onto an existing file, or at all), and
-// accounts that may upload but neither rename nor delete: a new file goes
-// up complete under its name; replacing one fails with the server's reply
+// accounts that may upload and list but neither rename nor delete, on a
+// server that refuses any question about a missing name ("550") and tells
+// by MLST of the folder that the account may list it: a new file goes up
+// complete under its name; replacing one fails with the server's reply
 // and the old file stays; nothing else is left.
 TEST_F(ConexionPrueba, SinRenombreLoNuevoSubeYLoViejoQuedaComoEstaba) {
     const QStringList servidores[] = {
@@ -348,7 +351,40 @@ TEST_F(ConexionPrueba, SizeRechazadoNoEsNombreLibre) {
         if (c.temporal) {
             EXPECT_TRUE(texto.contains(QStringLiteral("quedó en el servidor el archivo temporal \"/%1\"").arg(otros[0])))
                 << texto.toStdString();
+            // What the account lacks.
+            EXPECT_TRUE(texto.contains(QStringLiteral("la cuenta no puede renombrar ni borrar archivos")))
+                << texto.toStdString();
             EXPECT_EQ(LeeArchivo(servidor->ruta(otros[0])), BytesPrueba(300000));
+        }
+    }
+}
+
+// GetFTPFileSize gives -1 only when the server says there is no such file
+// (a "550" says so where the account may list the folder); where a "550"
+// may be "no right to ask" it is -2 with the server's reply, also for a
+// file that is there.
+TEST_F(ConexionPrueba, TamanioMenosUnoSoloCuandoElServidorDiceQueNoEsta) {
+    struct Caso {
+        QStringList opciones;
+        qint64 esta, noEsta;
+    };
+    const Caso casos[] = {
+        {{}, 5, -1},
+        {{QStringLiteral("--sin-size")}, 5, -1},
+        {{QStringLiteral("--permisos"), QStringLiteral("eradfmwMT")}, -2, -2},
+        {{QStringLiteral("--sin-mlsd")}, 5, -2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.opciones.join(' ').toStdString());
+        Conecta(c.opciones);
+        EscribeArchivo(servidor->ruta("esta.txt"), "12345");
+        for (const auto& [nombre, tamanio] : {std::pair{QStringLiteral("esta.txt"), c.esta},
+                                              std::pair{QStringLiteral("no-esta.txt"), c.noEsta}}) {
+            EXPECT_EQ(ftp.GetFTPFileSize(nombre), tamanio) << nombre.toStdString();
+            if (tamanio == -2) {
+                EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith(QStringLiteral("550")))
+                    << ftp.GetLastErrorMessage().toStdString();
+            }
         }
     }
 }
@@ -365,4 +401,175 @@ TEST_F(ConexionPrueba, SubidaCortadaSinBorrarNombraLoQueQueda) {
         QStringLiteral("quedó en el servidor el archivo incompleto \"/c.bin\", que no se pudo borrar")))
         << ftp.GetLastErrorMessage().toStdString();
     EXPECT_EQ(EnElServidor(*servidor), QStringList{QStringLiteral("c.bin")});
+}
+
+// A folder of 5,000 files (a list of it runs past what a reply on the
+// control connection may hold): a new file and a replacement go up all the
+// same, whether the server answers a missing name with 550 or with an
+// empty listing.
+TEST_F(ConexionPrueba, SubidasEnUnaCarpetaDeCincoMilArchivos) {
+    for (const bool vacio : {false, true}) {
+        SCOPED_TRACE(vacio);
+        Conecta(vacio ? QStringList{QStringLiteral("--vacio-si-no-existe")} : QStringList{});
+        for (int i = 0; i < 5000; ++i)
+            EscribeArchivo(servidor->ruta(QStringLiteral("documento-de-la-carpeta-%1.pdf").arg(i, 5, 10, QLatin1Char('0'))),
+                           "x");
+        EscribeArchivo(servidor->ruta("reemplazo.pdf"), "la version anterior");
+        EscribeArchivo(enLocal("nuevo.pdf"), BytesPrueba(20000));
+        EscribeArchivo(enLocal("reemplazo.pdf"), BytesPrueba(30000, 3));
+        for (const QString& n : {QStringLiteral("nuevo.pdf"), QStringLiteral("reemplazo.pdf")})
+            EXPECT_TRUE(ftp.FTPUploadFile(enLocal(n), n)) << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(LeeArchivo(servidor->ruta("nuevo.pdf")), BytesPrueba(20000));
+        EXPECT_EQ(LeeArchivo(servidor->ruta("reemplazo.pdf")), BytesPrueba(30000, 3));
+        EXPECT_EQ(EnElServidor(*servidor).size(), 5002);
+    }
+}
+
+// An account that may list and upload but neither rename nor delete: a
+// new name goes straight up whole, though other names hold it
+// ("factura_1.pdf", "21.pdf") and the folder's lines name it as their
+// owner; on a server that refuses a question about a missing name ("550")
+// and on one that answers it with an empty listing.
+TEST_F(ConexionPrueba, NombreDentroDeOtrosNombresYDelDuenioSubeEntero) {
+    for (const bool vacio : {false, true}) {
+        SCOPED_TRACE(vacio);
+        QStringList opciones{QStringLiteral("--permisos"), QStringLiteral("elw")};
+        if (vacio) opciones << QStringLiteral("--vacio-si-no-existe");
+        Conecta(opciones);
+        for (const char* n : {"factura_1.pdf", "21.pdf", "1.pdf.bak"}) EscribeArchivo(servidor->ruta(n), "otro");
+        const QString duenio = QFileInfo(servidor->ruta("21.pdf")).owner();
+        ASSERT_FALSE(duenio.isEmpty());
+        int i = 0;
+        for (const QString& nombre : {QStringLiteral("1.pdf"), duenio}) {
+            SCOPED_TRACE(nombre.toStdString());
+            EscribeArchivo(enLocal("x"), BytesPrueba(70000, ++i));
+            EXPECT_TRUE(ftp.FTPUploadFile(enLocal("x"), nombre)) << ftp.GetLastErrorMessage().toStdString();
+            EXPECT_EQ(LeeArchivo(servidor->ruta(nombre)), BytesPrueba(70000, i));
+        }
+        EXPECT_EQ(EnElServidor(*servidor).size(), 5) << EnElServidor(*servidor).join(' ').toStdString();
+    }
+}
+
+// A refused question about a name says nothing where the client does not
+// know that the account may list the folder: the server offers no MLST,
+// its MLST gives no "perm" fact, or one without "l". A new name then goes
+// through a temporary name: an account that may neither rename nor delete
+// fails and says what it lacks, leaving that one file. Nor does a refusal
+// tell about a hidden name or one a server may take as a pattern, even
+// where the account may list: on a server that will not rename, such a
+// new name fails, and nothing is left.
+TEST_F(ConexionPrueba, NegativaSinDerechoDeListarConocidoNoDaNombreLibre) {
+    struct Caso {
+        QStringList opciones;
+        QString nombre;
+        bool resto;  // the temporary file stays
+    };
+    const QString elw = QStringLiteral("elw");
+    const QString permisos = QStringLiteral("--permisos");
+    const Caso casos[] = {
+        {{permisos, elw, QStringLiteral("--sin-mlsd")}, QStringLiteral("n.bin"), true},
+        {{permisos, elw, QStringLiteral("--mlst-sin-perm")}, QStringLiteral("n.bin"), true},
+        {{permisos, elw, QStringLiteral("--mlst-perm-sin-l")}, QStringLiteral("n.bin"), true},
+        {{QStringLiteral("--rnto-rechazado")}, QStringLiteral(".n.bin"), false},
+        {{QStringLiteral("--rnto-rechazado")}, QStringLiteral("n[1].bin"), false},
+    };
+    EscribeArchivo(enLocal("n.bin"), BytesPrueba(70000));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.opciones.join(' ').toStdString() << " " << c.nombre.toStdString());
+        Conecta(c.opciones);
+        EXPECT_FALSE(ftp.FTPUploadFile(enLocal("n.bin"), c.nombre));
+        const QString texto = ftp.GetLastErrorMessage();
+        EXPECT_FALSE(QFileInfo::exists(servidor->ruta(c.nombre)));
+        const QStringList quedan = EnElServidor(*servidor);
+        EXPECT_EQ(quedan.size(), c.resto ? 1 : 0) << quedan.join(' ').toStdString();
+        if (c.resto && quedan.size() == 1) {
+            EXPECT_TRUE(texto.contains(QStringLiteral("la cuenta no puede renombrar ni borrar archivos y el servidor no "
+                                                      "dice si \"/%1\" existe")
+                                           .arg(c.nombre)))
+                << texto.toStdString();
+            EXPECT_EQ(LeeArchivo(servidor->ruta(quedan[0])), BytesPrueba(70000));
+        } else {
+            EXPECT_TRUE(texto.startsWith(QStringLiteral("553"))) << texto.toStdString();
+        }
+    }
+}
+
+// What the account may list is learnt for each folder, and again on each
+// connection. An account that may list and upload in its folder, but
+// neither list, rename nor delete in a subfolder: new files go straight
+// into the first, while in the second a refused question settles nothing
+// and the file there stays as it was. Once the server goes and another
+// takes its port (an account that may list nothing), the next upload on a
+// new connection asks again, and the old file stays; with yet another (an
+// account that may list), a new file goes straight again.
+TEST_F(ConexionPrueba, DerechoDeListarSeAveriguaPorCarpetaYPorConexion) {
+    Conecta({QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--permisos-carpeta"),
+             QStringLiteral("cerrada:ew")});
+    EscribeArchivo(servidor->ruta("cerrada/r.bin"), "vieja");
+    EscribeArchivo(enLocal("r.bin"), BytesPrueba(70000));
+    for (const QString& destino : {QStringLiteral("a.bin"), QStringLiteral("/cerrada/r.bin"), QStringLiteral("b.bin")}) {
+        SCOPED_TRACE(destino.toStdString());
+        const bool cerrada = destino.startsWith(QStringLiteral("/cerrada"));
+        EXPECT_EQ(ftp.FTPUploadFile(enLocal("r.bin"), destino), !cerrada) << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(LeeArchivo(servidor->ruta(destino.mid(destino.startsWith(QLatin1Char('/'))))),
+                  cerrada ? QByteArray("vieja") : BytesPrueba(70000));
+    }
+    const QStringList registro = servidor->registro();
+    EXPECT_EQ(registro.filter(QStringLiteral("FEAT")).size(), 1) << registro.join(' ').toStdString();
+    EXPECT_EQ(registro.filter(QRegularExpression(QStringLiteral("^MLST /$"))).size(), 1);
+    EXPECT_EQ(registro.filter(QRegularExpression(QStringLiteral("^MLST /cerrada$"))).size(), 1);
+
+    const int puerto = servidor->puerto;
+    servidor.reset();
+    servidor = std::make_unique<ServidorFTP>(
+        QStringList{QStringLiteral("--permisos"), QStringLiteral("ew"), QStringLiteral("--puerto"), QString::number(puerto)});
+    ASSERT_TRUE(servidor->listo()) << servidor->error.toStdString();
+    EscribeArchivo(servidor->ruta("r.bin"), "vieja");
+    EXPECT_FALSE(ftp.FTPUploadFile(enLocal("r.bin"), QStringLiteral("/r.bin")));
+    EXPECT_TRUE(ftp.GetLastErrorMessage().contains(QStringLiteral("la cuenta no puede renombrar ni borrar archivos")))
+        << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(LeeArchivo(servidor->ruta("r.bin")), "vieja");
+    EXPECT_EQ(servidor->registro().filter(QStringLiteral("LOGIN")).size(), 1);
+
+    // And one where it may list again: the first answers on the new
+    // connection are read as what they are, and a new file goes straight.
+    servidor.reset();
+    servidor = std::make_unique<ServidorFTP>(
+        QStringList{QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--puerto"), QString::number(puerto)});
+    ASSERT_TRUE(servidor->listo()) << servidor->error.toStdString();
+    EXPECT_TRUE(ftp.FTPUploadFile(enLocal("r.bin"), QStringLiteral("/n.bin"))) << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(EnElServidor(*servidor), QStringList{QStringLiteral("n.bin")});
+}
+
+// SIZE that does not help. A server that answers "450" to SIZE of a file
+// that is there and lists another folder for STAT of its name: a listing
+// of something else proves nothing, so the upload goes through the
+// temporary name and a cut transfer leaves the old file. A server that
+// refuses SIZE and keeps 100,000 of 500,000 bytes: the size in the answer
+// about the uploaded name fails the upload before the rename. Either way
+// the old file stays and nothing else is left.
+TEST_F(ConexionPrueba, RespuestaSobreOtraCosaNoPruebaNadaYSuTamanioSeComprueba) {
+    QTemporaryDir otra;
+    EscribeArchivo(otra.filePath(QStringLiteral("x.txt")), "de otra carpeta");
+    struct Caso {
+        QStringList opciones;
+        QString error;
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("--size-450"), QStringLiteral("--stat-otra"), otra.path(), QStringLiteral("--soltar"),
+          QStringLiteral("r.bin:65536")},
+         {}},
+        {{QStringLiteral("--size-rechazado"), QStringLiteral("--recortar"), QStringLiteral("r.bin:100000")},
+         QStringLiteral("el servidor guardó 100000 de 500000 bytes")},
+    };
+    EscribeArchivo(enLocal("r.bin"), BytesPrueba(500000));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.opciones.join(' ').toStdString());
+        Conecta(c.opciones);
+        EscribeArchivo(servidor->ruta("r.bin"), "la version anterior");
+        EXPECT_FALSE(ftp.FTPUploadFile(enLocal("r.bin"), QStringLiteral("r.bin")));
+        EXPECT_TRUE(ftp.GetLastErrorMessage().contains(c.error)) << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(LeeArchivo(servidor->ruta("r.bin")), "la version anterior");
+        EXPECT_EQ(EnElServidor(*servidor), QStringList{QStringLiteral("r.bin")});
+    }
 }

@@ -40,7 +40,20 @@ store under a temporary name made from it.
   --stat-estado        STAT of a folder tells the server's status instead,
                        whatever the user's rights
   --quit-mudo          QUIT is never answered (the connection stays open)
-  --registro FILE      one line per control connection and per login
+  --vacio-si-no-existe STAT and NLST of a name that is not there answer an
+                       empty listing (as servers that take the name as a
+                       pattern do) instead of 550
+  --size-rechazado     SIZE is always refused (550)
+  --size-450           SIZE is always answered 450 (a passing refusal)
+  --stat-otra DIR      STAT of any name lists the folder DIR instead
+  --mlst-sin-perm      MLST answers (and FEAT's list of its facts) give
+                       no "perm" fact
+  --mlst-perm-sin-l    the "perm" fact of MLST never holds "l", whatever
+                       the user's rights
+  --permisos-carpeta DIR:PERMS  the user's rights in the subfolder DIR
+                       (made if missing) and over its files
+  --registro FILE      one line per control connection and per login, and
+                       one per FEAT and per MLST ("MLST <path>")
   --direccion ADDR     another loopback address to bind (127.0.0.2...)
   --puerto N           this port instead of one the system picks
 """
@@ -168,6 +181,13 @@ def main():
     p.add_argument("--sin-stat", action="store_true")
     p.add_argument("--stat-estado", action="store_true")
     p.add_argument("--quit-mudo", action="store_true")
+    p.add_argument("--vacio-si-no-existe", action="store_true")
+    p.add_argument("--size-rechazado", action="store_true")
+    p.add_argument("--size-450", action="store_true")
+    p.add_argument("--stat-otra")
+    p.add_argument("--mlst-sin-perm", action="store_true")
+    p.add_argument("--mlst-perm-sin-l", action="store_true")
+    p.add_argument("--permisos-carpeta", action="append", default=[])
     p.add_argument("--registro")
     p.add_argument("--rechazar-primera", action="append", default=[])
     # Another loopback address, or a given port (two servers on one port).
@@ -207,6 +227,25 @@ def main():
 
         def on_connect(self):
             anota("CONEXION")
+            if a.mlst_sin_perm:
+                self._current_facts = [f for f in self._current_facts if f != "perm"]
+                self._available_facts = [f for f in self._available_facts if f != "perm"]
+
+        def pre_process_command(self, line, cmd, arg):
+            # Logged as asked, before any check of the user's rights.
+            if cmd in ("FEAT", "MLST"):
+                anota(" ".join(filter(None, (cmd, arg))))
+            return super().pre_process_command(line, cmd, arg)
+
+        def ftp_MLST(self, path):
+            if not a.mlst_perm_sin_l:
+                return super().ftp_MLST(path)
+            derechos = self.authorizer.get_perms
+            self.authorizer.get_perms = lambda usuario: derechos(usuario).replace("l", "")
+            try:
+                return super().ftp_MLST(path)
+            finally:
+                del self.authorizer.get_perms
 
         def on_login(self, username):
             anota("LOGIN " + username)
@@ -270,12 +309,33 @@ def main():
             if a.sin_stat:
                 self.respond("502 STAT no implementado.")
                 return
+            if a.stat_otra and path:
+                return super().ftp_STAT(a.stat_otra)
+            if a.vacio_si_no_existe and path and not os.path.lexists(path):
+                self.push('213-Status of "%s":\r\n' % self.fs.fs2ftp(path))
+                self.respond("213 End of status.")
+                return
             if a.stat_estado:
                 self.push("211-Estado del servidor de pruebas:\r\n")
                 self.push(" Conectado desde 127.0.0.1\r\n")
                 self.respond("211 Fin del estado.")
                 return
             return super().ftp_STAT(path)
+
+        def ftp_NLST(self, path):
+            if a.vacio_si_no_existe and not os.path.lexists(path):
+                self.push_dtp_data(b"", cmd="NLST")
+                return path
+            return super().ftp_NLST(path)
+
+        def ftp_SIZE(self, path):
+            if a.size_rechazado:
+                self.respond("550 SIZE no permitido.")
+                return
+            if a.size_450:
+                self.respond("450 SIZE no disponible por ahora.")
+                return
+            return super().ftp_SIZE(path)
 
         def ftp_QUIT(self, line):
             if a.quit_mudo:
@@ -291,6 +351,11 @@ def main():
         Manejador.proto_cmds["STAT"] = dict(Manejador.proto_cmds["STAT"], perm=None)
     autorizador = DummyAuthorizer()
     autorizador.add_user(a.usuario, a.clave, a.carpeta, perm=a.permisos)
+    for carpeta_y_permisos in a.permisos_carpeta:
+        sub, _, permisos = carpeta_y_permisos.rpartition(":")
+        ruta = os.path.join(a.carpeta, sub.strip("/"))
+        os.makedirs(ruta, exist_ok=True)
+        autorizador.override_perm(a.usuario, ruta, permisos)
     Manejador.authorizer = autorizador
     Manejador.banner = "Servidor de pruebas listo."
     # A wrong password is answered at once (the tests wait for it).
