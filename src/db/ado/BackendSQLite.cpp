@@ -39,14 +39,18 @@ const QString kOrigen = QStringLiteral("ado.SQLite");
 
 QDateTime ahoraPrograma() { return reloj().ahora(); }
 
+// The lists and lock below live until the process ends, never destroyed:
+// connections held by objects that are destroyed as the program exits
+// still close through them, after the statics of this file would be gone.
+
 // Folders of the databases opened by this process, in the order of opening.
 QStringList& carpetasAbiertas() {
-    static QStringList c;
-    return c;
+    static auto* c = new QStringList;
+    return *c;
 }
 QMutex& candado() {
-    static QMutex m;
-    return m;
+    static auto* m = new QMutex;
+    return *m;
 }
 
 // Where SQLite writes its temporary files (sorts, temporary tables): the
@@ -351,8 +355,8 @@ struct Conectado {
     QString restos;  // what quitaRestosAjenos left, and why
 };
 std::vector<Conectado>& conectados() {
-    static std::vector<Conectado> c;
-    return c;
+    static auto* c = new std::vector<Conectado>;
+    return *c;
 }
 Conectado* conectadoA(dev_t dispositivo, ino_t nodo) {
     for (Conectado& c : conectados())
