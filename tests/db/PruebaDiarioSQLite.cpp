@@ -318,6 +318,13 @@ protected:
         ASSERT_TRUE(QDir().mkdir(temporal));
         ::chmod(QFile::encodeName(raiz.path()).constData(), 0755);
         ::chmod(QFile::encodeName(temporal).constData(), 01777);
+        // The steps run from a copy in this folder, which every user may
+        // enter: the build folder may sit where the other users cannot
+        // (a clone in root's home, 0700), and a step that starts itself
+        // again as another program needs its own path reachable too.
+        programaPaso = raiz.path() + QStringLiteral("/paso_sqlite");
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/paso_sqlite"), programaPaso));
+        ASSERT_EQ(::chmod(QFile::encodeName(programaPaso).constData(), 0755), 0);
     }
 
     // The shared folder, with its owner group and mode, and the file in it
@@ -350,8 +357,7 @@ protected:
         QStringList args{QStringLiteral("--reuid=%1").arg(u.uid), QStringLiteral("--regid=%1").arg(u.gid),
                          u.grupos ? QStringLiteral("--groups=%1").arg(QLatin1String(u.grupos))
                                   : QStringLiteral("--clear-groups"),
-                         QCoreApplication::applicationDirPath() + QStringLiteral("/paso_sqlite"),
-                         QString::fromLatin1(paso), ruta.isEmpty() ? archivo : ruta};
+                         programaPaso, QString::fromLatin1(paso), ruta.isEmpty() ? archivo : ruta};
         p->start(QStringLiteral("setpriv"), args + mas);
         return p;
     }
@@ -388,6 +394,7 @@ protected:
 
     QTemporaryDir raiz;
     QString carpeta, temporal, archivo;
+    QString programaPaso;  // the steps' program, where every user may run it
 };
 
 // The owner, who may write the file (0644), and another user who may only
