@@ -20,7 +20,9 @@ ErrorSistema errorCapturado(std::exception_ptr e) {
     } catch (const ErrorSistema& x) {
         return x;
     } catch (const ado::ErrorAdo& x) {
-        return ErrorSistema(x.Number, x.Description, x.Source);
+        ErrorSistema error(x.Number, x.Description, x.Source);
+        error.Avisado = x.Avisado;
+        return error;
     } catch (const ado::ErrorBackend& x) {
         if (x.errores.empty()) return ErrorSistema(ErrorInterno, QString::fromLocal8Bit(x.what()));
         const auto& p = x.errores.front();

@@ -369,6 +369,12 @@ void FrmEnviar::FijaSalir() {
 }
 
 TrasError FrmEnviar::trampaEnvio(const ErrorSistema& e) {
+    // The database's box was the operator's say (the recipients that
+    // could not be read, for one): the send ends without a second box.
+    if (e.Avisado) {
+        abandonaEnvio_ = true;
+        return TrasError::Salir;
+    }
     const TrasError t = trasRespuesta(ProcesaError(e, BotonesError, QStringLiteral("VerificaeMail")));
     if (t == TrasError::Salir) abandonaEnvio_ = true;
     return t;

@@ -17,6 +17,10 @@ public:
     long Number = 0;
     QString Description;
     QString Source;
+    // Already put before the operator, who answered it there (a failure of
+    // the database class's own box): a trap ends its procedure without
+    // asking again.
+    bool Avisado = false;
 
 private:
     std::string texto_;

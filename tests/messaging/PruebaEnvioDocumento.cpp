@@ -297,6 +297,28 @@ TEST_F(EnvioDocumento, SinLineasDeImpresionNoEnvia) {
     EXPECT_FALSE(frmEnviar().isVisible());
 }
 
+// The account's contacts cannot be read: the database's box is the only
+// one (Abort and Ignore alike), and nothing is sent to anybody.
+TEST_F(EnvioDocumento, ContactosIlegiblesUnaSolaCajaYNadaEnviado) {
+    ejecuta(QStringLiteral("ALTER TABLE MA_CONTACTOS RENAME TO MA_CONTACTOS_X"));
+    for (const int respuesta : {Respuesta::Abort, Respuesta::Ignore}) {
+        SCOPED_TRACE(respuesta);
+        entorno.dialogos.mostrados.clear();
+        // Every box gets the answer (the OK-only notices of the form
+        // files ignore it).
+        entorno.dialogos.respuestas.assign(20, respuesta);
+        verifica(QStringLiteral("FC"));
+        QStringList errores;
+        for (const auto& m : entorno.dialogos.mostrados)
+            if (m.titulo.contains(QLatin1String("Aviso al operador!!!"))) errores << m.titulo;
+        EXPECT_EQ(errores.size(), 1) << mostrado().toStdString();
+        EXPECT_TRUE(errores.value(0).contains(QLatin1String(" - AbrirRecordset "))) << mostrado().toStdString();
+        EXPECT_FALSE(frmEnviar().isVisible());
+    }
+    EXPECT_EQ(servidor.cantidad(), 0);
+    EXPECT_TRUE(filas(QStringLiteral("SELECT * FROM V_MA_EMAILMOV")).empty());
+}
+
 // An account that would lead the files out of the work folder is refused.
 TEST_F(EnvioDocumento, CuentaConBarrasNoEnvia) {
     for (const char* cuenta : {"../../fuera", "a\\b"}) {
