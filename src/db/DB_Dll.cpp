@@ -1227,6 +1227,8 @@ bool FallaYaAvisada(std::exception_ptr e) {
         std::rethrow_exception(e);
     } catch (const ado::ErrorAdo& x) {
         return x.Avisado;
+    } catch (const ErrorSistema& x) {
+        return x.Avisado;
     } catch (...) {
         return false;
     }

@@ -342,7 +342,8 @@ void reiniciaBasesDatos();
 // Whether the failure `e` (the one being handled, by default) was already
 // shown to the operator by AbrirRecordset: one failure, one box, so the
 // procedure that meets it again leaves the failing work without a box of
-// its own.
+// its own. The mark is the recordset's (ErrorAdo::Avisado), kept by the
+// system's error made from it (ErrorSistema::Avisado, errorCapturado).
 bool FallaYaAvisada(std::exception_ptr e = std::current_exception());
 // After AbrirRecordset: a query it could not open (it showed the failure
 // and left the recordset closed) is thrown as a failure already shown,

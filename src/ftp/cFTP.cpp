@@ -86,8 +86,8 @@ struct Respuestas {
         return l.size() >= 3 && std::isdigit(static_cast<unsigned char>(l[0])) &&
                std::isdigit(static_cast<unsigned char>(l[1])) && std::isdigit(static_cast<unsigned char>(l[2]));
     }
-    // One line as libcurl hands it (read in place: a folder's list on the
-    // control connection comes as hundreds of them).
+    // One line as libcurl hands it (read in place: a long reply on the
+    // control connection comes as many of them).
     void linea(QByteArrayView l) {
         bytes += l.size();
         while (l.endsWith('\n') || l.endsWith('\r')) l.chop(1);
@@ -1220,7 +1220,7 @@ bool cFTP::renombrable(const QString& final, const QString& etiqueta) {
 // or is named when it cannot). When the reply never came, the server is
 // asked: the temporary name still there (its size, or a new RNFR taken) is
 // no rename; gone, with the file's name holding the upload's size (by SIZE
-// or by the folder's listing), is a rename done; anything else cannot be
+// or by the answer about the name), is a rename done; anything else cannot be
 // told, and the error text says so.
 bool cFTP::ponEnSuLugar(const QString& temporal, const QString& final, const QString& etiqueta, qint64 tamanio,
                         bool existia) {

@@ -3,13 +3,12 @@
 #include "db/DB_Dll.h"
 #include "db/ProcesaError.h"
 #include "db/ado/Ado.h"
-#include "platform/Salida.h"
 #include "platform/Utiles.h"
 #include "session/Configuracion.h"
 
-#include <exception>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -58,49 +57,40 @@ void ObtieneCuentasRetencion(QString& CuentaDescuento, bool EsCobranza) {
     DB_Dll& base = gBaseDatos();
     ado::Recordset rs;
     bool hayFila = false;
-    // A read of the table that the database class already showed ends the
-    // steps without a box of this routine, and reaches the builder after
-    // them: the discount account is never taken from a failed read.
-    std::exception_ptr avisada;
-    const auto lectura = [&avisada](std::function<bool()> paso) -> std::function<bool()> {
-        return [&avisada, paso = std::move(paso)] {
-            try {
-                return paso();
-            } catch (const FinPrograma&) {
-                throw;
-            } catch (...) {
-                if (!FallaYaAvisada()) throw;
-                avisada = std::current_exception();
-                return false;
-            }
-        };
-    };
     const std::vector<std::function<bool()>> pasos = {
-        lectura([&] {
+        [&] {
             QString sql = QStringLiteral("SELECT * FROM TA_CUENTASIVA with(nolock)   ORDER BY ID");
             base.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
             ExigeConsultaAbierta(rs);
             return true;
-        }),
-        lectura([&] {
+        },
+        [&] {
             hayFila = !rs.EOF_();
             if (!hayFila) CuentaDescuento = Cfg(QStringLiteral("CuentaDesCuentosObtenidos"));
             return hayFila;
-        }),
-        lectura([&] {
+        },
+        [&] {
             CuentaDescuento = campo(rs, EsCobranza ? QStringLiteral("CB_DESCUENTO") : QStringLiteral("PG_DESCUENTO"));
             return true;
-        }),
+        },
         [&] {
             if (CuentaDescuento.isEmpty()) CuentaDescuento = Cfg(QStringLiteral("CuentaDesCuentosObtenidos"));
             return true;
         },
     };
+    // A read of the table that the database class already showed ends the
+    // steps without a box of this routine, and reaches the builder after
+    // them: the discount account is never taken from a failed read.
+    std::optional<ErrorSistema> avisada;
     EjecutaPasos(pasos, [&](const ErrorSistema& e) {
+        if (e.Avisado) {
+            avisada = e;
+            return TrasError::Salir;
+        }
         return trasRespuesta(base.TratamientoErrores(e, BotonesError, QStringLiteral("ObtieneCuentasRetencion")));
     });
     base.CierraRecordset(rs);
-    if (avisada) std::rethrow_exception(avisada);
+    if (avisada) throw *avisada;
 }
 
 bool EsCuentaEfectivo(const QString& Codigo, QString& Descripcion) {
