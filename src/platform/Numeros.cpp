@@ -36,12 +36,15 @@ Forma formaRegional() {
     return {r.separadorDecimal(), r.separadorMiles()};
 }
 
-std::optional<Numero> leeNumero(QStringView texto, const Forma& forma) {
+std::optional<Numero> leeNumero(QStringView texto, const Forma& forma, Escritura* escritura) {
     const QStringView t = texto.trimmed();
     const qsizetype n = t.size();
     qsizetype i = 0;
-    bool negativo = false;
-    if (i < n && (t[i] == u'-' || t[i] == u'+')) negativo = t[i++] == u'-';
+    bool negativo = false, conSigno = false;
+    if (i < n && (t[i] == u'-' || t[i] == u'+')) {
+        conSigno = true;
+        negativo = t[i++] == u'-';
+    }
     // The number as the C library reads it: sign, digits, "." and decimals.
     QVarLengthArray<char, 64> c;
     if (negativo) c.append('-');
@@ -70,16 +73,35 @@ std::optional<Numero> leeNumero(QStringView texto, const Forma& forma) {
     const qsizetype digitosEnteros = c.size() - inicioEntero;
 
     bool conDecimales = false;
+    qsizetype antesDecimales = c.size();
     if (i < n && t[i] == forma.decimal) {
         ++i;
         if (digitosEnteros == 0) c.append('0');
         c.append('.');
-        const qsizetype antes = c.size();
+        antesDecimales = c.size();
         for (; i < n && esDigito(t[i]); ++i) c.append(char(t[i].unicode()));
-        if (c.size() == antes) return std::nullopt;   // a separator with no decimals after it
+        if (c.size() == antesDecimales) return std::nullopt;   // a separator with no decimals after it
         conDecimales = true;
     }
     if (i != n || (digitosEnteros == 0 && !conDecimales)) return std::nullopt;
+    if (escritura) {
+        // The digits after the leading zeros, whole part and decimals ("."
+        // and a "0" put in front of ",5" are not the text's).
+        qsizetype significativos = 0;
+        bool enCeros = true;
+        for (qsizetype k = inicioEntero; k < c.size(); ++k) {
+            if (c[k] == '.' || (digitosEnteros == 0 && k == inicioEntero)) continue;
+            enCeros = enCeros && c[k] == '0';
+            if (!enCeros) ++significativos;
+        }
+        *escritura = {conSigno,
+                      negativo,
+                      digitosEnteros,
+                      digitosEnteros > 1 && c[inicioEntero] == '0',
+                      significativos,
+                      int(c.size() - antesDecimales),
+                      agrupado};
+    }
 
     qint64 entero = 0;
     if (!conDecimales && enteroDe(c.data() + inicioEntero, digitosEnteros, negativo, entero))

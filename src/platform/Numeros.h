@@ -36,6 +36,19 @@ struct Numero {
     static Numero deReal(double v) { return {false, 0, v}; }
 };
 
+// How a text read as a number was written, for a reader with rules of its
+// own on top (the report's spreadsheet output, which takes up only the
+// numbers the report itself prints).
+struct Escritura {
+    bool conSigno = false;            // a "-" or "+" in front
+    bool negativo = false;            // that sign is "-"
+    qsizetype digitosEnteros = 0;     // digits of the whole part (",5": 0)
+    bool ceroInicial = false;         // a whole part of two or more digits starting with "0"
+    qsizetype significativos = 0;     // digits, whole and decimal, after the leading zeros
+    int decimales = 0;                // digits after the decimal separator
+    bool agrupado = false;            // the whole part grouped by thousands
+};
+
 // A text read as a number written in `forma`: blanks around it, an
 // optional sign ("-" or "+"), the digits of the whole part either together
 // ("12345") or in groups of three after the first one to three, each group
@@ -45,7 +58,8 @@ struct Numero {
 // separator, or one out of place ("1,000.50", "1.5" or "1234.5" where ","
 // is the decimal separator and "." groups thousands), an exponent, a
 // currency sign, letters, a number beyond the doubles.
-std::optional<Numero> leeNumero(QStringView texto, const Forma& forma);
+// `escritura`, when given, learns how the number was written.
+std::optional<Numero> leeNumero(QStringView texto, const Forma& forma, Escritura* escritura = nullptr);
 // The same in the operator's way (formaRegional()).
 std::optional<Numero> leeNumero(QStringView texto);
 

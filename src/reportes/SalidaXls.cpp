@@ -18,6 +18,7 @@
 // further sheets, each headed by the captions again.
 
 #include "platform/Error.h"
+#include "platform/Numeros.h"
 #include "platform/Sistema.h"
 #include "reportes/ArchivoCompuesto.h"
 #include "reportes/OrigenDatos.h"
@@ -122,45 +123,18 @@ struct Numero {
     FormatoNumero formato;
 };
 
-// A number as the report prints it with the regional separators.
+// A number as the report prints it with the regional separators: the
+// operator's reading of numbers (numeros::leeNumero), taken up only as the
+// report writes them (a "-" alone in front, a whole part without leading
+// zeros, at most 15 significant digits, which a cell keeps exactly).
 std::optional<Numero> leeNumero(const QString& texto, QChar decimal, QChar miles) {
-    const QString t = texto.trimmed();
-    qsizetype i = 0;
-    const bool negativo = t.startsWith(QLatin1Char('-'));
-    if (negativo) ++i;
-    QString entera, fraccion;
-    bool agrupado = false;
-    int enGrupo = 0;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            entera += c;
-            ++enGrupo;
-        } else if (c == miles && miles != decimal) {
-            if (entera.isEmpty() || (agrupado ? enGrupo != 3 : enGrupo > 3)) return std::nullopt;
-            agrupado = true;
-            enGrupo = 0;
-        } else {
-            break;
-        }
-    }
-    if (entera.isEmpty() || (agrupado && enGrupo != 3)) return std::nullopt;
-    if (entera.size() > 1 && entera.front() == QLatin1Char('0')) return std::nullopt;
-    if (i < t.size()) {
-        if (t[i] != decimal) return std::nullopt;
-        for (++i; i < t.size(); ++i) {
-            if (t[i] < QLatin1Char('0') || t[i] > QLatin1Char('9')) return std::nullopt;
-            fraccion += t[i];
-        }
-        if (fraccion.isEmpty()) return std::nullopt;
-    }
-    QString sinCeros = entera + fraccion;
-    while (sinCeros.size() > 1 && sinCeros.front() == QLatin1Char('0')) sinCeros.remove(0, 1);
-    if (sinCeros.size() > 15) return std::nullopt;
-    bool ok = false;
-    double v = QString(entera + QLatin1Char('.') + (fraccion.isEmpty() ? QStringLiteral("0") : fraccion)).toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return Numero{negativo ? -v : v, {static_cast<int>(fraccion.size()), agrupado}};
+    numeros::Escritura e;
+    const std::optional<numeros::Numero> n = numeros::leeNumero(texto, {decimal, miles}, &e);
+    if (!n || (e.conSigno && !e.negativo) || e.digitosEnteros == 0 || e.ceroInicial || e.significativos > 15)
+        return std::nullopt;
+    // "-0" keeps its sign, as the cell's value.
+    const double valor = e.negativo && n->real == 0 ? -0.0 : n->real;
+    return Numero{valor, {e.decimales, e.agrupado}};
 }
 
 // The shared strings as the cells come: each text once, in the order of
