@@ -61,8 +61,10 @@ std::optional<Numero> leeNumero(QStringView texto, const Forma& forma, Escritura
             ++enGrupo;
             if (agrupado && enGrupo > 3) return std::nullopt;
         } else if (agrupa && ch == forma.miles) {
-            // The first group one to three digits, every later one three.
-            if (agrupado ? enGrupo != 3 : (enGrupo < 1 || enGrupo > 3)) return std::nullopt;
+            // The first group one to three digits, every later one three;
+            // a whole part that begins with 0 takes no groups ("0.500" is
+            // no number where "." groups thousands).
+            if (agrupado ? enGrupo != 3 : (enGrupo < 1 || enGrupo > 3 || c[inicioEntero] == '0')) return std::nullopt;
             agrupado = true;
             enGrupo = 0;
         } else {

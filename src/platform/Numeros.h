@@ -52,7 +52,8 @@ struct Escritura {
 // A text read as a number written in `forma`: blanks around it, an
 // optional sign ("-" or "+"), the digits of the whole part either together
 // ("12345") or in groups of three after the first one to three, each group
-// after the thousands separator ("12.345", "1.000.000"), then optionally
+// after the thousands separator ("12.345", "1.000.000"; never after a first
+// group that begins with 0, as "0.500"), then optionally
 // the decimal separator and its digits ("1,5", "1.000,50"; ",5" is 0.5).
 // nullopt for any other text, so that it stays a text: the other
 // separator, or one out of place ("1,000.50", "1.5" or "1234.5" where ","
