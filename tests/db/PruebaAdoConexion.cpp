@@ -142,6 +142,40 @@ TEST_P(Ado, ElRecordsetDaTiposTamaniosYPrecisionDeLasColumnas) {
     EXPECT_EQ(calc.Fields(QStringLiteral("n")).Type(), Tipo::Integer);
     EXPECT_EQ(calc.Fields(QStringLiteral("mx")).Type(), Tipo::VarChar);
     EXPECT_EQ(calc.Fields(QStringLiteral("total")).Type(), Tipo::Double);
+    EXPECT_FALSE(rs.Fields(QStringLiteral("m")).TipoDeducido());
+    // A column of texts keeps the numbers among them as numbers (the SQLite
+    // ODBC driver names a type of its own for computed columns, and hands
+    // their values over as texts).
+    Recordset mixta;
+    mixta.Open(QStringLiteral("SELECT coalesce(m, '') AS monto FROM TIPOS UNION ALL SELECT ''"), cnn);
+    if (GetParam() == Via::Embebida) {
+        EXPECT_TRUE(calc.Fields(QStringLiteral("total")).TipoDeducido());
+        EXPECT_TRUE(mixta.Fields(0).TipoDeducido());
+        EXPECT_EQ(mixta.Fields(0).Type(), Tipo::VarChar);
+        EXPECT_EQ(mixta.Fields(0).Value().metaType().id(), QMetaType::Double);
+        EXPECT_EQ(mixta.Fields(0).Value().toDouble(), 12.5);
+    }
+}
+
+// Whole numbers no double holds exactly, in the numeric types that read
+// as doubles, come as those numbers: two of them are never one value.
+TEST_P(Ado, LosEnterosGrandesDeUnaColumnaDecimalNoSeJuntan) {
+    cnn.Execute(QStringLiteral("CREATE TABLE GRANDES (id INTEGER, d DECIMAL(20,0), n NUMERIC(19,0), m MONEY)"));
+    cnn.Execute(QStringLiteral("INSERT INTO GRANDES VALUES (1, 9007199254740993, -9007199254740993, 9007199254740993),"
+                               " (2, 9007199254740992, 12, 1.5)"));
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT d, n, m FROM GRANDES ORDER BY id"), cnn);
+    EXPECT_EQ(rs.Fields(0).Value().toLongLong(), 9007199254740993LL);
+    EXPECT_EQ(rs.Fields(1).Value().toLongLong(), -9007199254740993LL);
+    // MONEY has decimals: the ODBC road reads it as the double it is.
+    if (GetParam() == Via::Embebida) {
+        EXPECT_EQ(rs.Fields(2).Value().toLongLong(), 9007199254740993LL);
+    }
+    rs.MoveNext();
+    EXPECT_EQ(rs.Fields(0).Value().toLongLong(), 9007199254740992LL);
+    EXPECT_EQ(rs.Fields(1).Value().metaType().id(), QMetaType::Double);   // as it always was below 2^53
+    EXPECT_EQ(rs.Fields(1).Value().toDouble(), 12.0);
+    EXPECT_EQ(rs.Fields(2).Value().toDouble(), 1.5);
 }
 
 TEST_P(Ado, NuloYTextoVacioSonDistintosYLosCamposSeBuscanSinMayusculas) {

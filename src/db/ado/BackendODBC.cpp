@@ -7,6 +7,7 @@
 #include "platform/Fechas.h"
 #include "db/ado/TiposColumna.h"
 #include "platform/MensajesFallas.h"
+#include "platform/Numeros.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -122,10 +123,15 @@ void tipoODBC(SQLSMALLINT sqlTipo, SQLULEN tamano, SQLSMALLINT decimales, const 
     }
 }
 
-enum class Lector { Texto, Entero, Decimal, Fecha, Logico, Binario };
+// DecimalEntero: a DECIMAL or NUMERIC column without decimals whose
+// precision goes past what a double holds exactly.
+enum class Lector { Texto, Entero, Decimal, DecimalEntero, Fecha, Logico, Binario };
 
-Lector lectorDe(int tipo) {
+Lector lectorDe(const InfoColumna& c) {
+    const int tipo = c.Type;
     if (esTipoEntero(tipo)) return Lector::Entero;
+    if ((tipo == Tipo::Numeric || tipo == Tipo::Decimal) && c.NumericScale == 0 && c.Precision > 15)
+        return Lector::DecimalEntero;
     if (esTipoDecimal(tipo)) return Lector::Decimal;
     if (esTipoFecha(tipo)) return Lector::Fecha;
     if (tipo == Tipo::Boolean) return Lector::Logico;
@@ -184,7 +190,7 @@ public:
             } else {
                 tipoODBC(tipo, tamano, decimales, nombreTipo, c);
             }
-            lectores.push_back(conocido ? lectorDe(c.Type) : Lector::Texto);
+            lectores.push_back(conocido ? lectorDe(c) : Lector::Texto);
             r.columnas.push_back(c);
         }
         SQLRETURN rc;
@@ -216,6 +222,21 @@ private:
             double v = 0;
             exige(SQLGetData(h_, i, SQL_C_DOUBLE, &v, sizeof v, &ind));
             return ind == SQL_NULL_DATA ? QVariant() : QVariant(v);
+        }
+        case Lector::DecimalEntero: {
+            // Read as the driver writes it, so that a whole number no double
+            // holds exactly stays whole (two of them never merge into one).
+            const QVariant t = leeTexto(i);
+            if (t.isNull()) return t;
+            const QString texto = t.toString();
+            if (const auto n = numeros::leeNumero(texto, {u'.', u'.'})) {
+                constexpr qint64 exacto = qint64(1) << 53;
+                if (n->esEntero && (n->entero > exacto || n->entero < -exacto)) return qlonglong(n->entero);
+                return n->real;
+            }
+            bool ok = false;
+            const double v = texto.toDouble(&ok);
+            return ok ? QVariant(v) : t;
         }
         case Lector::Logico: {
             unsigned char v = 0;

@@ -264,7 +264,15 @@ void lee(sqlite3_stmt* st, int i, Lector lector, datos::Filas& filas) {
         if (tipo == SQLITE_FLOAT) return filas.entero(std::llround(sqlite3_value_double(v)));
         break;
     case Lector::Decimal:
-        if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return filas.real(sqlite3_value_double(v));
+        if (tipo == SQLITE_INTEGER) {
+            // A whole number no double holds exactly stays whole (two of
+            // them never merge into one value).
+            constexpr sqlite3_int64 exacto = sqlite3_int64(1) << 53;
+            const sqlite3_int64 n = sqlite3_value_int64(v);
+            if (n > exacto || n < -exacto) return filas.entero(n);
+            return filas.real(double(n));
+        }
+        if (tipo == SQLITE_FLOAT) return filas.real(sqlite3_value_double(v));
         break;
     case Lector::Fecha:
         if (tipo == SQLITE_TEXT) {
