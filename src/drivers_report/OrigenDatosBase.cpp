@@ -14,12 +14,29 @@ namespace {
 const QString kOrigen = QStringLiteral("OrigenDatosBase");
 
 // The class of a column for the report's sort, by the type the database
-// gives it.
-reportes::ClaseColumna claseDe(int tipo) {
+// declares for it. None for a type deduced from the rows a query returned:
+// those change with the selection (a text equality goes into the query),
+// so the engine learns the class from every row read instead.
+std::optional<reportes::ClaseColumna> claseDe(int tipo, bool deducido) {
+    if (deducido) return std::nullopt;
     if (ado::esTipoFecha(tipo)) return reportes::ClaseColumna::Fechas;
     if (ado::esTipoEntero(tipo) || ado::esTipoDecimal(tipo) || tipo == ado::Tipo::Boolean)
         return reportes::ClaseColumna::Numeros;
     return reportes::ClaseColumna::Otra;
+}
+
+// In the columns whose type was deduced (`deducidas`), a text that a column
+// of such texts alone would hold as a date is that date, in the rows from
+// `desde` on: a row reads the same whatever other rows the query returns.
+void fechasDeTextos(datos::Filas& filas, size_t desde, const std::vector<int>& deducidas) {
+    if (deducidas.empty()) return;
+    for (size_t f = desde; f < filas.size(); ++f)
+        for (int col : deducidas) {
+            const datos::Filas::Celda c = filas.celda(f, col);
+            if (c.tipo != datos::Filas::Tipo::Texto || (c.largo != 10 && c.largo != 19)) continue;
+            if (const auto fecha = ado::fechaDeTextoDeducido(QString::fromUtf8(c.bytes, c.largo)))
+                filas.fija(f, col, *fecha);
+        }
 }
 
 // A failure of the backend as the system's error: its first provider record.
@@ -58,13 +75,22 @@ namespace {
 // rows.
 class LectorFlujo final : public reportes::LectorFilas {
 public:
-    LectorFlujo(datos::Filas leidas, std::unique_ptr<ado::Flujo> resto)
-        : leidas_(std::move(leidas)), resto_(std::move(resto)) {
+    // `deducidas`: the columns whose type was deduced.
+    LectorFlujo(datos::Filas leidas, std::unique_ptr<ado::Flujo> resto, std::vector<int> deducidas)
+        : leidas_(std::move(leidas)), resto_(std::move(resto)), deducidas_(std::move(deducidas)) {
         // Rows the database reads ahead (before a write on the connection)
         // wait here until asked for.
         if (resto_) resto_->destino(&leidas_);
     }
     bool lee(datos::Filas& filas) override {
+        const size_t antes = filas.size();
+        if (!leeSiguientes(filas)) return false;
+        fechasDeTextos(filas, antes, deducidas_);
+        return true;
+    }
+
+private:
+    bool leeSiguientes(datos::Filas& filas) {
         if (!leidas_.empty()) {
             filas.anexa(std::move(leidas_));
             return true;
@@ -82,9 +108,9 @@ public:
         return false;
     }
 
-private:
     datos::Filas leidas_;
     std::unique_ptr<ado::Flujo> resto_;
+    const std::vector<int> deducidas_;
 };
 
 } // namespace
@@ -100,13 +126,16 @@ reportes::ConsultaAbierta OrigenDatosBase::abreConsulta(const QString& sql) {
     try {
         auto rs = std::make_unique<ado::Recordset>();
         rs->Open(texto, db.gCnn(), ado::Cursor::ForwardOnly, ado::Bloqueo::ReadOnly);
+        std::vector<int> deducidas;
         for (int i = 0; i < rs->FieldCount(); ++i) {
-            c.columnas << rs->Fields(i).Name();
-            c.clases.emplace_back(claseDe(rs->Fields(i).Type()));
+            const ado::Field& campo = rs->Fields(i);
+            c.columnas << campo.Name();
+            c.clases.push_back(claseDe(campo.Type(), campo.TipoDeducido()));
+            if (campo.TipoDeducido()) deducidas.push_back(i);
         }
         datos::Filas leidas;
         std::unique_ptr<ado::Flujo> resto = rs->EntregaFlujo(leidas);
-        c.lector = std::make_unique<LectorFlujo>(std::move(leidas), std::move(resto));
+        c.lector = std::make_unique<LectorFlujo>(std::move(leidas), std::move(resto), std::move(deducidas));
     } catch (const ado::ErrorAdo& e) {
         throw ErrorSistema(e.Number, e.Description, kOrigen);
     }
@@ -129,11 +158,14 @@ reportes::TablaDatos OrigenDatosBase::consultaConValores(const QString& sql, con
     reportes::TablaDatos tabla;
     try {
         ado::Resultado r = db.gCnn().backend()->ejecutaConValores(texto, valores, db.gCnn().CommandTimeout);
+        std::vector<int> deducidas;
         for (const ado::InfoColumna& c : r.columnas) {
+            if (c.TipoDeducido) deducidas.push_back(int(tabla.columnas.size()));
             tabla.columnas << c.Name;
-            tabla.clases.emplace_back(claseDe(c.Type));
+            tabla.clases.push_back(claseDe(c.Type, c.TipoDeducido));
         }
         tabla.filas = std::move(r.filas);
+        fechasDeTextos(tabla.filas, 0, deducidas);
     } catch (const ado::ErrorBackend& e) {
         lanzaErrorBackend(e);
     }

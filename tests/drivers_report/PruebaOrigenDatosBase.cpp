@@ -9,13 +9,17 @@
 #include "reportes/OrigenDatos.h"
 #include "reportes/Render.h"
 #include "reportes/RenderDatos.h"
+#include "reportes/PruebaExportaComun.h"
 #include "reportes/SalidaPaginas.h"
+#include "reportes/Salidas.h"
 #include "reportes/SinRaiz.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <algorithm>
 #include <sys/stat.h>
 
@@ -431,4 +435,130 @@ TEST_F(OrigenDatos, ConLaCarpetaTemporalSinEscrituraLaBaseOrdenaEnMemoria) {
     EXPECT_EQ(leeGrandeOrdenado(origen, archivos), 60000u);
     EXPECT_TRUE(archivos.isEmpty()) << archivos.join(u' ').toStdString();
     QFile::setPermissions(propia, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+namespace {
+
+// The texts a report prints, in order: detail rows and group headings
+// ("|"), a sub-report's rows among them.
+QString impreso(reportes::OrigenDatosReporte& origen, const QString& nombre, const QString& seleccion = {}) {
+    reportes::PedidoReporte pedido;
+    pedido.reporte = nombre;
+    pedido.seleccion = seleccion;
+    QStringList r;
+    for (const reportes::Pagina& p : reportes::generaReporte(pedido, origen).paginas)
+        for (const reportes::ElementoPagina& e : p.elementos) r << e.texto;
+    return r.join(u' ');
+}
+
+} // namespace
+
+// A number the database holds is that number whatever its column holds
+// beside it: a view's column that prints Null as blank (the coalesce(x, '')
+// idiom, texts among the numbers) prints, selects, links a sub-report and
+// goes to a spreadsheet exactly as the number column itself, with "," or
+// "." as the operator's decimal separator.
+TEST_F(OrigenDatos, UnNumeroDeLaBaseEsEseNumeroEntreTextos) {
+    ado::Connection& cnn = gBaseDatos().gCnn();
+    cnn.Execute(QStringLiteral("CREATE TABLE pr_m (id INTEGER, importe MONEY)"));
+    cnn.Execute(QStringLiteral("INSERT INTO pr_m VALUES (1, 12.345), (2, 1.5), (3, 1234.567), (4, 1000), (5, 0.125), "
+                               "(6, NULL), (7, 250.75), (8, 1e-05), (9, 1e20)"));
+    cnn.Execute(QStringLiteral("CREATE VIEW pr_w AS SELECT id, importe, coalesce(importe, '') AS monto FROM pr_m"));
+    // The same report over `campo`: its value formatted, then its row's
+    // sub-report of the view's rows linked on it.
+    auto escribe = [&](const char* campo) {
+        entorno.escribe(QStringLiteral("pr_lista.rpt"),
+                        QByteArray("TABLA pr_w\nORDEN +{pr_w.id}\nBANDA Detalle alto=12\n  CAMPO 0 0 40 12 {pr_w.id}\n"
+                                   "  CAMPO 40 0 80 12 {pr_w.") + campo + "} formato=\"#,##0.00\" titulo=\"Importe\"\n"
+                                   "  CAMPO 120 0 80 12 {pr_w." + campo + "} titulo=\"Valor\"\n");
+        entorno.escribe(QStringLiteral("pr_enlace.rpt"),
+                        QByteArray("TABLA pr_m\nORDEN +{pr_m.id}\nBANDA Detalle alto=12\n  CAMPO 0 0 40 12 {pr_m.id}\n"
+                                   "  SUBREPORTE 0 12 pr_hijo {pr_m.importe} {pr_w.") + campo + "}\n");
+        entorno.escribe(QStringLiteral("pr_hijo.rpt"),
+                        "TABLA pr_w\nBANDA Detalle alto=12\n  TEXTO 0 0 10 12 \">\"\n  CAMPO 10 0 40 12 {pr_w.id}\n");
+    };
+    struct Regional {
+        QChar decimal, miles;
+        const char* lista;   // the list's first rows, as the number column prints them
+    };
+    const Regional regionales[] = {{u',', u'.', "1 12,35 12,345 2 1,50 1,5 3 1.234,57 1234,567"},
+                                   {u'.', u',', "1 12.35 12.345 2 1.50 1.5 3 1,234.57 1234.567"}};
+    for (const Regional& r : regionales) {
+        SCOPED_TRACE(QString(r.decimal).toStdString());
+        entorno.regional.decimal = r.decimal;
+        entorno.regional.miles = r.miles;
+        QString lista[2], mayores[2], enlace[2];
+        QJsonArray hoja[2];
+        for (int i = 0; i < 2; ++i) {
+            escribe(i == 0 ? "importe" : "monto");
+            lista[i] = impreso(origen, QStringLiteral("pr_lista"));
+            mayores[i] = impreso(origen, QStringLiteral("pr_lista"),
+                                 i == 0 ? QStringLiteral("{pr_w.importe} > 100") : QStringLiteral("{pr_w.monto} > 100"));
+            enlace[i] = impreso(origen, QStringLiteral("pr_enlace"));
+            reportes::PedidoReporte pedido;
+            pedido.reporte = QStringLiteral("pr_lista");
+            const QString xls = entorno.archivo(QStringLiteral("pr_lista.xls"));
+            reportes::escribeXls(reportes::generaReporte(pedido, origen), xls);
+            hoja[i] = prueba_salidas::hojasXls(xls);
+        }
+        EXPECT_TRUE(lista[0].startsWith(QLatin1String(r.lista))) << lista[0].toStdString();
+        EXPECT_EQ(lista[1], lista[0]);
+        EXPECT_EQ(mayores[0].section(u' ', 0, 0), QStringLiteral("3"));
+        EXPECT_EQ(mayores[1], mayores[0]);
+        EXPECT_EQ(enlace[0], QStringLiteral("1 > 1 2 > 2 3 > 3 4 > 4 5 > 5 6 7 > 7 8 > 8 9 > 9"));
+        EXPECT_EQ(enlace[1], enlace[0]);
+        ASSERT_EQ(hoja[0].size(), 1);
+        const QJsonArray filas = hoja[0][0].toObject()[QLatin1String("filas")].toArray();
+        EXPECT_EQ(filas[1].toArray()[1].toArray()[0].toInt(), 2) << "not a number cell";
+        EXPECT_EQ(hoja[1], hoja[0]);
+    }
+}
+
+// The rows of a column whose type the database declares none for (or one
+// it does not know: NUMBER, TIMESTAMP) sort and group the same whichever
+// rows the query returns: a text equality of the selection goes into the
+// query, and the rows it leaves out no longer make the other rows' values
+// texts or dates. Whole numbers above 2^53 in a DECIMAL column are two
+// values, never one.
+TEST_F(OrigenDatos, ElOrdenYLosGruposNoDependenDeLaSeleccion) {
+    ado::Connection& cnn = gBaseDatos().gCnn();
+    cnn.Execute(QStringLiteral("CREATE TABLE pr_s (id INTEGER, cat VARCHAR(1), n NUMBER(10,2), f TIMESTAMP, x, "
+                               "d DECIMAL(20,0))"));
+    cnn.Execute(QStringLiteral(
+        "INSERT INTO pr_s VALUES (1, 'A', 10, '2024-01-05', 10, 9007199254740993),"
+        " (2, 'A', 9, '2024-01-05 00:00:00', 9, 9007199254740992), (3, 'A', 100, '2024-01-06', 100, 9007199254740993),"
+        " (4, 'B', 'n/d', 'n/d', 'n/d', 1)"));
+    auto escribe = [&](const char* orden, const char* grupo) {
+        QByteArray def = QByteArray("TABLA pr_s\nORDEN ") + orden + '\n';
+        if (grupo)
+            def += QByteArray("BANDA EncabezadoGrupo {pr_s.") + grupo + "} alto=12\n  TEXTO 0 0 20 12 \"|\"\n" +
+                   "BANDA PieGrupo {pr_s." + grupo + "} alto=1\n";
+        def += "BANDA Detalle alto=12\n  CAMPO 0 0 40 12 {pr_s.id}\n";
+        entorno.escribe(QStringLiteral("pr_s.rpt"), def);
+    };
+    struct Caso {
+        const char* orden;
+        const char* grupo;
+        const char* impreso;
+    };
+    const Caso casos[] = {
+        {"+{pr_s.x} +{pr_s.id}", nullptr, "2 1 3"},
+        {"-{pr_s.x} +{pr_s.id}", nullptr, "3 1 2"},
+        {"+{pr_s.n} +{pr_s.id}", nullptr, "2 1 3"},
+        {"+{pr_s.id}", "f", "| 1 2 | 3"},
+        {"+{pr_s.id}", "d", "| 2 | 1 3"},
+        {"+{pr_s.d} +{pr_s.id}", nullptr, "2 1 3"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.orden) + " " + (c.grupo ? c.grupo : ""));
+        escribe(c.orden, c.grupo);
+        for (bool ordena : {true, false}) {
+            OrigenAnotado igual(ordena), distinto(ordena);
+            EXPECT_EQ(impreso(igual, QStringLiteral("pr_s"), QStringLiteral("{pr_s.cat} = 'A'")).toStdString(),
+                      c.impreso);
+            EXPECT_TRUE(igual.consultas.back().contains(QLatin1String(" = ?")));   // the equality went into the query
+            EXPECT_EQ(impreso(distinto, QStringLiteral("pr_s"), QStringLiteral("{pr_s.cat} <> 'B'")).toStdString(),
+                      c.impreso);
+        }
+    }
 }

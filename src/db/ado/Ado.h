@@ -133,6 +133,10 @@ struct InfoColumna {
     bool EsClave = false;
     bool AutoIncremento = false;
     bool AdmiteNulo = true;
+    // The type was deduced from the values read (a column the database
+    // declares no type for, such as a view's expression), so it may change
+    // with the rows a query returns.
+    bool TipoDeducido = false;
 };
 
 class Connection;
@@ -145,6 +149,7 @@ public:
     long DefinedSize() const { return info_.DefinedSize; }
     int Precision() const { return info_.Precision; }
     int NumericScale() const { return info_.NumericScale; }
+    bool TipoDeducido() const { return info_.TipoDeducido; }
     long ActualSize() const;
     QVariant Value() const;
     bool IsNull() const { return !Value().isValid() || Value().isNull(); }

@@ -7,7 +7,9 @@
 #include "platform/Fechas.h"
 
 #include <QChar>
+#include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <optional>
 
@@ -42,9 +44,16 @@ std::optional<QVariant> valorParaColumna(const QVariant& v, const InfoColumna& c
 struct Resultado;
 
 // The type of a computed column (no declared type), from its values, which
-// are made to agree with it: whole numbers, numbers, ISO dates, texts. With
+// are made to agree with it: whole numbers, numbers, ISO dates, texts (a
+// column of texts keeps the numbers among them as numbers). Marks the
+// column's type as deduced (InfoColumna::TipoDeducido). With
 // `textosNumericos`, texts that all read as numbers count as numbers (a
 // driver that hands every computed value over as text).
 void deduceTipoColumna(Resultado& r, size_t columna, bool textosNumericos = false);
+
+// The date a text of a computed column stands for: a date or a date and
+// time in the form the database writes them ("2024-01-05",
+// "2024-01-05 13:45:00"); a column of such texts alone is one of dates.
+std::optional<QDateTime> fechaDeTextoDeducido(QStringView texto);
 
 } // namespace ado

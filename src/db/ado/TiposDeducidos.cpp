@@ -11,6 +11,11 @@
 
 namespace ado {
 
+std::optional<QDateTime> fechaDeTextoDeducido(QStringView t) {
+    if (t.size() != 19 && t.size() != 10) return std::nullopt;
+    return fechas::leeISO(t);
+}
+
 // The type of a computed column, from its values (they are made to agree with it).
 void deduceTipoColumna(Resultado& r, size_t col, bool textosNumericos) {
     const int c = int(col);
@@ -55,11 +60,12 @@ void deduceTipoColumna(Resultado& r, size_t col, bool textosNumericos) {
             textos = true;
             const QString t = v.toString();
             largo = std::max<long>(largo, long(t.size()));
-            fechasIso &= (t.size() == 19 || t.size() == 10) && fechas::leeISO(t).has_value();
+            fechasIso &= fechaDeTextoDeducido(t).has_value();
         }
         }
     }
     InfoColumna& info = r.columnas[col];
+    info.TipoDeducido = true;
     if (binarios) {
         info.Type = Tipo::LongVarBinary;
         info.DefinedSize = 2147483647;
@@ -69,21 +75,18 @@ void deduceTipoColumna(Resultado& r, size_t col, bool textosNumericos) {
         aplicaTipoDeclarado(QStringLiteral("DATETIME"), info);
         for (size_t f = 0; f < filas; ++f) {
             const QVariant v = r.filas.valor(f, c);
-            if (v.isValid()) r.filas.fija(f, c, *fechas::leeISO(v.toString()));
+            if (v.isValid()) r.filas.fija(f, c, *fechaDeTextoDeducido(v.toString()));
         }
         return;
     }
     if (textos || (!enteros && !decimales)) {
+        // Texts among numbers: the column is one of texts, and the numbers
+        // in it stay the numbers the database holds (written as text they
+        // would read as other numbers where "." groups thousands).
         info.Type = Tipo::VarChar;
         info.DefinedSize = std::max<long>(largo, 1);
         info.Precision = 255;
         info.NumericScale = 255;
-        if (enteros || decimales)
-            for (size_t f = 0; f < filas; ++f) {
-                const QVariant v = r.filas.valor(f, c);
-                if (v.typeId() == QMetaType::Double) r.filas.fija(f, c, QString::number(v.toDouble(), 'g', 15));
-                else if (v.isValid() && v.typeId() != QMetaType::QString) r.filas.fija(f, c, v.toString());
-            }
         return;
     }
     if (decimales) {
