@@ -30,13 +30,20 @@ std::optional<reportes::ClaseColumna> claseDe(int tipo, bool deducido) {
 // `desde` on: a row reads the same whatever other rows the query returns.
 void fechasDeTextos(datos::Filas& filas, size_t desde, const std::vector<int>& deducidas) {
     if (deducidas.empty()) return;
-    for (size_t f = desde; f < filas.size(); ++f)
+    std::vector<QVariant> fila;
+    for (size_t f = desde; f < filas.size(); ++f) {
+        fila.clear();
         for (int col : deducidas) {
             const datos::Filas::Celda c = filas.celda(f, col);
             if (c.tipo != datos::Filas::Tipo::Texto || (c.largo != 10 && c.largo != 19)) continue;
-            if (const auto fecha = ado::fechaDeTextoDeducido(QString::fromUtf8(c.bytes, c.largo)))
-                filas.fija(f, col, *fecha);
+            const auto fecha = ado::fechaDeTextoDeducido(QString::fromUtf8(c.bytes, c.largo));
+            if (!fecha) continue;
+            if (fila.empty()) filas.leeFila(f, fila);
+            fila[size_t(col)] = *fecha;
         }
+        // The row is written again once, whatever columns changed.
+        if (!fila.empty()) filas.reemplaza(f, fila);
+    }
 }
 
 // A failure of the backend as the system's error: its first provider record.
