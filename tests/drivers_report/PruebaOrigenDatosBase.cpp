@@ -487,25 +487,26 @@ TEST_F(OrigenDatos, UnNumeroDeLaBaseEsEseNumeroEntreTextos) {
         SCOPED_TRACE(QString(r.decimal).toStdString());
         entorno.regional.decimal = r.decimal;
         entorno.regional.miles = r.miles;
-        QString lista[2], mayores[2], enlace[2];
+        std::string lista[2], mayores[2], enlace[2];
         QJsonArray hoja[2];
         for (int i = 0; i < 2; ++i) {
             escribe(i == 0 ? "importe" : "monto");
-            lista[i] = impreso(origen, QStringLiteral("pr_lista"));
+            lista[i] = impreso(origen, QStringLiteral("pr_lista")).toStdString();
             mayores[i] = impreso(origen, QStringLiteral("pr_lista"),
-                                 i == 0 ? QStringLiteral("{pr_w.importe} > 100") : QStringLiteral("{pr_w.monto} > 100"));
-            enlace[i] = impreso(origen, QStringLiteral("pr_enlace"));
+                                 i == 0 ? QStringLiteral("{pr_w.importe} > 100") : QStringLiteral("{pr_w.monto} > 100"))
+                             .toStdString();
+            enlace[i] = impreso(origen, QStringLiteral("pr_enlace")).toStdString();
             reportes::PedidoReporte pedido;
             pedido.reporte = QStringLiteral("pr_lista");
             const QString xls = entorno.archivo(QStringLiteral("pr_lista.xls"));
             reportes::escribeXls(reportes::generaReporte(pedido, origen), xls);
             hoja[i] = prueba_salidas::hojasXls(xls);
         }
-        EXPECT_TRUE(lista[0].startsWith(QLatin1String(r.lista))) << lista[0].toStdString();
+        EXPECT_EQ(lista[0].rfind(r.lista, 0), 0u) << lista[0];
         EXPECT_EQ(lista[1], lista[0]);
-        EXPECT_EQ(mayores[0].section(u' ', 0, 0), QStringLiteral("3"));
+        EXPECT_EQ(mayores[0].substr(0, 2), "3 ");
         EXPECT_EQ(mayores[1], mayores[0]);
-        EXPECT_EQ(enlace[0], QStringLiteral("1 > 1 2 > 2 3 > 3 4 > 4 5 > 5 6 7 > 7 8 > 8 9 > 9"));
+        EXPECT_EQ(enlace[0], "1 > 1 2 > 2 3 > 3 4 > 4 5 > 5 6 7 > 7 8 > 8 9 > 9");
         EXPECT_EQ(enlace[1], enlace[0]);
         ASSERT_EQ(hoja[0].size(), 1);
         const QJsonArray filas = hoja[0][0].toObject()[QLatin1String("filas")].toArray();
