@@ -858,6 +858,9 @@ cFTP::Tamanio cFTP::presencia(const QString& sFile) {
     case SobreNombre::Estado::Presente:
         if (s->tamanio) return {Caso::Conocido, *s->tamanio};
         return {Caso::Presente, 0, t.respuesta};
+    // SIZE never reads the name as a pattern; the question may, so for a
+    // name holding pattern characters MLST of it, which never does,
+    // answers in its place.
     case SobreNombre::Estado::Ausente:
         return {Caso::Ausente};
     case SobreNombre::Estado::Desconocido:
@@ -867,11 +870,18 @@ cFTP::Tamanio cFTP::presencia(const QString& sFile) {
     // the question so refused by a server without SIZE): "no such file" or
     // "no right to ask". Where the account may list the folder, the first.
     const bool sizeNiega = (t.es(Caso::Rechazado) && t.respuesta.startsWith("550")) || t.es(Caso::SinComando);
-    if (sizeNiega && d->respuestas.ultima().startsWith("550") && AusenciaCreible(ruta)) {
+    if (sizeNiega && d->respuestas.ultima().startsWith("550") && AusenciaCreible(ruta, false)) {
         const QString carpeta = ruta.left(qMax<qsizetype>(1, ruta.lastIndexOf(QLatin1Char('/'))));
         const std::optional<bool> listable = carpetaListable(carpeta);
         if (!listable) return {};
-        if (*listable) return {Caso::Ausente};
+        if (!*listable) return t;
+        if (AusenciaCreible(ruta, true)) return {Caso::Ausente};
+        const long r = pide({"MLST " + ruta.toUtf8()});
+        if (r != CURLE_OK) {
+            SetLastErrorMessage(r, QStringLiteral("FtpFindFirstFile"));
+            return {};
+        }
+        if (d->respuestas.ultima().startsWith("550")) return {Caso::Ausente};
     }
     return t;
 }

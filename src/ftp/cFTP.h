@@ -26,7 +26,11 @@
 //   empty answer says it is not, or a "550" to SIZE and to that question
 //   where MLST of the folder says the account may list it ("l" in its
 //   "perm" fact, asked once per folder and connection); never for a
-//   hidden name, nor for a path a server may take as a pattern. Anything
+//   hidden name. A name holding characters a server may take as a pattern
+//   (* ? [ ] { } ~ \) is not told free by an empty answer to STAT or NLST
+//   of it, which may be read as a pattern; where that question was
+//   refused, MLST of the name (never a pattern) refused with "550" stands
+//   in for it. A folder's characters never count. Anything
 //   else (another refusal, other names, a status text) tells nothing. A
 //   file the client knows is not there goes straight under its name; a
 //   file already there, or one the server will not tell about, is

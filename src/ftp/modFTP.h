@@ -63,9 +63,12 @@ struct SobreNombre {
 // Whether an answer about the full path `ruta` may tell that the name is
 // not there (an empty one, or a refusal where the account may list the
 // folder): not for a hidden name (servers may leave such names out of
-// what they list, and refuse them) nor for a path holding characters a
-// server may take as a pattern.
-bool AusenciaCreible(const QString& ruta);
+// what they list, and refuse them); nor, where the question may be read
+// as a pattern (`comoPatron`: STAT or NLST of the path; never SIZE or
+// MLST), for a name holding characters a server may take as one
+// (* ? [ ] { } ~ \). Only the name's own characters count, never the
+// folder's.
+bool AusenciaCreible(const QString& ruta, bool comoPatron);
 
 // The reply to "STAT <ruta>" as the control connection gave it, its lines
 // joined by LF: a listing of that path in Unix or DOS style between the
