@@ -40,9 +40,11 @@
 //   stop, removed on a new connection), and an existing file as it was;
 //   nothing is ever deleted under the file's name unless this upload made
 //   it there; what cannot be removed is named in the error text, with what
-//   the account lacks when it may neither rename nor delete, and a later
-//   upload of that file on the same object writes that temporary name
-//   again (one left per file at most). After the transfer the size the
+//   the account lacks when it may neither rename nor delete. The
+//   temporary name is made from the file's name alone (a hidden name
+//   beside it, with a mark of the whole name): every upload of that file,
+//   by this object or another, writes the same one, so one is left per
+//   file at most. After the transfer the size the
 //   server kept is checked: by SIZE, else by a size in the answer about
 //   the name, else by what the transfer counted.
 // - A listing over 16 MB fails; names holding CR, LF or NUL, and "." and
@@ -178,8 +180,7 @@ private:
     // `existia`: the server said the file was there before this upload.
     bool ponEnSuLugar(const QString& temporal, const QString& final, const QString& etiqueta, qint64 tamanio,
                       bool existia);
-    QString temporalPara(const QString& final) const;
-    void anotaResto(const QString& final, const QString& temporal, bool queda, const QString& motivo = {});
+    void anotaResto(const QString& final, bool queda, const QString& motivo = {});
     bool subir(const QString& sLocal, const QString& sRemote, bool informa);
     bool bajar(const QString& sLocal, const QString& sRemote, bool informa);
 };
