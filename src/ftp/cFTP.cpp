@@ -858,22 +858,26 @@ cFTP::Tamanio cFTP::presencia(const QString& sFile) {
     // SIZE and the question about the name both refused with "550" (or
     // the question so refused by a server without SIZE): "no such file" or
     // "no right to ask". Where the account may list the folder, the first.
-    // SIZE never reads the name as a pattern; the question may, so for a
-    // name holding pattern characters MLST of it, which never does,
-    // answers in its place.
+    // SIZE never reads the path as a pattern; the question may, and a
+    // server may refuse it for a pattern anywhere in the path (pyftpdlib
+    // refuses STAT so): for a path holding pattern characters MLST of the
+    // name, which never reads one, answers in its place (its "250": the
+    // name is there).
     const bool sizeNiega = (t.es(Caso::Rechazado) && t.respuesta.startsWith("550")) || t.es(Caso::SinComando);
     if (sizeNiega && d->respuestas.ultima().startsWith("550") && AusenciaCreible(ruta, false)) {
         const QString carpeta = ruta.left(qMax<qsizetype>(1, ruta.lastIndexOf(QLatin1Char('/'))));
         const std::optional<bool> listable = carpetaListable(carpeta);
         if (!listable) return {};
         if (!*listable) return t;
-        if (AusenciaCreible(ruta, true)) return {Caso::Ausente};
+        if (!PuedeSerPatron(ruta)) return {Caso::Ausente};
         const long r = pide({"MLST " + ruta.toUtf8()});
         if (r != CURLE_OK) {
             SetLastErrorMessage(r, QStringLiteral("FtpFindFirstFile"));
             return {};
         }
-        if (d->respuestas.ultima().startsWith("550")) return {Caso::Ausente};
+        const QByteArray mlst = d->respuestas.ultima();
+        if (mlst.startsWith("550")) return {Caso::Ausente};
+        if (mlst.startsWith("250")) return {Caso::Presente, 0, t.respuesta};
     }
     return t;
 }

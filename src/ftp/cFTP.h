@@ -28,9 +28,10 @@
 //   "perm" fact, asked once per folder and connection); never for a
 //   hidden name. A name holding characters a server may take as a pattern
 //   (* ? [ ] { } ~ \) is not told free by an empty answer to STAT or NLST
-//   of it, which may be read as a pattern; where that question was
-//   refused, MLST of the name (never a pattern) refused with "550" stands
-//   in for it. A folder's characters never count. Anything
+//   of it, which may be read as a pattern (a folder's characters do not
+//   count there); where that question was refused and the path holds
+//   such characters, MLST of the name (never a pattern) answers in its
+//   place ("550": not there; "250": there). Anything
 //   else (another refusal, other names, a status text) tells nothing. A
 //   file the client knows is not there goes straight under its name; a
 //   file already there, or one the server will not tell about, is

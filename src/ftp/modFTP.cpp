@@ -191,10 +191,14 @@ std::vector<EntradaListado> LeeListado(const QByteArray& datos, bool mlsd, const
     return entradas;
 }
 
-bool AusenciaCreible(const QString& ruta, bool comoPatron) {
+bool PuedeSerPatron(const QString& texto) {
     static const QRegularExpression patron(QStringLiteral("[*?\\[\\]{}~\\\\]"));
+    return texto.contains(patron);
+}
+
+bool AusenciaCreible(const QString& ruta, bool comoPatron) {
     const QString nombre = ruta.mid(ruta.lastIndexOf(QLatin1Char('/')) + 1);
-    return !nombre.isEmpty() && !nombre.startsWith(QLatin1Char('.')) && !(comoPatron && nombre.contains(patron));
+    return !nombre.isEmpty() && !nombre.startsWith(QLatin1Char('.')) && !(comoPatron && PuedeSerPatron(nombre));
 }
 
 namespace {

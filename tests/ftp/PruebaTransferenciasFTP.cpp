@@ -580,9 +580,10 @@ TEST_F(ConexionPrueba, RespuestaSobreOtraCosaNoPruebaNadaYSuTamanioSeComprueba) 
 // holding them, goes straight up whole, and nothing else is left: on a
 // server that refuses a missing name ("550"; without STAT too), and, for
 // the folders, on one that answers it with an empty listing. A server
-// that refuses SIZE of a file that is there, and STAT of its name as a
-// pattern: MLST of the name tells it is there, so the file is replaced
-// through a temporary name and a cut transfer leaves it as it was.
+// that refuses SIZE of a file that is there (or has no SIZE), and STAT of
+// a path holding a pattern, in the name or in the folder: MLST of the
+// name tells it is there, so the file is replaced through a temporary
+// name, or not at all, and a cut transfer leaves it as it was.
 TEST_F(ConexionPrueba, CaracteresDePatronCuentanSoloEnElNombreYSiLaPreguntaEsUnPatron) {
     struct Caso {
         QStringList opciones;
@@ -603,6 +604,9 @@ TEST_F(ConexionPrueba, CaracteresDePatronCuentanSoloEnElNombreYSiLaPreguntaEsUnP
         {{permisos, elw, vacio}, QStringLiteral("d~x"), QStringLiteral("n.pdf"), false},
         {{QStringLiteral("--size-rechazado"), QStringLiteral("--soltar"), QStringLiteral("c[1].pdf:65536")}, QString(),
          QStringLiteral("c[1].pdf"), true},
+        {{QStringLiteral("--size-rechazado"), QStringLiteral("--soltar"), QStringLiteral("r.pdf:65536")},
+         QStringLiteral("mes[12]"), QStringLiteral("r.pdf"), true},
+        {{permisos, elw, QStringLiteral("--sin-size")}, QStringLiteral("mes[12]"), QStringLiteral("r.pdf"), true},
     };
     EscribeArchivo(enLocal("n"), BytesPrueba(300000));
     for (const Caso& c : casos) {
