@@ -226,6 +226,14 @@ private:
 
     QString local(const QString& nombre) const { return e_.v.dirDestino + nombre; }
 
+    // The notice of a failed upload: the file, and what the FTP class said
+    // of its failure (the server's reply; what the account lacks and what
+    // it left on the server, when it says so).
+    QString fallo(const QString& nombre) const {
+        const QString motivo = ftp_.GetLastErrorMessage();
+        return QStringLiteral("** FALLO  ") + nombre + (motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo);
+    }
+
     void transfiereUno(bool baja) {
         const QString& a = e_.v.archivo;
         e_.archivo = a;
@@ -287,7 +295,7 @@ private:
             bool ok = ftp_.FTPUploadFile(local(nombre), nombre);
             if (!ok) sigue(true);
             if (!ok) {
-                aviso(caption, QStringLiteral("Subiendo "), QStringLiteral("** FALLO  ") + nombre);
+                aviso(caption, QStringLiteral("Subiendo "), fallo(nombre));
                 if (conecta(true)) ok = ftp_.FTPUploadFile(local(nombre), nombre);
                 if (!ok) sigue(true);
                 muestraAviso();
@@ -330,7 +338,7 @@ private:
             if (subido) {
                 resultado_ = false;
             } else {
-                aviso(caption, titulo, QStringLiteral("** FALLO  ") + linea);
+                aviso(caption, titulo, fallo(linea));
                 bool ok = false;
                 if (conecta(true)) {
                     aviso(caption, titulo, QStringLiteral("** REINTENTANDO  ") + linea);
@@ -339,6 +347,8 @@ private:
                     if (ok) {
                         resultado_ = false;
                         aviso(caption, titulo, QStringLiteral("** OK  ") + linea);
+                    } else {
+                        aviso(caption, titulo, fallo(linea));
                     }
                 }
                 if (!ok) ++fallidos_;

@@ -33,7 +33,11 @@
 //   ComandosI.txt + anything: upload every non-empty line of the list
 //   TODOS + SI: download every file of the remote folder
 //   TODOS + anything else: upload every file of the local folder
-// A failed upload is retried once after connecting again.
+// A failed upload is retried once after connecting again. In the upload
+// modes its notice, "** FALLO  <name>: <error>", gives the FTP class's
+// error text (the server's reply; what the account lacks and the
+// temporary file it left, when it says so); in the list mode a retry that
+// fails shows it again, with the retry's text.
 // The notification window's "Anular" (DetieneComandoFTP) stops the job: the
 // transfer in hand fails at once, nothing more is tried, and the job ends
 // as usual (notification window closed). The file in hand when the stop

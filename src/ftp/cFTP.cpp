@@ -8,13 +8,13 @@
 #include "platform/MensajesFallas.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QLabel>
 #include <QProgressBar>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
@@ -282,14 +282,6 @@ struct cFTP::Tamanio {
     bool es(Caso c) const { return caso == c; }
 };
 
-namespace {
-// A temporary name an upload left, and why it could not be removed.
-struct Resto {
-    QString temporal;
-    QString motivo;
-};
-}  // namespace
-
 struct cFTP::Carpeta {
     CURLcode resultado = CURLE_OK;
     bool excedido = false;  // over TopeListado
@@ -325,10 +317,10 @@ struct cFTP::Datos {
     bool breve = false;
     // The server does not know STAT: a name is asked about by NLST.
     bool sinStat = false;
-    // Temporary names that uploads left on this server and account and
-    // could not remove, by the file's name: a new upload of that file
-    // reuses its own, so retries leave no more than one.
-    QHash<QString, Resto> restos;
+    // The files whose temporary name an upload left on this server and
+    // account and could not remove, with what the account lacks when it
+    // said so: a later failure of that file names it too.
+    QHash<QString, QString> restos;
     QByteArray duenioRestos;  // server and user they belong to
     // What the connection learnt of the account's right to list folders,
     // asked once a connection and folder: whether FEAT offers MLST with the
@@ -866,12 +858,26 @@ cFTP::Tamanio cFTP::presencia(const QString& sFile) {
     // SIZE and the question about the name both refused with "550" (or
     // the question so refused by a server without SIZE): "no such file" or
     // "no right to ask". Where the account may list the folder, the first.
+    // SIZE never reads the path as a pattern; the question may, and a
+    // server may refuse it for a pattern anywhere in the path (pyftpdlib
+    // refuses STAT so): for a path holding pattern characters MLST of the
+    // name, which never reads one, answers in its place (its "250": the
+    // name is there).
     const bool sizeNiega = (t.es(Caso::Rechazado) && t.respuesta.startsWith("550")) || t.es(Caso::SinComando);
-    if (sizeNiega && d->respuestas.ultima().startsWith("550") && AusenciaCreible(ruta)) {
+    if (sizeNiega && d->respuestas.ultima().startsWith("550") && AusenciaCreible(ruta, false)) {
         const QString carpeta = ruta.left(qMax<qsizetype>(1, ruta.lastIndexOf(QLatin1Char('/'))));
         const std::optional<bool> listable = carpetaListable(carpeta);
         if (!listable) return {};
-        if (*listable) return {Caso::Ausente};
+        if (!*listable) return t;
+        if (!PuedeSerPatron(ruta)) return {Caso::Ausente};
+        const long r = pide({"MLST " + ruta.toUtf8()});
+        if (r != CURLE_OK) {
+            SetLastErrorMessage(r, QStringLiteral("FtpFindFirstFile"));
+            return {};
+        }
+        const QByteArray mlst = d->respuestas.ultima();
+        if (mlst.startsWith("550")) return {Caso::Ausente};
+        if (mlst.startsWith("250")) return {Caso::Presente, 0, t.respuesta};
     }
     return t;
 }
@@ -997,13 +1003,16 @@ const cDirList* cFTP::GetDirectoryListing(const QString& sFilter) {
 }
 
 namespace {
-// A hidden name beside `final`, unlike any other upload's, within the
-// length a file name may have (a long name gives up its end for it).
+// The hidden name beside `final` that every upload of it writes first,
+// within the length a file name may have (a long name gives up its end
+// for it). The same for every upload of that name, from any job, so an
+// account that can remove none leaves one at most; a mark made from the
+// whole name tells apart two names whose ends were given up.
 QString nombreTemporal(const QString& final) {
     const qsizetype barra = final.lastIndexOf(QLatin1Char('/'));
     QString nombre = final.mid(barra + 1);
-    const QString cola = QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate(), 16) +
-                         QStringLiteral(".subiendo");
+    const QByteArray marca = QCryptographicHash::hash(nombre.toUtf8(), QCryptographicHash::Sha256).left(8).toHex();
+    const QString cola = QLatin1Char('.') + QString::fromLatin1(marca) + QStringLiteral(".subiendo");
     while (!nombre.isEmpty() && 1 + nombre.toUtf8().size() + cola.toUtf8().size() > TopeNombre)
         nombre.chop(nombre.size() > 1 && nombre.back().isLowSurrogate() ? 2 : 1);
     return final.left(barra + 1) + QLatin1Char('.') + nombre + cola;
@@ -1029,16 +1038,9 @@ QString sinRenombreNiBorrado(const QString& final, bool existia) {
 }
 }  // namespace
 
-// The temporary name for an upload of `final`: the one an earlier upload
-// of it left and could not remove, when there is one.
-QString cFTP::temporalPara(const QString& final) const {
-    const auto resto = d->restos.constFind(final);
-    return resto != d->restos.cend() ? resto->temporal : nombreTemporal(final);
-}
-
-// Keeps (or forgets) what an upload of `final` left under `temporal`.
-void cFTP::anotaResto(const QString& final, const QString& temporal, bool queda, const QString& motivo) {
-    if (queda) d->restos.insert(final, {temporal, motivo});
+// Keeps (or forgets) that an upload of `final` left its temporary name.
+void cFTP::anotaResto(const QString& final, bool queda, const QString& motivo) {
+    if (queda) d->restos.insert(final, motivo);
     else d->restos.remove(final);
 }
 
@@ -1073,9 +1075,10 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     // files but allow no rename or delete receive it so). A file already
     // there, or a name the server will not tell about, gets it through a
     // temporary name, renamed once complete: an old file stays as it was
-    // until then, and stays if the server will not rename.
-    // A retry of a file whose temporary name stayed on the server (an
-    // account that may neither rename nor delete) writes that one again.
+    // until then, and stays if the server will not rename. The temporary
+    // name is the same for every upload of the file, so one that stayed on
+    // the server (an account that may neither rename nor delete) is
+    // written again, by this job or a later one.
     const QString final = d->absoluta(sRemote);
     const Tamanio previo = presencia(final);
     if (previo.es(Tamanio::Caso::Falla)) return false;
@@ -1083,7 +1086,7 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     const bool existia = previo.es(Tamanio::Caso::Conocido) || previo.es(Tamanio::Caso::Presente);
     if (existia && !renombrable(final, etiquetaEnvio)) return false;
     const bool habiaResto = !nuevo && d->restos.contains(final);
-    const QString destino = nuevo ? final : temporalPara(final);
+    const QString destino = nuevo ? final : nombreTemporal(final);
 
     Lectura lectura{&local};
     d->prepara(d->urlArchivo(destino));
@@ -1115,25 +1118,38 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     curl_off_t enviados = 0;
     curl_easy_getinfo(d->easy, CURLINFO_SIZE_UPLOAD_T, &enviados);
     // After a failure: what the upload left goes, also after the
-    // operator's stop, on a new connection: the temporary name (always its
+    // operator's stop, on a new connection: the temporary name (the file's
     // own), or the file's name when this upload made it there (the name
     // was free and the server took the transfer). The error text stays the
-    // failure's, and names what was left and could not be removed (also a
-    // temporary name an earlier upload of the file left).
+    // failure's, and names what was left and could not be removed (also
+    // the temporary name an earlier upload of the file by this object left).
+    // A temporary name this upload did not write that the server says is
+    // there is one an earlier upload of the file left (in this job or
+    // another; a server may refuse to write over it): it is named too,
+    // and, where the account may not rename it either, what it lacks.
     const auto borraLoSubido = [&] {
         if (nuevo && !abierto) return;
         QString error = d->error;
-        bool queda = false;
+        Tamanio resto(Tamanio::Caso::Ausente);
         aunqueAnulada([&] {
-            queda = !comandos(etiquetaEnvio, {"DELE " + destino.toUtf8()}, false) &&
-                    !presencia(destino).es(Tamanio::Caso::Ausente);
+            if (!comandos(etiquetaEnvio, {"DELE " + destino.toUtf8()}, false)) resto = presencia(destino);
         });
+        const bool queda = !resto.es(Tamanio::Caso::Ausente);
         if (nuevo) {
             if (queda) error += quedoIncompleto(destino);
         } else {
-            const QString motivo = habiaResto && queda ? d->restos.value(final).motivo : QString();
-            if (queda && (abierto || habiaResto)) error += motivo + quedoTemporal(destino);
-            anotaResto(final, destino, queda && (abierto || habiaResto), motivo);
+            const bool visto = resto.es(Tamanio::Caso::Conocido) || resto.es(Tamanio::Caso::Presente);
+            const bool dejado = queda && (abierto || habiaResto || visto);
+            QString motivo = habiaResto && queda ? d->restos.value(final) : QString();
+            if (dejado && !abierto && !habiaResto) {
+                aunqueAnulada([&] {
+                    comandos(etiquetaEnvio, {"RNFR " + destino.toUtf8(), "NOOP"}, false);
+                    if (!d->respuestas.tiene("350") && !d->respuestas.primerRechazo().isEmpty())
+                        motivo = sinRenombreNiBorrado(final, existia);
+                });
+            }
+            if (dejado) error += motivo + quedoTemporal(destino);
+            anotaResto(final, dejado, motivo);
         }
         d->error = error;
     };
@@ -1225,7 +1241,7 @@ bool cFTP::renombrable(const QString& final, const QString& etiqueta) {
 bool cFTP::ponEnSuLugar(const QString& temporal, const QString& final, const QString& etiqueta, qint64 tamanio,
                         bool existia) {
     if (comandos(etiqueta, {"RNFR " + temporal.toUtf8(), "RNTO " + final.toUtf8()})) {
-        anotaResto(final, temporal, false);
+        anotaResto(final, false);
         return true;
     }
     QString error = d->error;
@@ -1257,7 +1273,7 @@ bool cFTP::ponEnSuLugar(const QString& temporal, const QString& final, const QSt
     });
     // Both refused: the account lacks the rights, and says so.
     const QString motivo = renombreRechazado && borradoRechazado ? sinRenombreNiBorrado(final, existia) : QString();
-    anotaResto(final, temporal, estado != Renombre::Hecho && !temporalBorrado, motivo);
+    anotaResto(final, estado != Renombre::Hecho && !temporalBorrado, motivo);
     if (estado == Renombre::Hecho) return true;
     // A temporary name still there to remove: the rename was not done.
     if (temporalBorrado) estado = Renombre::NoHecho;

@@ -26,7 +26,12 @@
 //   empty answer says it is not, or a "550" to SIZE and to that question
 //   where MLST of the folder says the account may list it ("l" in its
 //   "perm" fact, asked once per folder and connection); never for a
-//   hidden name, nor for a path a server may take as a pattern. Anything
+//   hidden name. A name holding characters a server may take as a pattern
+//   (* ? [ ] { } ~ \) is not told free by an empty answer to STAT or NLST
+//   of it, which may be read as a pattern (a folder's characters do not
+//   count there); where that question was refused and the path holds
+//   such characters, MLST of the name (never a pattern) answers in its
+//   place ("550": not there; "250": there). Anything
 //   else (another refusal, other names, a status text) tells nothing. A
 //   file the client knows is not there goes straight under its name; a
 //   file already there, or one the server will not tell about, is
@@ -36,9 +41,11 @@
 //   stop, removed on a new connection), and an existing file as it was;
 //   nothing is ever deleted under the file's name unless this upload made
 //   it there; what cannot be removed is named in the error text, with what
-//   the account lacks when it may neither rename nor delete, and a later
-//   upload of that file on the same object writes that temporary name
-//   again (one left per file at most). After the transfer the size the
+//   the account lacks when it may neither rename nor delete. The
+//   temporary name is made from the file's name alone (a hidden name
+//   beside it, with a mark of the whole name): every upload of that file,
+//   by this object or another, writes the same one, so one is left per
+//   file at most. After the transfer the size the
 //   server kept is checked: by SIZE, else by a size in the answer about
 //   the name, else by what the transfer counted.
 // - A listing over 16 MB fails; names holding CR, LF or NUL, and "." and
@@ -174,8 +181,7 @@ private:
     // `existia`: the server said the file was there before this upload.
     bool ponEnSuLugar(const QString& temporal, const QString& final, const QString& etiqueta, qint64 tamanio,
                       bool existia);
-    QString temporalPara(const QString& final) const;
-    void anotaResto(const QString& final, const QString& temporal, bool queda, const QString& motivo = {});
+    void anotaResto(const QString& final, bool queda, const QString& motivo = {});
     bool subir(const QString& sLocal, const QString& sRemote, bool informa);
     bool bajar(const QString& sLocal, const QString& sRemote, bool informa);
 };

@@ -191,10 +191,14 @@ std::vector<EntradaListado> LeeListado(const QByteArray& datos, bool mlsd, const
     return entradas;
 }
 
-bool AusenciaCreible(const QString& ruta) {
+bool PuedeSerPatron(const QString& texto) {
     static const QRegularExpression patron(QStringLiteral("[*?\\[\\]{}~\\\\]"));
+    return texto.contains(patron);
+}
+
+bool AusenciaCreible(const QString& ruta, bool comoPatron) {
     const QString nombre = ruta.mid(ruta.lastIndexOf(QLatin1Char('/')) + 1);
-    return !nombre.isEmpty() && !nombre.startsWith(QLatin1Char('.')) && !ruta.contains(patron);
+    return !nombre.isEmpty() && !nombre.startsWith(QLatin1Char('.')) && !(comoPatron && PuedeSerPatron(nombre));
 }
 
 namespace {
@@ -252,7 +256,7 @@ SobreNombre LeeEstadoDeNombre(const QByteArray& respuesta, const QString& ruta, 
     }
     if (otras > 0) return s;
     if (!unica) {
-        if (AusenciaCreible(ruta)) s.estado = Estado::Ausente;
+        if (AusenciaCreible(ruta, true)) s.estado = Estado::Ausente;
         return s;
     }
     if (!esElNombre(unica->nombre, ruta)) return s;
@@ -271,7 +275,7 @@ SobreNombre LeeNombresDeNombre(const QByteArray& datos, const QString& ruta) {
         if (!l.trimmed().isEmpty()) lineas.append(l);
     }
     if (lineas.isEmpty()) {
-        if (AusenciaCreible(ruta)) s.estado = Estado::Ausente;
+        if (AusenciaCreible(ruta, true)) s.estado = Estado::Ausente;
         return s;
     }
     if (lineas.size() == 1 && !lineas[0].contains('\0') && !lineas[0].contains('\r') &&

@@ -60,12 +60,20 @@ struct SobreNombre {
     std::optional<qint64> tamanio;  // Presente: a file's size, when the answer gives it
 };
 
+// Whether a text holds characters a server may take as a pattern
+// (* ? [ ] { } ~ \).
+bool PuedeSerPatron(const QString& texto);
+
 // Whether an answer about the full path `ruta` may tell that the name is
 // not there (an empty one, or a refusal where the account may list the
 // folder): not for a hidden name (servers may leave such names out of
-// what they list, and refuse them) nor for a path holding characters a
-// server may take as a pattern.
-bool AusenciaCreible(const QString& ruta);
+// what they list, and refuse them); nor, where the question may be read
+// as a pattern (`comoPatron`: STAT or NLST of the path; never SIZE or
+// MLST), for a name holding characters a server may take as one. Only
+// the name's own characters count here; a refusal, though, may be a
+// server's refusal of such characters anywhere in the path, which the
+// caller sees to.
+bool AusenciaCreible(const QString& ruta, bool comoPatron);
 
 // The reply to "STAT <ruta>" as the control connection gave it, its lines
 // joined by LF: a listing of that path in Unix or DOS style between the

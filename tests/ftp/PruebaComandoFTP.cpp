@@ -329,7 +329,8 @@ TEST_F(ComandoFTP, SubidaRechazadaSeReintentaTrasReconectar) {
     EXPECT_EQ(LeeArchivo(servidor->ruta("b.txt")), "contenido b.txt");
     const QStringList infos = Infos();
     const QStringList esperado = {QStringLiteral("Subiendo a.txt"), QStringLiteral("Subiendo b.txt"),
-                                  QStringLiteral("** FALLO  b.txt"), QStringLiteral("** REINTENTANDO  b.txt"),
+                                  QStringLiteral("** FALLO  b.txt: 451 Subida rechazada por el servidor de pruebas."),
+                                  QStringLiteral("** REINTENTANDO  b.txt"),
                                   QStringLiteral("** OK  b.txt"), QStringLiteral("Subiendo c.txt")};
     EXPECT_EQ(infos, esperado);
     for (const Aviso& a : avisos) EXPECT_EQ(a.titulo.left(9), QStringLiteral("Subiendo "));
@@ -536,23 +537,53 @@ TEST_F(ComandoFTP, UnLoginParaTodoYLaVentanaAlRitmoDeLaPantalla) {
     EXPECT_LE(qint64(pintados.size()), 2 + (pintados.back().ns - pintados.front().ns) / cuadroNs);
 }
 
-// An account that may upload but neither list, rename nor delete: the
-// server never tells whether a name is free and the client cannot put a
-// complete file in place, so every file fails; the retry writes again the
-// temporary name the first attempt left, so each file leaves one at most,
-// whole.
+// Accounts that may upload but neither rename nor delete, where the
+// server never tells whether a name is free ("ew": no right to list; or
+// one that tells sizes but offers no MLST, and, as vsftpd's anonymous
+// uploads, will not write over a file): the client cannot put a complete
+// file in place, so every file fails, and its notice says what the
+// account lacks and names the temporary file it left. Every attempt at a
+// name (the retry, and the next day's job) writes the same temporary name,
+// or finds it there, so each file leaves one at most, whole; two names
+// that share their first 240 bytes (more than a temporary name keeps of
+// them) leave one each.
 TEST_F(ComandoFTP, CuentaSinListarRenombrarNiBorrarDejaUnRestoPorArchivo) {
-    Arranca({QStringLiteral("--permisos"), QStringLiteral("ew")});
-    EscribeArchivo(destino + "a.pdf", BytesPrueba(40000, 1));
-    EscribeArchivo(destino + "b.pdf", BytesPrueba(50000, 2));
-    entorno.escribe("ComandosI.txt", "a.pdf\r\nb.pdf\r\n");
-    EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=NO;ARCHIVO=ComandosI.txt;"))));
-    EXPECT_EQ(fallidos, 2);
-    EXPECT_TRUE(Infos().contains(QStringLiteral("** REINTENTANDO  b.pdf")));
-    QStringList restos = QDir(servidor->carpeta.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    ASSERT_EQ(restos.size(), 2) << restos.join(' ').toStdString();
-    EXPECT_TRUE(restos[0].startsWith(QStringLiteral(".a.pdf.")) && restos[1].startsWith(QStringLiteral(".b.pdf.")))
-        << restos.join(' ').toStdString();
-    EXPECT_EQ(LeeArchivo(servidor->ruta(restos[0])), BytesPrueba(40000, 1));
-    EXPECT_EQ(LeeArchivo(servidor->ruta(restos[1])), BytesPrueba(50000, 2));
+    const QString largo(240, QLatin1Char('l'));
+    const QStringList nombres = {QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), largo + QStringLiteral("-uno.pdf"),
+                                 largo + QStringLiteral("-dos.pdf")};
+    for (int i = 0; i < nombres.size(); ++i) EscribeArchivo(destino + nombres[i], BytesPrueba(40000 + i, i));
+    entorno.escribe("ComandosI.txt", nombres.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    const QStringList servidores[] = {
+        {QStringLiteral("--permisos"), QStringLiteral("ew")},
+        {QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--sin-mlsd"),
+         QStringLiteral("--sin-sobrescribir")},
+    };
+    for (const QStringList& opciones : servidores) {
+        Arranca(opciones);
+        for (int trabajo = 1; trabajo <= 2; ++trabajo) {
+            SCOPED_TRACE(testing::Message() << opciones.join(' ').toStdString() << ", trabajo " << trabajo);
+            avisos.clear();
+            EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=NO;ARCHIVO=ComandosI.txt;"))));
+            EXPECT_EQ(fallidos, 4);
+            const QStringList restos = QDir(servidor->carpeta.path()).entryList(QDir::Files | QDir::Hidden);
+            ASSERT_EQ(restos.size(), 4) << restos.join(' ').toStdString();
+            for (int i = 0; i < nombres.size(); ++i) {
+                SCOPED_TRACE(i);
+                const auto resto = std::find_if(restos.begin(), restos.end(), [&](const QString& r) {
+                    return LeeArchivo(servidor->ruta(r)) == BytesPrueba(40000 + i, i);
+                });
+                ASSERT_NE(resto, restos.end());
+                EXPECT_TRUE(resto->startsWith(QLatin1Char('.') + nombres[i].left(200))) << resto->toStdString();
+                const QStringList fallas =
+                    Infos().filter(QStringLiteral("** FALLO  ") + nombres[i] + QStringLiteral(": "));
+                ASSERT_EQ(fallas.size(), 2) << Infos().join('\n').toStdString();
+                for (const QString& f : fallas) {
+                    EXPECT_TRUE(f.contains(QStringLiteral("la cuenta no puede renombrar ni borrar archivos")))
+                        << f.toStdString();
+                    EXPECT_TRUE(f.contains(QStringLiteral("quedó en el servidor el archivo temporal \"/%1\"").arg(*resto)))
+                        << f.toStdString();
+                }
+            }
+        }
+    }
 }

@@ -275,10 +275,10 @@ TEST_F(ConexionPrueba, NombresConFinesDeLineaONulosNoSonEntradas) {
 
 // What an answer about one name says of it. A STAT reply settles the name
 // only when it lists exactly that name (present, with its size) or lists
-// nothing at all (absent, unless the name is hidden or a pattern); the
-// name inside other names, in the owner column, in another case, among
-// other entries or in a status text settles nothing. The same for the
-// names of an NLST.
+// nothing at all (absent, unless the name is hidden or holds pattern
+// characters: a folder's do not count); the name inside other names, in
+// the owner column, in another case, among other entries or in a status
+// text settles nothing. The same for the names of an NLST.
 TEST(RespuestaSobreNombre, SoloElNombreEnteroOUnaRespuestaVaciaDecidenAlgo) {
     using Estado = SobreNombre::Estado;
     const QDateTime ahora(QDate(2026, 12, 14), QTime(10, 0), QTimeZone::utc());
@@ -312,7 +312,12 @@ TEST(RespuestaSobreNombre, SoloElNombreEnteroOUnaRespuestaVaciaDecidenAlgo) {
         {"213 a.pdf", "/s/a.pdf", Estado::Desconocido, -1},
         {"550 No such file or directory.", "/s/a.pdf", Estado::Desconocido, -1},
         {"213-Status follows:\n213 End of status", "/s/.oculto", Estado::Desconocido, -1},
+        // A name's own pattern characters: the answer may be about the
+        // pattern. The folder's never count.
         {"213-Status follows:\n213 End of status", "/s/a*.pdf", Estado::Desconocido, -1},
+        {"213-Status follows:\n213 End of status", "/s/c[1].pdf", Estado::Desconocido, -1},
+        {"213-Status follows:\n213 End of status", "/mes[12]/n.pdf", Estado::Ausente, -1},
+        {"213-Status follows:\n213 End of status", "/2026~12/a{b}/n.pdf", Estado::Ausente, -1},
     };
     for (const Caso& c : stat) {
         SCOPED_TRACE(c.respuesta);
@@ -327,6 +332,8 @@ TEST(RespuestaSobreNombre, SoloElNombreEnteroOUnaRespuestaVaciaDecidenAlgo) {
         {"factura_1.pdf\r\n", "/s/1.pdf", Estado::Desconocido, -1},
         {"a.pdf\r\nb.pdf\r\n", "/s/a.pdf", Estado::Desconocido, -1},
         {"", "/s/.oculto", Estado::Desconocido, -1},
+        {"", "/s/b?.pdf", Estado::Desconocido, -1},
+        {"", "/d~x/no-hay.pdf", Estado::Ausente, -1},
     };
     for (const Caso& c : nlst) {
         SCOPED_TRACE(c.respuesta);

@@ -455,9 +455,8 @@ TEST_F(ConexionPrueba, NombreDentroDeOtrosNombresYDelDuenioSubeEntero) {
 // its MLST gives no "perm" fact, or one without "l". A new name then goes
 // through a temporary name: an account that may neither rename nor delete
 // fails and says what it lacks, leaving that one file. Nor does a refusal
-// tell about a hidden name or one a server may take as a pattern, even
-// where the account may list: on a server that will not rename, such a
-// new name fails, and nothing is left.
+// tell about a hidden name, even where the account may list: on a server
+// that will not rename, such a new name fails, and nothing is left.
 TEST_F(ConexionPrueba, NegativaSinDerechoDeListarConocidoNoDaNombreLibre) {
     struct Caso {
         QStringList opciones;
@@ -471,7 +470,6 @@ TEST_F(ConexionPrueba, NegativaSinDerechoDeListarConocidoNoDaNombreLibre) {
         {{permisos, elw, QStringLiteral("--mlst-sin-perm")}, QStringLiteral("n.bin"), true},
         {{permisos, elw, QStringLiteral("--mlst-perm-sin-l")}, QStringLiteral("n.bin"), true},
         {{QStringLiteral("--rnto-rechazado")}, QStringLiteral(".n.bin"), false},
-        {{QStringLiteral("--rnto-rechazado")}, QStringLiteral("n[1].bin"), false},
     };
     EscribeArchivo(enLocal("n.bin"), BytesPrueba(70000));
     for (const Caso& c : casos) {
@@ -571,5 +569,91 @@ TEST_F(ConexionPrueba, RespuestaSobreOtraCosaNoPruebaNadaYSuTamanioSeComprueba) 
         EXPECT_TRUE(ftp.GetLastErrorMessage().contains(c.error)) << ftp.GetLastErrorMessage().toStdString();
         EXPECT_EQ(LeeArchivo(servidor->ruta("r.bin")), "la version anterior");
         EXPECT_EQ(EnElServidor(*servidor), QStringList{QStringLiteral("r.bin")});
+    }
+}
+
+// Pattern characters (* ? [ ] { } ~ \) count only in the name, and only in
+// an answer to a question a server may read as a pattern (STAT or NLST of
+// it); SIZE and MLST of the name never are, and settle it as for any other
+// name. On an account that may list and upload but neither rename nor
+// delete, a new file in a folder holding such characters, or under a name
+// holding them, goes straight up whole, and nothing else is left: on a
+// server that refuses a missing name ("550"; without STAT too), and, for
+// the folders, on one that answers it with an empty listing. A server
+// that refuses SIZE of a file that is there (or has no SIZE), and STAT of
+// a path holding a pattern, in the name or in the folder: MLST of the
+// name tells it is there, so the file is replaced through a temporary
+// name, or not at all, and a cut transfer leaves it as it was.
+TEST_F(ConexionPrueba, CaracteresDePatronCuentanSoloEnElNombreYSiLaPreguntaEsUnPatron) {
+    struct Caso {
+        QStringList opciones;
+        QString carpeta;
+        QString nombre;
+        bool habia;  // a file already under the name: the upload is cut
+    };
+    const QString permisos = QStringLiteral("--permisos");
+    const QString elw = QStringLiteral("elw");
+    const QString vacio = QStringLiteral("--vacio-si-no-existe");
+    const Caso casos[] = {
+        {{permisos, elw}, QStringLiteral("mes[12]"), QStringLiteral("n.pdf"), false},
+        {{permisos, elw}, QStringLiteral("d~x"), QStringLiteral("n.pdf"), false},
+        {{permisos, elw}, QString(), QStringLiteral("c[1].pdf"), false},
+        {{permisos, elw}, QString(), QStringLiteral("Presupuesto {2}.pdf"), false},
+        {{permisos, elw, QStringLiteral("--sin-stat")}, QStringLiteral("a{b}\\c"), QStringLiteral("b?.pdf"), false},
+        {{permisos, elw, vacio}, QStringLiteral("mes[12]"), QStringLiteral("n.pdf"), false},
+        {{permisos, elw, vacio}, QStringLiteral("d~x"), QStringLiteral("n.pdf"), false},
+        {{QStringLiteral("--size-rechazado"), QStringLiteral("--soltar"), QStringLiteral("c[1].pdf:65536")}, QString(),
+         QStringLiteral("c[1].pdf"), true},
+        {{QStringLiteral("--size-rechazado"), QStringLiteral("--soltar"), QStringLiteral("r.pdf:65536")},
+         QStringLiteral("mes[12]"), QStringLiteral("r.pdf"), true},
+        {{permisos, elw, QStringLiteral("--sin-size")}, QStringLiteral("mes[12]"), QStringLiteral("r.pdf"), true},
+    };
+    EscribeArchivo(enLocal("n"), BytesPrueba(300000));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.opciones.join(' ').toStdString() << " /" << c.carpeta.toStdString() << "/"
+                                        << c.nombre.toStdString());
+        Conecta(c.opciones);
+        QDir().mkpath(servidor->ruta(c.carpeta));
+        const QString enServidor = servidor->ruta(c.carpeta.isEmpty() ? c.nombre : c.carpeta + QLatin1Char('/') + c.nombre);
+        if (c.habia) EscribeArchivo(enServidor, "la version anterior");
+        ASSERT_TRUE(ftp.SetFTPDirectory(QLatin1Char('/') + c.carpeta)) << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(ftp.FTPUploadFile(enLocal("n"), c.nombre), !c.habia) << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(LeeArchivo(enServidor), c.habia ? QByteArray("la version anterior") : BytesPrueba(300000));
+        EXPECT_EQ(QDir(servidor->ruta(c.carpeta)).entryList(QDir::Files | QDir::Hidden), QStringList{c.nombre});
+    }
+}
+
+// A name holding "*" or "?" is never written over a file its pattern
+// matches: "ab.pdf" and "bc.pdf" stay as they were while "a*.pdf" and
+// "b?.pdf" go up, or fail, under their own names, whatever the account
+// and whether the server answers a missing name with "550" or with an
+// empty listing.
+TEST_F(ConexionPrueba, NombreConComodinNoEscribeSobreLoQueSuPatronNombra) {
+    struct Caso {
+        QStringList opciones;
+        bool sube;
+    };
+    const QString permisos = QStringLiteral("--permisos");
+    const Caso casos[] = {
+        {{}, true},
+        {{permisos, QStringLiteral("elw")}, true},
+        {{permisos, QStringLiteral("elw"), QStringLiteral("--vacio-si-no-existe")}, true},
+        {{permisos, QStringLiteral("elw"), QStringLiteral("--sin-stat")}, true},
+        {{permisos, QStringLiteral("ew")}, false},
+    };
+    EscribeArchivo(enLocal("n"), BytesPrueba(70000));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.opciones.join(' ').toStdString());
+        Conecta(c.opciones);
+        EscribeArchivo(servidor->ruta("ab.pdf"), "ab");
+        EscribeArchivo(servidor->ruta("bc.pdf"), "bc");
+        for (const QString& nombre : {QStringLiteral("a*.pdf"), QStringLiteral("b?.pdf")}) {
+            SCOPED_TRACE(nombre.toStdString());
+            EXPECT_EQ(ftp.FTPUploadFile(enLocal("n"), nombre), c.sube) << ftp.GetLastErrorMessage().toStdString();
+            EXPECT_EQ(LeeArchivo(servidor->ruta(nombre)), c.sube ? BytesPrueba(70000) : QByteArray("<no se pudo leer>"));
+        }
+        EXPECT_EQ(LeeArchivo(servidor->ruta("ab.pdf")), "ab");
+        EXPECT_EQ(LeeArchivo(servidor->ruta("bc.pdf")), "bc");
+        EXPECT_EQ(EnElServidor(*servidor).size(), 4) << EnElServidor(*servidor).join(' ').toStdString();
     }
 }

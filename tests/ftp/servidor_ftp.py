@@ -23,6 +23,8 @@ Options:
   --listado-crudo FILE listings send the bytes of FILE as they are
   --rnto-sin-reemplazo RNTO onto an existing file is refused (550), as
                        some servers do
+  --sin-sobrescribir   STOR onto an existing file is refused (553), as
+                       vsftpd does for anonymous uploads
   --limite BPS         data connections move at most BPS bytes a second
   --sin-mlsd           the server does not know MLSD / MLST
   --rechazar-primera NAME  the first upload of NAME (over any connection)
@@ -172,6 +174,7 @@ def main():
     p.add_argument("--listado-sin-fin", type=int, default=0)
     p.add_argument("--listado-crudo")
     p.add_argument("--rnto-sin-reemplazo", action="store_true")
+    p.add_argument("--sin-sobrescribir", action="store_true")
     p.add_argument("--limite", type=int, default=0)
     p.add_argument("--sin-mlsd", action="store_true")
     p.add_argument("--rnto-rechazado", action="store_true")
@@ -260,6 +263,9 @@ def main():
                     por_rechazar.discard(nombre)
                     self.respond("451 Subida rechazada por el servidor de pruebas.")
                     return
+            if a.sin_sobrescribir and os.path.lexists(file):
+                self.respond("553 Could not create file.")
+                return
             return super().ftp_STOR(file, mode)
 
         def ftp_RETR(self, file):

@@ -98,14 +98,14 @@ void revisaRespuestas(const QByteArray& datos, const QString& ruta) {
     }
     // An answer that says "not there" lists nothing.
     if (estado.estado == Estado::Ausente) {
-        EXIGE(AusenciaCreible(ruta));
+        EXIGE(AusenciaCreible(ruta, true));
         EXIGE(LeeListado(datos, false, Ahora).empty());
     }
 
     const SobreNombre nombres = LeeNombresDeNombre(datos, ruta);
     EXIGE(!nombres.tamanio && !nombres.carpeta);
     if (nombres.estado == Estado::Presente) EXIGE(!nombre.isEmpty() && !conControl(nombre) && texto.contains(nombre));
-    if (nombres.estado == Estado::Ausente) EXIGE(AusenciaCreible(ruta) && datos.trimmed().isEmpty());
+    if (nombres.estado == Estado::Ausente) EXIGE(AusenciaCreible(ruta, true) && datos.trimmed().isEmpty());
 
     // The right to list a folder: only a FEAT reply that names MLST and
     // its "perm" fact, and an MLST reply whose "perm" fact holds "l".
