@@ -6,6 +6,7 @@
 #include "platform/ArchivoIni.h"
 #include "platform/Error.h"
 #include "platform/MensajesFallas.h"
+#include "platform/Sistema.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -1005,13 +1006,18 @@ const cDirList* cFTP::GetDirectoryListing(const QString& sFilter) {
 namespace {
 // The hidden name beside `final` that every upload of it writes first,
 // within the length a file name may have (a long name gives up its end
-// for it). The same for every upload of that name, from any job, so an
-// account that can remove none leaves one at most; a mark made from the
-// whole name tells apart two names whose ends were given up.
+// for it). The same for every upload of that name from this user on this
+// machine, whatever the job, so an account that can remove none leaves
+// one at most; a mark made from the whole name tells apart two names whose
+// ends were given up, and, made with the user and the machine too, keeps
+// two workstations sending the same file at once each on a file of its
+// own (one's rename never puts the other's half-written file in place).
 QString nombreTemporal(const QString& final) {
     const qsizetype barra = final.lastIndexOf(QLatin1Char('/'));
     QString nombre = final.mid(barra + 1);
-    const QByteArray marca = QCryptographicHash::hash(nombre.toUtf8(), QCryptographicHash::Sha256).left(8).toHex();
+    const QString quien = ambiente().usuario() + QLatin1Char('@') + ambiente().nombreEquipo();
+    const QByteArray marca =
+        QCryptographicHash::hash((nombre + QChar(0) + quien).toUtf8(), QCryptographicHash::Sha256).left(8).toHex();
     const QString cola = QLatin1Char('.') + QString::fromLatin1(marca) + QStringLiteral(".subiendo");
     while (!nombre.isEmpty() && 1 + nombre.toUtf8().size() + cola.toUtf8().size() > TopeNombre)
         nombre.chop(nombre.size() > 1 && nombre.back().isLowSurrogate() ? 2 : 1);

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -558,30 +559,33 @@ TEST_F(ComandoFTP, CuentaSinListarRenombrarNiBorrarDejaUnRestoPorArchivo) {
         {QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--sin-mlsd"),
          QStringLiteral("--sin-sobrescribir")},
     };
+    static const QRegularExpression temporal(QStringLiteral("quedó en el servidor el archivo temporal \"/([^\"]+)\""));
     for (const QStringList& opciones : servidores) {
         Arranca(opciones);
-        for (int trabajo = 1; trabajo <= 2; ++trabajo) {
+        // Two jobs from this workstation, then one from another: each
+        // workstation leaves one file per name, the same job after job.
+        entorno.ambiente.equipo = QStringLiteral("puesto1");
+        for (int trabajo = 1; trabajo <= 3; ++trabajo) {
             SCOPED_TRACE(testing::Message() << opciones.join(' ').toStdString() << ", trabajo " << trabajo);
+            if (trabajo == 3) entorno.ambiente.equipo = QStringLiteral("puesto2");
             avisos.clear();
             EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=NO;ARCHIVO=ComandosI.txt;"))));
             EXPECT_EQ(fallidos, 4);
             const QStringList restos = QDir(servidor->carpeta.path()).entryList(QDir::Files | QDir::Hidden);
-            ASSERT_EQ(restos.size(), 4) << restos.join(' ').toStdString();
+            ASSERT_EQ(restos.size(), trabajo < 3 ? 4 : 8) << restos.join(' ').toStdString();
             for (int i = 0; i < nombres.size(); ++i) {
                 SCOPED_TRACE(i);
-                const auto resto = std::find_if(restos.begin(), restos.end(), [&](const QString& r) {
-                    return LeeArchivo(servidor->ruta(r)) == BytesPrueba(40000 + i, i);
-                });
-                ASSERT_NE(resto, restos.end());
-                EXPECT_TRUE(resto->startsWith(QLatin1Char('.') + nombres[i].left(200))) << resto->toStdString();
                 const QStringList fallas =
                     Infos().filter(QStringLiteral("** FALLO  ") + nombres[i] + QStringLiteral(": "));
                 ASSERT_EQ(fallas.size(), 2) << Infos().join('\n').toStdString();
                 for (const QString& f : fallas) {
                     EXPECT_TRUE(f.contains(QStringLiteral("la cuenta no puede renombrar ni borrar archivos")))
                         << f.toStdString();
-                    EXPECT_TRUE(f.contains(QStringLiteral("quedó en el servidor el archivo temporal \"/%1\"").arg(*resto)))
-                        << f.toStdString();
+                    // The leftover it names is there, holds the file, and is named after it.
+                    const QString resto = temporal.match(f).captured(1);
+                    EXPECT_TRUE(restos.contains(resto)) << f.toStdString();
+                    EXPECT_EQ(LeeArchivo(servidor->ruta(resto)), BytesPrueba(40000 + i, i));
+                    EXPECT_TRUE(resto.startsWith(QLatin1Char('.') + nombres[i].left(200))) << resto.toStdString();
                 }
             }
         }
