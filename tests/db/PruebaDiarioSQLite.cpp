@@ -350,6 +350,11 @@ INSTANTIATE_TEST_SUITE_P(
                        cnn.CommandTimeout = 30;
                        QString proceso;
                        GrabaErrorSQL(QStringLiteral("UPDATE X"), proceso, Nativo::BloqueoAgotado, QStringLiteral("ocupada"));
+                       // The row is there (read by another connection: the
+                       // main one runs nothing more before BeginTrans).
+                       Connection otra;
+                       otra.Open(cadenaSQLite(cnn.backend()->archivoBase()));
+                       EXPECT_EQ(valorDe(otra, QStringLiteral("SELECT count(*) FROM AUX_ERR")).toInt(), 1);
                        return cnn;
                    },
                    true},
