@@ -11,10 +11,11 @@ set(PROYECTO_DB_DIR "${CMAKE_SOURCE_DIR}/db")
 # (-Wshadow=local), as its whole -Wshadow also counts a parameter named like
 # a member of its class, which the suite's names do (FrmEnviar's
 # VerificaeMail(Cuenta, tc, IdComprobante) beside the members Cuenta and
-# tc); Clang's -Wshadow leaves members out by itself. With PROYECTO_WERROR,
-# on unless turned off, a warning fails the build, so the build stays free
-# of them.
-option(PROYECTO_WERROR "Treat the project's warnings as errors" ON)
+# tc); Clang's -Wshadow leaves members out by itself. With PROYECTO_WERROR a
+# warning fails the build, so the build stays free of them: the project's
+# scripts turn it on (scripts/compilar.sh); a build of anyone else's, under
+# another compiler or build type, only shows them.
+option(PROYECTO_WERROR "Treat the project's warnings as errors" OFF)
 set(PROYECTO_WARNINGS -Wall -Wextra)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND PROYECTO_WARNINGS -Wshadow=local)

@@ -27,14 +27,13 @@ BUILD_FUZZ="${BUILD_FUZZ:-$RAIZ/build-fuzz}"
 if [ ! -f "$BUILD_FUZZ/build.ninja" ]; then
   BANDERAS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   CC=clang CXX=clang++ cmake -S "$RAIZ" -B "$BUILD_FUZZ" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPROYECTO_FUZZ=ON -DCMAKE_C_FLAGS="$BANDERAS" -DCMAKE_CXX_FLAGS="$BANDERAS" \
+    -DPROYECTO_FUZZ=ON -DPROYECTO_WERROR=ON -DCMAKE_C_FLAGS="$BANDERAS" -DCMAKE_CXX_FLAGS="$BANDERAS" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 fi
 BINARIOS=()
 for o in "${OBJETIVOS[@]}"; do BINARIOS+=("fuzz_$o"); done
-cmake --build "$BUILD_FUZZ" -j"${TAREAS:-4}" --target "${BINARIOS[@]}" | grep -v '^\[' || true
-test "${PIPESTATUS[0]}" -eq 0
+BUILD_DIR="$BUILD_FUZZ" TAREAS="${TAREAS:-4}" "$RAIZ/scripts/compilar.sh" "${BINARIOS[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}"

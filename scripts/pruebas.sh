@@ -13,7 +13,7 @@ if [ "${1:-}" = "--sanitizadores" ]; then
   export BUILD_DIR="${BUILD_DIR:-$RAIZ/build-san}"
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     BANDERAS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-    cmake -S "$RAIZ" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S "$RAIZ" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROYECTO_WERROR=ON \
       -DCMAKE_C_FLAGS="$BANDERAS" -DCMAKE_CXX_FLAGS="$BANDERAS" \
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
       -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null

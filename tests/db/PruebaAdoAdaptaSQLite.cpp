@@ -264,7 +264,7 @@ TEST(RecorreLote, EntregaLaAdaptacionDeCadaPiezaTalCual) {
         QStringList esperadas, entregadas;
         for (const Pieza& p : ado::adapta::separaLote(lote))
             esperadas << ado::adapta::adaptaSentencia(p.texto, columnaTexto);
-        ado::adapta::recorreLote(sql::tokeniza(lote), sinAbrir, columnaTexto,
+        ado::adapta::recorreLote(sql::tokeniza(lote), sinAbrir, columnaTexto, 30,
                                  [&](const QString& s) { entregadas << s; });
         EXPECT_EQ(entregadas, esperadas) << l;
     }

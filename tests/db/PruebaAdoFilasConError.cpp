@@ -272,7 +272,9 @@ std::string tramos(const std::vector<long>& ids) {
     for (size_t i = 0; i < ids.size();) {
         size_t j = i;
         while (j + 1 < ids.size() && ids[j + 1] == ids[j] + 1) ++j;
-        r += (r.empty() ? "" : ",") + std::to_string(ids[i]) + (j > i ? "-" + std::to_string(ids[j]) : "");
+        if (!r.empty()) r += ',';
+        r += std::to_string(ids[i]);
+        if (j > i) r += '-' + std::to_string(ids[j]);
         i = j + 1;
     }
     return r;

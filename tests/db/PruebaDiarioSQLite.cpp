@@ -3,7 +3,10 @@
 
 #include "common/Entorno.h"
 #include "db/BaseAdo.h"
+#include "db/DB_Dll.h"
+#include "db/GuionSQL.h"
 #include "db/ado/BackendSQLite.h"
+#include "db/ado/ErroresSQL.h"
 #include "db/ado/Esquema.h"
 
 #include <QCoreApplication>
@@ -15,6 +18,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/mount.h>
@@ -277,6 +281,121 @@ TEST(DiarioSQLite, LaEscrituraDeUnaTransaccionEsperaAlOtroPrograma) {
             EXPECT_EQ(modoDiario(archivo), modo == 0600 ? "wal" : "delete");
         }
 }
+
+// A transaction waits for another program's write as long as the
+// connection's time-out in force when it starts (0: no limit), whatever
+// time-out the statement before it ran with, and whatever the opening
+// waited: the row of AUX_ERR that a wait run out leaves waits a second,
+// and the main connection's transactions after it still wait its
+// time-out. The other program holds its write for 2.5 s.
+struct CasoEspera {
+    const char* nombre;
+    // Makes the file with the table T and opens the connection (`propia`,
+    // or the session's main one), running what comes before BeginTrans.
+    std::function<Connection&(const EntornoPrueba&, Connection& propia)> prepara;
+    bool espera;  // the transaction waits and writes; else it gives up first
+};
+
+void PrintTo(const CasoEspera& c, std::ostream* os) { *os << c.nombre; }
+
+// The file with the table T, opened on `cnn` after its time-outs are set.
+Connection& abreConT(const EntornoPrueba& entorno, Connection& cnn, long espera, long esperaApertura = 15) {
+    const QString archivo = entorno.carpeta() + QStringLiteral("espera.db");
+    creaArchivo(archivo);
+    cnn.CommandTimeout = espera;
+    cnn.ConnectionTimeout = esperaApertura;
+    cnn.Open(cadenaSQLite(archivo));
+    return cnn;
+}
+
+class EsperaDeLaTransaccion : public PruebaConEntorno, public ::testing::WithParamInterface<CasoEspera> {
+protected:
+    void TearDown() override { reiniciaBasesDatos(); }
+};
+
+TEST_P(EsperaDeLaTransaccion, EsperaElTiempoDeLaConexion) {
+    Connection propia;
+    Connection& cnn = GetParam().prepara(entorno, propia);
+    ASSERT_EQ(cnn.State(), Estado::Open);
+    const QString archivo = cnn.backend()->archivoBase();
+    QProcess otro;
+    otro.start(QCoreApplication::applicationDirPath() + QStringLiteral("/paso_sqlite"),
+               {QStringLiteral("escribe_y_retiene"), archivo, QStringLiteral("2500")});
+    ASSERT_TRUE(otro.waitForReadyRead(60000)) << otro.readAllStandardError().toStdString();
+    try {
+        cnn.BeginTrans();
+        cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (2)"));
+        cnn.CommitTrans();
+        EXPECT_TRUE(GetParam().espera) << "it waited";
+    } catch (const ErrorAdo& e) {
+        EXPECT_FALSE(GetParam().espera) << e.Description.toStdString();
+        ASSERT_GT(cnn.errors().Count(), 0);
+        EXPECT_EQ(cnn.errors().Item(0).NativeError, Nativo::BloqueoAgotado) << e.Description.toStdString();
+        EXPECT_FALSE(cnn.EnTransaccion());
+    }
+    ASSERT_TRUE(otro.waitForFinished(60000));
+    EXPECT_EQ(otro.exitCode(), 0) << otro.readAllStandardError().toStdString();
+    const QString filas = valorDe(cnn, QStringLiteral("SELECT group_concat(x) FROM (SELECT x FROM T ORDER BY x)")).toString();
+    EXPECT_EQ(filas.toStdString(), GetParam().espera ? "1,2" : "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EsperaDeLaTransaccion,
+    ::testing::Values(
+        CasoEspera{"TrasLaFilaDeAuxErrDeUnaEsperaAgotada",
+                   [](const EntornoPrueba& entorno, Connection&) -> Connection& {
+                       DB_Dll& base = abreBaseVia(Via::Embebida, creaBasePrueba(entorno, false), QStringLiteral("demo"), false);
+                       Connection& cnn = base.gCnn();
+                       cnn.Execute(QStringLiteral("CREATE TABLE T (x INTEGER)"));
+                       cnn.CommandTimeout = 30;
+                       QString proceso;
+                       GrabaErrorSQL(QStringLiteral("UPDATE X"), proceso, Nativo::BloqueoAgotado, QStringLiteral("ocupada"));
+                       // The row is there (read by another connection: the
+                       // main one runs nothing more before BeginTrans).
+                       Connection otra;
+                       otra.Open(cadenaSQLite(cnn.backend()->archivoBase()));
+                       EXPECT_EQ(valorDe(otra, QStringLiteral("SELECT count(*) FROM AUX_ERR")).toInt(), 1);
+                       return cnn;
+                   },
+                   true},
+        CasoEspera{"TrasUnaSentenciaDeUnSegundo",
+                   [](const EntornoPrueba& entorno, Connection& cnn) -> Connection& {
+                       abreConT(entorno, cnn, 1).Execute(QStringLiteral("DELETE FROM T"));
+                       cnn.CommandTimeout = 30;
+                       return cnn;
+                   },
+                   true},
+        CasoEspera{"NadaDesdeQueSeAbrioConUnSegundo",
+                   [](const EntornoPrueba& entorno, Connection& cnn) -> Connection& {
+                       return abreConT(entorno, cnn, 30, 1);
+                   },
+                   true},
+        // The backend's last wait, the opening's and the transaction's are
+        // one number: the new connection still waits it.
+        CasoEspera{"AbiertaOtraVezSobreElMismoMotor",
+                   [](const EntornoPrueba& entorno, Connection& cnn) -> Connection& {
+                       cnn.estableceBackend(std::make_unique<BackendSQLite>());
+                       abreConT(entorno, cnn, 15).Execute(QStringLiteral("DELETE FROM T"));
+                       cnn.Close();
+                       cnn.Open();
+                       return cnn;
+                   },
+                   true},
+        CasoEspera{"SinLimite",
+                   [](const EntornoPrueba& entorno, Connection& cnn) -> Connection& {
+                       abreConT(entorno, cnn, 1).Execute(QStringLiteral("DELETE FROM T"));
+                       cnn.CommandTimeout = 0;
+                       return cnn;
+                   },
+                   true},
+        CasoEspera{"UnSegundoTrasUnaSentenciaDeTreinta",
+                   [](const EntornoPrueba& entorno, Connection& cnn) -> Connection& {
+                       abreConT(entorno, cnn, 30).Execute(QStringLiteral("DELETE FROM T"));
+                       cnn.CommandTimeout = 1;
+                       return cnn;
+                   },
+                   false}),
+    [](const auto& caso) { return std::string(caso.param.nombre); });
 
 // A connection that may only read still starts a transaction and reads in
 // it; a write in it is refused as read-only, as outside one.

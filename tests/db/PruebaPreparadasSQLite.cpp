@@ -35,7 +35,7 @@ TEST(PreparadasSQLite, LaMismaConsultaLeeLosDatosYElEsquemaDeAhora) {
 
     EXPECT_EQ(b.ejecuta(consulta, 30).filas.at(0).at(1).toString(), QStringLiteral("NO"));
     // A change made meanwhile, inside a transaction and after it.
-    b.iniciaTransaccion();
+    b.iniciaTransaccion(30);
     b.ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'SI'"), 30);
     EXPECT_EQ(b.ejecuta(consulta, 30).filas.at(0).at(1).toString(), QStringLiteral("SI"));
     b.revierteTransaccion();

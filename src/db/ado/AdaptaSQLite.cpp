@@ -795,16 +795,16 @@ QString adaptaSola(const V& t, const EsColumnaTexto& esColumnaTexto) {
     return adaptaSentencia(recortados(t, piezas.front().desde, piezas.front().hasta), esColumnaTexto);
 }
 
-void recorreLote(const QString& lote, Backend& b, const EsColumnaTexto& esColumnaTexto,
+void recorreLote(const QString& lote, Backend& b, const EsColumnaTexto& esColumnaTexto, long timeout,
                  const std::function<void(const QString&)>& corre) {
-    recorreLote(sql::tokeniza(lote), b, esColumnaTexto, corre);
+    recorreLote(sql::tokeniza(lote), b, esColumnaTexto, timeout, corre);
 }
 
-void recorreLote(const V& t, Backend& b, const EsColumnaTexto& esColumnaTexto,
+void recorreLote(const V& t, Backend& b, const EsColumnaTexto& esColumnaTexto, long timeout,
                  const std::function<void(const QString&)>& corre) {
     for (const Tramo& p : tramos(t)) {
         switch (p.clase) {
-        case Pieza::Clase::Inicia: b.iniciaTransaccion(); break;
+        case Pieza::Clase::Inicia: b.iniciaTransaccion(timeout); break;
         case Pieza::Clase::Confirma: b.confirmaTransaccion(); break;
         case Pieza::Clase::Revierte: b.revierteTransaccion(); break;
         case Pieza::Clase::Sentencia: corre(adaptaSentencia(recortados(t, p.desde, p.hasta), esColumnaTexto)); break;

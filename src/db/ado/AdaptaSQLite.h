@@ -86,14 +86,15 @@ QString adaptaSola(const std::vector<sql::Token>& tokens, const EsColumnaTexto& 
 // (without quotes); empty for any other statement.
 QString tablaDefinida(const QString& sql);
 
-// Runs a batch: the transaction pieces through `b`'s transaction calls,
-// each statement adapted and handed to `corre`.
-void recorreLote(const QString& lote, Backend& b, const EsColumnaTexto& esColumnaTexto,
+// Runs a batch: the transaction pieces through `b`'s transaction calls (a
+// transaction it starts waits up to `timeout`, the batch's time-out), each
+// statement adapted and handed to `corre`.
+void recorreLote(const QString& lote, Backend& b, const EsColumnaTexto& esColumnaTexto, long timeout,
                  const std::function<void(const QString&)>& corre);
 // The same over the batch's tokens, when the caller has read them already
 // (the text is read once for the checks and the split).
 void recorreLote(const std::vector<sql::Token>& tokens, Backend& b, const EsColumnaTexto& esColumnaTexto,
-                 const std::function<void(const QString&)>& corre);
+                 long timeout, const std::function<void(const QString&)>& corre);
 
 // Which column names are text in a database (read once from its catalog;
 // forgotten after a definition changes it). A name that is text in one

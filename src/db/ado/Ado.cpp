@@ -288,7 +288,7 @@ void Connection::BeginTrans() {
     if (!d_->abierta) cerrado();
     d_->errores.Clear();
     try {
-        d_->backend->iniciaTransaccion();
+        d_->backend->iniciaTransaccion(CommandTimeout);
         ++d_->transacciones;
     } catch (const ErrorBackend& e) {
         throw d_->registra(e);

@@ -97,7 +97,10 @@ public:
     // included (the script runner asks for it).
     virtual Resultado ejecutaLote(const QString& sql, long timeoutSegundos) { return ejecuta(sql, timeoutSegundos); }
 
-    virtual void iniciaTransaccion() = 0;
+    // Starts a transaction; one that waits for the database (another
+    // program writing) waits up to `timeoutSegundos` (0: no limit), as a
+    // statement does.
+    virtual void iniciaTransaccion(long timeoutSegundos) = 0;
     virtual void confirmaTransaccion() = 0;
     virtual void revierteTransaccion() = 0;
     virtual void nivelAislamiento(long nivel) = 0;

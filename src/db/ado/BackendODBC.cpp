@@ -670,7 +670,7 @@ Resultado BackendODBC::ejecutaTexto(const QString& sql, long timeoutSegundos, bo
         d_->corre(*this, sql, nullptr, timeoutSegundos, r, conFilas, afectados);
     } else {
         adapta::recorreLote(
-            sql, *this, [this](const QString& n) { return d_->columnasTexto.esTexto(*this, n); },
+            sql, *this, [this](const QString& n) { return d_->columnasTexto.esTexto(*this, n); }, timeoutSegundos,
             [&](const QString& s) { d_->corre(*this, s, nullptr, timeoutSegundos, r, conFilas, afectados); });
     }
     r.registrosAfectados = afectados;
@@ -689,7 +689,7 @@ Resultado BackendODBC::ejecutaConValores(const QString& sql, const std::vector<Q
     return r;
 }
 
-void BackendODBC::iniciaTransaccion() {
+void BackendODBC::iniciaTransaccion(long) {
     exigeConexion(d_->conectado);
     if (d_->nivel == 0) d_->autocommit(false);
     ++d_->nivel;

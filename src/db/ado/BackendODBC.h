@@ -36,7 +36,7 @@ public:
     Resultado ejecutaLote(const QString& sql, long timeoutSegundos) override;
     Resultado ejecutaConValores(const QString& sql, const std::vector<QVariant>& valores,
                                 long timeoutSegundos) override;
-    void iniciaTransaccion() override;
+    void iniciaTransaccion(long timeoutSegundos) override;
     void confirmaTransaccion() override;
     void revierteTransaccion() override;
     void nivelAislamiento(long nivel) override;

@@ -553,8 +553,9 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
         // SQLITE_BloomPulldown bits of the optimisation mask).
         sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db_, 0x00080000 | 0x00100000);
         sqlite3_progress_handler(db_, 1000, &BackendSQLite::progreso, this);
-        esperaPedida_ = std::max<long>(p.timeoutConexion, 1);
-        sqlite3_busy_timeout(db_, int(esperaPedida_ * 1000));
+        // A new connection: the wait is set whatever the last one had.
+        esperaActual_ = -1;
+        fijaEspera(std::max<long>(p.timeoutConexion, 1));
         if (!fijaCarpetaTemporalSQLite()) ejecutaSimple("PRAGMA temp_store = MEMORY;");
         // Reading the catalog tells a database from any other file.
         try {
@@ -1012,7 +1013,6 @@ void BackendSQLite::enlazaLiterales(Preparada& p, const sql::Forma& f, const QSt
 
 Resultado BackendSQLite::ejecutaTexto(const QString& sql, long timeoutSegundos, bool lote, bool flujo) {
     exigeAbierto();
-    esperaPedida_ = timeoutSegundos;
     Resultado r;
     if (!lote) {
         const std::shared_ptr<const sql::Forma> f = sql::forma(sql);
@@ -1033,7 +1033,7 @@ void BackendSQLite::correLote(const std::vector<sql::Token>& tokens, long timeou
     if (!lote && adapta::masDeUnaSentencia(tokens)) throw errorVariasSentencias(kOrigen);
     adapta::recorreLote(
         tokens, *this, [this](const QString& n) { return columnasTexto_.esTexto(*this, n); },
-        [&](const QString& s) { corre(s, nullptr, timeout, r, conFilas, afectados, !lote); });
+        timeout, [&](const QString& s) { corre(s, nullptr, timeout, r, conFilas, afectados, !lote); });
 }
 
 void BackendSQLite::ejecutaForma(const sql::Forma& f, const QString& sql, long timeout, Resultado& r, bool flujo) {
@@ -1167,7 +1167,6 @@ BackendSQLite::Preparada* BackendSQLite::preparadaPorTexto(const QString& clave,
 Resultado BackendSQLite::ejecutaConValores(const QString& sql, const std::vector<QVariant>& valores,
                                            long timeoutSegundos) {
     exigeAbierto();
-    esperaPedida_ = timeoutSegundos;
     Resultado r;
     bool conFilas = false;
     long afectados = -1;
@@ -1337,7 +1336,7 @@ void BackendSQLite::leeFilas(sqlite3_stmt* st, Resultado& r, std::vector<Lector>
     for (size_t c : deducir) deduceTipoColumna(r, c);
 }
 
-void BackendSQLite::iniciaTransaccion() {
+void BackendSQLite::iniciaTransaccion(long timeoutSegundos) {
     exigeAbierto();
     if (nivel_ == 0) {
         // The transaction takes the file's write lock as it starts, waiting
@@ -1349,7 +1348,7 @@ void BackendSQLite::iniciaTransaccion() {
         // written since the read. A query still being read holds a read as
         // well: its rows are read first.
         leeFlujos();
-        fijaEspera(esperaPedida_);
+        fijaEspera(timeoutSegundos);
         try {
             ejecutaSimple("BEGIN IMMEDIATE");
         } catch (const ErrorBackend&) {

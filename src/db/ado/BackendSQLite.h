@@ -121,7 +121,7 @@ public:
     Resultado ejecutaLote(const QString& sql, long timeoutSegundos) override;
     Resultado ejecutaConValores(const QString& sql, const std::vector<QVariant>& valores,
                                 long timeoutSegundos) override;
-    void iniciaTransaccion() override;
+    void iniciaTransaccion(long timeoutSegundos) override;
     void confirmaTransaccion() override;
     void revierteTransaccion() override;
     void nivelAislamiento(long nivel) override;
@@ -278,9 +278,6 @@ private:
     bool flujoPosible_ = false;
     std::optional<std::chrono::steady_clock::time_point> limite_;
     long esperaActual_ = -1;
-    // The wait the caller asked for with its last statement (the
-    // connection's time-out before any): a transaction waits as long.
-    long esperaPedida_ = 1;
     adapta::ColumnasTexto columnasTexto_;
     // The kept statements by key: a shape, or "\x03" / "\x04" and the text
     // of a recordset's write or a catalog query.

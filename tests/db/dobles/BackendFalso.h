@@ -70,7 +70,7 @@ public:
         return r;
     }
 
-    void iniciaTransaccion() override { e_->transacciones.push_back(QStringLiteral("BEGIN")); }
+    void iniciaTransaccion(long) override { e_->transacciones.push_back(QStringLiteral("BEGIN")); }
     void confirmaTransaccion() override { e_->transacciones.push_back(QStringLiteral("COMMIT")); }
     void revierteTransaccion() override { e_->transacciones.push_back(QStringLiteral("ROLLBACK")); }
     void nivelAislamiento(long nivel) override { e_->nivelesAislamiento.push_back(nivel); }
