@@ -9,8 +9,9 @@ bool esDigito(QChar c) { return c >= u'0' && c <= u'9'; }
 bool esHexa(QChar c) { return esDigito(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
 // End (one past) of a quoted run that opens at i with `abre` and closes with
-// `cierra`, where a doubled closing character stands for itself.
-int finCitado(const QString& s, int i, QChar cierra) {
+// `cierra`, where a doubled closing character stands for itself. `cerrado`
+// is left false when the text ends before the run is closed.
+int finCitado(const QString& s, int i, QChar cierra, bool& cerrado) {
     const int n = s.size();
     int j = i + 1;
     while (j < n) {
@@ -20,10 +21,11 @@ int finCitado(const QString& s, int i, QChar cierra) {
         }
         ++j;
     }
+    cerrado = false;
     return n;
 }
 
-int finComentarioBloque(const QString& s, int i) {
+int finComentarioBloque(const QString& s, int i, bool& cerrado) {
     const int n = s.size();
     int nivel = 0;
     int j = i;
@@ -36,6 +38,7 @@ int finComentarioBloque(const QString& s, int i) {
         }
         ++j;
     }
+    cerrado = false;
     return n;
 }
 
@@ -76,7 +79,10 @@ bool esComentarioDeLinea(const Token& t) {
     return t.tipo == Token::Tipo::Comentario && t.texto.startsWith(QLatin1String("--"));
 }
 
-int finToken(const QString& s, int i, Token::Tipo& tipo) {
+namespace {
+// One token read where it begins; `cerrado` is left false for a quoted run
+// or a block comment that the text ends before it is closed.
+int leeToken(const QString& s, int i, Token::Tipo& tipo, bool& cerrado) {
     const int n = s.size();
     const QChar c = s[i];
     const QChar sig = i + 1 < n ? s[i + 1] : QChar();
@@ -87,23 +93,23 @@ int finToken(const QString& s, int i, Token::Tipo& tipo) {
         while (fin < n && s[fin].isSpace()) ++fin;
     } else if (c == u'\'') {
         tipo = Token::Tipo::Texto;
-        fin = finCitado(s, i, u'\'');
+        fin = finCitado(s, i, u'\'', cerrado);
     } else if ((c == u'N' || c == u'n') && sig == u'\'') {
         tipo = Token::Tipo::Texto;
-        fin = finCitado(s, i + 1, u'\'');
+        fin = finCitado(s, i + 1, u'\'', cerrado);
     } else if (c == u'[') {
         tipo = Token::Tipo::Identificador;
-        fin = finCitado(s, i, u']');
+        fin = finCitado(s, i, u']', cerrado);
     } else if (c == u'"') {
         tipo = Token::Tipo::Identificador;
-        fin = finCitado(s, i, u'"');
+        fin = finCitado(s, i, u'"', cerrado);
     } else if (c == u'-' && sig == u'-') {
         tipo = Token::Tipo::Comentario;
         fin = i + 2;
         while (fin < n && !terminaComentario(s[fin])) ++fin;
     } else if (c == u'/' && sig == u'*') {
         tipo = Token::Tipo::Comentario;
-        fin = finComentarioBloque(s, i);
+        fin = finComentarioBloque(s, i, cerrado);
     } else if (esDigito(c) || (c == u'.' && esDigito(sig))) {
         tipo = Token::Tipo::Numero;
         fin = finNumero(s, i);
@@ -122,6 +128,20 @@ int finToken(const QString& s, int i, Token::Tipo& tipo) {
         if (fin == i + 1 && c.isHighSurrogate() && i + 1 < n && sig.isLowSurrogate()) fin = i + 2;
     }
     return fin;
+}
+}  // namespace
+
+int finToken(const QString& s, int i, Token::Tipo& tipo) {
+    bool cerrado = true;
+    return leeToken(s, i, tipo, cerrado);
+}
+
+bool sinCerrar(const Token& t) {
+    if (t.texto.isEmpty()) return false;
+    Token::Tipo tipo;
+    bool cerrado = true;
+    leeToken(t.texto, 0, tipo, cerrado);
+    return !cerrado;
 }
 
 std::vector<Token> tokeniza(const QString& s) {

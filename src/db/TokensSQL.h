@@ -28,6 +28,10 @@ std::vector<Token> tokeniza(const QString& sql);
 // The end (one past) of the token that begins at `i` (< sql.size()), and its
 // kind: the step tokeniza takes, for readers that need no copies.
 int finToken(const QString& sql, int i, Token::Tipo& tipo);
+// True for a quoted text or name, or a /* comment, that the text ends
+// before it is closed (tokeniza makes such a token the last one), read from
+// the token's own text.
+bool sinCerrar(const Token& t);
 // The one rule for where a "--" comment ends: before the first carriage
 // return or line feed. Whatever rewrites statement text keeps it.
 bool terminaComentario(QChar c);

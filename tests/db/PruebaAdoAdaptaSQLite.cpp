@@ -1,9 +1,12 @@
 // SQL Server statements adapted to SQLite: a table of input -> output.
 
+#include "common/Entorno.h"
+#include "db/BaseAdo.h"
 #include "db/TokensSQL.h"
 #include "db/ado/AdaptaSQLite.h"
 #include "db/ado/Backend.h"
 #include "db/ado/BackendSQLite.h"
+#include "db/ado/ErroresSQL.h"
 #include "db/ado/FuncionesSQLite.h"
 
 #include <QSet>
@@ -249,13 +252,12 @@ TEST(AdaptacionHostil, ElAnidamientoProfundoSeRechaza) {
 
 // The batch runner reads the text once: each statement it hands on is the
 // adaptation of the piece the split gives, character for character, also
-// when a piece ends in a comment or an unterminated quote with blanks.
+// when a piece ends in a comment with blanks.
 TEST(RecorreLote, EntregaLaAdaptacionDeCadaPiezaTalCual) {
     const char* const lotes[] = {
         "INSERT INTO T (a, b) VALUES ('x''y', 1.50)  \r\n  UPDATE dbo.T SET a = a + 'z' WHERE [b] = N'q'\n",
         "SELECT TOP 1 * FROM T with(nolock) WHERE a = 1 -- fin   \n  ",
-        "DELETE T WHERE a = 'abierta   ",
-        "SELECT a FROM T /* sin cerrar   ",
+        "SELECT a FROM T /* cerrado */   ",
         "  INSERT INTO T VALUES (1); ; SELECT ISNULL(a, 0) FROM T;  ",
     };
     ado::BackendSQLite sinAbrir(false);   // no transaction pieces: never called
@@ -272,5 +274,143 @@ TEST(RecorreLote, EntregaLaAdaptacionDeCadaPiezaTalCual) {
     const auto piezas = ado::adapta::separaLote(QString::fromUtf8(lotes[1]));
     ASSERT_EQ(piezas.size(), 1u);
     EXPECT_EQ(piezas[0].texto, QStringLiteral("SELECT TOP 1 * FROM T with(nolock) WHERE a = 1 -- fin"));
-    EXPECT_EQ(ado::adapta::separaLote(QString::fromUtf8(lotes[2]))[0].texto, QStringLiteral("DELETE T WHERE a = 'abierta"));
+    EXPECT_EQ(ado::adapta::separaLote(QStringLiteral("DELETE T WHERE a = 'abierta   "))[0].texto,
+              QStringLiteral("DELETE T WHERE a = 'abierta"));
 }
+
+// A text that ends inside a quoted text or name, or inside a /* comment
+// (they nest, as SQL Server's do), is refused as SQL Server refuses it,
+// whole, by every road into the adapter: nothing of it is adapted or run,
+// the transaction words of a batch included.
+namespace {
+
+struct Abierto {
+    const char* texto;
+    long nativo;
+    const char* resto;   // the text after the open quote, as the message names it
+    bool lote;           // more than one statement: only a batch takes it
+};
+
+const Abierto kAbiertos[] = {
+    // TOP's LIMIT would land after the open quote: another, valid statement.
+    {"SELECT TOP('--\r')'", ado::Nativo::ComillaNoCerrada, "", false},
+    {"SELECT TOP 1 codigo FROM ma_choferes WHERE apellido = 'Pe  ", ado::Nativo::ComillaNoCerrada, "Pe  ", false},
+    {"SELECT codigo FROM ma_choferes WHERE apellido = N'Peña", ado::Nativo::ComillaNoCerrada, "Peña", false},
+    {"SELECT codigo FROM ma_choferes WHERE apellido = 'O''", ado::Nativo::ComillaNoCerrada, "O''", false},
+    {"SELECT [codigo FROM ma_choferes", ado::Nativo::ComillaNoCerrada, "codigo FROM ma_choferes", false},
+    {"SELECT codigo FROM [ma_choferes]]", ado::Nativo::ComillaNoCerrada, "ma_choferes]]", false},
+    {"SELECT \"codigo FROM ma_choferes", ado::Nativo::ComillaNoCerrada, "codigo FROM ma_choferes", false},
+    {"DELETE FROM ma_choferes WHERE codigo = '   1' /* sin cerrar", ado::Nativo::FinDeComentario, nullptr, false},
+    {"DELETE FROM ma_choferes /* /* */ WHERE codigo = '   1'", ado::Nativo::FinDeComentario, nullptr, false},
+    {"BEGIN TRANSACTION\r\nDELETE FROM ma_choferes\r\nCOMMIT TRANSACTION\r\nSELECT 'x", ado::Nativo::ComillaNoCerrada,
+     "x", true},
+    {"DELETE FROM ma_choferes\rGO\r/* fin", ado::Nativo::FinDeComentario, nullptr, true},
+};
+
+QString mensajeDe(const Abierto& c) {
+    return c.resto ? QStringLiteral("Comilla no cerrada después de la cadena de caracteres '%1'.")
+                         .arg(QString::fromUtf8(c.resto))
+                   : QStringLiteral("Falta la marca de fin de comentario '*/'.");
+}
+
+void esElRechazo(const ado::ErrorProveedor& e, const Abierto& c) {
+    EXPECT_EQ(e.NativeError, c.nativo) << c.texto;
+    EXPECT_EQ(e.SQLState.toStdString(), "42000") << c.texto;
+    EXPECT_EQ(e.Description.toStdString(), mensajeDe(c).toStdString()) << c.texto;
+}
+
+// The adapter's own roads: a statement, the one statement of a text, a batch.
+TEST(TextoAbierto, CadaEntradaDelAdaptadorLoRechaza) {
+    ado::BackendSQLite sinAbrir(false);   // a transaction word would throw another error
+    for (const Abierto& c : kAbiertos) {
+        const QString texto = QString::fromUtf8(c.texto);
+        const std::function<void()> entradas[] = {
+            [&] { ado::adapta::adaptaSentencia(texto, columnaTexto); },
+            [&] { ado::adapta::adaptaSola(sql::tokeniza(texto), columnaTexto); },
+            [&] {
+                ado::adapta::recorreLote(texto, sinAbrir, columnaTexto, 30,
+                                         [&](const QString& s) { ADD_FAILURE() << "corrió " << s.toStdString(); });
+            },
+        };
+        for (const auto& entrada : entradas) {
+            try {
+                entrada();
+                ADD_FAILURE() << "no se rechazó: " << c.texto;
+            } catch (const ado::ErrorBackend& e) {
+                ASSERT_FALSE(e.errores.empty());
+                esElRechazo(e.errores.front(), c);
+            }
+        }
+    }
+}
+
+class TextoAbiertoEnBase : public ::testing::TestWithParam<Via> {
+protected:
+    void SetUp() override {
+        if (viaAusente(GetParam())) GTEST_SKIP() << "sin el driver ODBC de SQLite";
+        cnn.Open(cadenaVia(GetParam(), creaBasePrueba(entorno)));
+    }
+    QString texto(const char* sql) { return valorDe(cnn, QString::fromUtf8(sql)).toString(); }
+
+    EntornoPrueba entorno;
+    ado::Connection cnn;
+};
+
+// Through the program's connection on a SQLite file: each road refuses with
+// SQL Server's error and the drivers' table is as it was.
+TEST_P(TextoAbiertoEnBase, SeRechazaSinEjecutarNada) {
+    for (const Abierto& c : kAbiertos) {
+        const QString sql = QString::fromUtf8(c.texto);
+        std::vector<std::function<void()>> caminos = {[&] { cnn.ExecuteLote(sql); }};
+        if (!c.lote) {
+            caminos.push_back([&] { cnn.Execute(sql); });
+            caminos.push_back([&] {
+                ado::Recordset rs;
+                rs.Open(sql, cnn);
+            });
+        }
+        for (const auto& camino : caminos) {
+            try {
+                camino();
+                ADD_FAILURE() << "corrió: " << c.texto;
+            } catch (const ado::ErrorAdo&) {
+                ASSERT_GE(cnn.errors().Count(), 1) << c.texto;
+                esElRechazo(cnn.errors().Item(0), c);
+            }
+            EXPECT_EQ(texto("SELECT COUNT(*) FROM ma_choferes").toStdString(), "9") << c.texto;
+        }
+    }
+}
+
+// What only looks open runs as before: a quote inside a comment, "--" and
+// "/*" inside a text, doubled quotes, N'' and empty texts, a "--" comment
+// ended by a lone CR (also one that TOP's parentheses carry to the end),
+// and batches with GO lines in CRLF or CR alone.
+TEST_P(TextoAbiertoEnBase, LoQueSoloPareceAbiertoCorreComoAntes) {
+    const struct {
+        const char* sql;
+        const char* valor;
+    } lecturas[] = {
+        {"SELECT codigo FROM ma_choferes WHERE apellido = 'O''Brien' -- it's", "   7"},
+        {"SELECT COUNT(*) FROM ma_choferes /* it's [x \" */ WHERE codigo <> '--' AND codigo <> '/*'", "9"},
+        {"SELECT TOP 1 N'Peña' + '' + 'O''Brien' FROM ma_choferes", "PeñaO'Brien"},
+        {"SELECT TOP 1 '' FROM ma_choferes", ""},
+        {"SELECT TOP 1 [codigo] FROM ma_choferes ORDER BY codigo -- it's\r", "   1"},
+        {"SELECT TOP 1 -- it's\r codigo FROM ma_choferes ORDER BY codigo DESC", "AB  "},
+        {"SELECT TOP (1 -- it's\r) codigo FROM ma_choferes ORDER BY codigo", "   1"},
+    };
+    for (const auto& l : lecturas) EXPECT_EQ(texto(l.sql).toStdString(), l.valor) << l.sql;
+
+    cnn.ExecuteLote(QStringLiteral("UPDATE ma_choferes SET telefono = 'a''b' WHERE codigo = '   1'\r\nGO\r\n"
+                                   "UPDATE ma_choferes SET nombre = N'--' WHERE codigo = '   1' -- it's\r\nGO\r\n"));
+    cnn.ExecuteLote(QStringLiteral("UPDATE ma_choferes SET telefono = '' WHERE codigo = '   2' -- it's\rGO\r"
+                                   "UPDATE ma_choferes SET documento = '/*' WHERE codigo = '   2'\r"));
+    EXPECT_EQ(texto("SELECT telefono + '|' + nombre FROM ma_choferes WHERE codigo = '   1'").toStdString(), "a'b|--");
+    EXPECT_EQ(texto("SELECT '[' + telefono + '|' + documento FROM ma_choferes WHERE codigo = '   2'").toStdString(),
+              "[|/*");
+}
+
+INSTANTIATE_TEST_SUITE_P(Vias, TextoAbiertoEnBase, ::testing::Values(Via::Embebida, Via::ODBC),
+                         [](const auto& i) { return i.param == Via::Embebida ? "Embebida" : "ODBC"; });
+
+} // namespace

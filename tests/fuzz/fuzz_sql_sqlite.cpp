@@ -1,7 +1,8 @@
 // SQL tokenizer and SQLite adapter: the tokens give back the text exactly;
 // adapting a statement never adds a statement separator, never leaves a
 // quoted text open that was closed, ends every "--" comment where SQLite
-// ends it (at a line feed), and refuses only by ErrorBackend.
+// ends it (at a line feed), refuses every text left open (a quoted text or
+// name, a /* comment), and refuses only by ErrorBackend.
 #include "fuzz/Fuzz.h"
 #include "db/TokensSQL.h"
 #include "db/ado/AdaptaSQLite.h"
@@ -69,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
         if (sql::esComentarioDeLinea(adaptados[i])) EXIGE(adaptados[i + 1].texto.contains(u'\n'));
     const Resumen a = resume(tokens), b = resume(adaptados);
     EXIGE(b.separadores <= a.separadores);
-    if (!a.algoAbierto) EXIGE(!b.algoAbierto);
+    EXIGE(!a.algoAbierto && !b.algoAbierto);
     return 0;
 }

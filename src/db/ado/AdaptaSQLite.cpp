@@ -713,6 +713,12 @@ bool masDeUnaSentencia(const V& t) {
 }
 
 namespace {
+// A statement refused before it is adapted or run.
+ErrorBackend rechazo(long nativo, const QString& mensaje) {
+    return ErrorBackend({errorProveedor(Err::ErrorProveedor, nativo, QStringLiteral("42000"), mensaje,
+                                        QStringLiteral("ado.SQLite"))});
+}
+
 // Parentheses and CASE nested deeper than any real statement are refused
 // before the rewriting (which descends into each level) begins.
 constexpr int kAnidamientoMaximo = 200;
@@ -722,14 +728,27 @@ void exigeAnidamiento(const V& t) {
     for (const Token& k : t) {
         if (esSimbolo(k, '(') || esPalabra(k, "CASE")) {
             if (++nivel > kAnidamientoMaximo)
-                throw ErrorBackend({errorProveedor(
-                    Err::ErrorProveedor, 0, QStringLiteral("42000"),
-                    QStringLiteral("La sentencia anida más de %1 niveles de paréntesis o CASE.").arg(kAnidamientoMaximo),
-                    QStringLiteral("ado.SQLite"))});
+                throw rechazo(0, QStringLiteral("La sentencia anida más de %1 niveles de paréntesis o CASE.")
+                                     .arg(kAnidamientoMaximo));
         } else if ((esSimbolo(k, ')') || esPalabra(k, "END")) && nivel > 0) {
             --nivel;
         }
     }
+}
+
+// A text that ends inside a quoted text, a quoted or bracketed name or a
+// /* comment is refused as SQL Server refuses it: the rewriting would move
+// words around a token that swallows all that follows it (TOP's LIMIT put
+// after an open quote makes another, valid, statement). Only the last token
+// can be open.
+void exigeCerrados(const V& t) {
+    if (t.empty() || !sql::sinCerrar(t.back())) return;
+    const QString& s = t.back().texto;
+    if (t.back().tipo == T::Comentario)
+        throw rechazo(Nativo::FinDeComentario, QStringLiteral("Falta la marca de fin de comentario '*/'."));
+    const qsizetype comilla = s.front() == u'N' || s.front() == u'n' ? 2 : 1;
+    throw rechazo(Nativo::ComillaNoCerrada,
+                  QStringLiteral("Comilla no cerrada después de la cadena de caracteres '%1'.").arg(s.mid(comilla)));
 }
 
 // SQLite runs a "--" comment on to the next line feed: where the one rule
@@ -749,6 +768,7 @@ QString adaptaSentencia(const QString& sqlTexto, const EsColumnaTexto& esColumna
 }
 
 QString adaptaSentencia(V t, const EsColumnaTexto& esColumnaTexto) {
+    exigeCerrados(t);
     exigeAnidamiento(t);
     quitaSugerencias(t);
     quitaPropietarios(t);
@@ -790,6 +810,7 @@ QString tablaDefinida(const QString& sqlTexto) {
 }
 
 QString adaptaSola(const V& t, const EsColumnaTexto& esColumnaTexto) {
+    exigeCerrados(t);  // also where the split would drop the open token (after GO)
     const std::vector<Tramo> piezas = tramos(t);
     if (piezas.size() != 1 || piezas.front().clase != Pieza::Clase::Sentencia) return {};
     return adaptaSentencia(recortados(t, piezas.front().desde, piezas.front().hasta), esColumnaTexto);
@@ -802,6 +823,7 @@ void recorreLote(const QString& lote, Backend& b, const EsColumnaTexto& esColumn
 
 void recorreLote(const V& t, Backend& b, const EsColumnaTexto& esColumnaTexto, long timeout,
                  const std::function<void(const QString&)>& corre) {
+    exigeCerrados(t);  // before any piece of the batch runs
     for (const Tramo& p : tramos(t)) {
         switch (p.clase) {
         case Pieza::Clase::Inicia: b.iniciaTransaccion(timeout); break;

@@ -72,8 +72,11 @@ bool masDeUnaSentencia(const std::vector<sql::Token>& tokens);
 // and another operand that is not a literal).
 using EsColumnaTexto = std::function<bool(const QString&)>;
 
-// Parentheses or CASE nested more than 200 levels: ErrorBackend (the
-// statement is refused, nothing runs).
+// Refused by ErrorBackend (nothing is adapted and nothing runs): parentheses
+// or CASE nested more than 200 levels; a text that ends inside a quoted
+// text or name (SQL Server's 105, "unclosed quotation mark") or inside a /*
+// comment (113, "missing end comment mark"). adaptaSola and recorreLote
+// refuse such a text whole, before any piece of it.
 QString adaptaSentencia(const QString& sql, const EsColumnaTexto& esColumnaTexto = {});
 QString adaptaSentencia(std::vector<sql::Token> tokens, const EsColumnaTexto& esColumnaTexto = {});
 
