@@ -42,10 +42,11 @@
 //   nothing is ever deleted under the file's name unless this upload made
 //   it there; what cannot be removed is named in the error text, with what
 //   the account lacks when it may neither rename nor delete. The
-//   temporary name is made from the file's name alone (a hidden name
-//   beside it, with a mark of the whole name): every upload of that file,
-//   by this object or another, writes the same one, so one is left per
-//   file at most. After the transfer the size the
+//   temporary name is made from the file's name (a hidden name beside
+//   it, with a mark of the whole name, the OS user and the machine): every
+//   upload of that file from this user and machine, by this object or
+//   another, writes the same one, so one is left per file and workstation
+//   at most. After the transfer the size the
 //   server kept is checked: by SIZE, else by a size in the answer about
 //   the name, else by what the transfer counted.
 // - A listing over 16 MB fails; names holding CR, LF or NUL, and "." and
