@@ -7,11 +7,12 @@
 #include "platform/Fechas.h"
 #include "db/ado/TiposColumna.h"
 #include "platform/MensajesFallas.h"
-#include "platform/Numeros.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <condition_variable>
 #include <cstring>
@@ -224,19 +225,25 @@ private:
             return ind == SQL_NULL_DATA ? QVariant() : QVariant(v);
         }
         case Lector::DecimalEntero: {
-            // Read as the driver writes it, so that a whole number no double
-            // holds exactly stays whole (two of them never merge into one).
-            const QVariant t = leeTexto(i);
-            if (t.isNull()) return t;
-            const QString texto = t.toString();
-            if (const auto n = numeros::leeNumero(texto, {u'.', u'.'})) {
+            // Read as the text the driver writes (a whole number, locale
+            // free), so that a whole number no double holds exactly stays
+            // whole (two of them never merge into one).
+            char t[64] = {};
+            exige(SQLGetData(h_, i, SQL_C_CHAR, t, sizeof t, &ind));
+            if (ind == SQL_NULL_DATA) return QVariant();
+            char* const fin = t + qstrnlen(t, sizeof t - 1);
+            qint64 entero = 0;
+            if (const auto r = std::from_chars(t, fin, entero); r.ec == std::errc() && r.ptr == fin) {
                 constexpr qint64 exacto = qint64(1) << 53;
-                if (n->esEntero && (n->entero > exacto || n->entero < -exacto)) return qlonglong(n->entero);
-                return n->real;
+                if (entero > exacto || entero < -exacto) return qlonglong(entero);
+                return double(entero);
             }
-            bool ok = false;
-            const double v = texto.toDouble(&ok);
-            return ok ? QVariant(v) : t;
+            // Decimals in a column declared without them, written with the
+            // session's decimal comma by a driver that follows it.
+            std::replace(t, fin, ',', '.');
+            double real = 0;
+            if (const auto r = std::from_chars(t, fin, real); r.ec == std::errc() && r.ptr == fin) return real;
+            return QString::fromUtf8(t, fin - t);   // no number: kept as the text it is
         }
         case Lector::Logico: {
             unsigned char v = 0;
