@@ -397,6 +397,33 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto& caso) { return std::string(caso.param.nombre); });
 
+// In the rollback journal a commit waits for another program's reading to
+// end: it waits the connection's time-out, not that of the statement run
+// last in the transaction (a wait of 1 s, as GrabaErrorSQL's, restored).
+TEST(DiarioSQLite, ElCommitEsperaElTiempoDeLaConexion) {
+    EntornoPrueba entorno;
+    const QString archivo = entorno.carpeta() + QStringLiteral("commit.db");
+    creaArchivo(archivo);
+    ASSERT_EQ(::chmod(QFile::encodeName(archivo).constData(), 0644), 0);
+    Connection cnn;
+    cnn.CommandTimeout = 30;
+    cnn.Open(cadenaSQLite(archivo));
+    ASSERT_EQ(valorDe(cnn, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    cnn.BeginTrans();
+    cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (1)"));
+    QProcess otro;
+    otro.start(QCoreApplication::applicationDirPath() + QStringLiteral("/paso_sqlite"),
+               {QStringLiteral("lee_y_retiene"), archivo, QStringLiteral("2500")});
+    ASSERT_TRUE(otro.waitForReadyRead(60000)) << otro.readAllStandardError().toStdString();
+    cnn.CommandTimeout = 1;
+    cnn.Execute(QStringLiteral("UPDATE T SET x = 2"));
+    cnn.CommandTimeout = 30;
+    EXPECT_NO_THROW(cnn.CommitTrans());
+    ASSERT_TRUE(otro.waitForFinished(60000));
+    EXPECT_EQ(otro.exitCode(), 0) << otro.readAllStandardError().toStdString();
+    EXPECT_EQ(valorDe(cnn, QStringLiteral("SELECT group_concat(x) FROM T")).toString().toStdString(), "2");
+}
+
 // A connection that may only read still starts a transaction and reads in
 // it; a write in it is refused as read-only, as outside one.
 TEST(DiarioSQLite, UnaConexionQueSoloLeeLeeEnSuTransaccion) {

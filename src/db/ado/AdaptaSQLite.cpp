@@ -827,7 +827,7 @@ void recorreLote(const V& t, Backend& b, const EsColumnaTexto& esColumnaTexto, l
     for (const Tramo& p : tramos(t)) {
         switch (p.clase) {
         case Pieza::Clase::Inicia: b.iniciaTransaccion(timeout); break;
-        case Pieza::Clase::Confirma: b.confirmaTransaccion(); break;
+        case Pieza::Clase::Confirma: b.confirmaTransaccion(timeout); break;
         case Pieza::Clase::Revierte: b.revierteTransaccion(); break;
         case Pieza::Clase::Sentencia: corre(adaptaSentencia(recortados(t, p.desde, p.hasta), esColumnaTexto)); break;
         }

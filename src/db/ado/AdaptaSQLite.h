@@ -90,7 +90,8 @@ QString adaptaSola(const std::vector<sql::Token>& tokens, const EsColumnaTexto& 
 QString tablaDefinida(const QString& sql);
 
 // Runs a batch: the transaction pieces through `b`'s transaction calls (a
-// transaction it starts waits up to `timeout`, the batch's time-out), each
+// transaction it starts or commits waits up to `timeout`, the batch's
+// time-out), each
 // statement adapted and handed to `corre`.
 void recorreLote(const QString& lote, Backend& b, const EsColumnaTexto& esColumnaTexto, long timeout,
                  const std::function<void(const QString&)>& corre);

@@ -304,7 +304,7 @@ void Connection::terminaTransaccion(bool confirma) {
     d.errores.Clear();
     try {
         if (confirma) {
-            d.backend->confirmaTransaccion();
+            d.backend->confirmaTransaccion(CommandTimeout);
             d.transacciones = std::max(0, d.transacciones - 1);
         } else {
             d.transacciones = 0;

@@ -101,7 +101,9 @@ public:
     // program writing) waits up to `timeoutSegundos` (0: no limit), as a
     // statement does.
     virtual void iniciaTransaccion(long timeoutSegundos) = 0;
-    virtual void confirmaTransaccion() = 0;
+    // Ends it; a commit that waits for the database (another program
+    // reading, in the rollback journal) waits up to `timeoutSegundos`.
+    virtual void confirmaTransaccion(long timeoutSegundos) = 0;
     virtual void revierteTransaccion() = 0;
     virtual void nivelAislamiento(long nivel) = 0;
     virtual void baseDatosPorDefecto(const QString& db) = 0;

@@ -702,7 +702,7 @@ void BackendODBC::iniciaTransaccion(long) {
     ++d_->nivel;
 }
 
-void BackendODBC::confirmaTransaccion() {
+void BackendODBC::confirmaTransaccion(long) {
     exigeConexion(d_->conectado);
     if (d_->nivel == 0)
         throw errorSinTransaccion(true, kOrigen);

@@ -37,7 +37,7 @@ public:
     Resultado ejecutaConValores(const QString& sql, const std::vector<QVariant>& valores,
                                 long timeoutSegundos) override;
     void iniciaTransaccion(long timeoutSegundos) override;
-    void confirmaTransaccion() override;
+    void confirmaTransaccion(long timeoutSegundos) override;
     void revierteTransaccion() override;
     void nivelAislamiento(long nivel) override;
     void baseDatosPorDefecto(const QString& db) override;

@@ -1361,7 +1361,7 @@ void BackendSQLite::iniciaTransaccion(long timeoutSegundos) {
     ++nivel_;
 }
 
-void BackendSQLite::confirmaTransaccion() {
+void BackendSQLite::confirmaTransaccion(long timeoutSegundos) {
     exigeAbierto();
     if (nivel_ == 0 || sqlite3_get_autocommit(db_)) {
         nivel_ = 0;
@@ -1369,6 +1369,10 @@ void BackendSQLite::confirmaTransaccion() {
     }
     if (--nivel_ == 0) {
         leeFlujos();
+        // In the rollback journal the commit waits for other programs'
+        // reading to end: as long as the caller's time-out, never the wait
+        // the last statement of the transaction left.
+        fijaEspera(timeoutSegundos);
         ejecutaSimple("COMMIT");
     }
 }

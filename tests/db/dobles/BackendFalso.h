@@ -71,7 +71,7 @@ public:
     }
 
     void iniciaTransaccion(long) override { e_->transacciones.push_back(QStringLiteral("BEGIN")); }
-    void confirmaTransaccion() override { e_->transacciones.push_back(QStringLiteral("COMMIT")); }
+    void confirmaTransaccion(long) override { e_->transacciones.push_back(QStringLiteral("COMMIT")); }
     void revierteTransaccion() override { e_->transacciones.push_back(QStringLiteral("ROLLBACK")); }
     void nivelAislamiento(long nivel) override { e_->nivelesAislamiento.push_back(nivel); }
     void baseDatosPorDefecto(const QString&) override {}

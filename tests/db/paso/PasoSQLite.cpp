@@ -11,6 +11,9 @@
 //   lee_directo  SQLite alone, opened as any tool opens a file, reads T
 //   lee_directo_y_espera  the same, then waits for a line on its input
 //                before it closes the file
+//   lee_y_retiene <ms>  SQLite alone reads T in a transaction, prints how
+//                many rows, and ends it <ms> milliseconds later (holding
+//                the file's read lock meanwhile)
 //   escribe_directo <x>  SQLite alone adds the row x to T
 //   dos_conexiones  the program's connection A adds the row 1; the file's
 //                "-shm" is made read-only, as another user's would be, and
@@ -53,6 +56,23 @@ int leeDirecto(const char* archivo, bool espera) {
         std::string linea;
         std::getline(std::cin, linea);
     }
+    sqlite3_close(db);
+    return rc == SQLITE_ROW ? 0 : 1;
+}
+
+int leeYRetiene(const char* archivo, long ms) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(archivo, &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM T", -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) std::printf("%lld\n", sqlite3_column_int64(st, 0));
+    else std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    std::fflush(stdout);
+    if (rc == SQLITE_ROW) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return rc == SQLITE_ROW ? 0 : 1;
 }
@@ -132,6 +152,7 @@ int main(int argc, char** argv) {
     if (paso == u"lee_directo" || paso == u"lee_directo_y_espera")
         return leeDirecto(argv[2], paso == u"lee_directo_y_espera");
     if (paso == u"escribe_directo" && argc == 4) return escribeDirecto(argv[2], argv[3]);
+    if (paso == u"lee_y_retiene" && argc == 4) return leeYRetiene(argv[2], std::atol(argv[3]));
     try {
         if (paso == u"dos_conexiones") return dosConexiones(argv[2]);
         ado::Connection cnn;
