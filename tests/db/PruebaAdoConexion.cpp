@@ -176,6 +176,21 @@ TEST_P(Ado, LosEnterosGrandesDeUnaColumnaDecimalNoSeJuntan) {
     EXPECT_EQ(rs.Fields(1).Value().metaType().id(), QMetaType::Double);   // as it always was below 2^53
     EXPECT_EQ(rs.Fields(1).Value().toDouble(), 12.0);
     EXPECT_EQ(rs.Fields(2).Value().toDouble(), 1.5);
+
+    // A text such a column holds comes whole and as it is; a DECIMAL(38,0)
+    // with its sign is the number it is.
+    const QString largo = QStringLiteral("sin importe: ") + QString(70, u'x');
+    cnn.Execute(QStringLiteral("CREATE TABLE TEXTOS_DECIMALES (id INTEGER, d DECIMAL(20,0), g DECIMAL(38,0))"));
+    cnn.Execute(QStringLiteral("INSERT INTO TEXTOS_DECIMALES VALUES (1, '1.000,50', -12345678901234567890123456789012345678),"
+                               " (2, '%1', -9007199254740993)").arg(largo));
+    Recordset textos;
+    textos.Open(QStringLiteral("SELECT d, g FROM TEXTOS_DECIMALES ORDER BY id"), cnn);
+    EXPECT_EQ(textos.Fields(0).Value().metaType().id(), QMetaType::QString);
+    EXPECT_EQ(textos.Fields(0).Value().toString().toStdString(), "1.000,50");
+    EXPECT_NEAR(textos.Fields(1).Value().toDouble() / -1.2345678901234568e37, 1.0, 1e-12);
+    textos.MoveNext();
+    EXPECT_EQ(textos.Fields(0).Value().toString().toStdString(), largo.toStdString());
+    EXPECT_EQ(textos.Fields(1).Value().toLongLong(), -9007199254740993LL);
 }
 
 TEST_P(Ado, NuloYTextoVacioSonDistintosYLosCamposSeBuscanSinMayusculas) {

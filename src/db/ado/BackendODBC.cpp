@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <langinfo.h>
@@ -140,6 +141,32 @@ Lector lectorDe(const InfoColumna& c) {
     return Lector::Texto;
 }
 
+// A number as an ODBC driver writes it as text (locale free: "-123",
+// "12.5", "1.0e+20"; decimals in a column declared without them may come
+// with the session's decimal comma, "12,5"): a whole number beyond what a
+// double holds exactly (2^53) as that whole number, any other as a
+// double. nullopt for a text that is no such number, which then stays the
+// text it is.
+std::optional<QVariant> numeroDelControlador(const QString& texto) {
+    for (const QChar c : texto)
+        if (c.unicode() > 0x7f) return std::nullopt;   // never in a number the driver writes
+    QByteArray t = texto.toLatin1();
+    const char* const fin = t.constData() + t.size();
+    qint64 entero = 0;
+    if (const auto r = std::from_chars(t.constData(), fin, entero); r.ec == std::errc() && r.ptr == fin) {
+        constexpr qint64 exacto = qint64(1) << 53;
+        if (entero > exacto || entero < -exacto) return QVariant(qlonglong(entero));
+        return QVariant(double(entero));
+    }
+    if (t.count(',') == 1 && !t.contains('.')) t.replace(',', '.');
+    double real = 0;
+    const char* const finReal = t.constData() + t.size();
+    if (const auto r = std::from_chars(t.constData(), finReal, real);
+        r.ec == std::errc() && r.ptr == finReal && std::isfinite(real))
+        return QVariant(real);
+    return std::nullopt;
+}
+
 class Sentencia {
 public:
     Sentencia(SQLHDBC dbc, const QString& dialecto) : dialecto_(dialecto) {
@@ -225,25 +252,13 @@ private:
             return ind == SQL_NULL_DATA ? QVariant() : QVariant(v);
         }
         case Lector::DecimalEntero: {
-            // Read as the text the driver writes (a whole number, locale
-            // free), so that a whole number no double holds exactly stays
+            // Read as the text the driver writes (whole, whatever its
+            // length), so that a whole number no double holds exactly stays
             // whole (two of them never merge into one).
-            char t[64] = {};
-            exige(SQLGetData(h_, i, SQL_C_CHAR, t, sizeof t, &ind));
-            if (ind == SQL_NULL_DATA) return QVariant();
-            char* const fin = t + qstrnlen(t, sizeof t - 1);
-            qint64 entero = 0;
-            if (const auto r = std::from_chars(t, fin, entero); r.ec == std::errc() && r.ptr == fin) {
-                constexpr qint64 exacto = qint64(1) << 53;
-                if (entero > exacto || entero < -exacto) return qlonglong(entero);
-                return double(entero);
-            }
-            // Decimals in a column declared without them, written with the
-            // session's decimal comma by a driver that follows it.
-            std::replace(t, fin, ',', '.');
-            double real = 0;
-            if (const auto r = std::from_chars(t, fin, real); r.ec == std::errc() && r.ptr == fin) return real;
-            return QString::fromUtf8(t, fin - t);   // no number: kept as the text it is
+            const QVariant texto = leeTexto(i);
+            if (texto.isNull()) return texto;
+            if (const std::optional<QVariant> n = numeroDelControlador(texto.toString())) return *n;
+            return texto;   // no number: kept as the text it is
         }
         case Lector::Logico: {
             unsigned char v = 0;
