@@ -1,5 +1,6 @@
 #include "reportes/Render.h"
 
+#include "platform/Fechas.h"
 #include "platform/Sistema.h"
 #include "reportes/Formula.h"
 #include "reportes/MotorErrores.h"
@@ -25,8 +26,9 @@ double altoBanda(const BandaDef& b) {
 }
 
 // The rows of a sub-report, found by the value of its link field. Values
-// match as the database compares them (comparaValores): texts without
-// regard to case or trailing blanks, a number with a text that reads as it.
+// match as the selection's equality finds them (comparaValores): texts
+// without regard to case or trailing blanks, a number with a text that
+// reads as it, a date with a text that reads as it.
 class IndiceVinculo {
 public:
     void agrega(const QVariant& v, int posicion) {
@@ -35,9 +37,14 @@ public:
             numeros_[numeroDe(v)].push_back(posicion);
             return;
         }
+        if (esFecha(v)) {
+            fechas_[instante(v)].push_back(posicion);
+            return;
+        }
         const QString t = v.toString();
         textos_[textoSinBlancosFinales(t).toCaseFolded()].push_back(posicion);
         if (const auto n = numeros::leeNumero(t)) textosNumericos_[*n].push_back(posicion);
+        if (const auto f = fechas::leeFecha(t)) textosFecha_[f->toMSecsSinceEpoch()].push_back(posicion);
     }
 
     std::vector<int> busca(const QVariant& v) const {
@@ -50,10 +57,14 @@ public:
         if (esNumero(v)) {
             une(numeros_, numeroDe(v));
             une(textosNumericos_, numeroDe(v));
+        } else if (esFecha(v)) {
+            une(fechas_, instante(v));
+            une(textosFecha_, instante(v));
         } else {
             const QString t = v.toString();
             une(textos_, textoSinBlancosFinales(t).toCaseFolded());
             if (const auto n = numeros::leeNumero(t)) une(numeros_, *n);
+            if (const auto f = fechas::leeFecha(t)) une(fechas_, f->toMSecsSinceEpoch());
         }
         std::sort(r.begin(), r.end());
         r.erase(std::unique(r.begin(), r.end()), r.end());
@@ -61,11 +72,18 @@ public:
     }
 
 private:
+    // A date's moment, a date alone at its midnight.
+    static qint64 instante(const QVariant& v) {
+        if (v.metaType().id() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0)).toMSecsSinceEpoch();
+        return v.toDateTime().toMSecsSinceEpoch();
+    }
+
     // Numbers by their exact value: whole numbers past 2^53 stay apart.
     struct MenorNumero {
         bool operator()(const numeros::Numero& a, const numeros::Numero& b) const { return numeros::compara(a, b) < 0; }
     };
     std::map<numeros::Numero, std::vector<int>, MenorNumero> numeros_, textosNumericos_;
+    std::map<qint64, std::vector<int>> fechas_, textosFecha_;
     std::map<QString, std::vector<int>> textos_;
 };
 

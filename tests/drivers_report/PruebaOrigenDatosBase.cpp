@@ -451,6 +451,19 @@ QString impreso(reportes::OrigenDatosReporte& origen, const QString& nombre, con
     return r.join(u' ');
 }
 
+// The ids of `padre`'s rows, each followed by ">" and the ids of its rows of
+// `hijo` linked on their columns k.
+std::string vinculados(EntornoPrueba& entorno, reportes::OrigenDatosReporte& origen, const char* padre,
+                       const char* hijo) {
+    entorno.escribe(QStringLiteral("pr_padre.rpt"),
+                    QByteArray("TABLA ") + padre + "\nORDEN +{" + padre + ".id}\nBANDA Detalle alto=12\n  CAMPO 0 0 40 12 {" +
+                        padre + ".id}\n  SUBREPORTE 0 12 pr_hijo {" + padre + ".k} {" + hijo + ".k}\n");
+    entorno.escribe(QStringLiteral("pr_hijo.rpt"), QByteArray("TABLA ") + hijo + "\nORDEN +{" + hijo +
+                                                       ".id}\nBANDA Detalle alto=12\n  TEXTO 0 0 10 12 \">\"\n"
+                                                       "  CAMPO 10 0 40 12 {" + hijo + ".id}\n");
+    return impreso(origen, QStringLiteral("pr_padre")).toStdString();
+}
+
 } // namespace
 
 // A number the database holds is that number whatever its column holds
@@ -561,5 +574,36 @@ TEST_F(OrigenDatos, ElOrdenYLosGruposNoDependenDeLaSeleccion) {
             EXPECT_EQ(impreso(distinto, QStringLiteral("pr_s"), QStringLiteral("{pr_s.cat} <> 'B'")).toStdString(),
                       c.impreso);
         }
+    }
+}
+
+// A sub-report's link finds the rows the same equality in a selection
+// finds: a text of the main report's rows and a date of the sub-report's
+// (a DATETIME column), either way, as the text reads as a date in the
+// operator's order of day and month.
+TEST_F(OrigenDatos, UnVinculoComparaComoLaSeleccion) {
+    ado::Connection& cnn = gBaseDatos().gCnn();
+    cnn.Execute(QStringLiteral("CREATE TABLE pb (id INTEGER, k VARCHAR(20))"));
+    cnn.Execute(QStringLiteral("INSERT INTO pb VALUES (1, '2024-01-05'), (2, '05/01/2024'), (3, 'x')"));
+    cnn.Execute(QStringLiteral("CREATE TABLE hd (id INTEGER, k DATETIME)"));
+    cnn.Execute(QStringLiteral("INSERT INTO hd VALUES (1, '2024-01-05 00:00:00'), (2, '2024-05-01 00:00:00')"));
+    auto enlace = [&](const char* padre, const char* hijo) { return vinculados(entorno, origen, padre, hijo); };
+    entorno.escribe(QStringLiteral("hd.rpt"), "TABLA hd\nORDEN +{hd.id}\nBANDA Detalle alto=12\n  CAMPO 0 0 40 12 {hd.id}\n");
+    struct Caso {
+        OrdenFecha orden;
+        const char* deTextos;   // pb's rows with their hd rows
+        const char* deFechas;   // hd's rows with their pb rows
+        const char* elegida;    // hd's rows the selection {hd.k} = '05/01/2024' finds
+    };
+    const Caso casos[] = {{OrdenFecha::DiaMesAnio, "1 > 1 2 > 1 3", "1 > 1 > 2 2", "1"},
+                          {OrdenFecha::MesDiaAnio, "1 > 1 2 > 2 3", "1 > 1 2 > 2", "2"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(int(c.orden));
+        entorno.regional.orden = c.orden;
+        EXPECT_EQ(enlace("pb", "hd"), c.deTextos);
+        EXPECT_EQ(enlace("hd", "pb"), c.deFechas);
+        EXPECT_EQ(impreso(origen, QStringLiteral("hd"), QStringLiteral("{hd.k} = '2024-01-05'")).toStdString(), "1");
+        EXPECT_EQ(impreso(origen, QStringLiteral("hd"), QStringLiteral("{hd.k} = '05/01/2024'")).toStdString(),
+                  c.elegida);
     }
 }
