@@ -14,36 +14,16 @@ namespace {
 const QString kOrigen = QStringLiteral("OrigenDatosBase");
 
 // The class of a column for the report's sort, by the type the database
-// declares for it. None for a type deduced from the rows a query returned:
-// those change with the selection (a text equality goes into the query),
-// so the engine learns the class from every row read instead.
-std::optional<reportes::ClaseColumna> claseDe(int tipo, bool deducido) {
-    if (deducido) return std::nullopt;
+// declares for it. A type the database layer deduced from the rows a query
+// returned is no declared one (those rows change with a text equality the
+// query takes): such a column is one of texts, as a VARCHAR column is, and
+// its numbers and dates sort as what they are.
+reportes::ClaseColumna claseDe(int tipo, bool deducido) {
+    if (deducido) return reportes::ClaseColumna::Otra;
     if (ado::esTipoFecha(tipo)) return reportes::ClaseColumna::Fechas;
     if (ado::esTipoEntero(tipo) || ado::esTipoDecimal(tipo) || tipo == ado::Tipo::Boolean)
         return reportes::ClaseColumna::Numeros;
     return reportes::ClaseColumna::Otra;
-}
-
-// In the columns whose type was deduced (`deducidas`), a text that a column
-// of such texts alone would hold as a date is that date, in the rows from
-// `desde` on: a row reads the same whatever other rows the query returns.
-void fechasDeTextos(datos::Filas& filas, size_t desde, const std::vector<int>& deducidas) {
-    if (deducidas.empty()) return;
-    std::vector<QVariant> fila;
-    for (size_t f = desde; f < filas.size(); ++f) {
-        fila.clear();
-        for (int col : deducidas) {
-            const datos::Filas::Celda c = filas.celda(f, col);
-            if (c.tipo != datos::Filas::Tipo::Texto || (c.largo != 10 && c.largo != 19)) continue;
-            const auto fecha = ado::fechaDeTextoDeducido(QString::fromUtf8(c.bytes, c.largo));
-            if (!fecha) continue;
-            if (fila.empty()) filas.leeFila(f, fila);
-            fila[size_t(col)] = *fecha;
-        }
-        // The row is written again once, whatever columns changed.
-        if (!fila.empty()) filas.reemplaza(f, fila);
-    }
 }
 
 // A failure of the backend as the system's error: its first provider record.
@@ -82,22 +62,13 @@ namespace {
 // rows.
 class LectorFlujo final : public reportes::LectorFilas {
 public:
-    // `deducidas`: the columns whose type was deduced.
-    LectorFlujo(datos::Filas leidas, std::unique_ptr<ado::Flujo> resto, std::vector<int> deducidas)
-        : leidas_(std::move(leidas)), resto_(std::move(resto)), deducidas_(std::move(deducidas)) {
+    LectorFlujo(datos::Filas leidas, std::unique_ptr<ado::Flujo> resto)
+        : leidas_(std::move(leidas)), resto_(std::move(resto)) {
         // Rows the database reads ahead (before a write on the connection)
         // wait here until asked for.
         if (resto_) resto_->destino(&leidas_);
     }
     bool lee(datos::Filas& filas) override {
-        const size_t antes = filas.size();
-        if (!leeSiguientes(filas)) return false;
-        fechasDeTextos(filas, antes, deducidas_);
-        return true;
-    }
-
-private:
-    bool leeSiguientes(datos::Filas& filas) {
         if (!leidas_.empty()) {
             filas.anexa(std::move(leidas_));
             return true;
@@ -115,9 +86,9 @@ private:
         return false;
     }
 
+private:
     datos::Filas leidas_;
     std::unique_ptr<ado::Flujo> resto_;
-    const std::vector<int> deducidas_;
 };
 
 } // namespace
@@ -133,16 +104,14 @@ reportes::ConsultaAbierta OrigenDatosBase::abreConsulta(const QString& sql) {
     try {
         auto rs = std::make_unique<ado::Recordset>();
         rs->Open(texto, db.gCnn(), ado::Cursor::ForwardOnly, ado::Bloqueo::ReadOnly);
-        std::vector<int> deducidas;
         for (int i = 0; i < rs->FieldCount(); ++i) {
             const ado::Field& campo = rs->Fields(i);
             c.columnas << campo.Name();
             c.clases.push_back(claseDe(campo.Type(), campo.TipoDeducido()));
-            if (campo.TipoDeducido()) deducidas.push_back(i);
         }
         datos::Filas leidas;
         std::unique_ptr<ado::Flujo> resto = rs->EntregaFlujo(leidas);
-        c.lector = std::make_unique<LectorFlujo>(std::move(leidas), std::move(resto), std::move(deducidas));
+        c.lector = std::make_unique<LectorFlujo>(std::move(leidas), std::move(resto));
     } catch (const ado::ErrorAdo& e) {
         throw ErrorSistema(e.Number, e.Description, kOrigen);
     }
@@ -165,14 +134,11 @@ reportes::TablaDatos OrigenDatosBase::consultaConValores(const QString& sql, con
     reportes::TablaDatos tabla;
     try {
         ado::Resultado r = db.gCnn().backend()->ejecutaConValores(texto, valores, db.gCnn().CommandTimeout);
-        std::vector<int> deducidas;
         for (const ado::InfoColumna& c : r.columnas) {
-            if (c.TipoDeducido) deducidas.push_back(int(tabla.columnas.size()));
             tabla.columnas << c.Name;
             tabla.clases.push_back(claseDe(c.Type, c.TipoDeducido));
         }
         tabla.filas = std::move(r.filas);
-        fechasDeTextos(tabla.filas, 0, deducidas);
     } catch (const ado::ErrorBackend& e) {
         lanzaErrorBackend(e);
     }

@@ -34,6 +34,7 @@ enum class ClaseColumna : std::uint8_t { Otra, Numeros, Fechas };
 // The class of each column of a query as the database declares it (the
 // column's declared type); nullopt where it declares none (an expression
 // of a view) or the source cannot tell. Empty when the source tells none.
+// A column without a class sorts as one of texts (Otra).
 using ClasesDeclaradas = std::vector<std::optional<ClaseColumna>>;
 
 // The rows of one query: column names, then the values in that order,

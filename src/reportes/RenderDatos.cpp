@@ -208,61 +208,6 @@ bool vaDespues(const std::vector<CampoOrden>& criterios, const std::vector<int>&
     return false;
 }
 
-// What the sort columns without a declared class hold, learnt from every
-// row read: a column holding a date is one of dates, else one holding a
-// number is one of numbers.
-class ClasesColumnas {
-public:
-    // `clases`: by column, the class of each (declared ones final).
-    // `columnas`: the sort columns; `declaradas`: those whose class the
-    // source declared, by column.
-    ClasesColumnas(std::vector<ClaseColumna>& clases, const std::vector<int>& columnas, std::vector<bool> declaradas)
-        : clases_(clases), columnas_(columnas), declaradas_(std::move(declaradas)) {}
-
-    // Takes in row `i` of `filas`. True when a column whose texts were
-    // compared as texts so far changes class: those texts may read now as
-    // dates or numbers, so the rows taken need sorting again.
-    bool toma(const datos::Filas& filas, size_t i) {
-        bool cambia = false;
-        for (int col : columnas_) {
-            if (col < 0) continue;
-            if (size_t(col) < declaradas_.size() && declaradas_[size_t(col)]) continue;
-            if (size_t(col) < clases_.size() && clases_[size_t(col)] == ClaseColumna::Fechas) continue;   // final
-            if (size_t(col) >= clases_.size()) clases_.resize(size_t(col) + 1, ClaseColumna::Otra);
-            if (size_t(col) >= conTextos_.size()) conTextos_.resize(size_t(col) + 1, false);
-            ClaseColumna nueva = ClaseColumna::Otra;
-            const datos::Filas::Celda c = filas.celda(i, col);
-            switch (c.tipo) {
-            case datos::Filas::Tipo::Fecha: nueva = ClaseColumna::Fechas; break;
-            case datos::Filas::Tipo::Entero:
-            case datos::Filas::Tipo::Real:
-            case datos::Filas::Tipo::Logico: nueva = ClaseColumna::Numeros; break;
-            case datos::Filas::Tipo::Texto: conTextos_[size_t(col)] = true; break;
-            case datos::Filas::Tipo::Otro: {
-                const QVariant v = filas.valor(i, col);
-                if (esFecha(v)) nueva = ClaseColumna::Fechas;
-                else if (esNumero(v)) nueva = ClaseColumna::Numeros;
-                else if (v.typeId() == QMetaType::QString) conTextos_[size_t(col)] = true;
-                break;
-            }
-            default: break;
-            }
-            ClaseColumna& clase = clases_[size_t(col)];
-            if (nueva > clase) {
-                cambia = cambia || conTextos_[size_t(col)];
-                clase = nueva;
-            }
-        }
-        return cambia;
-    }
-
-private:
-    std::vector<ClaseColumna>& clases_;
-    const std::vector<int>& columnas_;
-    const std::vector<bool> declaradas_;
-    std::vector<bool> conTextos_;
-};
-
 size_t gLimiteEnMemoria = size_t(8) << 20;
 
 // Rows go to the file in blocks of about this many bytes.
@@ -350,10 +295,9 @@ class LecturaFilas {
 public:
     LecturaFilas(DatosReporte& d, const Definicion& def, const FormulaSeleccion& seleccion,
                  const std::vector<int>& columnasSeleccion, const std::vector<CampoOrden>& criterios,
-                 const std::vector<int>& columnasOrden, std::vector<bool> declaradas, size_t limite)
+                 const std::vector<int>& columnasOrden, size_t limite)
         : d_(d), def_(def), seleccion_(seleccion), columnasSeleccion_(columnasSeleccion), criterios_(criterios),
-          columnasOrden_(columnasOrden), limite_(limite), clases_(d.clases, columnasOrden, std::move(declaradas)),
-          clavesAnterior_(criterios.size()), clavesFila_(criterios.size()) {}
+          columnasOrden_(columnasOrden), limite_(limite), clavesAnterior_(criterios.size()), clavesFila_(criterios.size()) {}
 
     // Reads every row; true when the rows kept are in the report's order.
     bool lee(LectorFilas& lector) {
@@ -389,18 +333,7 @@ private:
             lanzaErrorReporte(NumeroErrorReporte::Salida,
                               QStringLiteral("Reporte %1: la fila %2 de la consulta tiene %3 valores y se esperaban %4.")
                                   .arg(def_.nombre).arg(leidas_).arg(celdas).arg(d_.tabla.columnas.size()));
-        // A column without a declared class that turns out to hold dates
-        // or numbers after texts were compared as texts: the rows taken are
-        // sorted again. Every row read counts, so that the class does not
-        // depend on the selection.
-        const bool cambiaClase = clases_.toma(filas, i);
-        if (cambiaClase) enOrden_ = false;
-        if (!seleccion_.selecciona(filas, i, columnasSeleccion_)) {
-            // Rows in the file were checked in the old class.
-            if (!cambiaClase || !archivo_) return true;
-            vuelveAMemoria(i + 1);
-            return false;
-        }
+        if (!seleccion_.selecciona(filas, i, columnasSeleccion_)) return true;
         const std::vector<ClaseColumna>& clases = d_.clases;
         // Each row's keys are made once: those of the row taken before come
         // from when it was the new one.
@@ -416,9 +349,8 @@ private:
             return true;
         }
         const bool fueraDeOrden =
-            !enOrden_ ||
-            (!criterios_.empty() &&
-             (bloque_.empty() ? !anterior_.empty() && despues(anterior_, 0) : despues(bloque_, bloque_.size() - 1)));
+            !criterios_.empty() &&
+            (bloque_.empty() ? !anterior_.empty() && despues(anterior_, 0) : despues(bloque_, bloque_.size() - 1));
         if (fueraDeOrden) {
             --leidas_;   // looked at again in memory
             vuelveAMemoria(i);
@@ -489,7 +421,6 @@ private:
     size_t leidas_ = 0;
     bool enOrden_ = true;
     bool sinArchivo_ = false;   // the rows are no longer to go to a file
-    ClasesColumnas clases_;
     // By criterion, the keys of the last row taken and of the row being looked at.
     std::vector<ClaveGuardada> clavesAnterior_, clavesFila_;
     std::unique_ptr<FilasEnArchivo> archivo_;
@@ -592,19 +523,18 @@ DatosReporte leeDatos(const Definicion& def, const FormulaSeleccion& seleccion,
     for (const RefCampo& c : seleccion.campos()) columnasSeleccion.push_back(d.columna(c));
     std::vector<int> cols;
     for (const CampoOrden& c : criterios) cols.push_back(d.columna(c.campo));
-    // The sort columns' classes: the declared ones, the others learnt as
-    // the rows are read.
-    std::vector<bool> declaradas;
+    // The sort columns' classes, as the source declares them; a column it
+    // declares nothing for holds texts (its numbers and dates sort as what
+    // they are): never what the rows read hold, as those change with the
+    // selection's equalities the query takes.
     for (int col : cols) {
         if (col < 0 || size_t(col) >= consulta.clases.size() || !consulta.clases[size_t(col)]) continue;
         if (size_t(col) >= d.clases.size()) d.clases.resize(size_t(col) + 1, ClaseColumna::Otra);
-        if (size_t(col) >= declaradas.size()) declaradas.resize(size_t(col) + 1, false);
         d.clases[size_t(col)] = *consulta.clases[size_t(col)];
-        declaradas[size_t(col)] = true;
     }
     // Rows that come in the report's order (the source ordered them) stay
     // as they came: a sort would keep them where they are.
-    LecturaFilas lectura(d, def, seleccion, columnasSeleccion, criterios, cols, std::move(declaradas), limiteEnMemoria);
+    LecturaFilas lectura(d, def, seleccion, columnasSeleccion, criterios, cols, limiteEnMemoria);
     if (lectura.lee(*consulta.lector) || d.filas.size() < 2) return d;
 
     std::vector<std::vector<ClaveOrden>> claves(criterios.size());

@@ -90,8 +90,8 @@ struct DatosReporte {
     // then `tabla` holds no rows and `filas` are the file's rows.
     std::shared_ptr<const FilasEnArchivo> archivo;
     // By column of `tabla`: what each sort column holds (Otra for the rest):
-    // its declared class, else as learnt from the values of every row read,
-    // selected or not, so that the selection never changes the order.
+    // the class its source declares, else Otra; never what the rows read
+    // hold, so that the selection never changes the order.
     std::vector<ClaseColumna> clases;
     LecturaTextos lectura;
     detalle::ClavesGuardadas claves;
@@ -136,9 +136,8 @@ QString textoConsulta(const Definicion& def, const std::vector<RefCampo>& campos
 // numbers a text that reads as a number in the operator's way
 // (numeros::leeNumero) as that number, as the selection compares them; any
 // other text after every date or number. A column's class is the one the
-// source declares for it (ConsultaAbierta::clases); for a column without
-// one, a column holding a date among the rows read is one of dates, else
-// one holding a number one of numbers. A source that orders
+// source declares for it (ConsultaAbierta::clases); a column without one
+// holds texts (Otra), whatever its rows hold. A source that orders
 // as the engine does (ordenaComoMotor) is asked for that order; rows that
 // come in it are not sorted again. The fields of the
 // selection and of `orden` must be of the report's tables and exist in the

@@ -559,7 +559,6 @@ TEST_F(OrigenDatos, ElOrdenYLosGruposNoDependenDeLaSeleccion) {
         {"+{pr_s.x} +{pr_s.id}", nullptr, "2 1 3"},
         {"-{pr_s.x} +{pr_s.id}", nullptr, "3 1 2"},
         {"+{pr_s.n} +{pr_s.id}", nullptr, "2 1 3"},
-        {"+{pr_s.id}", "f", "| 1 2 | 3"},
         {"+{pr_s.id}", "d", "| 2 | 1 3"},
         {"+{pr_s.d} +{pr_s.id}", nullptr, "2 1 3"},
     };
@@ -574,6 +573,82 @@ TEST_F(OrigenDatos, ElOrdenYLosGruposNoDependenDeLaSeleccion) {
             EXPECT_EQ(impreso(distinto, QStringLiteral("pr_s"), QStringLiteral("{pr_s.cat} <> 'B'")).toStdString(),
                       c.impreso);
         }
+    }
+    // Texts in the database's date form are dates only in a column of such
+    // texts alone: among other texts they are the texts they are.
+    escribe("+{pr_s.id}", "f");
+    OrigenAnotado igual(false), distinto(false);
+    EXPECT_EQ(impreso(igual, QStringLiteral("pr_s"), QStringLiteral("{pr_s.cat} = 'A'")).toStdString(), "| 1 2 | 3");
+    EXPECT_EQ(impreso(distinto, QStringLiteral("pr_s"), QStringLiteral("{pr_s.cat} <> 'B'")).toStdString(),
+              "| 1 | 2 | 3");
+}
+
+// In a column without a declared type each value is what the database
+// holds: a text is read as a VARCHAR column's texts are, by the field's own
+// format, never by what other rows hold, and is never made a date. So the
+// texts of such a column sort the same whichever rows the selection leaves
+// in the query, link to the same texts of a VARCHAR column (either way)
+// as the selection finds them, and a view's coalesce(s, '') over a
+// VARCHAR column prints and sorts as the column itself; with "," or "." as
+// the operator's decimal separator and his order of day and month.
+TEST_F(OrigenDatos, UnaColumnaSinTipoSeLeeComoSusValores) {
+    ado::Connection& cnn = gBaseDatos().gCnn();
+    cnn.Execute(QStringLiteral("CREATE TABLE ps (id INTEGER, cat VARCHAR(1), x)"));
+    cnn.Execute(QStringLiteral("INSERT INTO ps VALUES (1, 'A', '10'), (2, 'A', '9'), (3, 'A', '100'), (4, 'B', 5)"));
+    entorno.escribe(QStringLiteral("ps.rpt"), "TABLA ps\nORDEN +{ps.x}\nBANDA Detalle alto=12\n  CAMPO 0 0 40 12 {ps.id}\n");
+
+    cnn.Execute(QStringLiteral("CREATE TABLE pa (id INTEGER, k VARCHAR(20))"));
+    cnn.Execute(QStringLiteral("CREATE TABLE hi (id INTEGER, k)"));
+    for (const char* t : {"pa", "hi"})
+        cnn.Execute(QStringLiteral("INSERT INTO %1 VALUES (1, '2024-01-05'), (2, 'abc'), (3, '2024-01-06 10:00:00')")
+                        .arg(QLatin1String(t)));
+    auto enlace = [&](const char* padre, const char* hijo) { return vinculados(entorno, origen, padre, hijo); };
+    entorno.escribe(QStringLiteral("hi.rpt"), "TABLA hi\nBANDA Detalle alto=12\n  CAMPO 0 0 40 12 {hi.id}\n");
+
+    cnn.Execute(QStringLiteral("CREATE TABLE pt (id INTEGER, s VARCHAR(30))"));
+    cnn.Execute(QStringLiteral("INSERT INTO pt VALUES (1, '2024-01-05 13:45:00'), (2, '10/11/12'), (3, 'abc'),"
+                               " (4, '2024-01-05T08:00:00'), (5, '1.234,5')"));
+    cnn.Execute(QStringLiteral("CREATE VIEW pv AS SELECT id, coalesce(s, '') AS s FROM pt"));
+    // The list of `tabla` sorted by s: the id, then s as it is, with a
+    // number format and with a date format.
+    auto lista = [&](const char* tabla) {
+        const QByteArray c = QByteArray("{") + tabla + ".s}";
+        entorno.escribe(QStringLiteral("pr_lista.rpt"),
+                        QByteArray("TABLA ") + tabla + "\nORDEN +" + c + "\nBANDA Detalle alto=12\n  CAMPO 0 0 40 12 {" +
+                            tabla + ".id}\n  CAMPO 40 0 160 12 " + c + "\n  CAMPO 200 0 160 12 " + c +
+                            " formato=\"#,##0.00\"\n  CAMPO 360 0 120 12 " + c + " formato=\"dd/MM/yyyy\"\n");
+        return impreso(origen, QStringLiteral("pr_lista")).toStdString();
+    };
+
+    struct Regional {
+        QChar decimal, miles;
+        OrdenFecha orden;
+        const char* numero;   // '1.234,5' with the number format
+        const char* fecha;    // '10/11/12' with the date format
+    };
+    const Regional regionales[] = {{u',', u'.', OrdenFecha::DiaMesAnio, "1.234,50", "10/11/2012"},
+                                   {u'.', u',', OrdenFecha::MesDiaAnio, "1.234,5", "11/10/2012"}};
+    for (const Regional& r : regionales) {
+        SCOPED_TRACE(QString(r.decimal).toStdString());
+        entorno.regional.decimal = r.decimal;
+        entorno.regional.miles = r.miles;
+        entorno.regional.orden = r.orden;
+        for (bool ordena : {true, false}) {
+            SCOPED_TRACE(ordena);
+            OrigenAnotado igual(ordena), distinto(ordena);
+            EXPECT_EQ(impreso(igual, QStringLiteral("ps"), QStringLiteral("{ps.cat} = 'A'")).toStdString(), "1 3 2");
+            EXPECT_TRUE(igual.consultas.back().contains(QLatin1String(" = ?")));   // the equality went into the query
+            EXPECT_EQ(impreso(distinto, QStringLiteral("ps"), QStringLiteral("{ps.cat} <> 'B'")).toStdString(), "1 3 2");
+        }
+        EXPECT_EQ(enlace("pa", "hi"), "1 > 1 2 > 2 3 > 3");
+        EXPECT_EQ(enlace("hi", "pa"), "1 > 1 2 > 2 3 > 3");
+        EXPECT_EQ(impreso(origen, QStringLiteral("hi"), QStringLiteral("{hi.k} = '2024-01-05'")).toStdString(), "1");
+
+        const std::string deLaTabla = lista("pt");
+        EXPECT_EQ(lista("pv"), deLaTabla);
+        EXPECT_EQ(deLaTabla, std::string("5 1.234,5 ") + r.numero + " 1.234,5 2 10/11/12 10/11/12 " + r.fecha +
+                                 " 1 2024-01-05 13:45:00 2024-01-05 13:45:00 05/01/2024 4 2024-01-05T08:00:00"
+                                 " 2024-01-05T08:00:00 05/01/2024 3 abc abc abc");
     }
 }
 

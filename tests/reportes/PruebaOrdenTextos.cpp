@@ -70,8 +70,8 @@ TEST_F(PruebaOrdenTextos, NumerosEscritosComoTextoSegunLaConfiguracionRegional) 
 // Whether a column is one of dates is told by what it is, not by the rows
 // a selection keeps: the dates written as text sort and group as dates
 // ('05/01/2024' and '5/1/2024' one group) with and without the row that
-// holds a real date in the selection; so too when the source declares no
-// class and the engine learns it from every row read.
+// holds a real date in the selection. Where the source declares no class,
+// its texts are texts (after the date) with and without that row.
 TEST_F(PruebaOrdenTextos, ElOrdenNoDependeDeLaSeleccion) {
     origen.fechasDeLaBase = true;
     origen.ejecuta(QStringLiteral(
@@ -80,23 +80,25 @@ TEST_F(PruebaOrdenTextos, ElOrdenNoDependeDeLaSeleccion) {
         " (5, '5/1/2024'), (6, '2024-03-01 00:00:00');"));
     struct Caso {
         const char* seleccion;
+        bool declara;
         const char* orden;
         const char* grupos;
     };
     const Caso casos[] = {
-        {"", "1 3 4 5 6 2", "| 1 | 3 | 4 5 | 6 | 2"},
-        {"{g.id} <> 6", "1 3 4 5 2", "| 1 | 3 | 4 5 | 2"},
+        {"", true, "1 3 4 5 6 2", "| 1 | 3 | 4 5 | 6 | 2"},
+        {"{g.id} <> 6", true, "1 3 4 5 2", "| 1 | 3 | 4 5 | 2"},
+        {"", false, "6 4 2 1 3 5", "| 6 | 4 | 2 | 1 | 3 | 5"},
+        {"{g.id} <> 6", false, "4 2 1 3 5", "| 4 | 2 | 1 | 3 | 5"},
     };
-    for (const bool declara : {true, false})
-        for (const bool ordena : {false, true})
-            for (const Caso& c : casos) {
-                SCOPED_TRACE(std::string(c.seleccion) + (declara ? " declared" : " undeclared") +
-                             (ordena ? " source sorts" : ""));
-                origen.declaraClases = declara;
-                origen.ordena = ordena;
-                EXPECT_EQ(imprime("g", "+{g.f} +{g.id}", nullptr, c.seleccion), c.orden);
-                EXPECT_EQ(imprime("g", "+{g.id}", "f", c.seleccion), c.grupos);
-            }
+    for (const bool ordena : {false, true})
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.seleccion) + (c.declara ? " declared" : " undeclared") +
+                         (ordena ? " source sorts" : ""));
+            origen.declaraClases = c.declara;
+            origen.ordena = ordena;
+            EXPECT_EQ(imprime("g", "+{g.f} +{g.id}", nullptr, c.seleccion), c.orden);
+            EXPECT_EQ(imprime("g", "+{g.id}", "f", c.seleccion), c.grupos);
+        }
 }
 
 // Whole numbers past 2^53 keep apart: 9007199254740992 and ...993 are two

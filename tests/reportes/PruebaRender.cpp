@@ -403,12 +403,12 @@ public:
 
 } // namespace
 
-// Rows gone to the temporary file in the order they came: a date column
-// (declared, or, from a source that declares none, found by its first
-// date, even in a row the selection leaves out: the texts taken as texts
-// until then are sorted again) sorts its texts as dates; and rows read
-// back from the file break groups as they sorted, a date and the same date
-// written as text being one group.
+// Rows gone to the temporary file in the order they came: a declared date
+// column sorts its texts as dates, and one a source declares nothing for
+// as texts (after its dates: the rows come back from the file to be
+// sorted); and rows read back from the file break groups as they sorted,
+// in a date column a date and the same date written as text being one
+// group.
 TEST(FilasEnArchivoTemporal, FechasEscritasComoTextoOrdenanYAgrupanDesdeElArchivo) {
     EntornoPrueba entorno;
     OrigenFechasComoTexto origen;
@@ -431,21 +431,30 @@ TEST(FilasEnArchivoTemporal, FechasEscritasComoTextoOrdenanYAgrupanDesdeElArchiv
     };
     const size_t limite = limiteFilasEnMemoria();
     fijaLimiteFilasEnMemoria(1);
-    for (const bool declara : {true, false}) {
-        SCOPED_TRACE(declara ? "declared" : "undeclared");
-        origen.declaraClases = declara;
+    struct Caso {
+        bool declara;
+        const char* todas;
+        const char* sinFechas;   // rows 4 and 5 left out
+        const char* primeras;    // rows 1 to 3
+        const char* grupos;
+    };
+    const Caso casos[] = {{true, "1 3 4 5 6 2 7", "1 3 6 2 7", "1 3 2", "| 1 2 | 3"},
+                          {false, "1 2 3 6 7 4 5", "1 2 3 6 7", "1 2 3", "| 1 | 3 | 2"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.declara ? "declared" : "undeclared");
+        origen.declaraClases = c.declara;
         // The source orders them as texts (descending: "sin fecha", "31/01/2020", "30/12/2025", then the ISO dates).
         origen.ordena = true;
         const QByteArray porFecha = "TABLA t\nORDEN -{t.f}\nBANDA Detalle alto=12\n  CAMPO 0 0 40 12 {t.id}\n";
-        EXPECT_EQ(imprime(porFecha), "1 3 4 5 6 2 7");
-        EXPECT_EQ(imprime(porFecha, "{t.id} <> 4 AND {t.id} <> 5"), "1 3 6 2 7");
-        EXPECT_EQ(imprime(porFecha, "{t.id} <= 3"), "1 3 2");   // no row taken after the first date
+        EXPECT_EQ(imprime(porFecha), c.todas);
+        EXPECT_EQ(imprime(porFecha, "{t.id} <> 4 AND {t.id} <> 5"), c.sinFechas);
+        EXPECT_EQ(imprime(porFecha, "{t.id} <= 3"), c.primeras);
         origen.ordena = false;
         EXPECT_EQ(imprime("TABLA g\nORDEN +{g.id}\n"
                           "BANDA EncabezadoGrupo {g.f} alto=12\n  TEXTO 0 0 20 12 \"|\"\n"
                           "BANDA PieGrupo {g.f} alto=1\n"
                           "BANDA Detalle alto=12\n  CAMPO 0 0 40 12 {g.id}\n"),
-                  "| 1 2 | 3");
+                  c.grupos);
     }
     fijaLimiteFilasEnMemoria(limite);
 }

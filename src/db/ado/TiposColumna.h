@@ -49,11 +49,9 @@ struct Resultado;
 // column's type as deduced (InfoColumna::TipoDeducido). With
 // `textosNumericos`, texts that all read as numbers count as numbers (a
 // driver that hands every computed value over as text).
+// Only a column whose every value is a text in the form the database
+// writes dates ("2024-01-05", "2024-01-05 13:45:00") becomes one of dates;
+// in any other, such a text stays the text it is.
 void deduceTipoColumna(Resultado& r, size_t columna, bool textosNumericos = false);
-
-// The date a text of a computed column stands for: a date or a date and
-// time in the form the database writes them ("2024-01-05",
-// "2024-01-05 13:45:00"); a column of such texts alone is one of dates.
-std::optional<QDateTime> fechaDeTextoDeducido(QStringView texto);
 
 } // namespace ado

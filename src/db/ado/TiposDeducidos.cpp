@@ -11,10 +11,16 @@
 
 namespace ado {
 
+namespace {
+
+// The date a text of a computed column stands for, in the form the
+// database writes dates: a date alone, or a date and a time.
 std::optional<QDateTime> fechaDeTextoDeducido(QStringView t) {
     if (t.size() != 19 && t.size() != 10) return std::nullopt;
     return fechas::leeISO(t);
 }
+
+} // namespace
 
 // The type of a computed column, from its values (they are made to agree with it).
 void deduceTipoColumna(Resultado& r, size_t col, bool textosNumericos) {
