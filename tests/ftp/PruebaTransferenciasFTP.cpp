@@ -214,14 +214,6 @@ TEST_F(ConexionPrueba, SubidaCortadaNoDejaNadaBajoElNombre) {
               (QStringList{QStringLiteral("cortada.bin"), QStringLiteral("entera.bin")}));
 }
 
-namespace {
-QStringList EnElServidor(const ServidorFTP& s) {
-    QStringList l = QDir(s.carpeta.path()).entryList(QDir::Files | QDir::Hidden);
-    l.sort();
-    return l;
-}
-}  // namespace
-
 // Servers that will not rename (onto an existing file, or at all), and
 // accounts that may upload and list but neither rename nor delete, on a
 // server that refuses any question about a missing name ("550") and tells
