@@ -2,6 +2,7 @@
 // interrupted and refused transfers.
 
 #include "apoyo/ConexionPrueba.h"
+#include "common/Entorno.h"
 #include "ftp/VentanasFTP.h"
 
 #include <QDir>
@@ -152,6 +153,26 @@ TEST_F(ConexionPrueba, SubidaIncompletaNoDaVerdadero) {
     EXPECT_FALSE(ftp.FTPUploadFile(enLocal("encoge.bin"), QStringLiteral("encoge.bin")));
     EXPECT_TRUE(cortado);
     EXPECT_FALSE(ftp.GetLastErrorMessage().isEmpty());
+}
+
+// Without the program's temporary folder (where uploads keep their
+// turns) an upload fails before anything is sent, with that folder's one
+// error, and the remote file stays as it was.
+TEST_F(ConexionPrueba, SinCarpetaTemporalLaSubidaNoTocaElRemoto) {
+    Conecta();
+    EntornoPrueba entorno;
+    entorno.ambiente.temporal = entorno.dir.filePath(QStringLiteral("no-es-carpeta"));
+    EscribeArchivo(entorno.ambiente.temporal, "un archivo");
+    EscribeArchivo(servidor->ruta("remoto.txt"), "version del servidor");
+    EscribeArchivo(enLocal("remoto.txt"), "version nueva");
+    EXPECT_FALSE(ftp.FTPUploadFile(enLocal("remoto.txt"), QStringLiteral("remoto.txt")));
+    EXPECT_EQ(ftp.GetLastErrorMessage(),
+              QStringLiteral("FTPUploadFile error code: 23 Message: Failed writing received data to disk/application "
+                             "(No se puede crear la carpeta temporal privada del programa; revise la carpeta temporal "
+                             "(%1).)")
+                  .arg(entorno.ambiente.temporal));
+    EXPECT_EQ(EnElServidor(*servidor), QStringList{QStringLiteral("remoto.txt")});
+    EXPECT_EQ(LeeArchivo(servidor->ruta("remoto.txt")), "version del servidor");
 }
 
 TEST_F(ConexionPrueba, OtraLlamadaDuranteUnaTransferenciaSeRechaza) {
