@@ -1045,8 +1045,11 @@ const QString ArchivoTurnos = QStringLiteral("turnos-subidas-ftp");
 
 // What a failed upload left on the server and could not remove, for the
 // end of the error text.
-QString quedoTemporal(const QString& temporal) {
-    return QStringLiteral("; quedó en el servidor el archivo temporal \"%1\", que no se pudo borrar").arg(temporal);
+// `anterior`: this upload did not write it (the server would not write
+// over it), so it holds what an earlier upload of the file sent.
+QString quedoTemporal(const QString& temporal, bool anterior = false) {
+    return QStringLiteral("; quedó en el servidor el archivo temporal \"%1\", que no se pudo borrar").arg(temporal) +
+           (anterior ? QStringLiteral("; no tiene el archivo de esta subida sino el de una anterior") : QString());
 }
 QString quedoIncompleto(const QString& final) {
     return QStringLiteral("; quedó en el servidor el archivo incompleto \"%1\", que no se pudo borrar").arg(final);
@@ -1299,7 +1302,7 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
                         motivo = sinRenombreNiBorrado(final, existia);
                 });
             }
-            if (dejado) error += motivo + quedoTemporal(destino);
+            if (dejado) error += motivo + quedoTemporal(destino, !abierto);
             anotaResto(final, dejado, motivo);
         }
         d->error = error;

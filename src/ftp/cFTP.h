@@ -43,7 +43,9 @@
 //   stop, removed on a new connection), and an existing file as it was;
 //   nothing is ever deleted under the file's name unless this upload made
 //   it there; what cannot be removed is named in the error text, with what
-//   the account lacks when it may neither rename nor delete.
+//   the account lacks when it may neither rename nor delete; a temporary
+//   file that this upload could not write (the server will not write over
+//   it) is named as an earlier upload's.
 //   The temporary name is a hidden name beside the file, with a mark made
 //   from the server as named, the file's full path, the OS user, the
 //   machine (its name and its id) and the program's temporary folder:

@@ -372,6 +372,38 @@ TEST_F(ConexionPrueba, SizeRechazadoNoEsNombreLibre) {
     }
 }
 
+// An account that may neither rename nor delete, on a server that will
+// not write over a file (as vsftpd's anonymous uploads) and does not tell
+// whether a name is free: the first upload of a file leaves its temporary
+// file, whole, and says so; the next one (a retry, or another job) cannot
+// write it again, so that file still holds the first upload's content,
+// and the error text that names it says that it is an earlier upload's
+// file, not this one's.
+TEST_F(ConexionPrueba, ElRestoDeUnaSubidaAnteriorSeNombraComoTal) {
+    Conecta({QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--sin-mlsd"),
+             QStringLiteral("--sin-sobrescribir")});
+    const QString anterior = QStringLiteral("; no tiene el archivo de esta subida sino el de una anterior");
+    EscribeArchivo(enLocal("primera"), BytesPrueba(70000, 1));
+    EscribeArchivo(enLocal("segunda"), BytesPrueba(70000, 2));
+    EXPECT_FALSE(ftp.FTPUploadFile(enLocal("primera"), QStringLiteral("n.pdf")));
+    const QStringList restos = EnElServidor(*servidor);
+    ASSERT_EQ(restos.size(), 1) << restos.join(' ').toStdString();
+    const QString quedo = QStringLiteral("; quedó en el servidor el archivo temporal \"/%1\", que no se pudo borrar").arg(restos[0]);
+    EXPECT_TRUE(ftp.GetLastErrorMessage().endsWith(quedo)) << ftp.GetLastErrorMessage().toStdString();
+    cFTP otroTrabajo;
+    otroTrabajo.SetModePassive();
+    otroTrabajo.SetTransferBinary();
+    ASSERT_TRUE(otroTrabajo.OpenConnection(QStringLiteral("127.0.0.1"), ServidorFTP::usuario, ServidorFTP::clave,
+                                           servidor->puerto));
+    for (cFTP* f : {&ftp, &otroTrabajo}) {
+        EXPECT_FALSE(f->FTPUploadFile(enLocal("segunda"), QStringLiteral("n.pdf")));
+        EXPECT_TRUE(f->GetLastErrorMessage().startsWith(QStringLiteral("553"))) << f->GetLastErrorMessage().toStdString();
+        EXPECT_TRUE(f->GetLastErrorMessage().endsWith(quedo + anterior)) << f->GetLastErrorMessage().toStdString();
+    }
+    EXPECT_EQ(EnElServidor(*servidor), restos);
+    EXPECT_EQ(LeeArchivo(servidor->ruta(restos[0])), BytesPrueba(70000, 1));
+}
+
 // GetFTPFileSize gives -1 only when the server says there is no such file
 // (a "550" says so where the account may list the folder); where a "550"
 // may be "no right to ask" it is -2 with the server's reply, also for a
