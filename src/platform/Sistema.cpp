@@ -41,13 +41,17 @@ QString AmbienteSistema::nombreEquipo() const {
 }
 
 QString AmbienteSistema::identificadorEquipo() const {
-    for (const char* archivo : {"/etc/machine-id", "/var/lib/dbus/machine-id", "/proc/sys/kernel/random/boot_id"}) {
-        QFile f(QString::fromLatin1(archivo));
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        const QString id = QString::fromLatin1(f.read(64)).trimmed();
-        if (!id.isEmpty()) return id;
-    }
-    return {};
+    // Read once: it does not change while the program runs.
+    static const QString id = [] {
+        for (const char* archivo : {"/etc/machine-id", "/var/lib/dbus/machine-id", "/proc/sys/kernel/random/boot_id"}) {
+            QFile f(QString::fromLatin1(archivo));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            const QString leido = QString::fromLatin1(f.read(64)).trimmed();
+            if (!leido.isEmpty()) return leido;
+        }
+        return QString();
+    }();
+    return id;
 }
 
 QString AmbienteSistema::usuario() const {
