@@ -1102,7 +1102,8 @@ struct cFTP::Turno {
             tomadosAqui().insert(llave_);
             return Estado::Tomado;
         }
-        return errno == EAGAIN || errno == EACCES ? Estado::Ajeno : falla();
+        // Held by another program (EINTR: not told yet; asked again).
+        return errno == EAGAIN || errno == EACCES || errno == EINTR ? Estado::Ajeno : falla();
     }
     // Why the turn could not be taken, after Falla.
     QString motivo;
