@@ -70,15 +70,14 @@ int aPixeles(int twips) { return twipsAPixeles(twips); }
 // Tries a step of a loop at most this many times.
 constexpr int PasosMaximos = 1001;
 
-// Runs the event loop for `ms` milliseconds, sleeping while nothing comes.
-void esperaMs(qint64 ms) {
+}  // namespace
+
+void EsperaMs(qint64 ms) {
     if (ms <= 0) return;
     QEventLoop espera;
     QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, &espera, &QEventLoop::quit);
     espera.exec();
 }
-
-}  // namespace
 
 RitmoPantalla::RitmoPantalla(QWidget* ventana) : QObject(ventana), ventana_(ventana) {
     pendiente_.setSingleShot(true);
@@ -138,7 +137,7 @@ void RitmoPantalla::esperaCuadro() {
     // A paint that waited for its frame starts a new one: the loop waits
     // for that one too.
     for (qint64 falta = faltaNs(); falta > 0 || pendiente_.isActive(); falta = faltaNs())
-        esperaMs(std::max<qint64>(1, (falta + 999999) / 1000000));
+        EsperaMs(std::max<qint64>(1, (falta + 999999) / 1000000));
 }
 
 void MuestraNotificacion(QWidget*& Ventana, long Cerrar, int Opacidad, int Paso, int Ancho, int Alto) {

@@ -64,6 +64,9 @@ struct PosicionVentana {
 PosicionVentana PosicionNotificacion(int codigo, int tamanioBarra, int anchoPantalla, int altoPantalla,
                                      int anchoVentana, int altoVentana);
 
+// Runs the event loop for `ms` milliseconds, sleeping while nothing comes.
+void EsperaMs(qint64 ms);
+
 // How often a window shown by MuestraNotificacion is laid out and painted:
 // at most once per frame of its screen (its refresh rate; 60 a second when
 // it gives none). An update asked within the frame of the last paint (a

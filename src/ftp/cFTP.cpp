@@ -6,6 +6,7 @@
 #include "platform/ArchivoIni.h"
 #include "platform/Error.h"
 #include "platform/MensajesFallas.h"
+#include "platform/Rutas.h"
 #include "platform/Sistema.h"
 
 #include <QCoreApplication>
@@ -18,11 +19,16 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QUrl>
+#include <QtEndian>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <sys/select.h>
@@ -1004,30 +1010,46 @@ const cDirList* cFTP::GetDirectoryListing(const QString& sFilter) {
 }
 
 namespace {
-// The hidden name beside `final` that every upload of it writes first,
-// within the length a file name may have (a long name gives up its end
-// for it). The same for every upload of that name from this user on this
-// machine, whatever the job, so an account that can remove none leaves
-// one at most; a mark made from the whole name tells apart two names whose
-// ends were given up, and, made with the user and the machine too, keeps
-// two workstations sending the same file at once each on a file of its
-// own (one's rename never puts the other's half-written file in place).
-QString nombreTemporal(const QString& final) {
+// What tells the temporary name and the turn of an upload from another
+// upload's: the server as named, the file's full path, the OS user, the
+// machine (its name and its id, as two machines may share a name) and the
+// folder that keeps the turns (two runs of the program that keep them in
+// different folders never meet there, so they never share a temporary
+// name either). The same for every upload of that file from this user
+// and workstation, whatever the job.
+QByteArray huellaSubida(const QByteArray& servidor, const QString& final, const QString& carpetaTurnos) {
+    const QString quien = ambiente().usuario() + QLatin1Char('@') + ambiente().nombreEquipo() + QChar(0) +
+                          ambiente().identificadorEquipo();
+    return QCryptographicHash::hash(servidor + '\0' + (final + QChar(0) + quien + QChar(0) + carpetaTurnos).toUtf8(),
+                                    QCryptographicHash::Sha256);
+}
+
+// The hidden name beside `final` that every upload of it with this
+// fingerprint writes first, within the length a file name may have (a
+// long name gives up its end for it; the mark, made from the whole name,
+// still tells two such names apart). An account that can remove none
+// leaves one at most per file and workstation; two workstations, and two
+// OS users, each write a file of their own.
+QString nombreTemporal(const QString& final, const QByteArray& huella) {
     const qsizetype barra = final.lastIndexOf(QLatin1Char('/'));
     QString nombre = final.mid(barra + 1);
-    const QString quien = ambiente().usuario() + QLatin1Char('@') + ambiente().nombreEquipo();
-    const QByteArray marca =
-        QCryptographicHash::hash((nombre + QChar(0) + quien).toUtf8(), QCryptographicHash::Sha256).left(8).toHex();
-    const QString cola = QLatin1Char('.') + QString::fromLatin1(marca) + QStringLiteral(".subiendo");
+    const QString cola =
+        QLatin1Char('.') + QString::fromLatin1(huella.left(8).toHex()) + QStringLiteral(".subiendo");
     while (!nombre.isEmpty() && 1 + nombre.toUtf8().size() + cola.toUtf8().size() > TopeNombre)
         nombre.chop(nombre.size() > 1 && nombre.back().isLowSurrogate() ? 2 : 1);
     return final.left(barra + 1) + QLatin1Char('.') + nombre + cola;
 }
 
+// The file in the program's temporary folder whose bytes are the turns.
+const QString ArchivoTurnos = QStringLiteral("turnos-subidas-ftp");
+
 // What a failed upload left on the server and could not remove, for the
 // end of the error text.
-QString quedoTemporal(const QString& temporal) {
-    return QStringLiteral("; quedó en el servidor el archivo temporal \"%1\", que no se pudo borrar").arg(temporal);
+// `anterior`: this upload did not write it (the server would not write
+// over it), so it holds what an earlier upload of the file sent.
+QString quedoTemporal(const QString& temporal, bool anterior = false) {
+    return QStringLiteral("; quedó en el servidor el archivo temporal \"%1\", que no se pudo borrar").arg(temporal) +
+           (anterior ? QStringLiteral("; no tiene el archivo de esta subida sino el de una anterior") : QString());
 }
 QString quedoIncompleto(const QString& final) {
     return QStringLiteral("; quedó en el servidor el archivo incompleto \"%1\", que no se pudo borrar").arg(final);
@@ -1043,6 +1065,118 @@ QString sinRenombreNiBorrado(const QString& final, bool existia) {
         .arg(final);
 }
 }  // namespace
+
+// The turn of the uploads of one file from this workstation (one
+// fingerprint): a lock on one byte of the turns' file, its place taken
+// from the fingerprint. The lock belongs to the open file (an "open file
+// description" lock): two uploads of one program meet on it as two
+// programs do, and the system lets it go when the program ends, however
+// it ends. The fingerprints whose turn this program holds are kept too: an
+// upload that finds its turn held here must not wait for it, as the one
+// holding it runs under it, on the same event loop, and neither would go on.
+struct cFTP::Turno {
+    enum class Estado { Tomado, Ajeno, Propio, Falla };
+
+    Turno(const QString& archivo, const QByteArray& huella)
+        : archivo_(archivo), llave_(qFromBigEndian<quint64>(huella.constData() + 8) >> 2) {}
+    ~Turno() {
+        if (tomado_) tomadosAqui().remove(llave_);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Turno(const Turno&) = delete;
+    Turno& operator=(const Turno&) = delete;
+
+    // Tries to take the turn, without waiting.
+    Estado toma() {
+        if (tomado_) return Estado::Tomado;
+        if (tomadosAqui().contains(llave_)) return Estado::Propio;
+        if (fd_ < 0) fd_ = ::open(QFile::encodeName(archivo_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ < 0) return falla();
+        struct flock f {};
+        f.l_type = F_WRLCK;
+        f.l_whence = SEEK_SET;
+        f.l_start = static_cast<off_t>(llave_);
+        f.l_len = 1;
+        if (::fcntl(fd_, F_OFD_SETLK, &f) == 0) {
+            tomado_ = true;
+            tomadosAqui().insert(llave_);
+            return Estado::Tomado;
+        }
+        // Held by another program (EINTR: not told yet; asked again).
+        return errno == EAGAIN || errno == EACCES || errno == EINTR ? Estado::Ajeno : falla();
+    }
+    // Why the turn could not be taken, after Falla.
+    QString motivo;
+
+private:
+    static QSet<quint64>& tomadosAqui() {
+        static QSet<quint64> tomados;
+        return tomados;
+    }
+    Estado falla() {
+        motivo = archivo_ + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        return Estado::Falla;
+    }
+
+    QString archivo_;
+    quint64 llave_;  // the byte's place: 62 bits, within what a file offset holds
+    int fd_ = -1;
+    bool tomado_ = false;
+};
+
+// Takes the upload's turn, waiting while another program holds it (the
+// event loop runs meanwhile, and the operator's stop ends the wait). False,
+// with the error text, when it is not had: the stop, an upload of this
+// program holding it, or a turn that cannot be kept.
+bool cFTP::esperaTurno(Turno& turno, const QString& final, const QString& etiqueta, bool informa, qint64 tamanio) {
+    // While it waits, the reporting window's bar shows it busy and its text
+    // says why; both are as they were once the wait ends.
+    QLabel* texto = nullptr;
+    QString textoAntes;
+    bool esperando = false;
+    const auto termina = [&](bool tomado) {
+        if (texto) {
+            texto->setText(textoAntes);
+            PonProgreso(barraInforme(), 0, tamanio);
+        }
+        return tomado;
+    };
+    for (;;) {
+        switch (turno.toma()) {
+        case Turno::Estado::Tomado:
+            return termina(true);
+        case Turno::Estado::Propio:
+            d->detalle[0] = 0;
+            SetLastErrorMessage(CURLE_RECURSIVE_API_CALL, etiqueta,
+                                QStringLiteral("otra subida de \"%1\" está en curso en este programa; "
+                                               "intente nuevamente cuando termine")
+                                    .arg(final));
+            return termina(false);
+        case Turno::Estado::Falla:
+            d->detalle[0] = 0;
+            SetLastErrorMessage(CURLE_WRITE_ERROR, etiqueta,
+                                QStringLiteral("no se pudo reservar el turno de la subida (%1)").arg(turno.motivo));
+            return termina(false);
+        case Turno::Estado::Ajeno:
+            break;
+        }
+        if (!esperando && informa) {
+            texto = gModoNotificacion ? frmNotificacionRecepcioon().LblInfo : frmMsg().Label1;
+            textoAntes = texto->text();
+            texto->setText(textoAntes + QStringLiteral("\nEsperando que termine otra subida de \"%1\" desde este equipo")
+                                            .arg(final));
+            PonProgreso(barraInforme(), 0, -1);
+            emit FileTransferProgress(0, -1);
+        }
+        esperando = true;
+        if (d->anulada) {
+            d->detalle[0] = 0;
+            SetLastErrorMessage(CURLE_ABORTED_BY_CALLBACK, etiqueta);
+            return termina(false);
+        }
+        EsperaMs(IntervaloCedeMs);
+    }
+}
 
 // Keeps (or forgets) that an upload of `final` left its temporary name.
 void cFTP::anotaResto(const QString& final, bool queda, const QString& motivo) {
@@ -1077,22 +1211,37 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     const qint64 tamanio = local.size();
     if (informa) PonProgreso(barraInforme(), 0, tamanio);
 
+    // Uploads of one file from this workstation take turns, from the
+    // question about the name to the end of the clean-up: two of them never
+    // write one temporary name, nor go straight under one free name.
+    const QString final = d->absoluta(sRemote);
+    QString carpetaTurnos;
+    try {
+        carpetaTurnos = Rutas::carpetaTemporalProgramaExigida();
+    } catch (const ErrorSistema& e) {
+        d->detalle[0] = 0;
+        SetLastErrorMessage(CURLE_WRITE_ERROR, etiquetaLocal, e.Description);
+        return false;
+    }
+    const QByteArray huella = huellaSubida(d->base, final, carpetaTurnos);
+    Turno turno(carpetaTurnos + ArchivoTurnos, huella);
+    if (!esperaTurno(turno, final, etiquetaLocal, informa, tamanio)) return false;
+
     // A name known to be free takes the file straight (servers that take
     // files but allow no rename or delete receive it so). A file already
     // there, or a name the server will not tell about, gets it through a
     // temporary name, renamed once complete: an old file stays as it was
     // until then, and stays if the server will not rename. The temporary
-    // name is the same for every upload of the file, so one that stayed on
-    // the server (an account that may neither rename nor delete) is
-    // written again, by this job or a later one.
-    const QString final = d->absoluta(sRemote);
+    // name is the same for every upload of the file from this workstation,
+    // so one that stayed on the server (an account that may neither rename
+    // nor delete) is written again, by this job or a later one.
     const Tamanio previo = presencia(final);
     if (previo.es(Tamanio::Caso::Falla)) return false;
     const bool nuevo = previo.es(Tamanio::Caso::Ausente);
     const bool existia = previo.es(Tamanio::Caso::Conocido) || previo.es(Tamanio::Caso::Presente);
     if (existia && !renombrable(final, etiquetaEnvio)) return false;
     const bool habiaResto = !nuevo && d->restos.contains(final);
-    const QString destino = nuevo ? final : nombreTemporal(final);
+    const QString destino = nuevo ? final : nombreTemporal(final, huella);
 
     Lectura lectura{&local};
     d->prepara(d->urlArchivo(destino));
@@ -1154,7 +1303,7 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
                         motivo = sinRenombreNiBorrado(final, existia);
                 });
             }
-            if (dejado) error += motivo + quedoTemporal(destino);
+            if (dejado) error += motivo + quedoTemporal(destino, !abierto);
             anotaResto(final, dejado, motivo);
         }
         d->error = error;

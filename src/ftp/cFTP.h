@@ -13,7 +13,9 @@
 // - Every operation that waits on the server yields to the event loop at
 //   most every 50 ms, so the windows stay live; FTPUploadFile and
 //   FTPDownloadFile also move the progress bar of the reporting window and
-//   emit FileTransferProgress; the last emission is (n, n). While an
+//   emit FileTransferProgress; the last emission is (n, n). An upload that
+//   waits for its turn (below) emits (0, -1) once and shows the bar busy,
+//   with a line on the reporting window's text, until the wait ends. While an
 //   operation yields, any other call on the object is refused with an error
 //   text, but AnulaOperacion and CloseConnection stop it.
 // - An operation during which no byte moves for TiempoEsperaFTP() seconds
@@ -41,12 +43,23 @@
 //   stop, removed on a new connection), and an existing file as it was;
 //   nothing is ever deleted under the file's name unless this upload made
 //   it there; what cannot be removed is named in the error text, with what
-//   the account lacks when it may neither rename nor delete. The
-//   temporary name is made from the file's name (a hidden name beside
-//   it, with a mark of the whole name, the OS user and the machine): every
-//   upload of that file from this user and machine, by this object or
-//   another, writes the same one, so one is left per file and workstation
-//   at most. After the transfer the size the
+//   the account lacks when it may neither rename nor delete; a temporary
+//   file that this upload could not write (the server will not write over
+//   it) is named as an earlier upload's.
+//   The temporary name is a hidden name beside the file, with a mark made
+//   from the server as named, the file's full path, the OS user, the
+//   machine (its name and its id) and the program's temporary folder:
+//   every upload of that file from this user and machine, by this object
+//   or another, writes the same one, so one is left per file and
+//   workstation at most. Those uploads take turns, from the question
+//   about the name to the end of the clean-up (a lock in the program's
+//   temporary folder, which the system lets go when the program ends):
+//   one that finds another program sending the file waits, for as long
+//   as it takes, showing it on its progress, until that one ends or the
+//   operator stops it; one that finds another upload of this program
+//   sending it (which runs under it) fails at once, saying so. Without
+//   the program's temporary folder an upload fails before anything is
+//   sent. After the transfer the size the
 //   server kept is checked: by SIZE, else by a size in the answer about
 //   the name, else by what the transfer counted.
 // - A listing over 16 MB fails; names holding CR, LF or NUL, and "." and
@@ -183,6 +196,9 @@ private:
     bool ponEnSuLugar(const QString& temporal, const QString& final, const QString& etiqueta, qint64 tamanio,
                       bool existia);
     void anotaResto(const QString& final, bool queda, const QString& motivo = {});
+    // The turn of the uploads of one file from this workstation.
+    struct Turno;
+    bool esperaTurno(Turno& turno, const QString& final, const QString& etiqueta, bool informa, qint64 tamanio);
     bool subir(const QString& sLocal, const QString& sRemote, bool informa);
     bool bajar(const QString& sLocal, const QString& sRemote, bool informa);
 };

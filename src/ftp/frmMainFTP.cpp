@@ -401,8 +401,10 @@ void frmMainFTP::cambiaCarpetaEscrita() {
     if (mFTP->SetFTPDirectory(TxtDir->text())) ActualizaListado();
 }
 
+// The end (n, n) is left to the message that follows; an upload waiting
+// for its turn (0, -1) shows the bar busy.
 void frmMainFTP::progreso(qint64 actual, qint64 total) {
-    if (actual < total) PonProgreso(pb, actual, total);
+    if (actual < total || total < 0) PonProgreso(pb, actual, total);
 }
 
 frmMainFTP& MuestraFrmMainFTP() {

@@ -1,6 +1,7 @@
 #include "platform/Sistema.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QProcessEnvironment>
 #include <QSysInfo>
@@ -37,6 +38,20 @@ QString AmbienteSistema::nombreEquipo() const {
     QString n = QSysInfo::machineHostName();
     const int punto = n.indexOf('.');
     return punto > 0 ? n.left(punto) : n;
+}
+
+QString AmbienteSistema::identificadorEquipo() const {
+    // Read once: it does not change while the program runs.
+    static const QString id = [] {
+        for (const char* archivo : {"/etc/machine-id", "/var/lib/dbus/machine-id", "/proc/sys/kernel/random/boot_id"}) {
+            QFile f(QString::fromLatin1(archivo));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            const QString leido = QString::fromLatin1(f.read(64)).trimmed();
+            if (!leido.isEmpty()) return leido;
+        }
+        return QString();
+    }();
+    return id;
 }
 
 QString AmbienteSistema::usuario() const {

@@ -20,6 +20,10 @@ public:
     // Environment variable; nullopt when it is not defined.
     virtual std::optional<QString> variable(const QString& nombre) const = 0;
     virtual QString nombreEquipo() const = 0;
+    // What tells this machine from another of the same name: its machine
+    // id (/etc/machine-id, or D-Bus's copy of it); where there is none,
+    // the id of the running boot. Empty when not even that can be read.
+    virtual QString identificadorEquipo() const = 0;
     virtual QString usuario() const = 0;
     // The system temporary folder (no trailing separator).
     virtual QString carpetaTemporalSistema() const = 0;
@@ -55,6 +59,7 @@ class AmbienteSistema : public Ambiente {
 public:
     std::optional<QString> variable(const QString& nombre) const override;
     QString nombreEquipo() const override;
+    QString identificadorEquipo() const override;
     QString usuario() const override;
     QString carpetaTemporalSistema() const override;
 };

@@ -20,6 +20,7 @@ class AmbienteFijo : public Ambiente {
 public:
     QMap<QString, QString> variables;
     QString equipo = QStringLiteral("puesto1");
+    QString idEquipo = QStringLiteral("0123456789abcdef0123456789abcdef");
     QString nombreUsuario = QStringLiteral("operador");
     QString temporal = QStringLiteral("/tmp");
     std::optional<QString> variable(const QString& nombre) const override {
@@ -28,6 +29,7 @@ public:
         return *it;
     }
     QString nombreEquipo() const override { return equipo; }
+    QString identificadorEquipo() const override { return idEquipo; }
     QString usuario() const override { return nombreUsuario; }
     QString carpetaTemporalSistema() const override { return temporal; }
 };

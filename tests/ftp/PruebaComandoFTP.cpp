@@ -547,7 +547,8 @@ TEST_F(ComandoFTP, UnLoginParaTodoYLaVentanaAlRitmoDeLaPantalla) {
 // name (the retry, and the next day's job) writes the same temporary name,
 // or finds it there, so each file leaves one at most, whole; two names
 // that share their first 240 bytes (more than a temporary name keeps of
-// them) leave one each.
+// them) leave one each. Another workstation leaves one of its own, also
+// one of the same name as another's (told apart by its machine id).
 TEST_F(ComandoFTP, CuentaSinListarRenombrarNiBorrarDejaUnRestoPorArchivo) {
     const QString largo(240, QLatin1Char('l'));
     const QStringList nombres = {QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), largo + QStringLiteral("-uno.pdf"),
@@ -562,17 +563,20 @@ TEST_F(ComandoFTP, CuentaSinListarRenombrarNiBorrarDejaUnRestoPorArchivo) {
     static const QRegularExpression temporal(QStringLiteral("quedó en el servidor el archivo temporal \"/([^\"]+)\""));
     for (const QStringList& opciones : servidores) {
         Arranca(opciones);
-        // Two jobs from this workstation, then one from another: each
-        // workstation leaves one file per name, the same job after job.
+        // Two jobs from this workstation, then one from another, and one
+        // from a third of the same name as that one: each workstation
+        // leaves one file per name, the same job after job.
         entorno.ambiente.equipo = QStringLiteral("puesto1");
-        for (int trabajo = 1; trabajo <= 3; ++trabajo) {
+        entorno.ambiente.idEquipo = AmbienteFijo{}.idEquipo;
+        for (int trabajo = 1; trabajo <= 4; ++trabajo) {
             SCOPED_TRACE(testing::Message() << opciones.join(' ').toStdString() << ", trabajo " << trabajo);
             if (trabajo == 3) entorno.ambiente.equipo = QStringLiteral("puesto2");
+            if (trabajo == 4) entorno.ambiente.idEquipo = QStringLiteral("fedcba9876543210fedcba9876543210");
             avisos.clear();
             EXPECT_TRUE(Ejecuta(Comando(QStringLiteral("DOWNLOAD=NO;ARCHIVO=ComandosI.txt;"))));
             EXPECT_EQ(fallidos, 4);
             const QStringList restos = QDir(servidor->carpeta.path()).entryList(QDir::Files | QDir::Hidden);
-            ASSERT_EQ(restos.size(), trabajo < 3 ? 4 : 8) << restos.join(' ').toStdString();
+            ASSERT_EQ(restos.size(), 4 * std::max(1, trabajo - 1)) << restos.join(' ').toStdString();
             for (int i = 0; i < nombres.size(); ++i) {
                 SCOPED_TRACE(i);
                 const QStringList fallas =

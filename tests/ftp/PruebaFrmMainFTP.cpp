@@ -2,6 +2,7 @@
 // the test's folder and a keyring double.
 
 #include "apoyo/ConexionPrueba.h"
+#include "apoyo/OtraSubida.h"
 #include "apoyo/ServidorFTP.h"
 #include "common/ClavesMemoria.h"
 #include "common/Entorno.h"
@@ -276,6 +277,54 @@ TEST_F(VentanaFTP, DescargarDuranteUnaBajadaEsperaAQueTermine) {
     EXPECT_FALSE(FrmMainFTPCargado());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
+}
+
+// An upload from the window while another program of this workstation
+// sends the same file: the window's bar shows the wait (busy), and
+// "Desconectar" ends it, the error text saying so; the other program's
+// file goes up whole.
+TEST_F(VentanaFTP, SubirMientrasOtroProgramaSubeElArchivoMuestraLaEspera) {
+    // This workstation as the other program sees it.
+    const AmbienteSistema real;
+    entorno.ambiente.equipo = real.nombreEquipo();
+    entorno.ambiente.nombreUsuario = real.usuario();
+    entorno.ambiente.idEquipo = real.identificadorEquipo();
+    entorno.ambiente.temporal = real.carpetaTemporalSistema();
+    for (const QString& v : {QStringLiteral("TEMP"), QStringLiteral("TMP")})
+        if (const auto valor = real.variable(v)) entorno.ambiente.variables.insert(v, *valor);
+    servidor = std::make_unique<ServidorFTP>(
+        QStringList{QStringLiteral("--hilos"), QStringLiteral("--limite"), QStringLiteral("4000000")});
+    ASSERT_TRUE(servidor->listo()) << servidor->error.toStdString();
+    EscribeArchivo(servidor->ruta("x.pdf"), "la version anterior");
+    GuardaAjustes(QStringLiteral("127.0.0.1"), ServidorFTP::usuario, servidor->puerto);
+    llavero.guardada = ServidorFTP::clave;
+    const QString otro = entorno.dir.path() + QStringLiteral("/otro.pdf");
+    QDir().mkpath(entorno.dir.path() + QStringLiteral("/ventana"));
+    const QString propio = entorno.dir.path() + QStringLiteral("/ventana/x.pdf");
+    EscribeArchivo(otro, BytesPrueba(8000000, 1));
+    EscribeArchivo(propio, BytesPrueba(1000, 2));
+
+    frmMainFTP w;
+    w.cmdConnect->click();
+    OtraSubida otraSubida(*servidor, otro, QStringLiteral("x.pdf"));
+    ASSERT_EQ(otraSubida.linea(), QStringLiteral("ENVIA"));
+    entorno.dialogos.archivos = {propio};
+    bool ocupada = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (ocupada || w.pb->isHidden() || w.pb->maximum() != 0) return;
+        ocupada = true;
+        w.cmdDisconnect->click();
+    });
+    vigia.start(20);
+    w.cmdUpload->click();
+    vigia.stop();
+    EXPECT_TRUE(ocupada);
+    EXPECT_TRUE(otraSubida.corre());
+    EXPECT_TRUE(UltimoTexto().endsWith(QStringLiteral("operación anulada por el operador"))) << UltimoTexto().toStdString();
+    EXPECT_EQ(otraSubida.fin(), QStringLiteral("OK"));
+    EXPECT_EQ(LeeArchivo(servidor->ruta("x.pdf")), BytesPrueba(8000000, 1));
+    EXPECT_EQ(EnElServidor(*servidor), QStringList{QStringLiteral("x.pdf")});
 }
 
 TEST(LlaveroFTP, SinLlaveroQueRespondaNoRecuerdaNada) {

@@ -2,6 +2,7 @@
 // interrupted and refused transfers.
 
 #include "apoyo/ConexionPrueba.h"
+#include "common/Entorno.h"
 #include "ftp/VentanasFTP.h"
 
 #include <QDir>
@@ -154,6 +155,26 @@ TEST_F(ConexionPrueba, SubidaIncompletaNoDaVerdadero) {
     EXPECT_FALSE(ftp.GetLastErrorMessage().isEmpty());
 }
 
+// Without the program's temporary folder (where uploads keep their
+// turns) an upload fails before anything is sent, with that folder's one
+// error, and the remote file stays as it was.
+TEST_F(ConexionPrueba, SinCarpetaTemporalLaSubidaNoTocaElRemoto) {
+    Conecta();
+    EntornoPrueba entorno;
+    entorno.ambiente.temporal = entorno.dir.filePath(QStringLiteral("no-es-carpeta"));
+    EscribeArchivo(entorno.ambiente.temporal, "un archivo");
+    EscribeArchivo(servidor->ruta("remoto.txt"), "version del servidor");
+    EscribeArchivo(enLocal("remoto.txt"), "version nueva");
+    EXPECT_FALSE(ftp.FTPUploadFile(enLocal("remoto.txt"), QStringLiteral("remoto.txt")));
+    EXPECT_EQ(ftp.GetLastErrorMessage(),
+              QStringLiteral("FTPUploadFile error code: 23 Message: Failed writing received data to disk/application "
+                             "(No se puede crear la carpeta temporal privada del programa; revise la carpeta temporal "
+                             "(%1).)")
+                  .arg(entorno.ambiente.temporal));
+    EXPECT_EQ(EnElServidor(*servidor), QStringList{QStringLiteral("remoto.txt")});
+    EXPECT_EQ(LeeArchivo(servidor->ruta("remoto.txt")), "version del servidor");
+}
+
 TEST_F(ConexionPrueba, OtraLlamadaDuranteUnaTransferenciaSeRechaza) {
     Conecta({QStringLiteral("--limite"), QStringLiteral("2000000")});
     EscribeArchivo(servidor->ruta("lento.bin"), BytesPrueba(1000000));
@@ -213,14 +234,6 @@ TEST_F(ConexionPrueba, SubidaCortadaNoDejaNadaBajoElNombre) {
     EXPECT_EQ(QDir(servidor->carpeta.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("cortada.bin"), QStringLiteral("entera.bin")}));
 }
-
-namespace {
-QStringList EnElServidor(const ServidorFTP& s) {
-    QStringList l = QDir(s.carpeta.path()).entryList(QDir::Files | QDir::Hidden);
-    l.sort();
-    return l;
-}
-}  // namespace
 
 // Servers that will not rename (onto an existing file, or at all), and
 // accounts that may upload and list but neither rename nor delete, on a
@@ -357,6 +370,38 @@ TEST_F(ConexionPrueba, SizeRechazadoNoEsNombreLibre) {
             EXPECT_EQ(LeeArchivo(servidor->ruta(otros[0])), BytesPrueba(300000));
         }
     }
+}
+
+// An account that may neither rename nor delete, on a server that will
+// not write over a file (as vsftpd's anonymous uploads) and does not tell
+// whether a name is free: the first upload of a file leaves its temporary
+// file, whole, and says so; the next one (a retry, or another job) cannot
+// write it again, so that file still holds the first upload's content,
+// and the error text that names it says that it is an earlier upload's
+// file, not this one's.
+TEST_F(ConexionPrueba, ElRestoDeUnaSubidaAnteriorSeNombraComoTal) {
+    Conecta({QStringLiteral("--permisos"), QStringLiteral("elw"), QStringLiteral("--sin-mlsd"),
+             QStringLiteral("--sin-sobrescribir")});
+    const QString anterior = QStringLiteral("; no tiene el archivo de esta subida sino el de una anterior");
+    EscribeArchivo(enLocal("primera"), BytesPrueba(70000, 1));
+    EscribeArchivo(enLocal("segunda"), BytesPrueba(70000, 2));
+    EXPECT_FALSE(ftp.FTPUploadFile(enLocal("primera"), QStringLiteral("n.pdf")));
+    const QStringList restos = EnElServidor(*servidor);
+    ASSERT_EQ(restos.size(), 1) << restos.join(' ').toStdString();
+    const QString quedo = QStringLiteral("; quedó en el servidor el archivo temporal \"/%1\", que no se pudo borrar").arg(restos[0]);
+    EXPECT_TRUE(ftp.GetLastErrorMessage().endsWith(quedo)) << ftp.GetLastErrorMessage().toStdString();
+    cFTP otroTrabajo;
+    otroTrabajo.SetModePassive();
+    otroTrabajo.SetTransferBinary();
+    ASSERT_TRUE(otroTrabajo.OpenConnection(QStringLiteral("127.0.0.1"), ServidorFTP::usuario, ServidorFTP::clave,
+                                           servidor->puerto));
+    for (cFTP* f : {&ftp, &otroTrabajo}) {
+        EXPECT_FALSE(f->FTPUploadFile(enLocal("segunda"), QStringLiteral("n.pdf")));
+        EXPECT_TRUE(f->GetLastErrorMessage().startsWith(QStringLiteral("553"))) << f->GetLastErrorMessage().toStdString();
+        EXPECT_TRUE(f->GetLastErrorMessage().endsWith(quedo + anterior)) << f->GetLastErrorMessage().toStdString();
+    }
+    EXPECT_EQ(EnElServidor(*servidor), restos);
+    EXPECT_EQ(LeeArchivo(servidor->ruta(restos[0])), BytesPrueba(70000, 1));
 }
 
 // GetFTPFileSize gives -1 only when the server says there is no such file

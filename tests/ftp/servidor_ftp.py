@@ -26,6 +26,9 @@ Options:
   --sin-sobrescribir   STOR onto an existing file is refused (553), as
                        vsftpd does for anonymous uploads
   --limite BPS         data connections move at most BPS bytes a second
+  --hilos              a thread for each control connection: transfers of
+                       two clients go on together (with --limite, each at
+                       that pace)
   --sin-mlsd           the server does not know MLSD / MLST
   --rechazar-primera NAME  the first upload of NAME (over any connection)
                        is refused with a 451 reply; later ones go through
@@ -68,7 +71,7 @@ import time
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import BufferedIteratorProducer, FTPHandler
-from pyftpdlib.servers import FTPServer
+from pyftpdlib.servers import FTPServer, ThreadedFTPServer
 
 
 def nombre_y_bytes(texto):
@@ -101,7 +104,8 @@ class LecturaCortada:
 
 class Pausado:
     """File reads and writes at no more than `limite` bytes a second (the
-    server does nothing else meanwhile: it serves one test at a time)."""
+    server does nothing else meanwhile, unless each connection has a thread
+    of its own: --hilos)."""
 
     def __init__(self, archivo, limite):
         self._archivo = archivo
@@ -176,6 +180,7 @@ def main():
     p.add_argument("--rnto-sin-reemplazo", action="store_true")
     p.add_argument("--sin-sobrescribir", action="store_true")
     p.add_argument("--limite", type=int, default=0)
+    p.add_argument("--hilos", action="store_true")
     p.add_argument("--sin-mlsd", action="store_true")
     p.add_argument("--rnto-rechazado", action="store_true")
     p.add_argument("--rnto-sin-respuesta", action="store_true")
@@ -370,7 +375,7 @@ def main():
     import logging
     logging.basicConfig(level=logging.CRITICAL)
 
-    servidor = FTPServer((a.direccion, a.puerto), Manejador)
+    servidor = (ThreadedFTPServer if a.hilos else FTPServer)((a.direccion, a.puerto), Manejador)
     print("PUERTO %d" % servidor.socket.getsockname()[1], flush=True)
 
     def vigila_entrada():

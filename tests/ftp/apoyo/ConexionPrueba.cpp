@@ -1,5 +1,7 @@
 #include "ConexionPrueba.h"
 
+#include <QDir>
+
 QByteArray BytesPrueba(qint64 n, int semilla) {
     QByteArray b(n, Qt::Uninitialized);
     quint32 x = static_cast<quint32>(semilla) * 2654435761u + 1;
@@ -20,6 +22,12 @@ void EscribeArchivo(const QString& ruta, const QByteArray& datos) {
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << ruta.toStdString();
     ASSERT_EQ(f.write(datos), datos.size());
+}
+
+QStringList EnElServidor(const ServidorFTP& s) {
+    QStringList l = QDir(s.carpeta.path()).entryList(QDir::Files | QDir::Hidden);
+    l.sort();
+    return l;
 }
 
 void ConexionPrueba::Conecta(const QStringList& opciones) {

@@ -14,6 +14,8 @@
 QByteArray BytesPrueba(qint64 n, int semilla = 7);
 QByteArray LeeArchivo(const QString& ruta);
 void EscribeArchivo(const QString& ruta, const QByteArray& datos);
+// The files in the server's folder (hidden ones too), sorted.
+QStringList EnElServidor(const ServidorFTP& s);
 
 class ConexionPrueba : public ::testing::Test {
 protected:
