@@ -442,6 +442,59 @@ TEST_P(Ado, TransaccionesPorMetodosYDentroDeUnLote) {
     EXPECT_EQ(cnn.errors().Item(0).NativeError, Nativo::RollbackSinBegin);
 }
 
+// Whether a transaction is open, and how many BeginTrans it holds, is what
+// the database holds, however it began or ended: by the methods, by a
+// batch's words or a statement's text, nested, or left open when the
+// connection closed. Another connection reads what is kept.
+TEST_P(Ado, LaTransaccionEsLaQueLaBaseTiene) {
+    Connection otra;
+    otra.Open(cadena(archivo));
+    const auto usuarios = [&] {
+        return valorDe(otra, QStringLiteral("SELECT group_concat(nombre) FROM (SELECT nombre FROM TA_USUARIOS WHERE "
+                                            "nombre LIKE 'n%' ORDER BY nombre)"))
+            .toString()
+            .toStdString();
+    };
+    const auto inserta = [&](const char* nombre) {
+        cnn.Execute(QStringLiteral("INSERT INTO TA_USUARIOS (nombre) VALUES ('%1')").arg(QLatin1String(nombre)));
+    };
+    // Begun by the method, committed by a statement's text.
+    cnn.BeginTrans();
+    inserta("n1");
+    cnn.Execute(QStringLiteral("COMMIT TRANSACTION"));
+    EXPECT_FALSE(cnn.EnTransaccion());
+    EXPECT_EQ(usuarios(), "n1");
+    try {
+        cnn.CommitTrans();
+        ADD_FAILURE() << "committed without a transaction";
+    } catch (const ErrorAdo& e) {
+        EXPECT_EQ(e.Number, Err::SinTransaccion);
+    }
+    // Begun by a batch, committed by the method.
+    cnn.ExecuteLote(QStringLiteral("BEGIN TRAN\nINSERT INTO TA_USUARIOS (nombre) VALUES ('n2')"));
+    EXPECT_TRUE(cnn.EnTransaccion());
+    cnn.CommitTrans();
+    EXPECT_FALSE(cnn.EnTransaccion());
+    EXPECT_EQ(usuarios(), "n1,n2");
+    // Nested: the outer commit commits.
+    cnn.BeginTrans();
+    cnn.ExecuteLote(QStringLiteral("BEGIN TRAN\nINSERT INTO TA_USUARIOS (nombre) VALUES ('n3')\nCOMMIT TRAN"));
+    EXPECT_TRUE(cnn.EnTransaccion());
+    EXPECT_EQ(usuarios(), "n1,n2");
+    cnn.CommitTrans();
+    EXPECT_FALSE(cnn.EnTransaccion());
+    EXPECT_EQ(usuarios(), "n1,n2,n3");
+    // Left open as the connection closes: rolled back, and the connection
+    // opened again holds none.
+    cnn.BeginTrans();
+    inserta("n4");
+    cnn.Close();
+    cnn.Open(cadena(archivo));
+    EXPECT_FALSE(cnn.EnTransaccion());
+    inserta("n5");
+    EXPECT_EQ(usuarios(), "n1,n2,n3,n5");
+}
+
 // One statement per call: a text holding a second statement is refused
 // before anything runs (by the split of batches, or by SQLite itself where
 // the two read comments differently); only the batch entry runs several.

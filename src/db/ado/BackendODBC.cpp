@@ -702,22 +702,33 @@ void BackendODBC::iniciaTransaccion(long) {
     ++d_->nivel;
 }
 
+// The transaction ends, and the connection goes back to committing each
+// statement, only once the driver has ended it: a commit that gives up
+// (another program reading, on SQLite) or a rollback that fails leaves the
+// connection in manual commit with the transaction open, the caller's to
+// commit again or roll back. Returning to auto-commit first would have the
+// driver commit what is pending, or run what follows in a transaction
+// nobody ends.
 void BackendODBC::confirmaTransaccion(long) {
     exigeConexion(d_->conectado);
     if (d_->nivel == 0)
         throw errorSinTransaccion(true, kOrigen);
-    if (--d_->nivel > 0) return;
+    if (d_->nivel > 1) {
+        --d_->nivel;
+        return;
+    }
     d_->exige(SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_COMMIT));
     d_->autocommit(true);
+    d_->nivel = 0;
 }
 
 void BackendODBC::revierteTransaccion() {
     exigeConexion(d_->conectado);
     if (d_->nivel == 0)
         throw errorSinTransaccion(false, kOrigen);
-    d_->nivel = 0;
     d_->exige(SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK));
     d_->autocommit(true);
+    d_->nivel = 0;
 }
 
 bool BackendODBC::enTransaccion() const { return d_->conectado && d_->nivel > 0; }
