@@ -495,6 +495,21 @@ TEST_P(Ado, LaTransaccionEsLaQueLaBaseTiene) {
     EXPECT_EQ(usuarios(), "n1,n2,n3,n5");
 }
 
+// SQLite's own transaction words that it refuses come in the program's
+// words, as SQL Server's do; the transaction open stays the caller's.
+TEST_P(Ado, LasPalabrasDeTransaccionDeSQLiteRechazadasEnCastellano) {
+    cnn.BeginTrans();
+    cnn.Execute(QStringLiteral("INSERT INTO TA_USUARIOS (nombre) VALUES ('n1')"));
+    EXPECT_EQ(falla(QStringLiteral("BEGIN")).Description.toStdString(),
+              "Ya hay una transacción activa: no se puede iniciar otra dentro de ella.");
+    EXPECT_TRUE(cnn.EnTransaccion());
+    cnn.RollbackTrans();
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM TA_USUARIOS WHERE nombre = 'n1'")), 0);
+    const ErrorAdo e = falla(QStringLiteral("END"));
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, Nativo::CommitSinBegin);
+    EXPECT_EQ(e.Description.toStdString(), "La solicitud COMMIT TRANSACTION no tiene la correspondiente BEGIN TRANSACTION.");
+}
+
 // One statement per call: a text holding a second statement is refused
 // before anything runs (by the split of batches, or by SQLite itself where
 // the two read comments differently); only the batch entry runs several.
