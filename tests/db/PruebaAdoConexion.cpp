@@ -39,6 +39,15 @@ protected:
         ADD_FAILURE() << "no falló: " << sql.toStdString();
         return ErrorAdo(0, {});
     }
+    // CommitTrans (`confirma`) or RollbackTrans refused: no transaction open.
+    void sinTransaccion(bool confirma) {
+        try {
+            confirma ? cnn.CommitTrans() : cnn.RollbackTrans();
+            ADD_FAILURE() << "ended without a transaction";
+        } catch (const ErrorAdo& e) {
+            EXPECT_EQ(e.Number, Err::SinTransaccion);
+        }
+    }
 
     EntornoPrueba entorno;
     QString archivo;
@@ -464,12 +473,7 @@ TEST_P(Ado, LaTransaccionEsLaQueLaBaseTiene) {
     cnn.Execute(QStringLiteral("COMMIT TRANSACTION"));
     EXPECT_FALSE(cnn.EnTransaccion());
     EXPECT_EQ(usuarios(), "n1");
-    try {
-        cnn.CommitTrans();
-        ADD_FAILURE() << "committed without a transaction";
-    } catch (const ErrorAdo& e) {
-        EXPECT_EQ(e.Number, Err::SinTransaccion);
-    }
+    sinTransaccion(true);
     // Begun by a batch, committed by the method.
     cnn.ExecuteLote(QStringLiteral("BEGIN TRAN\nINSERT INTO TA_USUARIOS (nombre) VALUES ('n2')"));
     EXPECT_TRUE(cnn.EnTransaccion());
@@ -493,6 +497,38 @@ TEST_P(Ado, LaTransaccionEsLaQueLaBaseTiene) {
     EXPECT_FALSE(cnn.EnTransaccion());
     inserta("n5");
     EXPECT_EQ(usuarios(), "n1,n2,n3,n5");
+}
+
+// A write cut at the time-out inside a transaction: SQLite rolls the whole
+// transaction back by itself, and the connection says so on both roads
+// (the ODBC driver, which does not see it, is put right). What it writes
+// afterwards behaves as outside a transaction: a statement is kept, a
+// transaction rolled back is not, one committed is; the connection closes
+// and opens again.
+TEST_P(Ado, UnaEscrituraCortadaEnUnaTransaccionLaTermina) {
+    cnn.Execute(QStringLiteral("CREATE TABLE T (x INTEGER)"));
+    cnn.CommandTimeout = 1;
+    cnn.BeginTrans();
+    cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (1)"));
+    EXPECT_EQ(falla(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000000000) "
+                                   "INSERT INTO T (x) SELECT i FROM c"))
+                  .Number,
+              Err::TiempoAgotado);
+    EXPECT_FALSE(cnn.EnTransaccion());
+    sinTransaccion(false);
+    cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (2)"));
+    cnn.BeginTrans();
+    cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (3)"));
+    cnn.RollbackTrans();
+    cnn.BeginTrans();
+    cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (4)"));
+    cnn.CommitTrans();
+    cnn.Close();
+    cnn.Open(cadena(archivo));
+    Connection otra;
+    otra.Open(cadenaSQLite(archivo));
+    EXPECT_EQ(valorDe(otra, QStringLiteral("SELECT group_concat(x) FROM (SELECT x FROM T ORDER BY x)")).toString(),
+              QStringLiteral("2,4"));
 }
 
 // SQLite's own transaction words that it refuses come in the program's
