@@ -145,6 +145,38 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Fallo, long& Err
     // A failure of the send itself that left nothing in the error list (a
     // closed connection, a refused text): the script did not run either.
     std::optional<ErrorSistema> falloEnvio;
+    // The failure of what was sent (the batch, or its commit), from the main
+    // connection's error list, or the send's own failure when the list is
+    // empty; nothing there: no failure.
+    const auto juzga = [&] {
+        ado::Errors& errores = base.gCnn().errors();
+        const int n = errores.Count();
+        if (n == 0) {
+            if (falloEnvio) {
+                nativo = falloEnvio->Number;
+                esperaAgotada = esEsperaAgotada(falloEnvio->Number, 0);
+                Fallo = true;
+                lineas = QString::number(falloEnvio->Number) + QStringLiteral(" : ") + falloEnvio->Description +
+                         QStringLiteral("\r\n");
+                TextoError = lineas;
+            }
+            return;
+        }
+        nativo = errores.Item(0).NativeError;
+        Fallo = true;
+        lineas.clear();
+        for (int i = 0; i < n; ++i)
+            esperaAgotada = esperaAgotada || esEsperaAgotada(errores.Item(i).Number, errores.Item(i).NativeError);
+        for (int i = 0; i < (n == 1 ? 1 : n - 1); ++i)
+            lineas += QString::number(errores.Item(i).NativeError) + QStringLiteral(" : ") +
+                      errores.Item(i).Description + QStringLiteral("\r\n");
+        TextoError = lineas;
+        if ((IgnoraDuplicado && nativo == ado::Nativo::ClaveDuplicada) || (IgnoraReferencia && nativo == ado::Nativo::Restriccion)) {
+            TextoError = errores.Item(0).Description;
+            lineas.clear();
+        }
+        errores.Clear();
+    };
     const std::vector<std::function<bool()>> pasos = {
         [&] {
             Fallo = false;
@@ -174,39 +206,21 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Fallo, long& Err
             return true;
         },
         [&] {
-            ado::Errors& errores = base.gCnn().errors();
-            const int n = errores.Count();
-            if (n == 0) {
-                if (falloEnvio) {
-                    nativo = falloEnvio->Number;
-                    esperaAgotada = esEsperaAgotada(falloEnvio->Number, 0);
-                    Fallo = true;
-                    lineas = QString::number(falloEnvio->Number) + QStringLiteral(" : ") + falloEnvio->Description +
-                             QStringLiteral("\r\n");
-                    TextoError = lineas;
-                }
-                return true;
-            }
-            nativo = errores.Item(0).NativeError;
-            Fallo = true;
-            lineas.clear();
-            for (int i = 0; i < n; ++i)
-                esperaAgotada = esperaAgotada || esEsperaAgotada(errores.Item(i).Number, errores.Item(i).NativeError);
-            for (int i = 0; i < (n == 1 ? 1 : n - 1); ++i)
-                lineas += QString::number(errores.Item(i).NativeError) + QStringLiteral(" : ") +
-                          errores.Item(i).Description + QStringLiteral("\r\n");
-            TextoError = lineas;
-            if ((IgnoraDuplicado && nativo == ado::Nativo::ClaveDuplicada) || (IgnoraReferencia && nativo == ado::Nativo::Restriccion)) {
-                TextoError = errores.Item(0).Description;
-                lineas.clear();
-            }
-            errores.Clear();
+            juzga();
             return true;
         },
         [&] {
             if (!Fallo) {
                 envia(QStringLiteral("COMMIT TRANSACTION"));
-                return true;
+                // A commit that fails (one that gave up waiting for other
+                // programs' reading) fails the script as a statement of it
+                // would: nothing of it is kept, and the transaction it left
+                // open is rolled back, not left under the connection's
+                // later work.
+                const ErrorSistema* e = base.FalloUltimaSentencia();
+                if (!e) return true;
+                falloEnvio = *e;
+                juzga();
             }
             envia(QStringLiteral("ROLLBACK TRANSACTION"));
             grabaFilaError(enviado, texto_db::nombrePrograma(), nativo, lineas, esperaAgotada);

@@ -10,7 +10,9 @@
 // a final CR. The batch is judged by the main connection's error list
 // (cleared before it is sent, so an older error cannot roll it back):
 //  - no errors: "COMMIT TRANSACTION"; `Fallo` False, `ErrorNativo` 0;
-//  - errors: `Fallo` True, `ErrorNativo` the first error's native number,
+//  - errors, or a commit that fails (one that gives up waiting for other
+//    programs' reading, read from the error list as the batch's are):
+//    `Fallo` True, `ErrorNativo` the first error's native number,
 //    `TextoError` one line "<native> : <description>" CR LF per error (all
 //    but the last one when there are several), "ROLLBACK TRANSACTION", a
 //    row in AUX_ERR (GrabaErrorSQL), and the lines shown in a box when

@@ -90,6 +90,9 @@ void ConstruccionLineas::Confirma() {
     });
 }
 
+// A transaction the database already ended (it rolled it back on a
+// failure) needs nothing; a rollback that fails is shown and logged (OK
+// only), since the lines may stand as the build left them.
 void ConstruccionLineas::Revierte() {
     if (!abierta_) return;
     abierta_ = false;
@@ -99,6 +102,7 @@ void ConstruccionLineas::Revierte() {
     } catch (const FinPrograma&) {
         throw;
     } catch (...) {
+        ProcesaError(errorCapturado(), Estilo::OKOnly + Estilo::Critical, rutina_);
     }
 }
 

@@ -17,9 +17,12 @@
 //   DB_Dll::UltimoRechazo(): a statement the database refused is shown once
 //   (the error dialog, OK only; or the database's description alone in a
 //   box titled with the program's name) and leaves the build.
-// - Inicia / Confirma / Revierte: the build's transaction. Revierte does
-//   nothing when no transaction is open (or it was committed); the object
-//   rolls back an open one when it goes away.
+// - Inicia / Confirma / Revierte: the build's transaction. A commit that
+//   fails (one that gives up waiting for other programs' reading) is shown
+//   like any failure to start it, and the build is rolled back. Revierte
+//   does nothing when no transaction is open (or it was committed); a
+//   rollback that fails is shown once, OK only, with the builder's name.
+//   The object rolls back an open one when it goes away.
 //
 // Do not start a build inside another transaction of the main connection:
 // its rollback would undo that one too.

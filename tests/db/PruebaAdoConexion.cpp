@@ -39,6 +39,15 @@ protected:
         ADD_FAILURE() << "no falló: " << sql.toStdString();
         return ErrorAdo(0, {});
     }
+    // CommitTrans (`confirma`) or RollbackTrans refused: no transaction open.
+    void sinTransaccion(bool confirma) {
+        try {
+            confirma ? cnn.CommitTrans() : cnn.RollbackTrans();
+            ADD_FAILURE() << "ended without a transaction";
+        } catch (const ErrorAdo& e) {
+            EXPECT_EQ(e.Number, Err::SinTransaccion);
+        }
+    }
 
     EntornoPrueba entorno;
     QString archivo;
@@ -455,6 +464,101 @@ TEST_P(Ado, TransaccionesPorMetodosYDentroDeUnLote) {
     // ROLLBACK without a transaction is an error of the statement.
     falla(QStringLiteral("ROLLBACK TRANSACTION"));
     EXPECT_EQ(cnn.errors().Item(0).NativeError, Nativo::RollbackSinBegin);
+}
+
+// Whether a transaction is open, and how many BeginTrans it holds, is what
+// the database holds, however it began or ended: by the methods, by a
+// batch's words or a statement's text, nested, or left open when the
+// connection closed. Another connection reads what is kept.
+TEST_P(Ado, LaTransaccionEsLaQueLaBaseTiene) {
+    Connection otra;
+    otra.Open(cadena(archivo));
+    const auto usuarios = [&] {
+        return valorDe(otra, QStringLiteral("SELECT group_concat(nombre) FROM (SELECT nombre FROM TA_USUARIOS WHERE "
+                                            "nombre LIKE 'n%' ORDER BY nombre)"))
+            .toString()
+            .toStdString();
+    };
+    const auto inserta = [&](const char* nombre) {
+        cnn.Execute(QStringLiteral("INSERT INTO TA_USUARIOS (nombre) VALUES ('%1')").arg(QLatin1String(nombre)));
+    };
+    // Begun by the method, committed by a statement's text.
+    cnn.BeginTrans();
+    inserta("n1");
+    cnn.Execute(QStringLiteral("COMMIT TRANSACTION"));
+    EXPECT_FALSE(cnn.EnTransaccion());
+    EXPECT_EQ(usuarios(), "n1");
+    sinTransaccion(true);
+    // Begun by a batch, committed by the method.
+    cnn.ExecuteLote(QStringLiteral("BEGIN TRAN\nINSERT INTO TA_USUARIOS (nombre) VALUES ('n2')"));
+    EXPECT_TRUE(cnn.EnTransaccion());
+    cnn.CommitTrans();
+    EXPECT_FALSE(cnn.EnTransaccion());
+    EXPECT_EQ(usuarios(), "n1,n2");
+    // Nested: the outer commit commits.
+    cnn.BeginTrans();
+    cnn.ExecuteLote(QStringLiteral("BEGIN TRAN\nINSERT INTO TA_USUARIOS (nombre) VALUES ('n3')\nCOMMIT TRAN"));
+    EXPECT_TRUE(cnn.EnTransaccion());
+    EXPECT_EQ(usuarios(), "n1,n2");
+    cnn.CommitTrans();
+    EXPECT_FALSE(cnn.EnTransaccion());
+    EXPECT_EQ(usuarios(), "n1,n2,n3");
+    // Left open as the connection closes: rolled back, and the connection
+    // opened again holds none.
+    cnn.BeginTrans();
+    inserta("n4");
+    cnn.Close();
+    cnn.Open(cadena(archivo));
+    EXPECT_FALSE(cnn.EnTransaccion());
+    inserta("n5");
+    EXPECT_EQ(usuarios(), "n1,n2,n3,n5");
+}
+
+// A write cut at the time-out inside a transaction: SQLite rolls the whole
+// transaction back by itself, and the connection says so on both roads
+// (the ODBC driver, which does not see it, is put right). What it writes
+// afterwards behaves as outside a transaction: a statement is kept, a
+// transaction rolled back is not, one committed is; the connection closes
+// and opens again.
+TEST_P(Ado, UnaEscrituraCortadaEnUnaTransaccionLaTermina) {
+    cnn.Execute(QStringLiteral("CREATE TABLE T (x INTEGER)"));
+    cnn.CommandTimeout = 1;
+    cnn.BeginTrans();
+    cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (1)"));
+    EXPECT_EQ(falla(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000000000) "
+                                   "INSERT INTO T (x) SELECT i FROM c"))
+                  .Number,
+              Err::TiempoAgotado);
+    EXPECT_FALSE(cnn.EnTransaccion());
+    sinTransaccion(false);
+    cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (2)"));
+    cnn.BeginTrans();
+    cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (3)"));
+    cnn.RollbackTrans();
+    cnn.BeginTrans();
+    cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (4)"));
+    cnn.CommitTrans();
+    cnn.Close();
+    cnn.Open(cadena(archivo));
+    Connection otra;
+    otra.Open(cadenaSQLite(archivo));
+    EXPECT_EQ(valorDe(otra, QStringLiteral("SELECT group_concat(x) FROM (SELECT x FROM T ORDER BY x)")).toString(),
+              QStringLiteral("2,4"));
+}
+
+// SQLite's own transaction words that it refuses come in the program's
+// words, as SQL Server's do; the transaction open stays the caller's.
+TEST_P(Ado, LasPalabrasDeTransaccionDeSQLiteRechazadasEnCastellano) {
+    cnn.BeginTrans();
+    cnn.Execute(QStringLiteral("INSERT INTO TA_USUARIOS (nombre) VALUES ('n1')"));
+    EXPECT_EQ(falla(QStringLiteral("BEGIN")).Description.toStdString(),
+              "Ya hay una transacción activa: no se puede iniciar otra dentro de ella.");
+    EXPECT_TRUE(cnn.EnTransaccion());
+    cnn.RollbackTrans();
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM TA_USUARIOS WHERE nombre = 'n1'")), 0);
+    const ErrorAdo e = falla(QStringLiteral("END"));
+    EXPECT_EQ(cnn.errors().Item(0).NativeError, Nativo::CommitSinBegin);
+    EXPECT_EQ(e.Description.toStdString(), "La solicitud COMMIT TRANSACTION no tiene la correspondiente BEGIN TRANSACTION.");
 }
 
 // One statement per call: a text holding a second statement is refused

@@ -424,6 +424,106 @@ TEST(DiarioSQLite, ElCommitEsperaElTiempoDeLaConexion) {
     EXPECT_EQ(valorDe(cnn, QStringLiteral("SELECT group_concat(x) FROM T")).toString().toStdString(), "2");
 }
 
+// A commit that gives up (in the rollback journal another program reads
+// for 3 s, longer than the connection's wait of 1 s) leaves the
+// transaction the caller's: the connection says it is in one, and once
+// the reader let go it commits when tried again (the row is kept), or it
+// rolls back: then another program writes at once, and what this
+// connection writes afterwards, a statement and a transaction, is kept
+// after it closes. The same for a batch's BEGIN TRAN ... COMMIT TRAN, on
+// the embedded backend and through the SQLite ODBC driver (whose wait is
+// the connection's time-out).
+struct CasoCommitRendido {
+    Via via;
+    bool lote;      // the batch's transaction (else BeginTrans, CommitTrans)
+    bool confirma;  // tried again (else rolled back)
+};
+
+void PrintTo(const CasoCommitRendido& c, std::ostream* os) {
+    *os << (c.via == Via::Embebida ? "SQLite" : "ODBC") << (c.lote ? ", batch" : "")
+        << (c.confirma ? ", committed again" : ", rolled back");
+}
+
+class CommitRendido : public PruebaConEntorno, public ::testing::WithParamInterface<CasoCommitRendido> {};
+
+TEST_P(CommitRendido, LaTransaccionSigueSiendoDeQuienLlama) {
+    const CasoCommitRendido c = GetParam();
+    if (viaAusente(c.via)) GTEST_SKIP() << "no SQLite ODBC driver";
+    const QString paso = QCoreApplication::applicationDirPath() + QStringLiteral("/paso_sqlite");
+    const QString archivo = entorno.carpeta() + QStringLiteral("rendido.db");
+    creaArchivo(archivo);
+    ASSERT_EQ(::chmod(QFile::encodeName(archivo).constData(), 0644), 0);
+    Connection cnn;
+    cnn.CommandTimeout = 1;
+    cnn.ConnectionTimeout = 1;
+    cnn.Open(cadenaVia(c.via, archivo));
+    ASSERT_EQ(valorDe(cnn, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+
+    QProcess lector;
+    lector.start(paso, {QStringLiteral("lee_y_retiene"), archivo, QStringLiteral("3000")});
+    ASSERT_TRUE(lector.waitForReadyRead(60000)) << lector.readAllStandardError().toStdString();
+    try {
+        if (c.lote) {
+            cnn.ExecuteLote(QStringLiteral("BEGIN TRAN\nINSERT INTO T (x) VALUES (1)\nCOMMIT TRAN"));
+        } else {
+            cnn.BeginTrans();
+            cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (1)"));
+            cnn.CommitTrans();
+        }
+        ADD_FAILURE() << "the commit did not give up";
+    } catch (const ErrorAdo& e) {
+        ASSERT_GT(cnn.errors().Count(), 0);
+        EXPECT_EQ(cnn.errors().Item(0).NativeError, Nativo::BloqueoAgotado) << e.Description.toStdString();
+        EXPECT_NE(e.Description.indexOf(QStringLiteral("está en uso por otro programa")), -1)
+            << e.Description.toStdString();
+    }
+    EXPECT_TRUE(cnn.EnTransaccion());
+    ASSERT_TRUE(lector.waitForFinished(60000));
+    EXPECT_EQ(lector.exitCode(), 0) << lector.readAllStandardError().toStdString();
+
+    try {
+        if (c.confirma)
+            cnn.CommitTrans();
+        else
+            cnn.RollbackTrans();
+    } catch (const ErrorAdo& e) {
+        ADD_FAILURE() << e.Description.toStdString();
+    }
+    EXPECT_FALSE(cnn.EnTransaccion());
+    QProcess otro;
+    otro.start(paso, {QStringLiteral("escribe_directo"), archivo, QStringLiteral("2"), QStringLiteral("1000")});
+    ASSERT_TRUE(otro.waitForFinished(60000));
+    EXPECT_EQ(otro.exitCode(), 0) << otro.readAllStandardError().toStdString();
+    try {
+        cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (3)"));
+        cnn.BeginTrans();
+        cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (4)"));
+        cnn.CommitTrans();
+    } catch (const ErrorAdo& e) {
+        ADD_FAILURE() << e.Description.toStdString();
+    }
+    cnn.Close();
+
+    Connection otra;
+    otra.Open(cadenaSQLite(archivo));
+    EXPECT_EQ(valorDe(otra, QStringLiteral("SELECT group_concat(x) FROM (SELECT x FROM T ORDER BY x)")).toString(),
+              c.confirma ? QStringLiteral("1,2,3,4") : QStringLiteral("2,3,4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CommitRendido,
+                         ::testing::Values(CasoCommitRendido{Via::Embebida, false, true},
+                                           CasoCommitRendido{Via::Embebida, false, false},
+                                           CasoCommitRendido{Via::Embebida, true, true},
+                                           CasoCommitRendido{Via::Embebida, true, false},
+                                           CasoCommitRendido{Via::ODBC, false, true},
+                                           CasoCommitRendido{Via::ODBC, false, false},
+                                           CasoCommitRendido{Via::ODBC, true, true},
+                                           CasoCommitRendido{Via::ODBC, true, false}),
+                         [](const auto& i) {
+                             return std::string(i.param.via == Via::Embebida ? "SQLite" : "ODBC") +
+                                    (i.param.lote ? "Lote" : "") + (i.param.confirma ? "Confirma" : "Revierte");
+                         });
+
 // A connection that may only read still starts a transaction and reads in
 // it; a write in it is refused as read-only, as outside one.
 TEST(DiarioSQLite, UnaConexionQueSoloLeeLeeEnSuTransaccion) {

@@ -6,9 +6,14 @@
 #include "db/DB_Dll.h"
 #include "db/GuionSQL.h"
 #include "db/TextoDB.h"
+#include "db/ProcesaError.h"
 #include "db/dobles/BackendFalso.h"
+#include "db/ado/ErroresSQL.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <utility>
@@ -135,6 +140,54 @@ TEST_P(Guion, UnErrorDeshaceTodoYQuedaEnAuxErr) {
     // A good script afterwards goes through.
     EXPECT_FALSE(corre({altaVehiculo("  60", "CCC333")}).fallo);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_VEHICULOS WHERE codigo = '  60'")), 1);
+}
+
+// The script's commit gives up: the file is in the rollback journal and
+// another program reads it past the connection's wait. The script failed:
+// its rows are not kept, its transaction is rolled back rather than left
+// open under the connection's later work, and it is told as any failure
+// (the box, and the AUX_ERR row, which the lock sends to the error log).
+// What the connection writes next is kept.
+TEST_P(Guion, UnCommitQueSeRindeEsUnFallo) {
+    ado::Connection& cnn = gBaseDatos().gCnn();
+    cnn.Close();
+    ASSERT_EQ(::chmod(QFile::encodeName(archivo).constData(), 0644), 0);
+    {
+        // The program's own connection puts such a file in the rollback journal.
+        ado::Connection propia;
+        propia.Open(cadenaSQLite(archivo));
+    }
+    cnn.ConnectionTimeout = 1;  // the ODBC driver's wait
+    cnn.Open();
+    cnn.CommandTimeout = 1;
+    ASSERT_EQ(valorDe(cnn, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    sqlite3* lector = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(archivo).constData(), &lector, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(lector, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr), SQLITE_OK);
+    const Salida s = corre({altaVehiculo("  50", "AAA111")});
+    sqlite3_exec(lector, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(lector);
+
+    EXPECT_TRUE(s.fallo);
+    EXPECT_EQ(s.nativo, ado::Nativo::BloqueoAgotado);
+    EXPECT_TRUE(s.error.contains(QStringLiteral("está en uso por otro programa"))) << s.error.toStdString();
+    EXPECT_FALSE(cnn.EnTransaccion());
+    ASSERT_EQ(entorno.dialogos.cantidadMensajes(), 1);
+    EXPECT_EQ(entorno.dialogos.ultimoMensaje()->texto, s.error);
+    QFile registro(registro_errores::carpetaLog() + QStringLiteral("KVERR.LOG"));
+    ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(registro.readAll()).contains(QStringLiteral("Fila de AUX_ERR no grabada")));
+
+    cnn.Execute(altaVehiculo("  51", "BBB222"));
+    EXPECT_FALSE(corre({altaVehiculo("  52", "CCC333")}).fallo);
+    cnn.Close();
+    ado::Connection otra;
+    otra.Open(cadenaSQLite(archivo));
+    EXPECT_EQ(valorDe(otra, QStringLiteral("SELECT group_concat(codigo) FROM (SELECT codigo FROM MA_VEHICULOS "
+                                           "WHERE codigo IN ('  50', '  51', '  52') ORDER BY codigo)"))
+                  .toString(),
+              QStringLiteral("  51,  52"));
 }
 
 TEST_P(Guion, SinConexionNadaCorreYEsUnFallo) {

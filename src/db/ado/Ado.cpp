@@ -190,7 +190,6 @@ struct Connection::Datos {
     QString baseDatos;
     QString baseDefecto;
     long aislamientoAplicado = -1;
-    int transacciones = 0;
     // The open recordsets on this connection: told when it goes.
     std::vector<Recordset::Datos*> recordsets;
 
@@ -232,7 +231,6 @@ void Connection::abre(ParametrosConexion p) {
     try {
         d_->backend->abre(p);
         d_->abierta = true;
-        d_->transacciones = 0;
         d_->aislamientoAplicado = IsolationLevel;
         if (IsolationLevel != 4096) d_->backend->nivelAislamiento(IsolationLevel);
         if (!d_->baseDefecto.isEmpty()) d_->backend->baseDatosPorDefecto(d_->baseDefecto);
@@ -244,7 +242,6 @@ void Connection::abre(ParametrosConexion p) {
 void Connection::Close() {
     if (!d_->abierta) cerrado();
     d_->abierta = false;
-    d_->transacciones = 0;
     try {
         // A transaction left open is rolled back as the connection ends.
         if (d_->backend->enTransaccion()) d_->backend->revierteTransaccion();
@@ -289,27 +286,25 @@ void Connection::BeginTrans() {
     d_->errores.Clear();
     try {
         d_->backend->iniciaTransaccion(CommandTimeout);
-        ++d_->transacciones;
     } catch (const ErrorBackend& e) {
         throw d_->registra(e);
     }
 }
 
 // Ends the connection's transaction: commits (`confirma`) or rolls back.
+// Whether one is open, and how many BeginTrans it holds, is the backend's
+// alone (a batch's BEGIN TRAN and COMMIT TRAN count as well); a commit or
+// rollback that fails leaves it as the backend holds it.
 void Connection::terminaTransaccion(bool confirma) {
     Datos& d = *d_;
     if (!d.abierta) cerrado();
-    if (d.transacciones == 0 && !d.backend->enTransaccion())
-        lanza(Err::SinTransaccion, QStringLiteral("No hay ninguna transacción activa."));
+    if (!d.backend->enTransaccion()) lanza(Err::SinTransaccion, QStringLiteral("No hay ninguna transacción activa."));
     d.errores.Clear();
     try {
-        if (confirma) {
+        if (confirma)
             d.backend->confirmaTransaccion(CommandTimeout);
-            d.transacciones = std::max(0, d.transacciones - 1);
-        } else {
-            d.transacciones = 0;
+        else
             d.backend->revierteTransaccion();
-        }
     } catch (const ErrorBackend& e) {
         throw d.registra(e);
     }
@@ -320,7 +315,7 @@ void Connection::CommitTrans() { terminaTransaccion(true); }
 void Connection::RollbackTrans() { terminaTransaccion(false); }
 
 bool Connection::EnTransaccion() const {
-    return d_->abierta && (d_->transacciones > 0 || d_->backend->enTransaccion());
+    return d_->abierta && d_->backend->enTransaccion();
 }
 
 Errors& Connection::errors() { return d_->errores; }

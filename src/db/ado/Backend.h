@@ -102,7 +102,10 @@ public:
     // statement does.
     virtual void iniciaTransaccion(long timeoutSegundos) = 0;
     // Ends it; a commit that waits for the database (another program
-    // reading, in the rollback journal) waits up to `timeoutSegundos`.
+    // reading, in the rollback journal) waits up to `timeoutSegundos`. A
+    // commit or rollback that fails (one that gives up waiting) leaves the
+    // transaction open as long as the database holds it: the caller's to
+    // commit again or roll back.
     virtual void confirmaTransaccion(long timeoutSegundos) = 0;
     virtual void revierteTransaccion() = 0;
     virtual void nivelAislamiento(long nivel) = 0;
@@ -119,8 +122,9 @@ public:
     // dialect; the real backends bind them.
     virtual Resultado ejecutaConValores(const QString& sql, const std::vector<QVariant>& valores,
                                         long timeoutSegundos);
-    // A transaction is open on the backend (also one begun inside a batch).
-    virtual bool enTransaccion() const { return false; }
+    // A transaction is open on the backend (also one begun inside a batch),
+    // as the database holds it: the one answer the connection goes by.
+    virtual bool enTransaccion() const = 0;
     // The file of an embedded database; empty for a server.
     virtual QString archivoBase() const { return {}; }
 };

@@ -424,6 +424,16 @@ struct BackendODBC::Datos {
 
     void corre(BackendODBC& b, const QString& sql, const std::vector<QVariant>* valores, long timeout, Resultado& r,
                bool& conFilas, long& afectados) {
+        try {
+            correSentencia(b, sql, valores, timeout, r, conFilas, afectados);
+        } catch (const ErrorBackend&) {
+            sigueLaTransaccion();
+            throw;
+        }
+    }
+
+    void correSentencia(BackendODBC& b, const QString& sql, const std::vector<QVariant>* valores, long timeout,
+                        Resultado& r, bool& conFilas, long& afectados) {
         Sentencia st(dbc, dialecto);
         if (timeout > 0) SQLSetStmtAttrW(st.h(), SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeout)), 0);
         std::optional<Vigia> vigia;
@@ -480,6 +490,45 @@ struct BackendODBC::Datos {
     void autocommit(bool si) {
         exige(SQLSetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT,
                                  reinterpret_cast<SQLPOINTER>(SQLULEN(si ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)), 0));
+    }
+
+    // Ends the transaction (`como`: SQL_COMMIT or SQL_ROLLBACK). Only once the
+    // driver has ended it does the connection go back to committing each
+    // statement: a commit that gives up (another program reading, on
+    // SQLite) or a rollback that fails leaves it in manual commit with the
+    // transaction open, the caller's to commit again or roll back.
+    // Returning to auto-commit first would have the driver commit what is
+    // pending, or run what follows in a transaction nobody ends.
+    void termina(SQLSMALLINT como) {
+        try {
+            exige(SQLEndTran(SQL_HANDLE_DBC, dbc, como));
+        } catch (const ErrorBackend&) {
+            sigueLaTransaccion();
+            throw;
+        }
+        autocommit(true);
+        nivel = 0;
+    }
+
+    // SQLite ends a transaction by itself on some failures (a write it
+    // interrupts at the time-out, a full disk), which its driver does not
+    // see: it would go on counting the transaction open, unable to commit
+    // it, roll it back or disconnect, while SQLite commits each statement
+    // after it on its own. After a failure inside a transaction SQLite is
+    // asked with a BEGIN: refused while it holds one (which stays the
+    // caller's); taken when it holds none, and then ended at once through
+    // the driver, which puts its count right: the transaction is over, as
+    // on the embedded backend.
+    void sigueLaTransaccion() {
+        if (nivel == 0 || dialecto != u"SQLITE") return;
+        SQLHSTMT h = SQL_NULL_HSTMT;
+        if (!exito(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h))) return;
+        QString begin = QStringLiteral("BEGIN");
+        const bool ninguna = exito(SQLExecDirectW(h, wm(begin), SQL_NTS));
+        SQLFreeHandle(SQL_HANDLE_STMT, h);
+        if (!ninguna || !exito(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK))) return;
+        SQLSetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_AUTOCOMMIT_ON)), 0);
+        nivel = 0;
     }
 };
 
@@ -721,18 +770,18 @@ void BackendODBC::confirmaTransaccion(long) {
     exigeConexion(d_->conectado);
     if (d_->nivel == 0)
         throw errorSinTransaccion(true, kOrigen);
-    if (--d_->nivel > 0) return;
-    d_->exige(SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_COMMIT));
-    d_->autocommit(true);
+    if (d_->nivel > 1) {
+        --d_->nivel;
+        return;
+    }
+    d_->termina(SQL_COMMIT);
 }
 
 void BackendODBC::revierteTransaccion() {
     exigeConexion(d_->conectado);
     if (d_->nivel == 0)
         throw errorSinTransaccion(false, kOrigen);
-    d_->nivel = 0;
-    d_->exige(SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK));
-    d_->autocommit(true);
+    d_->termina(SQL_ROLLBACK);
 }
 
 bool BackendODBC::enTransaccion() const { return d_->conectado && d_->nivel > 0; }

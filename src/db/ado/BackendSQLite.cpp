@@ -755,6 +755,7 @@ int BackendSQLite::progreso(void* yo) {
 }
 
 void BackendSQLite::ejecutaSimple(const char* sql) {
+    cuentaSoloEnTransaccion();
     char* error = nullptr;
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
@@ -834,7 +835,6 @@ private:
             return false;
         }
         const ErrorBackend e = b.error(b.interrumpido_ ? SQLITE_INTERRUPT : rc);
-        if (b.nivel_ > 0 && sqlite3_get_autocommit(b.db_)) b.nivel_ = 0;   // SQLite rolled it back
         termina();
         throw e;
     }
@@ -1246,6 +1246,7 @@ bool BackendSQLite::correPreparada(sqlite3_stmt* st, const std::vector<QVariant>
     const bool soloLectura = sqlite3_stmt_readonly(st);
     // Rows still unread by a query are read before this one changes anything.
     if (!soloLectura && !flujos_.empty()) leeFlujos();
+    cuentaSoloEnTransaccion();
     interrumpido_ = false;
     limite_.reset();
     if (timeout > 0) limite_ = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
@@ -1262,7 +1263,6 @@ bool BackendSQLite::correPreparada(sqlite3_stmt* st, const std::vector<QVariant>
         }
     } catch (...) {
         limite_.reset();
-        if (nivel_ > 0 && sqlite3_get_autocommit(db_)) nivel_ = 0;  // SQLite rolled it back
         throw;
     }
     limite_.reset();
@@ -1336,9 +1336,22 @@ void BackendSQLite::leeFilas(sqlite3_stmt* st, Resultado& r, std::vector<Lector>
     for (size_t c : deducir) deduceTipoColumna(r, c);
 }
 
+// SQLite's own state says whether a transaction is open: one it rolled back
+// on a failure, or that a statement ended by its text, is over whatever
+// nivel_ says, and one a statement began by its text is open at level 1.
+int BackendSQLite::nivel() const {
+    if (!db_ || sqlite3_get_autocommit(db_)) return 0;
+    return std::max(nivel_, 1);
+}
+
+void BackendSQLite::cuentaSoloEnTransaccion() {
+    if (db_ && sqlite3_get_autocommit(db_)) nivel_ = 0;
+}
+
 void BackendSQLite::iniciaTransaccion(long timeoutSegundos) {
     exigeAbierto();
-    if (nivel_ == 0) {
+    const int n = nivel();
+    if (n == 0) {
         // The transaction takes the file's write lock as it starts, waiting
         // for another program's write as any statement does. Without it its
         // first write would come after a read (the caller's, or the columns
@@ -1358,37 +1371,38 @@ void BackendSQLite::iniciaTransaccion(long timeoutSegundos) {
             ejecutaSimple("BEGIN");
         }
     }
-    ++nivel_;
+    nivel_ = n + 1;
 }
 
 void BackendSQLite::confirmaTransaccion(long timeoutSegundos) {
     exigeAbierto();
-    if (nivel_ == 0 || sqlite3_get_autocommit(db_)) {
-        nivel_ = 0;
-        throw errorSinTransaccion(true, kOrigen);
+    const int n = nivel();
+    if (n == 0) throw errorSinTransaccion(true, kOrigen);
+    if (n > 1) {
+        nivel_ = n - 1;
+        return;
     }
-    if (--nivel_ == 0) {
-        leeFlujos();
-        // In the rollback journal the commit waits for other programs'
-        // reading to end: as long as the caller's time-out, never the wait
-        // the last statement of the transaction left.
-        fijaEspera(timeoutSegundos);
-        ejecutaSimple("COMMIT");
-    }
+    leeFlujos();
+    // In the rollback journal the commit waits for other programs' reading
+    // to end: as long as the caller's time-out, never the wait the last
+    // statement of the transaction left. One that gives up leaves the
+    // transaction as it was, the caller's to commit again or roll back
+    // (unless SQLite rolled it back: then there is none).
+    fijaEspera(timeoutSegundos);
+    ejecutaSimple("COMMIT");
+    nivel_ = 0;
 }
 
 void BackendSQLite::revierteTransaccion() {
     exigeAbierto();
-    if (nivel_ == 0 || sqlite3_get_autocommit(db_)) {
-        nivel_ = 0;
-        throw errorSinTransaccion(false, kOrigen);
-    }
-    nivel_ = 0;
+    if (nivel() == 0) throw errorSinTransaccion(false, kOrigen);
     leeFlujos();
+    // One that fails leaves the transaction open as long as SQLite holds it.
     ejecutaSimple("ROLLBACK");
+    nivel_ = 0;
 }
 
-bool BackendSQLite::enTransaccion() const { return db_ && nivel_ > 0 && !sqlite3_get_autocommit(db_); }
+bool BackendSQLite::enTransaccion() const { return nivel() > 0; }
 
 void BackendSQLite::nivelAislamiento(long nivel) {
     exigeAbierto();

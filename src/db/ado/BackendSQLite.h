@@ -244,6 +244,12 @@ private:
     // The catalog's text columns and the adaptations that relied on them.
     void olvidaColumnas();
     void ejecutaSimple(const char* sql);
+    // The program's transactions open on this connection: none while SQLite
+    // holds no transaction, else the BeginTrans nested in it (at least 1).
+    int nivel() const;
+    // Before a statement runs: a count of a transaction SQLite has since
+    // ended is nought, so that one a statement begins starts from 1.
+    void cuentaSoloEnTransaccion();
     // Builds the error of a failed SQLite call.
     ErrorBackend error(int rc, const QString& mensaje = {}) const;
     void fijaEspera(long timeout);
@@ -272,6 +278,8 @@ private:
     std::optional<std::pair<quint64, quint64>> conectado_;
     // Other users' files beside it that stay, and why (for a write refused).
     QString restosAjenos_;
+    // The BeginTrans nested in SQLite's transaction (see nivel()): counts
+    // only while SQLite holds one.
     int nivel_ = 0;
     bool interrumpido_ = false;
     // Queries may leave their rows in the statement (the write-ahead log).

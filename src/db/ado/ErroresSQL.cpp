@@ -128,6 +128,14 @@ ErrorProveedor traduceErrorSQLite(int codigo, const QString& m, const QString& o
     if (contiene(m, kMsgConversionNumerico))
         return error(Err::ErrorProveedor, Nativo::ConversionNumerico, "22018",
                      QStringLiteral("Error al convertir el tipo de datos varchar a numeric."));
+    // SQLite's own transaction words refused (a statement's BEGIN, END or
+    // COMMIT as SQLite reads them, or the ODBC driver's end of its
+    // transaction), in SQL Server's words.
+    if (contiene(m, "no transaction is active"))
+        return errorSinTransaccion(contiene(m, "cannot commit"), origen).errores.front();
+    if (contiene(m, "cannot start a transaction within a transaction"))
+        return error(Err::ErrorProveedor, 0, "25000",
+                     QStringLiteral("Ya hay una transacción activa: no se puede iniciar otra dentro de ella."));
     if (primario == SQLITE_ERROR || primario == SQLITE_RANGE || primario == SQLITE_MISMATCH ||
         primario == SQLITE_TOOBIG)
         return error(Err::ErrorProveedor, 0, "42000", m);

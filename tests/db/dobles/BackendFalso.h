@@ -58,6 +58,7 @@ public:
     void cierra() override {
         ++e_->cierres;
         e_->abierto = false;
+        nivel_ = 0;
     }
     bool abierto() const override { return e_->abierto; }
 
@@ -70,9 +71,19 @@ public:
         return r;
     }
 
-    void iniciaTransaccion(long) override { e_->transacciones.push_back(QStringLiteral("BEGIN")); }
-    void confirmaTransaccion(long) override { e_->transacciones.push_back(QStringLiteral("COMMIT")); }
-    void revierteTransaccion() override { e_->transacciones.push_back(QStringLiteral("ROLLBACK")); }
+    void iniciaTransaccion(long) override {
+        e_->transacciones.push_back(QStringLiteral("BEGIN"));
+        ++nivel_;
+    }
+    void confirmaTransaccion(long) override {
+        e_->transacciones.push_back(QStringLiteral("COMMIT"));
+        if (nivel_ > 0) --nivel_;
+    }
+    void revierteTransaccion() override {
+        e_->transacciones.push_back(QStringLiteral("ROLLBACK"));
+        nivel_ = 0;
+    }
+    bool enTransaccion() const override { return nivel_ > 0; }
     void nivelAislamiento(long nivel) override { e_->nivelesAislamiento.push_back(nivel); }
     void baseDatosPorDefecto(const QString&) override {}
 
@@ -84,6 +95,7 @@ public:
 
 private:
     std::shared_ptr<EstadoFalso> e_;
+    int nivel_ = 0;  // the transactions begun and not ended
 };
 
 // A one-column result.

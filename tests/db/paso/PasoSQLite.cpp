@@ -14,7 +14,9 @@
 //   lee_y_retiene <ms>  SQLite alone reads T in a transaction, prints how
 //                many rows, and ends it <ms> milliseconds later (holding
 //                the file's read lock meanwhile)
-//   escribe_directo <x>  SQLite alone adds the row x to T
+//   escribe_directo <x> [ms]  SQLite alone adds the row x to T, waiting
+//                for another program's lock up to <ms> milliseconds (10 s
+//                when not given)
 //   dos_conexiones  the program's connection A adds the row 1; the file's
 //                "-shm" is made read-only, as another user's would be, and
 //                a second connection B opens; then prints how many locks
@@ -77,11 +79,11 @@ int leeYRetiene(const char* archivo, long ms) {
     return rc == SQLITE_ROW ? 0 : 1;
 }
 
-int escribeDirecto(const char* archivo, const char* x) {
+int escribeDirecto(const char* archivo, const char* x, int espera) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(archivo, &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 10000);
+        sqlite3_busy_timeout(db, espera);
         rc = sqlite3_exec(db, (std::string("INSERT INTO T (x) VALUES (") + x + ")").c_str(), nullptr, nullptr,
                           nullptr);
     }
@@ -151,7 +153,8 @@ int main(int argc, char** argv) {
     const QString paso = QString::fromLocal8Bit(argv[1]);
     if (paso == u"lee_directo" || paso == u"lee_directo_y_espera")
         return leeDirecto(argv[2], paso == u"lee_directo_y_espera");
-    if (paso == u"escribe_directo" && argc == 4) return escribeDirecto(argv[2], argv[3]);
+    if (paso == u"escribe_directo" && (argc == 4 || argc == 5))
+        return escribeDirecto(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 10000);
     if (paso == u"lee_y_retiene" && argc == 4) return leeYRetiene(argv[2], std::atol(argv[3]));
     try {
         if (paso == u"dos_conexiones") return dosConexiones(argv[2]);

@@ -7,6 +7,8 @@
 #include "db/ConstructoresSQL.h"
 #include "db/DB_Dll.h"
 #include "db/ado/Ado.h"
+#include "db/ado/BackendSQLite.h"
+#include "db/ado/ErroresSQL.h"
 #include "db/ado/Esquema.h"
 #include "printing/documents/GeneraAuxiliarComprobantes.h"
 #include "session/Configuracion.h"
@@ -14,8 +16,11 @@
 
 #include <QFile>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <QStringList>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -418,6 +423,87 @@ TEST_F(PruebaAuxiliarComprobantes, AbandonarElDialogoDeErrorDeshaceLaGeneracion)
     EXPECT_EQ(todo(), antes);
     ASSERT_EQ(mensajes().size(), 1u);
     EXPECT_TRUE(entorno.dialogos.mostrados.front().titulo.contains(QLatin1String(" - GeneraAuxiliarComprobantes ")));
+}
+
+// The main connection's backend, whose rollbacks fail (as a disk that can
+// no longer be read makes them fail) while `falla` holds: the transaction
+// stays open.
+class RevierteFalla : public ado::BackendSQLite {
+public:
+    bool falla = true;
+    void revierteTransaccion() override {
+        if (!falla) return BackendSQLite::revierteTransaccion();
+        throw ado::ErrorBackend({ado::errorProveedor(ado::Err::FalloGeneral, 0, QStringLiteral("HY000"),
+                                                     QStringLiteral("Error de E/S del disco."),
+                                                     QStringLiteral("ado.SQLite"))});
+    }
+};
+
+// The build's commit gives up: the file is in the rollback journal and
+// another program reads it past the connection's wait. The operator is
+// told, the build is rolled back, the workstation's lines stay as they
+// were and the file is free for any other program at once. A rollback that
+// fails is told as well (a second box with the builder's name), and the
+// transaction stays open, as the database holds it.
+TEST_F(PruebaAuxiliarComprobantes, UnCommitQueSeRindeDeshaceLaGeneracionYSeAvisa) {
+    ado::Connection& cnn = gBaseDatos().gCnn();
+    const QString archivo = cnn.ArchivoBase();
+    cnn.Close();
+    ASSERT_EQ(::chmod(QFile::encodeName(archivo).constData(), 0644), 0);
+    for (const bool revierteFalla : {false, true}) {
+        SCOPED_TRACE(revierteFalla ? "the rollback fails" : "the rollback works");
+        RevierteFalla* motor = nullptr;
+        if (revierteFalla) {
+            auto m = std::make_unique<RevierteFalla>();
+            motor = m.get();
+            cnn.estableceBackend(std::move(m));
+        }
+        cnn.Open();
+        cnn.CommandTimeout = 1;
+        {
+            ado::Recordset diario;
+            diario.Open(QStringLiteral("PRAGMA journal_mode"), cnn);
+            ASSERT_EQ(diario.Fields(0).Value().toString(), QStringLiteral("delete"));
+        }
+        const QStringList antes = todo();
+        entorno.dialogos.mostrados.clear();
+
+        sqlite3* lector = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(archivo).constData(), &lector, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(lector, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        Llamada l;
+        EXPECT_FALSE(genera(l));
+        sqlite3_exec(lector, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(lector);
+
+        const std::vector<QString> m = mensajes();
+        ASSERT_EQ(m.size(), revierteFalla ? 2u : 1u);
+        EXPECT_TRUE(m[0].contains(QStringLiteral("está en uso por otro programa"))) << m[0].toStdString();
+        for (const auto& mostrado : entorno.dialogos.mostrados)
+            EXPECT_TRUE(mostrado.titulo.contains(QLatin1String(" - GeneraAuxiliarComprobantes ")))
+                << mostrado.titulo.toStdString();
+        if (revierteFalla) {
+            EXPECT_TRUE(m[1].contains(QStringLiteral("Error de E/S del disco."))) << m[1].toStdString();
+            EXPECT_TRUE(cnn.EnTransaccion());
+            motor->falla = false;
+            cnn.RollbackTrans();
+        }
+        EXPECT_FALSE(cnn.EnTransaccion());
+        sqlite3* otro = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(archivo).constData(), &otro, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(otro, "CREATE TABLE IF NOT EXISTS OTRO_PROGRAMA (x); INSERT INTO OTRO_PROGRAMA VALUES (1);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(otro);
+        sqlite3_close(otro);
+        EXPECT_EQ(todo(), antes);
+        cnn.Close();
+    }
+    cnn.estableceBackend(nullptr);
+    cnn.Open();
 }
 
 TEST_F(PruebaAuxiliarComprobantes, ErroresDentroDeUnaSeccion) {
