@@ -28,9 +28,12 @@ double altoBanda(const BandaDef& b) {
 // The rows of a sub-report, found by the value of its link field. Values
 // match as the selection's equality finds them (comparaValores): texts
 // without regard to case or trailing blanks, a number with a text that
-// reads as it, a date with a text that reads as it.
+// reads as it, a date with a text that reads as it. The texts are read in
+// the operator's way, asked once for the print (`lectura`).
 class IndiceVinculo {
 public:
+    explicit IndiceVinculo(const LecturaTextos& lectura = {}) : lectura_(lectura) {}
+
     void agrega(const QVariant& v, int posicion) {
         if (v.isNull()) return;
         if (esNumero(v)) {
@@ -43,8 +46,8 @@ public:
         }
         const QString t = v.toString();
         textos_[textoSinBlancosFinales(t).toCaseFolded()].push_back(posicion);
-        if (const auto n = numeros::leeNumero(t)) textosNumericos_[*n].push_back(posicion);
-        if (const auto f = fechas::leeFecha(t)) textosFecha_[f->toMSecsSinceEpoch()].push_back(posicion);
+        if (const auto n = numeros::leeNumero(t, lectura_.numeros)) textosNumericos_[*n].push_back(posicion);
+        if (const auto f = fechas::leeFecha(t, lectura_.fechas)) textosFecha_[f->toMSecsSinceEpoch()].push_back(posicion);
     }
 
     std::vector<int> busca(const QVariant& v) const {
@@ -63,8 +66,8 @@ public:
         } else {
             const QString t = v.toString();
             une(textos_, textoSinBlancosFinales(t).toCaseFolded());
-            if (const auto n = numeros::leeNumero(t)) une(numeros_, *n);
-            if (const auto f = fechas::leeFecha(t)) une(fechas_, f->toMSecsSinceEpoch());
+            if (const auto n = numeros::leeNumero(t, lectura_.numeros)) une(numeros_, *n);
+            if (const auto f = fechas::leeFecha(t, lectura_.fechas)) une(fechas_, f->toMSecsSinceEpoch());
         }
         std::sort(r.begin(), r.end());
         r.erase(std::unique(r.begin(), r.end()), r.end());
@@ -85,6 +88,7 @@ private:
     std::map<numeros::Numero, std::vector<int>, MenorNumero> numeros_, textosNumericos_;
     std::map<qint64, std::vector<int>> fechas_, textosFecha_;
     std::map<QString, std::vector<int>> textos_;
+    LecturaTextos lectura_;
 };
 
 struct DatosSubreporte {
@@ -794,6 +798,7 @@ void preparaDatos(ReportePreparado::Datos& r, const Definicion& def, const Pedid
             for (const VinculoSubreporte& v : e.vinculos)
                 s.columnas.emplace_back(datos.columna(v.delReporte), s.datos.columna(v.delSubreporte));
             if (!s.columnas.empty()) {
+                s.indice = IndiceVinculo(s.datos.lectura);
                 const int col = s.columnas.front().second;
                 for (size_t p = 0; p < s.datos.filas.size(); ++p) s.indice.agrega(s.datos.valor(s.datos.filas[p], col), int(p));
             }
