@@ -86,4 +86,19 @@ function(proyecto_prueba nombre)
   gtest_discover_tests(${nombre} DISCOVERY_TIMEOUT 60 PROPERTIES ${propiedades})
 endfunction()
 
+# A program a test suite starts as another process: built with the
+# project's warnings whenever `PARA` (the suite) is, which, given `MACRO`,
+# finds it by that macro (the program's path).
+function(proyecto_programa_prueba nombre)
+  cmake_parse_arguments(PP "" "PARA;MACRO" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${nombre} ${PP_SOURCES})
+  target_compile_options(${nombre} PRIVATE ${PROYECTO_WARNINGS})
+  target_include_directories(${nombre} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${nombre} PRIVATE ${PP_DEPENDS})
+  add_dependencies(${PP_PARA} ${nombre})
+  if(PP_MACRO)
+    target_compile_definitions(${PP_PARA} PRIVATE ${PP_MACRO}="$<TARGET_FILE:${nombre}>")
+  endif()
+endfunction()
+
 include(GoogleTest)
