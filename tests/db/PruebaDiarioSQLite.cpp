@@ -433,15 +433,22 @@ TEST(DiarioSQLite, ElCommitEsperaElTiempoDeLaConexion) {
 // after it closes. The same for a batch's BEGIN TRAN ... COMMIT TRAN, on
 // the embedded backend and through the SQLite ODBC driver (whose wait is
 // the connection's time-out).
+// While that transaction is open no other begins inside it (`iniciaOtra`):
+// a BeginTrans, or a batch's BEGIN TRAN, is refused and leaves it open;
+// what the caller writes meanwhile (the row 5 after the refused BeginTrans,
+// the statement 6) goes into it, and the commit tried again keeps it all.
+// Nested inside it, the new transaction's commit would only lower a count
+// and answer for rows that the close then drops.
 struct CasoCommitRendido {
     Via via;
     bool lote;      // the batch's transaction (else BeginTrans, CommitTrans)
     bool confirma;  // tried again (else rolled back)
+    bool iniciaOtra = false;  // begins another before the reader lets go
 };
 
 void PrintTo(const CasoCommitRendido& c, std::ostream* os) {
     *os << (c.via == Via::Embebida ? "SQLite" : "ODBC") << (c.lote ? ", batch" : "")
-        << (c.confirma ? ", committed again" : ", rolled back");
+        << (c.iniciaOtra ? ", another begun" : "") << (c.confirma ? ", committed again" : ", rolled back");
 }
 
 class CommitRendido : public PruebaConEntorno, public ::testing::WithParamInterface<CasoCommitRendido> {};
@@ -478,6 +485,29 @@ TEST_P(CommitRendido, LaTransaccionSigueSiendoDeQuienLlama) {
             << e.Description.toStdString();
     }
     EXPECT_TRUE(cnn.EnTransaccion());
+    if (c.iniciaOtra) {
+        try {
+            if (c.lote) {
+                cnn.ExecuteLote(QStringLiteral("BEGIN TRAN\nINSERT INTO T (x) VALUES (5)\nCOMMIT TRAN"));
+            } else {
+                cnn.BeginTrans();
+            }
+            ADD_FAILURE() << "another transaction began inside the one whose commit gave up";
+        } catch (const ErrorAdo& e) {
+            EXPECT_EQ(e.Description.toStdString(),
+                      "La última confirmación de la transacción no se completó: confírmela de nuevo o deshágala "
+                      "antes de iniciar otra.");
+            ASSERT_GT(cnn.errors().Count(), 0);
+            EXPECT_EQ(cnn.errors().Item(0).SQLState, QStringLiteral("25000"));
+        }
+        EXPECT_TRUE(cnn.EnTransaccion());
+        try {
+            if (!c.lote) cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (5)"));
+            cnn.Execute(QStringLiteral("INSERT INTO T (x) VALUES (6)"));
+        } catch (const ErrorAdo& e) {
+            ADD_FAILURE() << e.Description.toStdString();
+        }
+    }
     ASSERT_TRUE(lector.waitForFinished(60000));
     EXPECT_EQ(lector.exitCode(), 0) << lector.readAllStandardError().toStdString();
 
@@ -506,8 +536,11 @@ TEST_P(CommitRendido, LaTransaccionSigueSiendoDeQuienLlama) {
 
     Connection otra;
     otra.Open(cadenaSQLite(archivo));
-    EXPECT_EQ(valorDe(otra, QStringLiteral("SELECT group_concat(x) FROM (SELECT x FROM T ORDER BY x)")).toString(),
-              c.confirma ? QStringLiteral("1,2,3,4") : QStringLiteral("2,3,4"));
+    const char* filas = !c.confirma ? "2,3,4" : !c.iniciaOtra ? "1,2,3,4" : c.lote ? "1,2,3,4,6" : "1,2,3,4,5,6";
+    EXPECT_EQ(valorDe(otra, QStringLiteral("SELECT group_concat(x) FROM (SELECT x FROM T ORDER BY x)"))
+                  .toString()
+                  .toStdString(),
+              filas);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, CommitRendido,
@@ -515,13 +548,18 @@ INSTANTIATE_TEST_SUITE_P(Casos, CommitRendido,
                                            CasoCommitRendido{Via::Embebida, false, false},
                                            CasoCommitRendido{Via::Embebida, true, true},
                                            CasoCommitRendido{Via::Embebida, true, false},
+                                           CasoCommitRendido{Via::Embebida, false, true, true},
+                                           CasoCommitRendido{Via::Embebida, true, true, true},
                                            CasoCommitRendido{Via::ODBC, false, true},
                                            CasoCommitRendido{Via::ODBC, false, false},
                                            CasoCommitRendido{Via::ODBC, true, true},
-                                           CasoCommitRendido{Via::ODBC, true, false}),
+                                           CasoCommitRendido{Via::ODBC, true, false},
+                                           CasoCommitRendido{Via::ODBC, false, true, true},
+                                           CasoCommitRendido{Via::ODBC, true, true, true}),
                          [](const auto& i) {
                              return std::string(i.param.via == Via::Embebida ? "SQLite" : "ODBC") +
-                                    (i.param.lote ? "Lote" : "") + (i.param.confirma ? "Confirma" : "Revierte");
+                                    (i.param.lote ? "Lote" : "") + (i.param.iniciaOtra ? "IniciaOtra" : "") +
+                                    (i.param.confirma ? "Confirma" : "Revierte");
                          });
 
 // A connection that may only read still starts a transaction and reads in

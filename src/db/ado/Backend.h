@@ -105,7 +105,9 @@ public:
     // reading, in the rollback journal) waits up to `timeoutSegundos`. A
     // commit or rollback that fails (one that gives up waiting) leaves the
     // transaction open as long as the database holds it: the caller's to
-    // commit again or roll back.
+    // commit again or roll back. Until then no transaction begins inside
+    // one whose commit gave up (errorConfirmacionPendiente); inside any
+    // other, a BeginTrans nests.
     virtual void confirmaTransaccion(long timeoutSegundos) = 0;
     virtual void revierteTransaccion() = 0;
     virtual void nivelAislamiento(long nivel) = 0;

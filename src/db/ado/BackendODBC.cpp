@@ -416,6 +416,9 @@ struct BackendODBC::Datos {
     bool conectado = false;
     QString dialecto = QStringLiteral("SQLSERVER");
     int nivel = 0;
+    // The commit of the open transaction gave up: it stays open, the
+    // caller's to commit again or roll back, and no other begins inside it.
+    bool commitRendido = false;
     adapta::ColumnasTexto columnasTexto;
 
     void exige(SQLRETURN rc) const {
@@ -507,7 +510,12 @@ struct BackendODBC::Datos {
             throw;
         }
         autocommit(true);
+        sinTransaccion();
+    }
+
+    void sinTransaccion() {
         nivel = 0;
+        commitRendido = false;
     }
 
     // SQLite ends a transaction by itself on some failures (a write it
@@ -528,7 +536,7 @@ struct BackendODBC::Datos {
         SQLFreeHandle(SQL_HANDLE_STMT, h);
         if (!ninguna || !exito(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK))) return;
         SQLSetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_AUTOCOMMIT_ON)), 0);
-        nivel = 0;
+        sinTransaccion();
     }
 };
 
@@ -677,7 +685,7 @@ void BackendODBC::abre(const ParametrosConexion& p) {
         throw ErrorBackend(errores);
     }
     d_->conectado = true;
-    d_->nivel = 0;
+    d_->sinTransaccion();
     d_->columnasTexto.olvida();
     if (dialecto == u"SQLITE") {
         // Foreign keys are enforced, as on the server; reading the catalog
@@ -703,7 +711,7 @@ void BackendODBC::cierra() {
     if (!d_->conectado) return;
     if (d_->nivel > 0) {
         SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK);
-        d_->nivel = 0;
+        d_->sinTransaccion();
     }
     SQLDisconnect(d_->dbc);
     d_->conectado = false;
@@ -762,6 +770,10 @@ Resultado BackendODBC::ejecutaConValores(const QString& sql, const std::vector<Q
 
 void BackendODBC::iniciaTransaccion(long) {
     exigeConexion(d_->conectado);
+    // Nested in a transaction whose commit gave up, the new one's commit
+    // would only lower the count and answer for rows that a rollback, or
+    // the close, then drops: the caller ends that one first.
+    if (d_->nivel > 0 && d_->commitRendido) throw errorConfirmacionPendiente(kOrigen);
     if (d_->nivel == 0) d_->autocommit(false);
     ++d_->nivel;
 }
@@ -774,6 +786,7 @@ void BackendODBC::confirmaTransaccion(long) {
         --d_->nivel;
         return;
     }
+    d_->commitRendido = true;
     d_->termina(SQL_COMMIT);
 }
 

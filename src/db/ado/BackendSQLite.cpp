@@ -572,7 +572,7 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
         descuentaConexion();
         throw;
     }
-    nivel_ = 0;
+    sinTransaccion();
     flujoPosible_ = diarioDeEscritura(p.timeoutConexion);
     olvidaColumnas();
     QMutexLocker l(&candado());
@@ -641,7 +641,7 @@ void BackendSQLite::cierra() {
     const bool libre = sqlite3_next_stmt(db_, nullptr) == nullptr;
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    nivel_ = 0;
+    sinTransaccion();
     if (libre) descuentaConexion();
     conectado_.reset();
     restosAjenos_.clear();
@@ -1345,12 +1345,21 @@ int BackendSQLite::nivel() const {
 }
 
 void BackendSQLite::cuentaSoloEnTransaccion() {
-    if (db_ && sqlite3_get_autocommit(db_)) nivel_ = 0;
+    if (db_ && sqlite3_get_autocommit(db_)) sinTransaccion();
+}
+
+void BackendSQLite::sinTransaccion() {
+    nivel_ = 0;
+    commitRendido_ = false;
 }
 
 void BackendSQLite::iniciaTransaccion(long timeoutSegundos) {
     exigeAbierto();
     const int n = nivel();
+    // Nested in a transaction whose commit gave up, the new one's commit
+    // would only lower the count and answer for rows that a rollback, or
+    // the close, then drops: the caller ends that one first.
+    if (n > 0 && commitRendido_) throw errorConfirmacionPendiente(kOrigen);
     if (n == 0) {
         // The transaction takes the file's write lock as it starts, waiting
         // for another program's write as any statement does. Without it its
@@ -1389,8 +1398,9 @@ void BackendSQLite::confirmaTransaccion(long timeoutSegundos) {
     // transaction as it was, the caller's to commit again or roll back
     // (unless SQLite rolled it back: then there is none).
     fijaEspera(timeoutSegundos);
+    commitRendido_ = true;
     ejecutaSimple("COMMIT");
-    nivel_ = 0;
+    sinTransaccion();
 }
 
 void BackendSQLite::revierteTransaccion() {
@@ -1399,7 +1409,7 @@ void BackendSQLite::revierteTransaccion() {
     leeFlujos();
     // One that fails leaves the transaction open as long as SQLite holds it.
     ejecutaSimple("ROLLBACK");
-    nivel_ = 0;
+    sinTransaccion();
 }
 
 bool BackendSQLite::enTransaccion() const { return nivel() > 0; }

@@ -248,8 +248,11 @@ private:
     // holds no transaction, else the BeginTrans nested in it (at least 1).
     int nivel() const;
     // Before a statement runs: a count of a transaction SQLite has since
-    // ended is nought, so that one a statement begins starts from 1.
+    // ended is nought, so that one a statement begins starts from 1 (and
+    // no commit of it gave up).
     void cuentaSoloEnTransaccion();
+    // No transaction left: its count and its commit forgotten.
+    void sinTransaccion();
     // Builds the error of a failed SQLite call.
     ErrorBackend error(int rc, const QString& mensaje = {}) const;
     void fijaEspera(long timeout);
@@ -281,6 +284,10 @@ private:
     // The BeginTrans nested in SQLite's transaction (see nivel()): counts
     // only while SQLite holds one.
     int nivel_ = 0;
+    // The COMMIT of the program's transaction gave up (another program
+    // reading): it stays open, the caller's to commit again or roll back,
+    // and no other begins inside it. Counts only while SQLite holds it.
+    bool commitRendido_ = false;
     bool interrumpido_ = false;
     // Queries may leave their rows in the statement (the write-ahead log).
     bool flujoPosible_ = false;

@@ -46,6 +46,13 @@ ErrorBackend errorSinTransaccion(bool confirma, const QString& origen) {
         origen)});
 }
 
+ErrorBackend errorConfirmacionPendiente(const QString& origen) {
+    return ErrorBackend({errorProveedor(Err::ErrorProveedor, 0, QStringLiteral("25000"),
+                                        QStringLiteral("La última confirmación de la transacción no se completó: "
+                                                       "confírmela de nuevo o deshágala antes de iniciar otra."),
+                                        origen)});
+}
+
 ErrorBackend errorVariasSentencias(const QString& origen) {
     return ErrorBackend({errorProveedor(
         Err::ErrorProveedor, 0, QStringLiteral("42000"),

@@ -56,6 +56,10 @@ ErrorBackend errorTextoIlegible(const QString& origen);
 // COMMIT (`confirma`) or ROLLBACK TRANSACTION without a transaction.
 ErrorBackend errorSinTransaccion(bool confirma, const QString& origen);
 
+// BEGIN TRANSACTION while the open transaction's commit gave up: it stays
+// open, the caller's to commit again or roll back before another begins.
+ErrorBackend errorConfirmacionPendiente(const QString& origen);
+
 // A SQLite failure (extended result code and message) as SQL Server's error.
 // The failures of the file itself (not a database, damaged, read-only, in
 // use, disk full, cannot be opened) are described in the operator's words,
