@@ -528,12 +528,12 @@ TEST_F(OrigenDatos, UnNumeroDeLaBaseEsEseNumeroEntreTextos) {
     }
 }
 
-// The rows of a column whose type the database declares none for (or one
-// it does not know: NUMBER, TIMESTAMP) sort and group the same whichever
+// The numbers and texts of a column whose type the database declares none
+// for (or one it does not know: NUMBER) sort and group the same whichever
 // rows the query returns: a text equality of the selection goes into the
-// query, and the rows it leaves out no longer make the other rows' values
-// texts or dates. Whole numbers above 2^53 in a DECIMAL column are two
-// values, never one.
+// query, and the rows it leaves out never make the other rows' values
+// texts. Whole numbers above 2^53 in a DECIMAL column are two values,
+// never one.
 TEST_F(OrigenDatos, ElOrdenYLosGruposNoDependenDeLaSeleccion) {
     ado::Connection& cnn = gBaseDatos().gCnn();
     cnn.Execute(QStringLiteral("CREATE TABLE pr_s (id INTEGER, cat VARCHAR(1), n NUMBER(10,2), f TIMESTAMP, x, "
@@ -574,13 +574,50 @@ TEST_F(OrigenDatos, ElOrdenYLosGruposNoDependenDeLaSeleccion) {
                       c.impreso);
         }
     }
-    // Texts in the database's date form are dates only in a column of such
-    // texts alone: among other texts they are the texts they are.
-    escribe("+{pr_s.id}", "f");
-    OrigenAnotado igual(false), distinto(false);
-    EXPECT_EQ(impreso(igual, QStringLiteral("pr_s"), QStringLiteral("{pr_s.cat} = 'A'")).toStdString(), "| 1 2 | 3");
-    EXPECT_EQ(impreso(distinto, QStringLiteral("pr_s"), QStringLiteral("{pr_s.cat} <> 'B'")).toStdString(),
-              "| 1 | 2 | 3");
+}
+
+// Texts in the database's date form are dates only in a column of such
+// texts alone, among the rows the query returns: where a selection that
+// goes into the query (a text equality) leaves only them, the column is
+// one of dates, and its order, groups and printing follow the dates, as
+// do the selection's comparison and a sub-report's link; where the query
+// returns another text beside them (a selection the engine applies to the
+// rows read), they are the texts they are.
+TEST_F(OrigenDatos, UnaColumnaSinTipoDeTextosDeFechaSigueALasFilasDeLaConsulta) {
+    ado::Connection& cnn = gBaseDatos().gCnn();
+    cnn.Execute(QStringLiteral("CREATE TABLE pq (id INTEGER, cat VARCHAR(1), f TIMESTAMP)"));
+    cnn.Execute(QStringLiteral("INSERT INTO pq VALUES (1, 'A', '2024-01-05 00:00:00'), (2, 'A', '2024-01-05'), "
+                               "(3, 'A', '2024-01-04 23:00:00'), (4, 'B', 'n/d')"));
+    cnn.Execute(QStringLiteral("CREATE TABLE pk (id INTEGER, k VARCHAR(20))"));
+    cnn.Execute(QStringLiteral("INSERT INTO pk VALUES (7, '2024-01-05')"));
+    entorno.escribe(QStringLiteral("pq.rpt"),
+                    "TABLA pq\nORDEN +{pq.f} +{pq.id}\n"
+                    "BANDA EncabezadoGrupo {pq.f} alto=12\n  TEXTO 0 0 20 12 \"|\"\nBANDA PieGrupo {pq.f} alto=1\n"
+                    "BANDA Detalle alto=12\n  CAMPO 0 0 40 12 {pq.id}\n  CAMPO 40 0 120 12 {pq.f}\n"
+                    "  SUBREPORTE 0 12 pq_k {pq.f} {pk.k}\n");
+    entorno.escribe(QStringLiteral("pq_k.rpt"),
+                    "TABLA pk\nBANDA Detalle alto=12\n  TEXTO 0 0 10 12 \">\"\n  CAMPO 10 0 40 12 {pk.id}\n");
+    struct Caso {
+        const char* seleccion;
+        bool enLaConsulta;  // cat's equality goes into the query
+        const char* impreso;
+    };
+    const Caso casos[] = {
+        {"{pq.cat} = 'A'", true, "| 3 04/01/24 | 1 05/01/24 > 7 2 05/01/24 > 7"},
+        {"{pq.cat} <> 'B'", false, "| 3 2024-01-04 23:00:00 | 2 2024-01-05 > 7 | 1 2024-01-05 00:00:00"},
+        {"{pq.cat} = 'A' AND {pq.f} = '2024-01-05'", true, "| 1 05/01/24 > 7 2 05/01/24 > 7"},
+        {"{pq.cat} <> 'B' AND {pq.f} = '2024-01-05'", false, "| 2 2024-01-05 > 7"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.seleccion);
+        for (bool ordena : {true, false}) {
+            SCOPED_TRACE(ordena);
+            OrigenAnotado origen(ordena);
+            EXPECT_EQ(impreso(origen, QStringLiteral("pq"), QString::fromUtf8(c.seleccion)).toStdString(), c.impreso);
+            EXPECT_EQ(origen.consultas.front().contains(QLatin1String(" = ?")), c.enLaConsulta)
+                << origen.consultas.front().toStdString();
+        }
+    }
 }
 
 // In a column without a declared type each value is what the database
