@@ -33,6 +33,7 @@
 #include <optional>
 #include <sys/select.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -1040,8 +1041,12 @@ QString nombreTemporal(const QString& final, const QByteArray& huella) {
     return final.left(barra + 1) + QLatin1Char('.') + nombre + cola;
 }
 
-// The file in the program's temporary folder whose bytes are the turns.
-const QString ArchivoTurnos = QStringLiteral("turnos-subidas-ftp");
+// The file of the program folder whose bytes are the turns, one for each
+// OS user (users may share a program folder): there no cleaner of
+// temporary folders removes it under a turn held.
+QString archivoTurnos(const QString& carpeta) {
+    return carpeta + QStringLiteral("turnos-subidas-ftp-") + QString::number(::geteuid());
+}
 
 // What a failed upload left on the server and could not remove, for the
 // end of the error text.
@@ -1090,8 +1095,7 @@ struct cFTP::Turno {
     Estado toma() {
         if (tomado_) return Estado::Tomado;
         if (tomadosAqui().contains(llave_)) return Estado::Propio;
-        if (fd_ < 0) fd_ = ::open(QFile::encodeName(archivo_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd_ < 0) return falla();
+        if (fd_ < 0 && !abre()) return Estado::Falla;
         struct flock f {};
         f.l_type = F_WRLCK;
         f.l_whence = SEEK_SET;
@@ -1103,7 +1107,8 @@ struct cFTP::Turno {
             return Estado::Tomado;
         }
         // Held by another program (EINTR: not told yet; asked again).
-        return errno == EAGAIN || errno == EACCES || errno == EINTR ? Estado::Ajeno : falla();
+        return errno == EAGAIN || errno == EACCES || errno == EINTR ? Estado::Ajeno
+                                                                     : falla(QString::fromLocal8Bit(std::strerror(errno)));
     }
     // Why the turn could not be taken, after Falla.
     QString motivo;
@@ -1113,9 +1118,31 @@ private:
         static QSet<quint64> tomados;
         return tomados;
     }
-    Estado falla() {
-        motivo = archivo_ + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    Estado falla(const QString& causa) {
+        motivo = archivo_ + QStringLiteral(": ") + causa;
         return Estado::Falla;
+    }
+    // Opens the turns' file, made when missing. Only a file of this user's
+    // own keeps them: anything else in its place (a link, a folder, a pipe,
+    // another user's file in a shared folder) is a failure.
+    bool abre() {
+        const int fd = ::open(QFile::encodeName(archivo_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            falla(QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        struct stat st {};
+        QString causa;
+        if (::fstat(fd, &st) != 0) causa = QString::fromLocal8Bit(std::strerror(errno));
+        else if (!S_ISREG(st.st_mode)) causa = QStringLiteral("no es un archivo común");
+        else if (st.st_uid != ::geteuid()) causa = QStringLiteral("pertenece a otro usuario");
+        if (!causa.isEmpty()) {
+            ::close(fd);
+            falla(causa);
+            return false;
+        }
+        fd_ = fd;
+        return true;
     }
 
     QString archivo_;
@@ -1215,16 +1242,9 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     // question about the name to the end of the clean-up: two of them never
     // write one temporary name, nor go straight under one free name.
     const QString final = d->absoluta(sRemote);
-    QString carpetaTurnos;
-    try {
-        carpetaTurnos = Rutas::carpetaTemporalProgramaExigida();
-    } catch (const ErrorSistema& e) {
-        d->detalle[0] = 0;
-        SetLastErrorMessage(CURLE_WRITE_ERROR, etiquetaLocal, e.Description);
-        return false;
-    }
+    const QString carpetaTurnos = Rutas::carpetaPrograma();
     const QByteArray huella = huellaSubida(d->base, final, carpetaTurnos);
-    Turno turno(carpetaTurnos + ArchivoTurnos, huella);
+    Turno turno(archivoTurnos(carpetaTurnos), huella);
     if (!esperaTurno(turno, final, etiquetaLocal, informa, tamanio)) return false;
 
     // A name known to be free takes the file straight (servers that take
