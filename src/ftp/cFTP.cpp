@@ -1079,8 +1079,13 @@ QString sinRenombreNiBorrado(const QString& final, bool existia) {
 // it ends. The fingerprints whose turn this program holds are kept too: an
 // upload that finds its turn held here must not wait for it, as the one
 // holding it runs under it, on the same event loop, and neither would go on.
+// Nor may one wait for another program while this program holds a turn:
+// that program may be waiting for this one's (each sends one file and
+// then starts the other's), and neither would end. Only a program that
+// holds no turn waits, so no two wait for each other.
 struct cFTP::Turno {
-    enum class Estado { Tomado, Ajeno, Propio, Falla };
+    // Cruce: held by another program while this program holds a turn.
+    enum class Estado { Tomado, Ajeno, Cruce, Propio, Falla };
 
     Turno(const QString& archivo, const QByteArray& huella)
         : archivo_(archivo), llave_(qFromBigEndian<quint64>(huella.constData() + 8) >> 2) {}
@@ -1101,14 +1106,17 @@ struct cFTP::Turno {
         f.l_whence = SEEK_SET;
         f.l_start = static_cast<off_t>(llave_);
         f.l_len = 1;
-        if (::fcntl(fd_, F_OFD_SETLK, &f) == 0) {
+        // Asked again when interrupted before it was told.
+        int r = 0;
+        do r = ::fcntl(fd_, F_OFD_SETLK, &f);
+        while (r != 0 && errno == EINTR);
+        if (r == 0) {
             tomado_ = true;
             tomadosAqui().insert(llave_);
             return Estado::Tomado;
         }
-        // Held by another program (EINTR: not told yet; asked again).
-        return errno == EAGAIN || errno == EACCES || errno == EINTR ? Estado::Ajeno
-                                                                     : falla(QString::fromLocal8Bit(std::strerror(errno)));
+        if (errno != EAGAIN && errno != EACCES) return falla(QString::fromLocal8Bit(std::strerror(errno)));
+        return tomadosAqui().isEmpty() ? Estado::Ajeno : Estado::Cruce;
     }
     // Why the turn could not be taken, after Falla.
     QString motivo;
@@ -1154,7 +1162,8 @@ private:
 // Takes the upload's turn, waiting while another program holds it (the
 // event loop runs meanwhile, and the operator's stop ends the wait). False,
 // with the error text, when it is not had: the stop, an upload of this
-// program holding it, or a turn that cannot be kept.
+// program holding it, another program holding it while this program holds
+// a turn, or a turn that cannot be kept.
 bool cFTP::esperaTurno(Turno& turno, const QString& final, const QString& etiqueta, bool informa, qint64 tamanio) {
     // While it waits, the reporting window's bar shows it busy and its text
     // says why; both are as they were once the wait ends.
@@ -1168,22 +1177,28 @@ bool cFTP::esperaTurno(Turno& turno, const QString& final, const QString& etique
         }
         return tomado;
     };
+    const auto falla = [&](long codigo, const QString& detalle) {
+        d->detalle[0] = 0;
+        SetLastErrorMessage(codigo, etiqueta, detalle);
+        return termina(false);
+    };
     for (;;) {
         switch (turno.toma()) {
         case Turno::Estado::Tomado:
             return termina(true);
         case Turno::Estado::Propio:
-            d->detalle[0] = 0;
-            SetLastErrorMessage(CURLE_RECURSIVE_API_CALL, etiqueta,
-                                QStringLiteral("otra subida de \"%1\" está en curso en este programa; "
-                                               "intente nuevamente cuando termine")
-                                    .arg(final));
-            return termina(false);
+            return falla(CURLE_RECURSIVE_API_CALL,
+                         QStringLiteral("otra subida de \"%1\" está en curso en este programa; intente nuevamente "
+                                        "cuando termine")
+                             .arg(final));
+        case Turno::Estado::Cruce:
+            return falla(CURLE_RECURSIVE_API_CALL,
+                         QStringLiteral("otra subida de \"%1\" está en curso en otro programa de este equipo y este "
+                                        "programa tiene otra subida en curso; intente nuevamente cuando termine")
+                             .arg(final));
         case Turno::Estado::Falla:
-            d->detalle[0] = 0;
-            SetLastErrorMessage(CURLE_WRITE_ERROR, etiqueta,
-                                QStringLiteral("no se pudo reservar el turno de la subida (%1)").arg(turno.motivo));
-            return termina(false);
+            return falla(CURLE_WRITE_ERROR,
+                         QStringLiteral("no se pudo reservar el turno de la subida (%1)").arg(turno.motivo));
         case Turno::Estado::Ajeno:
             break;
         }
@@ -1196,11 +1211,7 @@ bool cFTP::esperaTurno(Turno& turno, const QString& final, const QString& etique
             emit FileTransferProgress(0, -1);
         }
         esperando = true;
-        if (d->anulada) {
-            d->detalle[0] = 0;
-            SetLastErrorMessage(CURLE_ABORTED_BY_CALLBACK, etiqueta);
-            return termina(false);
-        }
+        if (d->anulada) return falla(CURLE_ABORTED_BY_CALLBACK, {});
         EsperaMs(IntervaloCedeMs);
     }
 }

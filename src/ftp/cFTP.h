@@ -58,9 +58,10 @@
 //   program sending the file waits, for as long as it takes, showing it
 //   on its progress, until that one ends or the operator stops it; one
 //   that finds another upload of this program sending it (which runs
-//   under it) fails at once, saying so. Where that file cannot be had
-//   (made, opened, or one of this user's own), an upload fails before
-//   anything is sent. After
+//   under it), or another program sending it while an upload of this
+//   program is in progress (the two might wait for each other), fails at
+//   once, saying so. Where that file cannot be had (made, opened, or one
+//   of this user's own), an upload fails before anything is sent. After
 //   the transfer the size the server kept is checked: by SIZE, else by a
 //   size in the answer about the name, else by what the transfer counted.
 // - A listing over 16 MB fails; names holding CR, LF or NUL, and "." and

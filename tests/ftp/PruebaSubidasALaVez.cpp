@@ -1,6 +1,6 @@
 // Uploads of one file at once from one workstation: two programs, an
-// upload that waits for its turn, two uploads within one program, and two
-// OS users of one program folder.
+// upload that waits for its turn, two uploads within one program, two
+// programs that cross, and two OS users of one program folder.
 
 #include "apoyo/ConexionPrueba.h"
 #include "apoyo/OtraSubida.h"
@@ -84,6 +84,36 @@ TEST_F(ConexionPrueba, DosProgramasSubenUnNombreALaVezPorTurnos) {
         }
         EXPECT_EQ(EnElServidor(*servidor), QStringList{QStringLiteral("x.pdf")});
     }
+}
+
+// Two programs each send one file and, while it goes, start an upload of
+// the file the other is sending (the command runner beside the FTP window,
+// say). Waiting there would wait for ever, each for the other: the second
+// upload of each fails at once, saying so, and sends nothing; the first of
+// each goes up whole.
+TEST_F(ConexionPrueba, DosProgramasQueSeCruzanNoSeEsperanUnoAlOtro) {
+    servidor = std::make_unique<ServidorFTP>(Simultaneo);
+    ASSERT_TRUE(servidor->listo()) << servidor->error.toStdString();
+    EscribeArchivo(servidor->ruta("x.pdf"), "la version anterior de x");
+    EscribeArchivo(servidor->ruta("y.pdf"), "la version anterior de y");
+    for (int i = 1; i <= 4; ++i) EscribeArchivo(enLocal(QStringLiteral("%1.pdf").arg(i)), BytesPrueba(Grande, i));
+    OtraSubida uno(*servidor, {enLocal("1.pdf"), QStringLiteral("x.pdf"), enLocal("3.pdf"), QStringLiteral("y.pdf")});
+    ASSERT_EQ(uno.linea(), QStringLiteral("ENVIA"));
+    OtraSubida dos(*servidor, {enLocal("2.pdf"), QStringLiteral("y.pdf"), enLocal("4.pdf"), QStringLiteral("x.pdf")});
+    ASSERT_EQ(dos.linea(), QStringLiteral("ENVIA"));
+    uno.segunda();
+    dos.segunda();
+    const QString cruce = QStringLiteral(
+        "2 FALLO FTPUploadFile error code: 93 Message: API function called from within callback (otra subida de "
+        "\"/%1\" está en curso en otro programa de este equipo y este programa tiene otra subida en curso; intente "
+        "nuevamente cuando termine)");
+    EXPECT_EQ(uno.linea().toStdString(), cruce.arg(QStringLiteral("y.pdf")).toStdString());
+    EXPECT_EQ(dos.linea().toStdString(), cruce.arg(QStringLiteral("x.pdf")).toStdString());
+    EXPECT_EQ(uno.fin().toStdString(), "OK");
+    EXPECT_EQ(dos.fin().toStdString(), "OK");
+    EXPECT_EQ(LeeArchivo(servidor->ruta("x.pdf")), BytesPrueba(Grande, 1));
+    EXPECT_EQ(LeeArchivo(servidor->ruta("y.pdf")), BytesPrueba(Grande, 2));
+    EXPECT_EQ(EnElServidor(*servidor), (QStringList{QStringLiteral("x.pdf"), QStringLiteral("y.pdf")}));
 }
 
 // An upload that finds another program sending the same file waits for
