@@ -33,6 +33,7 @@
 #include <optional>
 #include <sys/select.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -1040,8 +1041,12 @@ QString nombreTemporal(const QString& final, const QByteArray& huella) {
     return final.left(barra + 1) + QLatin1Char('.') + nombre + cola;
 }
 
-// The file in the program's temporary folder whose bytes are the turns.
-const QString ArchivoTurnos = QStringLiteral("turnos-subidas-ftp");
+// The file of the program folder whose bytes are the turns, one for each
+// OS user (users may share a program folder): there no cleaner of
+// temporary folders removes it under a turn held.
+QString archivoTurnos(const QString& carpeta) {
+    return carpeta + QStringLiteral("turnos-subidas-ftp-") + QString::number(::geteuid());
+}
 
 // What a failed upload left on the server and could not remove, for the
 // end of the error text.
@@ -1074,8 +1079,13 @@ QString sinRenombreNiBorrado(const QString& final, bool existia) {
 // it ends. The fingerprints whose turn this program holds are kept too: an
 // upload that finds its turn held here must not wait for it, as the one
 // holding it runs under it, on the same event loop, and neither would go on.
+// Nor may one wait for another program while this program holds a turn:
+// that program may be waiting for this one's (each sends one file and
+// then starts the other's), and neither would end. Only a program that
+// holds no turn waits, so no two wait for each other.
 struct cFTP::Turno {
-    enum class Estado { Tomado, Ajeno, Propio, Falla };
+    // Cruce: held by another program while this program holds a turn.
+    enum class Estado { Tomado, Ajeno, Cruce, Propio, Falla };
 
     Turno(const QString& archivo, const QByteArray& huella)
         : archivo_(archivo), llave_(qFromBigEndian<quint64>(huella.constData() + 8) >> 2) {}
@@ -1090,20 +1100,23 @@ struct cFTP::Turno {
     Estado toma() {
         if (tomado_) return Estado::Tomado;
         if (tomadosAqui().contains(llave_)) return Estado::Propio;
-        if (fd_ < 0) fd_ = ::open(QFile::encodeName(archivo_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd_ < 0) return falla();
+        if (fd_ < 0 && !abre()) return Estado::Falla;
         struct flock f {};
         f.l_type = F_WRLCK;
         f.l_whence = SEEK_SET;
         f.l_start = static_cast<off_t>(llave_);
         f.l_len = 1;
-        if (::fcntl(fd_, F_OFD_SETLK, &f) == 0) {
+        // Asked again when interrupted before it was told.
+        int r = 0;
+        do r = ::fcntl(fd_, F_OFD_SETLK, &f);
+        while (r != 0 && errno == EINTR);
+        if (r == 0) {
             tomado_ = true;
             tomadosAqui().insert(llave_);
             return Estado::Tomado;
         }
-        // Held by another program (EINTR: not told yet; asked again).
-        return errno == EAGAIN || errno == EACCES || errno == EINTR ? Estado::Ajeno : falla();
+        if (errno != EAGAIN && errno != EACCES) return falla(QString::fromLocal8Bit(std::strerror(errno)));
+        return tomadosAqui().isEmpty() ? Estado::Ajeno : Estado::Cruce;
     }
     // Why the turn could not be taken, after Falla.
     QString motivo;
@@ -1113,9 +1126,31 @@ private:
         static QSet<quint64> tomados;
         return tomados;
     }
-    Estado falla() {
-        motivo = archivo_ + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    Estado falla(const QString& causa) {
+        motivo = archivo_ + QStringLiteral(": ") + causa;
         return Estado::Falla;
+    }
+    // Opens the turns' file, made when missing. Only a file of this user's
+    // own keeps them: anything else in its place (a link, a folder, a pipe,
+    // another user's file in a shared folder) is a failure.
+    bool abre() {
+        const int fd = ::open(QFile::encodeName(archivo_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            falla(QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        struct stat st {};
+        QString causa;
+        if (::fstat(fd, &st) != 0) causa = QString::fromLocal8Bit(std::strerror(errno));
+        else if (!S_ISREG(st.st_mode)) causa = QStringLiteral("no es un archivo común");
+        else if (st.st_uid != ::geteuid()) causa = QStringLiteral("pertenece a otro usuario");
+        if (!causa.isEmpty()) {
+            ::close(fd);
+            falla(causa);
+            return false;
+        }
+        fd_ = fd;
+        return true;
     }
 
     QString archivo_;
@@ -1127,7 +1162,8 @@ private:
 // Takes the upload's turn, waiting while another program holds it (the
 // event loop runs meanwhile, and the operator's stop ends the wait). False,
 // with the error text, when it is not had: the stop, an upload of this
-// program holding it, or a turn that cannot be kept.
+// program holding it, another program holding it while this program holds
+// a turn, or a turn that cannot be kept.
 bool cFTP::esperaTurno(Turno& turno, const QString& final, const QString& etiqueta, bool informa, qint64 tamanio) {
     // While it waits, the reporting window's bar shows it busy and its text
     // says why; both are as they were once the wait ends.
@@ -1141,22 +1177,28 @@ bool cFTP::esperaTurno(Turno& turno, const QString& final, const QString& etique
         }
         return tomado;
     };
+    const auto falla = [&](long codigo, const QString& detalle) {
+        d->detalle[0] = 0;
+        SetLastErrorMessage(codigo, etiqueta, detalle);
+        return termina(false);
+    };
     for (;;) {
         switch (turno.toma()) {
         case Turno::Estado::Tomado:
             return termina(true);
         case Turno::Estado::Propio:
-            d->detalle[0] = 0;
-            SetLastErrorMessage(CURLE_RECURSIVE_API_CALL, etiqueta,
-                                QStringLiteral("otra subida de \"%1\" está en curso en este programa; "
-                                               "intente nuevamente cuando termine")
-                                    .arg(final));
-            return termina(false);
+            return falla(CURLE_RECURSIVE_API_CALL,
+                         QStringLiteral("otra subida de \"%1\" está en curso en este programa; intente nuevamente "
+                                        "cuando termine")
+                             .arg(final));
+        case Turno::Estado::Cruce:
+            return falla(CURLE_RECURSIVE_API_CALL,
+                         QStringLiteral("otra subida de \"%1\" está en curso en otro programa de este equipo y este "
+                                        "programa tiene otra subida en curso; intente nuevamente cuando termine")
+                             .arg(final));
         case Turno::Estado::Falla:
-            d->detalle[0] = 0;
-            SetLastErrorMessage(CURLE_WRITE_ERROR, etiqueta,
-                                QStringLiteral("no se pudo reservar el turno de la subida (%1)").arg(turno.motivo));
-            return termina(false);
+            return falla(CURLE_WRITE_ERROR,
+                         QStringLiteral("no se pudo reservar el turno de la subida (%1)").arg(turno.motivo));
         case Turno::Estado::Ajeno:
             break;
         }
@@ -1169,11 +1211,7 @@ bool cFTP::esperaTurno(Turno& turno, const QString& final, const QString& etique
             emit FileTransferProgress(0, -1);
         }
         esperando = true;
-        if (d->anulada) {
-            d->detalle[0] = 0;
-            SetLastErrorMessage(CURLE_ABORTED_BY_CALLBACK, etiqueta);
-            return termina(false);
-        }
+        if (d->anulada) return falla(CURLE_ABORTED_BY_CALLBACK, {});
         EsperaMs(IntervaloCedeMs);
     }
 }
@@ -1215,16 +1253,9 @@ bool cFTP::subir(const QString& sLocal, const QString& sRemote, bool informa) {
     // question about the name to the end of the clean-up: two of them never
     // write one temporary name, nor go straight under one free name.
     const QString final = d->absoluta(sRemote);
-    QString carpetaTurnos;
-    try {
-        carpetaTurnos = Rutas::carpetaTemporalProgramaExigida();
-    } catch (const ErrorSistema& e) {
-        d->detalle[0] = 0;
-        SetLastErrorMessage(CURLE_WRITE_ERROR, etiquetaLocal, e.Description);
-        return false;
-    }
+    const QString carpetaTurnos = Rutas::carpetaPrograma();
     const QByteArray huella = huellaSubida(d->base, final, carpetaTurnos);
-    Turno turno(carpetaTurnos + ArchivoTurnos, huella);
+    Turno turno(archivoTurnos(carpetaTurnos), huella);
     if (!esperaTurno(turno, final, etiquetaLocal, informa, tamanio)) return false;
 
     // A name known to be free takes the file straight (servers that take

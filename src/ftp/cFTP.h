@@ -48,20 +48,22 @@
 //   it) is named as an earlier upload's.
 //   The temporary name is a hidden name beside the file, with a mark made
 //   from the server as named, the file's full path, the OS user, the
-//   machine (its name and its id) and the program's temporary folder:
-//   every upload of that file from this user and machine, by this object
-//   or another, writes the same one, so one is left per file and
-//   workstation at most. Those uploads take turns, from the question
-//   about the name to the end of the clean-up (a lock in the program's
-//   temporary folder, which the system lets go when the program ends):
-//   one that finds another program sending the file waits, for as long
-//   as it takes, showing it on its progress, until that one ends or the
-//   operator stops it; one that finds another upload of this program
-//   sending it (which runs under it) fails at once, saying so. Without
-//   the program's temporary folder an upload fails before anything is
-//   sent. After the transfer the size the
-//   server kept is checked: by SIZE, else by a size in the answer about
-//   the name, else by what the transfer counted.
+//   machine (its name and its id) and the program folder: every upload
+//   of that file from this user and machine, by this object or another,
+//   writes the same one, so one is left per file and workstation at
+//   most. Those uploads take turns, from the question about the name to
+//   the end of the clean-up (a lock in a file of the OS user's own in the
+//   program folder, where no cleaner of temporary folders reaches, which
+//   the system lets go when the program ends): one that finds another
+//   program sending the file waits, for as long as it takes, showing it
+//   on its progress, until that one ends or the operator stops it; one
+//   that finds another upload of this program sending it (which runs
+//   under it), or another program sending it while an upload of this
+//   program is in progress (the two might wait for each other), fails at
+//   once, saying so. Where that file cannot be had (made, opened, or one
+//   of this user's own), an upload fails before anything is sent. After
+//   the transfer the size the server kept is checked: by SIZE, else by a
+//   size in the answer about the name, else by what the transfer counted.
 // - A listing over 16 MB fails; names holding CR, LF or NUL, and "." and
 //   "..", are no entries. A listing with lines the client cannot read
 //   (a name holding CR, LF or NUL among them) gives the entries it could

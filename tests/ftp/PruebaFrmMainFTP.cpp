@@ -284,14 +284,12 @@ TEST_F(VentanaFTP, DescargarDuranteUnaBajadaEsperaAQueTermine) {
 // "Desconectar" ends it, the error text saying so; the other program's
 // file goes up whole.
 TEST_F(VentanaFTP, SubirMientrasOtroProgramaSubeElArchivoMuestraLaEspera) {
-    // This workstation as the other program sees it.
+    // This workstation as the other program sees it (the program folder
+    // it is given is this one's).
     const AmbienteSistema real;
     entorno.ambiente.equipo = real.nombreEquipo();
     entorno.ambiente.nombreUsuario = real.usuario();
     entorno.ambiente.idEquipo = real.identificadorEquipo();
-    entorno.ambiente.temporal = real.carpetaTemporalSistema();
-    for (const QString& v : {QStringLiteral("TEMP"), QStringLiteral("TMP")})
-        if (const auto valor = real.variable(v)) entorno.ambiente.variables.insert(v, *valor);
     servidor = std::make_unique<ServidorFTP>(
         QStringList{QStringLiteral("--hilos"), QStringLiteral("--limite"), QStringLiteral("4000000")});
     ASSERT_TRUE(servidor->listo()) << servidor->error.toStdString();

@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -155,24 +159,67 @@ TEST_F(ConexionPrueba, SubidaIncompletaNoDaVerdadero) {
     EXPECT_FALSE(ftp.GetLastErrorMessage().isEmpty());
 }
 
-// Without the program's temporary folder (where uploads keep their
-// turns) an upload fails before anything is sent, with that folder's one
-// error, and the remote file stays as it was.
-TEST_F(ConexionPrueba, SinCarpetaTemporalLaSubidaNoTocaElRemoto) {
+// Uploads keep their turns in the program folder, in a file of the OS
+// user's own: without the program's temporary folder an upload goes up as
+// ever; where the turns' file cannot be had (a folder, a pipe or a link in
+// its place, another user's file, a program folder that is no folder) the
+// upload fails before anything is sent, naming that file and why, and the
+// remote file stays as it was.
+TEST_F(ConexionPrueba, LosTurnosDeLasSubidasEstanEnLaCarpetaDelPrograma) {
     Conecta();
     EntornoPrueba entorno;
     entorno.ambiente.temporal = entorno.dir.filePath(QStringLiteral("no-es-carpeta"));
     EscribeArchivo(entorno.ambiente.temporal, "un archivo");
-    EscribeArchivo(servidor->ruta("remoto.txt"), "version del servidor");
     EscribeArchivo(enLocal("remoto.txt"), "version nueva");
-    EXPECT_FALSE(ftp.FTPUploadFile(enLocal("remoto.txt"), QStringLiteral("remoto.txt")));
-    EXPECT_EQ(ftp.GetLastErrorMessage(),
-              QStringLiteral("FTPUploadFile error code: 23 Message: Failed writing received data to disk/application "
-                             "(No se puede crear la carpeta temporal privada del programa; revise la carpeta temporal "
-                             "(%1).)")
-                  .arg(entorno.ambiente.temporal));
-    EXPECT_EQ(EnElServidor(*servidor), QStringList{QStringLiteral("remoto.txt")});
-    EXPECT_EQ(LeeArchivo(servidor->ruta("remoto.txt")), "version del servidor");
+    enum Lugar { Libre, Carpeta, Tuberia, Enlace, DeOtroUsuario, ProgramaNoEsCarpeta };
+    const std::pair<Lugar, QString> casos[] = {
+        {Libre, {}},
+        {Carpeta, QString::fromLocal8Bit(std::strerror(EISDIR))},
+        {Tuberia, QStringLiteral("no es un archivo común")},
+        {Enlace, QString::fromLocal8Bit(std::strerror(ELOOP))},
+        {DeOtroUsuario, QStringLiteral("pertenece a otro usuario")},
+        {ProgramaNoEsCarpeta, QString::fromLocal8Bit(std::strerror(ENOTDIR))},
+    };
+    for (const auto& [lugar, causa] : casos) {
+        SCOPED_TRACE(lugar);
+        // Only root may leave another user's file there.
+        if (lugar == DeOtroUsuario && ::geteuid() != 0) continue;
+        const QString carpeta = entorno.dir.filePath(QStringLiteral("programa%1").arg(lugar));
+        const QString turnos = carpeta + QStringLiteral("/turnos-subidas-ftp-%1").arg(::geteuid());
+        if (lugar == ProgramaNoEsCarpeta) EscribeArchivo(carpeta, "un archivo");
+        else ASSERT_TRUE(QDir().mkdir(carpeta));
+        const QByteArray ruta = QFile::encodeName(turnos);
+        switch (lugar) {
+        case Carpeta:
+            ASSERT_TRUE(QDir().mkdir(turnos));
+            break;
+        case Tuberia:
+            ASSERT_EQ(::mkfifo(ruta.constData(), 0600), 0);
+            break;
+        case Enlace:
+            ASSERT_TRUE(QFile::link(enLocal("remoto.txt"), turnos));
+            break;
+        case DeOtroUsuario:
+            EscribeArchivo(turnos, {});
+            ASSERT_EQ(::chown(ruta.constData(), 65534, 65534), 0);
+            break;
+        default:
+            break;
+        }
+        Rutas::estableceCarpetaPrograma(carpeta);
+        EscribeArchivo(servidor->ruta("remoto.txt"), "version del servidor");
+        const bool subio = ftp.FTPUploadFile(enLocal("remoto.txt"), QStringLiteral("remoto.txt"));
+        EXPECT_EQ(subio, lugar == Libre) << ftp.GetLastErrorMessage().toStdString();
+        if (!subio) {
+            EXPECT_EQ(ftp.GetLastErrorMessage().toStdString(),
+                      QStringLiteral("FTPUploadFile error code: 23 Message: Failed writing received data to "
+                                     "disk/application (no se pudo reservar el turno de la subida (%1: %2))")
+                          .arg(turnos, causa)
+                          .toStdString());
+        }
+        EXPECT_EQ(EnElServidor(*servidor), QStringList{QStringLiteral("remoto.txt")});
+        EXPECT_EQ(LeeArchivo(servidor->ruta("remoto.txt")), lugar == Libre ? "version nueva" : "version del servidor");
+    }
 }
 
 TEST_F(ConexionPrueba, OtraLlamadaDuranteUnaTransferenciaSeRechaza) {

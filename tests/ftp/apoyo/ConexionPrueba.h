@@ -4,6 +4,7 @@
 #include "ServidorFTP.h"
 #include "ftp/cFTP.h"
 #include "ftp/ModNotificacion.h"
+#include "platform/Rutas.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -19,11 +20,15 @@ QStringList EnElServidor(const ServidorFTP& s);
 
 class ConexionPrueba : public ::testing::Test {
 protected:
+    // The program folder (where uploads keep their turns) is the test's own.
+    ConexionPrueba() { Rutas::estableceCarpetaPrograma(programa.path()); }
+    ~ConexionPrueba() override { Rutas::estableceCarpetaPrograma({}); }
     // Starts the server with these options and connects in passive mode,
     // image type.
     void Conecta(const QStringList& opciones = {});
     void SetUp() override { gModoNotificacion = false; }
 
+    QTemporaryDir programa;
     std::unique_ptr<ServidorFTP> servidor;
     cFTP ftp;
     QTemporaryDir local;

@@ -1,11 +1,21 @@
 #include "OtraSubida.h"
 
+#include "platform/Rutas.h"
+
 #include <QElapsedTimer>
 
-OtraSubida::OtraSubida(const ServidorFTP& s, const QString& local, const QString& remoto) {
+OtraSubida::OtraSubida(const ServidorFTP& s, const QStringList& archivos, const QProcessEnvironment& entorno,
+                       const QStringList& programa) {
     proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    proceso_.start(QStringLiteral(SUBE_FTP),
-                   {QString::number(s.puerto), ServidorFTP::usuario, ServidorFTP::clave, local, remoto});
+    proceso_.setProcessEnvironment(entorno);
+    const QStringList argumentos{QString::number(s.puerto), ServidorFTP::usuario, ServidorFTP::clave};
+    proceso_.start(programa.first(), programa.mid(1) + argumentos + archivos);
+}
+
+QProcessEnvironment OtraSubida::deEsteEquipo() {
+    QProcessEnvironment a = QProcessEnvironment::systemEnvironment();
+    a.insert(QStringLiteral("LX_CARPETA_PROGRAMA"), Rutas::carpetaPrograma());
+    return a;
 }
 
 QString OtraSubida::linea(int ms) {
@@ -21,6 +31,11 @@ QString OtraSubida::linea(int ms) {
 QString OtraSubida::fin() {
     for (QString l = linea(60000);; l = linea(60000))
         if (l.isEmpty() || l == QLatin1String("OK") || l.startsWith(QLatin1String("FALLO"))) return l;
+}
+
+void OtraSubida::segunda() {
+    proceso_.write("\n");
+    proceso_.waitForBytesWritten(5000);
 }
 
 void OtraSubida::mata() {
