@@ -106,7 +106,7 @@ public:
     // commit or rollback that fails (one that gives up waiting) leaves the
     // transaction open as long as the database holds it: the caller's to
     // commit again or roll back. Until then no transaction begins inside
-    // one whose commit gave up (errorConfirmacionPendiente); inside any
+    // one whose commit gave up (CuentaTransaccion.h); inside any
     // other, a BeginTrans nests.
     virtual void confirmaTransaccion(long timeoutSegundos) = 0;
     virtual void revierteTransaccion() = 0;

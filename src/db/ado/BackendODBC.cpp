@@ -3,6 +3,7 @@
 #include "db/ReescrituraOracle.h"
 #include "db/ado/AdaptaSQLite.h"
 #include "db/ado/BackendSQLite.h"
+#include "db/ado/CuentaTransaccion.h"
 #include "db/ado/ErroresSQL.h"
 #include "platform/Fechas.h"
 #include "db/ado/TiposColumna.h"
@@ -415,10 +416,9 @@ struct BackendODBC::Datos {
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool conectado = false;
     QString dialecto = QStringLiteral("SQLSERVER");
-    int nivel = 0;
-    // The commit of the open transaction gave up: it stays open, the
-    // caller's to commit again or roll back, and no other begins inside it.
-    bool commitRendido = false;
+    // The BeginTrans nested in the driver's transaction, and whether its
+    // commit gave up.
+    CuentaTransaccion cuenta;
     adapta::ColumnasTexto columnasTexto;
 
     void exige(SQLRETURN rc) const {
@@ -510,12 +510,7 @@ struct BackendODBC::Datos {
             throw;
         }
         autocommit(true);
-        sinTransaccion();
-    }
-
-    void sinTransaccion() {
-        nivel = 0;
-        commitRendido = false;
+        cuenta.ninguna();
     }
 
     // SQLite ends a transaction by itself on some failures (a write it
@@ -528,7 +523,7 @@ struct BackendODBC::Datos {
     // the driver, which puts its count right: the transaction is over, as
     // on the embedded backend.
     void sigueLaTransaccion() {
-        if (nivel == 0 || dialecto != u"SQLITE") return;
+        if (cuenta.nivel == 0 || dialecto != u"SQLITE") return;
         SQLHSTMT h = SQL_NULL_HSTMT;
         if (!exito(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h))) return;
         QString begin = QStringLiteral("BEGIN");
@@ -536,7 +531,7 @@ struct BackendODBC::Datos {
         SQLFreeHandle(SQL_HANDLE_STMT, h);
         if (!ninguna || !exito(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK))) return;
         SQLSetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_AUTOCOMMIT_ON)), 0);
-        sinTransaccion();
+        cuenta.ninguna();
     }
 };
 
@@ -685,7 +680,7 @@ void BackendODBC::abre(const ParametrosConexion& p) {
         throw ErrorBackend(errores);
     }
     d_->conectado = true;
-    d_->sinTransaccion();
+    d_->cuenta.ninguna();
     d_->columnasTexto.olvida();
     if (dialecto == u"SQLITE") {
         // Foreign keys are enforced, as on the server; reading the catalog
@@ -709,9 +704,9 @@ void BackendODBC::abre(const ParametrosConexion& p) {
 
 void BackendODBC::cierra() {
     if (!d_->conectado) return;
-    if (d_->nivel > 0) {
+    if (d_->cuenta.nivel > 0) {
         SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK);
-        d_->sinTransaccion();
+        d_->cuenta.ninguna();
     }
     SQLDisconnect(d_->dbc);
     d_->conectado = false;
@@ -770,34 +765,24 @@ Resultado BackendODBC::ejecutaConValores(const QString& sql, const std::vector<Q
 
 void BackendODBC::iniciaTransaccion(long) {
     exigeConexion(d_->conectado);
-    // Nested in a transaction whose commit gave up, the new one's commit
-    // would only lower the count and answer for rows that a rollback, or
-    // the close, then drops: the caller ends that one first.
-    if (d_->nivel > 0 && d_->commitRendido) throw errorConfirmacionPendiente(kOrigen);
-    if (d_->nivel == 0) d_->autocommit(false);
-    ++d_->nivel;
+    d_->cuenta.exigeIniciable(d_->cuenta.nivel, kOrigen);
+    if (d_->cuenta.nivel == 0) d_->autocommit(false);
+    ++d_->cuenta.nivel;
 }
 
 void BackendODBC::confirmaTransaccion(long) {
     exigeConexion(d_->conectado);
-    if (d_->nivel == 0)
-        throw errorSinTransaccion(true, kOrigen);
-    if (d_->nivel > 1) {
-        --d_->nivel;
-        return;
-    }
-    d_->commitRendido = true;
-    d_->termina(SQL_COMMIT);
+    if (d_->cuenta.confirma(d_->cuenta.nivel, kOrigen)) d_->termina(SQL_COMMIT);
 }
 
 void BackendODBC::revierteTransaccion() {
     exigeConexion(d_->conectado);
-    if (d_->nivel == 0)
+    if (d_->cuenta.nivel == 0)
         throw errorSinTransaccion(false, kOrigen);
     d_->termina(SQL_ROLLBACK);
 }
 
-bool BackendODBC::enTransaccion() const { return d_->conectado && d_->nivel > 0; }
+bool BackendODBC::enTransaccion() const { return d_->conectado && d_->cuenta.nivel > 0; }
 
 void BackendODBC::nivelAislamiento(long nivel) {
     exigeConexion(d_->conectado);

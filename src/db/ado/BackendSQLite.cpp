@@ -572,7 +572,7 @@ void BackendSQLite::abre(const ParametrosConexion& p) {
         descuentaConexion();
         throw;
     }
-    sinTransaccion();
+    cuenta_.ninguna();
     flujoPosible_ = diarioDeEscritura(p.timeoutConexion);
     olvidaColumnas();
     QMutexLocker l(&candado());
@@ -641,7 +641,7 @@ void BackendSQLite::cierra() {
     const bool libre = sqlite3_next_stmt(db_, nullptr) == nullptr;
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    sinTransaccion();
+    cuenta_.ninguna();
     if (libre) descuentaConexion();
     conectado_.reset();
     restosAjenos_.clear();
@@ -1338,28 +1338,20 @@ void BackendSQLite::leeFilas(sqlite3_stmt* st, Resultado& r, std::vector<Lector>
 
 // SQLite's own state says whether a transaction is open: one it rolled back
 // on a failure, or that a statement ended by its text, is over whatever
-// nivel_ says, and one a statement began by its text is open at level 1.
+// count says, and one a statement began by its text is open at level 1.
 int BackendSQLite::nivel() const {
     if (!db_ || sqlite3_get_autocommit(db_)) return 0;
-    return std::max(nivel_, 1);
+    return std::max(cuenta_.nivel, 1);
 }
 
 void BackendSQLite::cuentaSoloEnTransaccion() {
-    if (db_ && sqlite3_get_autocommit(db_)) sinTransaccion();
-}
-
-void BackendSQLite::sinTransaccion() {
-    nivel_ = 0;
-    commitRendido_ = false;
+    if (db_ && sqlite3_get_autocommit(db_)) cuenta_.ninguna();
 }
 
 void BackendSQLite::iniciaTransaccion(long timeoutSegundos) {
     exigeAbierto();
     const int n = nivel();
-    // Nested in a transaction whose commit gave up, the new one's commit
-    // would only lower the count and answer for rows that a rollback, or
-    // the close, then drops: the caller ends that one first.
-    if (n > 0 && commitRendido_) throw errorConfirmacionPendiente(kOrigen);
+    cuenta_.exigeIniciable(n, kOrigen);
     if (n == 0) {
         // The transaction takes the file's write lock as it starts, waiting
         // for another program's write as any statement does. Without it its
@@ -1380,17 +1372,12 @@ void BackendSQLite::iniciaTransaccion(long timeoutSegundos) {
             ejecutaSimple("BEGIN");
         }
     }
-    nivel_ = n + 1;
+    cuenta_.nivel = n + 1;
 }
 
 void BackendSQLite::confirmaTransaccion(long timeoutSegundos) {
     exigeAbierto();
-    const int n = nivel();
-    if (n == 0) throw errorSinTransaccion(true, kOrigen);
-    if (n > 1) {
-        nivel_ = n - 1;
-        return;
-    }
+    if (!cuenta_.confirma(nivel(), kOrigen)) return;
     leeFlujos();
     // In the rollback journal the commit waits for other programs' reading
     // to end: as long as the caller's time-out, never the wait the last
@@ -1398,9 +1385,8 @@ void BackendSQLite::confirmaTransaccion(long timeoutSegundos) {
     // transaction as it was, the caller's to commit again or roll back
     // (unless SQLite rolled it back: then there is none).
     fijaEspera(timeoutSegundos);
-    commitRendido_ = true;
     ejecutaSimple("COMMIT");
-    sinTransaccion();
+    cuenta_.ninguna();
 }
 
 void BackendSQLite::revierteTransaccion() {
@@ -1409,7 +1395,7 @@ void BackendSQLite::revierteTransaccion() {
     leeFlujos();
     // One that fails leaves the transaction open as long as SQLite holds it.
     ejecutaSimple("ROLLBACK");
-    sinTransaccion();
+    cuenta_.ninguna();
 }
 
 bool BackendSQLite::enTransaccion() const { return nivel() > 0; }

@@ -70,6 +70,7 @@
 
 #include "db/ado/AdaptaSQLite.h"
 #include "db/ado/Backend.h"
+#include "db/ado/CuentaTransaccion.h"
 
 #include <QHash>
 #include <chrono>
@@ -251,8 +252,6 @@ private:
     // ended is nought, so that one a statement begins starts from 1 (and
     // no commit of it gave up).
     void cuentaSoloEnTransaccion();
-    // No transaction left: its count and its commit forgotten.
-    void sinTransaccion();
     // Builds the error of a failed SQLite call.
     ErrorBackend error(int rc, const QString& mensaje = {}) const;
     void fijaEspera(long timeout);
@@ -281,13 +280,10 @@ private:
     std::optional<std::pair<quint64, quint64>> conectado_;
     // Other users' files beside it that stay, and why (for a write refused).
     QString restosAjenos_;
-    // The BeginTrans nested in SQLite's transaction (see nivel()): counts
-    // only while SQLite holds one.
-    int nivel_ = 0;
-    // The COMMIT of the program's transaction gave up (another program
-    // reading): it stays open, the caller's to commit again or roll back,
-    // and no other begins inside it. Counts only while SQLite holds it.
-    bool commitRendido_ = false;
+    // The BeginTrans nested in SQLite's transaction (see nivel()), and
+    // whether its COMMIT gave up (another program reading): count only
+    // while SQLite holds one.
+    CuentaTransaccion cuenta_;
     bool interrumpido_ = false;
     // Queries may leave their rows in the statement (the write-ahead log).
     bool flujoPosible_ = false;
